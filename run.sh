@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the program in Release and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+build_dir=build/release
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build_dir" --parallel "$(nproc)" --target corvane-remote
+exec "$build_dir/bin/corvane-remote" "$@"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class RemoteWindow;
+
+/** The application object: brings the controller and the main window to life
+    and tears them down in order. */
+class CorvaneRemoteApplication : public juce::JUCEApplication
+{
+public:
+    CorvaneRemoteApplication();
+    ~CorvaneRemoteApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** A quit asked for by the system or a signal takes the close button's road. */
+    void systemRequestedQuit() override;
+
+private:
+    std::unique_ptr<RemoteWindow> mMainWindow;
+};
+
+/** The factory the entry point hands to the library. */
+juce::JUCEApplicationBase* createApplication();

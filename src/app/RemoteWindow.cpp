@@ -1,0 +1,44 @@
+#include "app/RemoteWindow.h"
+#include "app/MainComponent.h"
+#include "device/AppState.h"
+
+namespace
+{
+    constexpr int windowLeft = 10;
+    constexpr int windowTop = 30;
+    constexpr int quitSettleMs = 5;
+}
+
+RemoteWindow::RemoteWindow()
+    : juce::DocumentWindow ("Corvane Duzude KR404", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+{
+    mMainComponent = new MainComponent (this);
+    setContentOwned (mMainComponent, true);
+    setMenuBar (mMainComponent);
+    setTopLeftPosition (windowLeft, windowTop);
+    setUsingNativeTitleBar (true);
+    setVisible (true);
+}
+
+RemoteWindow::~RemoteWindow()
+{
+    setMenuBar (nullptr);
+    clearContentComponent();
+}
+
+void RemoteWindow::closeButtonPressed()
+{
+    if (mMainComponent == nullptr)
+        return;
+
+    setMenuBar (nullptr);
+    setQuitting();
+
+    // Threads and timers that poll the flag see it before anything goes away.
+    juce::Thread::sleep (quitSettleMs);
+
+    clearContentComponent();
+    mMainComponent = nullptr;
+
+    juce::JUCEApplication::quit();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MainComponent;
+
+/** The main window; its content is the main component. */
+class RemoteWindow : public juce::DocumentWindow
+{
+public:
+    RemoteWindow();
+    ~RemoteWindow() override;
+
+    /** The close sequence: menu bar off, quitting flag, main component gone, quit. */
+    void closeButtonPressed() override;
+
+private:
+    MainComponent* mMainComponent = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RemoteWindow)
+};

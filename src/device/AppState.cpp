@@ -1,0 +1,3 @@
+#include "device/AppState.h"
+
+std::atomic<bool> gQuitting { false };

@@ -1,0 +1,330 @@
+#include "device/MainTraitement.h"
+
+#include "device/AppState.h"
+#include "device/FileNames.h"
+#include "device/Folders.h"
+#include "device/Log.h"
+#include "device/ProgramVersion.h"
+#include "device/VKActionBroadcaster.h"
+#include "files/FilterThread.h"
+#include "usb/USBList.h"
+#include "usb/USBThread.h"
+#include "usb/USBThreadR.h"
+#include "web/DownloadUpdateThread.h"
+#include "web/WebAddresses.h"
+
+juce::File gCabinetFolder;
+juce::File gCabinetLibraryFolder;
+
+namespace
+{
+    constexpr juce::int64 initialLastSeenOffsetMs = 5000;
+    constexpr juce::int64 logKeptBytes = 131072;
+    constexpr int workerStopTimeoutMs = 5000;
+    constexpr const char* welcomeText = "Corvane Duzude KR404";
+
+    std::atomic<MainTraitement*> instance { nullptr };
+    int instanceCount = 0;
+
+    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+
+    void stopIfRunning (juce::Thread& thread)
+    {
+        if (thread.isThreadRunning())
+            thread.stopThread (workerStopTimeoutMs);
+    }
+}
+
+MainTraitement* MainTraitement::getInstance() noexcept
+{
+    return instance.load (std::memory_order_acquire);
+}
+
+MainTraitement* createMainTraitement()
+{
+    jassert (MainTraitement::getInstance() == nullptr);
+    auto* controller = new MainTraitement();
+    instance.store (controller, std::memory_order_release);
+    return controller;
+}
+
+void deleteMainTraitement()
+{
+    // Cleared first, so that late callers see no controller rather than a dying one.
+    auto* controller = instance.exchange (nullptr, std::memory_order_acq_rel);
+    delete controller;
+}
+
+MainTraitement::MainTraitement()
+{
+    for (auto& flag : mFirmwareVersion)
+        flag = 255;
+
+    for (auto& flag : mUserBankReceived)
+        flag = 0;
+
+    mUserImpulseNames.ensureStorageAllocated (maxUserImpulseNames);
+
+    for (int i = 0; i < maxUserImpulseNames; ++i)
+        mUserImpulseNames.add ({});
+
+    for (int i = 0; i < numPresetNames; ++i)
+        mPresetNames.add ({});
+
+    mFilterThread = std::make_unique<FilterThread>();
+
+    readFileVersion();
+    ++instanceCount;
+
+    mGuiSize = 0.5f;
+    mUsbSendMaxPacket = -1;
+    mUsbSendDelay = -1;
+    mFft = std::make_unique<Fix_2048_FFT>();
+
+    for (auto& buffer : mFftBuffers)
+    {
+        buffer = std::make_unique<float[]> ((size_t) fftBufferSize);
+        std::fill (buffer.get(), buffer.get() + fftBufferSize, 0.0f);
+    }
+
+    mLaunchedForUnit = 0;
+    mLaunchArgument = 0;
+    mFilterThread->setInstrumentFilter (FilterThread::guitarFilter, true);
+    mFilterThread->setInstrumentFilter (FilterThread::bassFilter, true);
+    mFilterThread->setInstrumentFilter (FilterThread::userFilter, false);
+    mFilterThread->setSourceFilter (FilterThread::unitSource, false);
+    mFilterThread->setSourceFilter (FilterThread::computerSource, true);
+    mFilterThread->setSourceFilter (FilterThread::onlineSource, false);
+
+    mLastSeenTime = nowMs() - initialLastSeenOffsetMs;
+    mShowWelcomeVendory = 1;
+    mShowWelcomeMemoryManager = 1;
+    mShowWelcomePresetManager = 1;
+    mShowConvertPreset = 1;
+
+    resetDeviceState();
+    mChainRunning = 0;
+    mLastMessageTime = nowMs();
+
+    getActionBroadcaster()->addActionListener (this);
+
+    mChainProgress = 0.0;
+    mCurrentUserBank = -1;
+    mStoreSavedParameters.fill (-1.0f);
+
+    setUpFolders();
+
+    mConfigFile = mProgramFolder.getChildFile (FileNames::deviceConfigFileName);
+    loadConfig();
+    UserStore::getInstance();
+
+    setUpWebAddresses();
+
+    mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
+    mPreviewDownloadThread->addListener (this);
+    getInternetInfosThread().addListener (this);
+}
+
+MainTraitement::~MainTraitement()
+{
+    mFft.reset();
+
+    for (auto& buffer : mFftBuffers)
+        buffer.reset();
+
+    saveConfig();
+
+    setQuitting();
+    stopTimer (watchdogTimerId);
+    stopTimer (deviceListTimerId);
+    cancelPendingUpdate();
+
+    if (auto* broadcaster = getActionBroadcaster())
+        broadcaster->removeActionListener (this);
+
+    deleteActionBroadcaster();
+
+    stopUsbWriteThread();
+    stopUsbReadThread();
+    stopUsbDeviceList();
+
+    if (--instanceCount == 0)
+    {
+        stopIfRunning (*mFilterThread);
+        stopIfRunning (getInternetInfosThread());
+        stopIfRunning (getDownloadUpdateThread());
+        stopIfRunning (*mPreviewDownloadThread);
+        stopIfRunning (getGlobalFilterThread());
+        getInternetInfosThread().clearStoreLists();
+        getGlobalFilterThread().clearLists();
+        UserStore::deleteInstance();
+    }
+
+    getInternetInfosThread().removeListener (this);
+    mPreviewDownloadThread->removeListener (this);
+
+    if (instanceCount == 0)
+    {
+        deleteInternetInfosThread();
+        deleteDownloadUpdateThread();
+        deleteGlobalFilterThread();
+    }
+
+    deleteRetiredUsbReadThreads();
+
+    closeLog();
+}
+
+//==============================================================================
+void MainTraitement::start()
+{
+    if (UserStore::getInstance()->accountFileExists())
+        loadStoredAccount();
+
+    startTimer (watchdogTimerId, watchdogPeriodMs);
+    startTimer (deviceListTimerId, deviceListPeriodMs);
+}
+
+bool MainTraitement::loadStoredAccount()
+{
+    return false;
+}
+
+void MainTraitement::addListener (Listener* listener)
+{
+    const juce::ScopedLock sl (mListenerLock);
+
+    if (listener != nullptr)
+        mListeners.addIfNotAlreadyThere (listener);
+}
+
+void MainTraitement::removeListener (Listener* listener)
+{
+    const juce::ScopedLock sl (mListenerLock);
+    mListeners.removeFirstMatchingValue (listener);
+}
+
+MainTraitement::Listener* MainTraitement::getListener (int index) const
+{
+    const juce::ScopedLock sl (mListenerLock);
+    return mListeners[index];
+}
+
+void MainTraitement::notifyListeners()
+{
+    int count = 0;
+
+    {
+        const juce::ScopedLock sl (mListenerLock);
+        count = mListeners.size();
+    }
+
+    // Each index is fetched under the lock, so a listener removed meanwhile is skipped.
+    for (int i = count; --i >= 0;)
+        if (auto* listener = getListener (i))
+            listener->mainTraitementChanged();
+}
+
+void MainTraitement::requestAsyncTask (int code)
+{
+    mAsyncTask = code;
+    triggerAsyncUpdate();
+}
+
+juce::String MainTraitement::getPreviewCabinetName() const
+{
+    const juce::ScopedLock sl (mPreviewNameLock);
+    return mPreviewCabinetName;
+}
+
+void MainTraitement::applyLaunchCommandLine (const juce::String& commandLine)
+{
+    juce::StringArray fields;
+    fields.addTokens (commandLine, "#", {});
+
+    if (fields.isEmpty())
+        return;
+
+    mLaunchedForUnit = fields[0].getIntValue();
+    mSerial = fields[1];
+    mProductType = fields[2].getIntValue();
+    mLaunchArgument = fields[3].getIntValue();
+
+    buildFactoryPresetList();
+}
+
+void MainTraitement::buildFactoryPresetList()
+{
+    mFactoryPresets.clear();
+}
+
+//==============================================================================
+void MainTraitement::setUpFolders()
+{
+    mMakerFolder = ::getMakerFolder();
+
+    if (! ensureDirectory (mMakerFolder))
+        debugLog ("Erreur d'ecriture du dossier Veldmark!");
+
+    mProgramFolder = mMakerFolder.getChildFile (FileNames::programFolderName);
+
+    if (! ensureDirectory (mProgramFolder))
+        debugLog ("Erreur d'ecriture du dossier Corvane Duzude KR404!");
+
+    openLog();
+
+    if (! ensureDirectory (mMakerFolder.getChildFile (FileNames::commonFilesFolderName)))
+        debugLog ("Erreur d'ecriture du dossier Common Files!");
+
+    gCabinetFolder = mMakerFolder.getChildFile (FileNames::cabinetsFolderName);
+    gCabinetLibraryFolder = mMakerFolder.getChildFile (FileNames::cabinetLibraryFolderName);
+}
+
+void MainTraitement::openLog()
+{
+    mLogFile = std::make_unique<juce::File> (mProgramFolder.getChildFile (FileNames::logFileName));
+
+    if (! mLogFile->existsAsFile())
+        mLogFile->create();
+
+    mLogger = std::make_unique<juce::FileLogger> (*mLogFile, welcomeText, logKeptBytes);
+    juce::Logger::setCurrentLogger (mLogger.get());
+
+    debugLog ("Corvane Duzude KR404 v %s", gProgramVersionText.toRawUTF8());
+    debugLog ("Operating System name : %s (%s)",
+              juce::SystemStats::getOperatingSystemName().toRawUTF8(),
+              juce::SystemStats::isOperatingSystem64Bit() ? "64-bit" : "32-bit");
+}
+
+void MainTraitement::closeLog()
+{
+    if (juce::Logger::getCurrentLogger() == mLogger.get())
+        juce::Logger::setCurrentLogger (nullptr);
+
+    mLogger.reset();
+    mLogFile.reset();
+}
+
+void MainTraitement::setUpWebAddresses()
+{
+    WebAddresses::setFromBase (WebAddresses::readStoreBaseUrl (mProgramFolder.getChildFile (FileNames::localConfigFileName)),
+                               gProgramVersionText);
+}
+
+//==============================================================================
+void MainTraitement::downloadFinished()
+{
+}
+
+void MainTraitement::handleStoreInfos()
+{
+}
+
+void MainTraitement::handleAsyncUpdate()
+{
+    mAsyncTask = 0;
+}
+
+void MainTraitement::actionListenerCallback (const juce::String&)
+{
+}

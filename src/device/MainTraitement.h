@@ -1,0 +1,228 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include "device/SharedRecords.h"
+#include "device/UserStore.h"
+#include "files/CabinetDspState.h"
+#include "files/Fix_2048_FFT.h"
+#include "web/DownloadThread.h"
+#include "web/InternetInfosThread.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class FilterThread;
+
+/** One factory preset of the model in use. */
+struct FactoryPreset
+{
+    juce::String name;
+    juce::String text;
+    int index = 0;
+};
+
+/** The single controller of the program: the picture of the connected unit,
+    the program's folders and settings, the log, the store account, and the
+    connection watchdog on its timers. Not a thread. */
+class MainTraitement : public juce::MultiTimer,
+                       public DownloadThread::Listener,
+                       public InternetInfosThread::Listener,
+                       public juce::AsyncUpdater,
+                       public juce::ActionListener
+{
+public:
+    /** Told on the message thread when the controller restarts the link. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void mainTraitementChanged() = 0;
+    };
+
+    static constexpr int numVantaCabinetSlots = 32;
+    static constexpr int numKRCabinetSlots = 50;
+    static constexpr int numUserBanks = 4;
+    static constexpr int numUserSlotsPerBank = 128;
+    static constexpr int maxUserImpulseNames = 5000;
+    static constexpr int numPresetNames = 129;
+    static constexpr int numStoreSavedParameters = 35;
+    static constexpr int fftBufferSize = 2048;
+
+    static constexpr int watchdogTimerId = 0;
+    static constexpr int deviceListTimerId = 1;
+    static constexpr int watchdogPeriodMs = 500;
+    static constexpr int deviceListPeriodMs = 1000;
+
+    ~MainTraitement() override;
+
+    /** The singleton, or null before creation and after shut-down. */
+    static MainTraitement* getInstance() noexcept;
+
+    /** Loads the stored account and starts both timers. */
+    void start();
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+    Listener* getListener (int index) const;
+    void notifyListeners();
+
+    void requestAsyncTask (int code);
+    juce::String getPreviewCabinetName() const;
+
+    /** Reads the "#"-separated launch fields: for a unit, serial, model, one more number. */
+    void applyLaunchCommandLine (const juce::String& commandLine);
+
+    // Configuration
+    void loadConfig();
+    void saveConfig();
+    bool chooseFolder (int kind);
+    void setConfigFlag (const juce::String& key);
+    bool readConfigFlag (const juce::String& key) const;
+
+    /** Sets the preset folder as the folder chooser does, without asking the user. */
+    void applyPresetFolder (const juce::File& folder);
+    /** Sets the user impulse folder as the folder chooser does, without asking the user. */
+    void applyUserImpulseFolder (const juce::File& folder);
+
+    // Unit selection and the mirror reset
+    void resetDeviceState();
+    void selectUnit (juce::String serial, int deviceType, juce::String name, juce::String devicePath);
+
+    // Factory presets
+    void buildFactoryPresetList();
+
+    /** Loads the stored account into mAccount; false when there is none. */
+    bool loadStoredAccount();
+
+    juce::File getMakerFolder() const { return mMakerFolder; }
+    juce::File getProgramFolder() const { return mProgramFolder; }
+    juce::File getConfigFile() const { return mConfigFile; }
+
+    //==============================================================================
+    // Listeners and asynchronous work
+    juce::CriticalSection mListenerLock;
+    juce::Array<Listener*> mListeners;
+    std::atomic<int> mAsyncTask { 0 };
+
+    // Store account
+    UserAccount mAccount;
+
+    // Unit identity and link
+    std::atomic<uint8_t> mReconnectRequested { 0 };
+    std::atomic<juce::int64> mLastMessageTime { 0 };
+    juce::Array<USBDeviceEntry> mDeviceList;
+    std::atomic<int> mDeviceCount { 0 };
+    std::atomic<int> mLinkMode { 0 };
+    std::array<std::atomic<uint8_t>, 4> mFirmwareVersion;
+    std::atomic<int> mProductType { 0 };
+    std::atomic<uint8_t> mDeviceInfoByte { 0 };
+    juce::String mSerial;
+    juce::String mDeviceName;
+    juce::String mDevicePath;
+    std::atomic<uint8_t> mDeviceInfoReceived { 0 };
+    int mLaunchedForUnit = 0;
+    int mLaunchArgument = 0;
+    std::atomic<uint8_t> mStoreModeOn { 0 };
+    std::atomic<juce::int64> mLastSeenTime { 0 };
+
+    // Slot records and name tables
+    std::array<CabinetSlotRecord, numVantaCabinetSlots> mVantaCabinetSlots {};
+    std::array<CabinetSlotRecord, numVantaCabinetSlots> mVantaCabinetSlotsIncoming {};
+    std::array<CabinetSlotRecord, numKRCabinetSlots> mKRCabinetSlots {};
+    std::array<CabinetSlotRecord, numKRCabinetSlots> mKRCabinetSlotsIncoming {};
+    std::array<std::array<UserImpulseSlotRecord, numUserSlotsPerBank>, numUserBanks> mUserImpulseSlots {};
+    std::array<std::array<UserImpulseSlotRecord, numUserSlotsPerBank>, numUserBanks> mUserImpulseSlotsIncoming {};
+    std::array<int, numUserBanks> mUserBankCounts {};
+    juce::StringArray mUserImpulseNames;
+    int mUserImpulseNameCount = 0;
+    juce::StringArray mPresetNames;
+    juce::Array<FactoryPreset> mFactoryPresets;
+    juce::File mCurrentPresetFile;
+    std::atomic<uint8_t> mFolderChanged { 0 };
+    std::atomic<uint8_t> mCabinetListReceived { 0 };
+    std::array<std::atomic<uint8_t>, numUserBanks> mUserBankReceived;
+    std::atomic<uint8_t> mPresetNamesReceived { 0 };
+    std::atomic<uint8_t> mMirrorReset { 0 };
+
+    // Factory reset chain
+    std::atomic<int> mChainRunning { 0 };
+    int mChainStep = 0;
+    int mPresetCheckStep = 0;
+    int mCurrentUserBank = -1;
+    int mVantaCabinetCount = 0;
+    int mErasedPresetSlot = 0;
+    int mCheckedPresetSlot = 0;
+    std::atomic<double> mChainProgress { 0.0 };
+
+    // Settings
+    uint8_t mUpdateAlert = 1;
+    uint8_t mAdvanced = 0;
+    uint8_t mShowWelcomeMemoryManager = 1;
+    uint8_t mShowWelcomePresetManager = 1;
+    uint8_t mShowWelcomeVendory = 1;
+    uint8_t mShowConvertPreset = 1;
+    float mGuiSize = 0.5f;
+    int mUsbSendMaxPacket = -1;
+    int mUsbSendDelay = -1;
+    juce::File mFactoryImpulseFolder;
+    juce::File mUserImpulseFolder;
+    juce::File mBinariesFolder;
+    juce::File mFactoryCabinetFolder;
+    juce::File mPresetFolder;
+    juce::File mCurrentPresetFolder;
+
+    // Log
+    std::unique_ptr<juce::File> mLogFile;
+    std::unique_ptr<juce::FileLogger> mLogger;
+
+    // Workers and buffers owned by the controller
+    std::unique_ptr<FilterThread> mFilterThread;
+    std::unique_ptr<DownloadThread> mPreviewDownloadThread;
+    juce::String mPreviewCabinetName;
+    CabinetRecord mPreviewCabinet;
+    std::unique_ptr<Fix_2048_FFT> mFft;
+    int mFftSize = fftBufferSize;
+    std::array<std::unique_ptr<float[]>, 3> mFftBuffers;
+    std::array<CabinetDspState, 3> mCabinetDsp;
+    std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
+    std::array<CabinetInfo, 2> mCabinetInfos;
+
+    //==============================================================================
+    void timerCallback (int timerID) override;
+    void downloadFinished() override;
+    void handleStoreInfos() override;
+    void handleAsyncUpdate() override;
+    void actionListenerCallback (const juce::String& message) override;
+
+private:
+    friend MainTraitement* createMainTraitement();
+    friend void deleteMainTraitement();
+
+    MainTraitement();
+
+    void setUpFolders();
+    void openLog();
+    void closeLog();
+    void setUpWebAddresses();
+
+    juce::File mMakerFolder;
+    juce::File mProgramFolder;
+    juce::File mConfigFile;
+    mutable juce::CriticalSection mPreviewNameLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainTraitement)
+};
+
+/** Constructs the singleton; called once at start-up. */
+MainTraitement* createMainTraitement();
+
+/** Destroys the singleton (the program's shut-down order) and clears the accessor. */
+void deleteMainTraitement();
+
+/** Process-wide folders set by the controller. */
+extern juce::File gCabinetFolder;
+extern juce::File gCabinetLibraryFolder;

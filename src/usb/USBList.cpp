@@ -1,0 +1,43 @@
+#include "usb/USBList.h"
+#include "device/AppState.h"
+
+namespace
+{
+    constexpr int listStopTimeoutMs = 1000;
+    std::unique_ptr<USBList> listInstance;
+}
+
+USBList::USBList() : juce::Thread ("USB List") {}
+
+USBList::~USBList()
+{
+    stopThread (listStopTimeoutMs);
+}
+
+void USBList::run()
+{
+}
+
+std::unique_ptr<USBList> USBList::create()
+{
+    return std::make_unique<USBList>();
+}
+
+USBList* getUsbDeviceList()
+{
+    if (listInstance == nullptr && ! isQuitting())
+        listInstance = USBList::create();
+
+    return listInstance.get();
+}
+
+void stopUsbDeviceList()
+{
+    if (listInstance == nullptr)
+        return;
+
+    if (listInstance->stopThread (listStopTimeoutMs))
+        listInstance.reset();
+    else
+        listInstance.release();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** One enumeration pass over the HID units, on its own thread; the pass
+    refreshes the controller's device list. */
+class USBList : public juce::Thread
+{
+public:
+    USBList();
+    ~USBList() override;
+
+    void run() override;
+
+    /** A new enumerator that the caller owns and deletes once its thread has ended. */
+    static std::unique_ptr<USBList> create();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBList)
+};
+
+/** The controller's enumerator, created on first use (not started). */
+USBList* getUsbDeviceList();
+
+/** Stops the controller's enumerator (up to 1000 ms) and deletes it. */
+void stopUsbDeviceList();

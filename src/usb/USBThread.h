@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+/** The host-to-unit half of the link: opens the unit and sends whatever its
+    mailboxes hold, one pass every millisecond. */
+class USBThread : public juce::Thread
+{
+public:
+    USBThread();
+    ~USBThread() override;
+
+    void run() override;
+
+    std::atomic<bool> stopFlag { false };
+    std::atomic<bool> linkDown { false };
+    std::atomic<bool> enabled { false };
+    std::atomic<bool> connected { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBThread)
+};
+
+/** The writer, constructed when there is none; with restart set the old one is
+    stopped and replaced first. A stopped writer is started again. */
+USBThread* getUsbWriteThread (bool restart);
+
+/** The writer if there is one, without creating or starting anything. */
+USBThread* findUsbWriteThread();
+
+/** Stops the writer (up to 1000 ms) and deletes it. */
+void stopUsbWriteThread();

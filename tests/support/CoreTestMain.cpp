@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include "support/TestDataDir.h"
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    // Nothing a test does may reach the user's own folders, even by mistake.
+    TestDataDir processWideDataDir;
+
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    const int result = RUN_ALL_TESTS();
+    juce::MessageManager::deleteInstance();
+    juce::DeletedAtShutdown::deleteAll();
+    return result;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A fresh temporary data folder, set as CORVANE_DATA_DIR for as long as the
+    object lives; the user's own folders are never touched. */
+class TestDataDir
+{
+public:
+    TestDataDir();
+    ~TestDataDir();
+
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File getProgramFolder() const;
+
+    /** A file of the shared fixtures folder tests/data. */
+    static juce::File fixture (const juce::String& relativePath);
+
+private:
+    juce::File folder;
+    juce::String previousValue;
+    bool hadPreviousValue = false;
+};
