@@ -1,5 +1,6 @@
 #include "support/ControllerFixture.h"
 
+#include "device/NameTables.h"
 #include "device/ParameterMirror.h"
 #include "device/ParameterTables.h"
 #include "device/ProductType.h"
@@ -389,4 +390,22 @@ TEST_F (ParameterMirrorTest, SendsConvertPercentBeforeTheWriterStoresThem)
         EXPECT_EQ (getParameterEntry (c.index).value, c.expected);
         EXPECT_EQ (getParameterEntry (c.index).changed, 1);
     }
+}
+
+TEST (NameTables, LookupsOutsideTheListsGiveNoName)
+{
+    for (int index : { -1, 8, 1000 })
+    {
+        EXPECT_TRUE (getReverbRoomName (index).isEmpty()) << index;
+        EXPECT_TRUE (getPowerAmpName (index).isEmpty()) << index;
+    }
+
+    EXPECT_TRUE (getCabinetSizeName (-1).isEmpty());
+
+    // Older preset files number each pair of models the other way round.
+    for (const auto& model : powerAmpModels)
+        EXPECT_EQ (powerAmpIndexFromLegacy (model.legacyIndex), model.index);
+
+    EXPECT_EQ (powerAmpIndexFromLegacy (8), -1);
+    EXPECT_EQ (powerAmpIndexFromLegacy (-1), -1);
 }
