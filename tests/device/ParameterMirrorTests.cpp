@@ -5,7 +5,9 @@
 #include "device/ParameterTables.h"
 #include "device/ProductType.h"
 
+#include <atomic>
 #include <climits>
+#include <thread>
 
 namespace
 {
@@ -408,4 +410,42 @@ TEST (NameTables, LookupsOutsideTheListsGiveNoName)
 
     EXPECT_EQ (powerAmpIndexFromLegacy (8), -1);
     EXPECT_EQ (powerAmpIndexFromLegacy (-1), -1);
+}
+
+TEST_F (ParameterMirrorTest, ThreeWritersAndAPollingReaderShareTheMirror)
+{
+    controllerFor (kr404);
+
+    // The message thread, the writer and the reader all store; a screen polls. Every value
+    // read must be one that some thread stored (the ThreadSanitizer build checks the rest).
+    constexpr int rounds = 2000;
+    std::atomic<bool> wrongValue { false };
+
+    auto writer = [] (int value)
+    {
+        for (int round = 0; round < rounds; ++round)
+            for (int index = 0; index < 78; ++index)
+                setParameterFromDevice (index, value);
+    };
+
+    std::thread a (writer, 0), b (writer, 1);
+    std::thread poller ([&wrongValue]
+    {
+        for (int round = 0; round < rounds; ++round)
+            for (int index = 0; index < 78; ++index)
+            {
+                clearParameterChanged (index);
+                const int value = getParameterEntry (index).value;
+
+                if (value != -1 && value != 0 && value != 1)
+                    wrongValue = true;
+            }
+    });
+
+    writer (1);
+    a.join();
+    b.join();
+    poller.join();
+
+    EXPECT_FALSE (wrongValue.load());
 }
