@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,24 @@ public:
     /** KR-404-family send of one instance's parameter. */
     void sendParameter (int number, int instance, float value);
 
+    // Application shell services
+    /** The unit's cabinets against its family's factory list: 0 none of them, 1 some
+        missing (order kept), 2 some missing (order changed), 3 a foreign cabinet,
+        4 all present out of order, 5 all present in order. */
+    int getFactoryCabinetState() const;
+    /** 0 no rule for the model, 3 firmware at or above the minimum (or not reported);
+        below it, 1 when the firmware folder holds a package that reaches it, else 2. */
+    int findFirmwarePackages();
+    /** Starts (1) the factory reset chain; its steps publish mOperationState. */
+    void startCabinetCheck (int on);
+    void setOperationState (int state);
+    /** Compares count preset slots from the first with today's backup. */
+    bool verifyDevicePresets (int count, int firstSlot);
+    /** 0 no reply, 1 error reply, 2 refused, 3 accepted; sets the store session flags. */
+    int verifyStoreLogin (const juce::String& login, const juce::String& password);
+    /** Forgets the stored account. */
+    void logOut();
+
     /** Loads the stored account into mAccount; false when there is none. */
     bool loadStoredAccount();
 
@@ -197,6 +216,21 @@ public:
     juce::File mFactoryCabinetFolder;
     juce::File mPresetFolder;
     juce::File mCurrentPresetFolder;
+
+    // Application shell state: written on the message thread unless noted
+    std::atomic<uint8_t> mAskDefaultCabinets { 0 };        // set for every newly selected unit
+    std::atomic<uint8_t> mFirmwareUpdateStart { 0 };       // the unit was told to restart into its update mode
+    std::atomic<uint8_t> mProgramCheckRequested { 0 };
+    std::atomic<uint8_t> mFirmwareCheckRequested { 0 };
+    std::atomic<uint8_t> mMissingCabinetWindowShown { 0 };
+    std::atomic<int> mMigrationStep { 0 };
+    std::atomic<int> mOperationState { 0 };                // the factory reset chain's step, 8 at its end
+    int mPackageFirmwareMajor = 0;
+    int mPackageFirmwareMinor = 0;
+    std::array<juce::StringArray, 2> mKRDefaultCabinets;  // the names auto-loading takes
+    std::array<juce::StringArray, 2> mVantaDefaultCabinets;
+    /** The account service's answer (0 to 3) for a login and password; none answers 0. */
+    std::function<int (const juce::String&, const juce::String&)> mStoreLoginCheck;
 
     // Log
     std::unique_ptr<juce::File> mLogFile;

@@ -92,6 +92,10 @@ void MainTraitement::resetDeviceState()
     mDeviceInfoReceived = 0;
     mLinkMode = 0;
     mDeviceInfoByte = 0;
+
+    // A newly selected unit gets its one-time questions again.
+    mAskDefaultCabinets = 1;
+    mFirmwareCheckRequested = 0;
 }
 
 void MainTraitement::selectUnit (juce::String serial, int deviceType, juce::String name, juce::String devicePath)

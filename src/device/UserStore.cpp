@@ -2,6 +2,7 @@
 
 #include "device/FileNames.h"
 #include "device/Folders.h"
+#include "device/MainTraitement.h"
 
 namespace
 {
@@ -35,4 +36,10 @@ juce::File UserStore::getStoreFile() const
 bool UserStore::accountFileExists() const
 {
     return getStoreFile().existsAsFile();
+}
+
+bool UserStore::hasCurrentUser() const
+{
+    auto* controller = MainTraitement::getInstance();
+    return controller != nullptr && controller->mAccount.login.isNotEmpty();
 }

@@ -23,6 +23,9 @@ public:
     /** Whether the store file exists. */
     bool accountFileExists() const;
 
+    /** Whether a store account is signed in: the controller holds its login. */
+    bool hasCurrentUser() const;
+
     /** The store file, "Activation Infos.xfg" in the program folder. */
     juce::File getStoreFile() const;
 

@@ -1,0 +1,97 @@
+#include "device/FirmwarePackages.h"
+
+namespace
+{
+    void keepNewer (std::optional<FirmwareVersion>& kept, FirmwareVersion candidate)
+    {
+        if (! kept.has_value() || candidate.isNewerThan (*kept))
+            kept = candidate;
+    }
+
+    std::optional<FirmwareVersion> readKfuVersion (const juce::File& file, int productType)
+    {
+        juce::FileInputStream in (file);
+        uint8_t header[FirmwarePackages::headerSize] {};
+
+        if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
+            return std::nullopt;
+
+        for (auto& byte : header)
+            byte ^= FirmwarePackages::headerMask;
+
+        if (header[1] != productType)
+            return std::nullopt;
+
+        return FirmwareVersion { header[4], header[5] };
+    }
+
+    /** "<prefix><major>_<minor>" with both numbers in decimal. */
+    std::optional<FirmwareVersion> parsePairName (const juce::String& baseName, const juce::String& prefix)
+    {
+        if (prefix.isEmpty() || ! baseName.startsWith (prefix))
+            return std::nullopt;
+
+        const auto rest = baseName.substring (prefix.length());
+        const auto split = rest.lastIndexOfChar ('_');
+
+        if (split <= 0)
+            return std::nullopt;
+
+        const auto majorText = rest.substring (0, split);
+        const auto minorText = rest.substring (split + 1);
+
+        if (! majorText.containsOnly ("0123456789") || minorText.isEmpty() || ! minorText.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        return FirmwareVersion { majorText.getIntValue(), minorText.getIntValue() };
+    }
+}
+
+juce::String FirmwarePackages::getPackagePrefix (int productType)
+{
+    switch (productType)
+    {
+        case 1:  return "Corvane_KR404_v";
+        case 6:  return "Corvane_Orrel_v";
+        default: return {};
+    }
+}
+
+std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& folder, int productType)
+{
+    std::optional<FirmwareVersion> newest;
+
+    if (productType == 3 || productType == 4)
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kfu"))
+            if (auto version = readKfuVersion (file, productType))
+                keepNewer (newest, *version);
+    }
+    else if (productType == 1 || productType == 6)
+    {
+        const auto prefix = getPackagePrefix (productType);
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kfa"))
+        {
+            if (! file.withFileExtension ("kfb").existsAsFile())
+                continue;
+
+            if (auto version = parsePairName (file.getFileNameWithoutExtension(), prefix))
+                keepNewer (newest, *version);
+        }
+    }
+
+    return newest;
+}
+
+std::optional<FirmwareVersion> FirmwarePackages::getMinimumVersion (int productType)
+{
+    switch (productType)
+    {
+        case 1:
+        case 6:  return FirmwareVersion { 3, 4 };
+        case 3:
+        case 4:  return FirmwareVersion { 3, 14 };
+        default: return std::nullopt;
+    }
+}

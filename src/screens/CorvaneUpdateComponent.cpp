@@ -1,0 +1,8 @@
+#include "screens/CorvaneUpdateComponent.h"
+
+CorvaneUpdateComponent::CorvaneUpdateComponent()
+    : PlaceholderScreen ("CorvaneUpdateComponent", nullptr)
+{
+}
+
+CorvaneUpdateComponent::~CorvaneUpdateComponent() = default;

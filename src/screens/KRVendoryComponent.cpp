@@ -1,0 +1,8 @@
+#include "screens/KRVendoryComponent.h"
+
+KRVendoryComponent::KRVendoryComponent()
+    : PlaceholderScreen ("KRVendoryComponent", nullptr)
+{
+}
+
+KRVendoryComponent::~KRVendoryComponent() = default;

@@ -1,0 +1,8 @@
+#include "screens/VantaArcadeComponent.h"
+
+VantaArcadeComponent::VantaArcadeComponent()
+    : PlaceholderScreen ("VantaArcadeComponent", nullptr)
+{
+}
+
+VantaArcadeComponent::~VantaArcadeComponent() = default;

@@ -1,0 +1,8 @@
+#include "screens/VantaVendoryComponent.h"
+
+VantaVendoryComponent::VantaVendoryComponent()
+    : PlaceholderScreen ("VantaVendoryComponent", nullptr)
+{
+}
+
+VantaVendoryComponent::~VantaVendoryComponent() = default;
