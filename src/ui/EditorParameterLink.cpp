@@ -4,7 +4,10 @@
 #include "ui/CorvaneSlider.h"
 #include "ui/ParameterSender.h"
 
-#include <cmath>
+#include "device/ParameterMirror.h"
+#include "device/ParameterTables.h"
+
+static_assert (EditorParameterLink::numParameters == ParameterMirrorTable::size);
 
 EditorParameterLink::EditorParameterLink (juce::Component& control, ParameterSender& sender,
                                           Conversion conversion, int instance)
@@ -33,8 +36,7 @@ EditorParameterLink::~EditorParameterLink()
 
 int EditorParameterLink::percentToDevice (int percent) noexcept
 {
-    const int p = juce::jlimit (0, maxPercent, percent);
-    return (int) std::floor ((double) p * maxRawValue / maxPercent + 0.5);
+    return (int) percentToDeviceValue[percent];
 }
 
 int EditorParameterLink::deviceToPercent (int rawValue) noexcept
@@ -78,6 +80,19 @@ void EditorParameterLink::setValueFromUnit (int rawValue)
 
     if (auto* slider = dynamic_cast<CorvaneSlider*> (mControl.getComponent()))
         slider->setValueBoxShown (true);
+}
+
+bool EditorParameterLink::refreshFromMirror()
+{
+    const int number = getDeviceParameterNumber();
+
+    if (number < 0 || getParameterEntry (number).changed == 0)
+        return false;
+
+    // The flag goes first: a newer store then raises it again for the next poll.
+    clearParameterChanged (number);
+    setValueFromUnit (getParameterEntry (number).value);
+    return true;
 }
 
 void EditorParameterLink::sendControlValue()

@@ -21,7 +21,7 @@ public:
         percent
     };
 
-    static constexpr int numParameters = 256;
+    static constexpr int numParameters = 256;   // the mirror's size
     static constexpr int parametersPerInstance = 39;
     static constexpr int maxPercent = 100;
     static constexpr int maxRawValue = 127;
@@ -38,7 +38,11 @@ public:
     /** Moves the control to a raw value the unit reported; nothing is sent. */
     void setValueFromUnit (int rawValue);
 
-    /** floor(p x 127 / 100 + 0.5) for a percent limited to 0..100. */
+    /** When the mirror entry of the parameter has changed: lowers its flag and moves
+        the control to its value. False when nothing changed. */
+    bool refreshFromMirror();
+
+    /** The unit's raw value of a percent, through the percent table. */
     static int percentToDevice (int percent) noexcept;
 
     /** The percent a raw value 0..127 shows: raw x 100 / 127 to the nearest integer. */

@@ -4,14 +4,9 @@
 
 void UsbParameterSender::sendParameter (int number, int value)
 {
-    // Without a running writer the link is down, and a request made while the
-    // link is down is dropped. The writer's parameter mailbox takes it otherwise.
-    auto* writer = findUsbWriteThread();
-
-    if (writer == nullptr || ! writer->connected.load())
-        return;
-
-    juce::ignoreUnused (number, value);
+    // Without a writer the link is down, and such a request is dropped.
+    if (auto* writer = findUsbWriteThread())
+        writer->setParameter (number, value);
 }
 
 UsbParameterSender& UsbParameterSender::getInstance()

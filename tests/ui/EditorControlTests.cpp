@@ -4,6 +4,8 @@
 #include "ui/EditorParameterLink.h"
 #include "ui/ParameterSender.h"
 
+#include "device/ParameterMirror.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -220,6 +222,20 @@ TEST_F (EditorControl, AValueFromTheUnitMovesTheControlWithoutSendingIt)
     EXPECT_EQ (s.mValueBoxCountdown, CorvaneSlider::valueBoxPinTicks);
 }
 
+TEST_F (EditorControl, AChangedMirrorEntryMovesTheControlOnceWithoutSendingIt)
+{
+    auto& s = makeSlider (19, -20.0, 20.0, 1.0, EditorParameterLink::Conversion::none, 1);
+    clearParameterChanged (19 + 39);
+    EXPECT_FALSE (link->refreshFromMirror());
+
+    setParameterFromDevice (19 + 39, 25);
+    EXPECT_TRUE (link->refreshFromMirror());
+    EXPECT_EQ (s.getValue(), 5.0);
+    EXPECT_EQ (getParameterEntry (19 + 39).changed, 0);
+    EXPECT_FALSE (link->refreshFromMirror());
+    EXPECT_TRUE (sender.sent.empty());
+}
+
 TEST_F (EditorControl, AParameterNumberOutsideTheTableDoesNothing)
 {
     auto& s = makeSlider (250, 0.0, 127.0, 1.0, EditorParameterLink::Conversion::none, 1);
@@ -227,6 +243,7 @@ TEST_F (EditorControl, AParameterNumberOutsideTheTableDoesNothing)
 
     s.setValue (40.0, juce::sendNotificationSync);
     link->setValueFromUnit (5);
+    EXPECT_FALSE (link->refreshFromMirror());
 
     EXPECT_TRUE (sender.sent.empty());
     EXPECT_EQ (s.getValue(), 40.0);

@@ -20,6 +20,11 @@ namespace
         return index < 2 ? juce::Colour (0xFFFF3B30) : index < 4 ? juce::Colour (0xFFFFCC00) : juce::Colour (0xFF34C759);
     }
 
+    const char* ledResource (int index)
+    {
+        return index < 2 ? "led_red_on_png" : index < 4 ? "led_orange_on_png" : "led_green_on_png";
+    }
+
     class MetersPage : public juce::Component, private ResizableEditor
     {
     public:
@@ -29,8 +34,9 @@ namespace
 
             for (int i = 0; i < columnLeds; ++i)
             {
-                mSignal.setLedImage (i, GalleryArt::led (ledColour (i), 30, 16));
-                mReduction.setLedImage (i, GalleryArt::led (juce::Colour (0xFFFF9500), 30, 16));
+                mSignal.setLedImage (i, GalleryArt::resourceOr (ledResource (i), GalleryArt::led (ledColour (i), 30, 16)));
+                mReduction.setLedImage (i, GalleryArt::resourceOr ("led_comp_on_png",
+                                                                   GalleryArt::led (juce::Colour (0xFFFF9500), 30, 16)));
             }
 
             for (int i = 0; i < rowLeds; ++i)
@@ -46,7 +52,7 @@ namespace
 
             mNeedle.setRange (0.1f, 1.0f, 2, 1);
             mNeedle.setNeedleImage (GalleryArt::needleFilmstrip (needleFrames, 200, 120), needleFrames);
-            mNeedle.setClipLedImage (GalleryArt::led (juce::Colour (0xFFFF3B30), 20, 20));
+            mNeedle.setClipLedImage (GalleryArt::resourceOr ("led_red_on_png", GalleryArt::led (juce::Colour (0xFFFF3B30), 20, 20)));
             mNeedle.setClipShown (true);
             mNeedle.setLevel (0.7f);
 
