@@ -15,21 +15,25 @@ title="Corvane Duzude KR404"
 data_dir=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$data_dir"' EXIT
 
+# The window's id, once it exists (its title is set in UTF-8 only, which -name does not match).
+window_id() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{ print $1; exit }'; }
+window_viewable() { local id; id=$(window_id); [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"; }
+
 # A warm disk: one run to fill the caches, not measured.
 CORVANE_DATA_DIR=$data_dir HOME=$data_dir "$program" 2>/dev/null &
 pid=$!
-for _ in $(seq 1 400); do xwininfo -name "$title" >/dev/null 2>&1 && break; sleep 0.01; done
+for _ in $(seq 1 400); do window_viewable && break; sleep 0.01; done
 kill -TERM "$pid"; wait "$pid" || true
 
 start_ns=$(date +%s%N)
 CORVANE_DATA_DIR=$data_dir HOME=$data_dir "$program" 2>/dev/null &
 pid=$!
 for _ in $(seq 1 5000); do
-    xwininfo -name "$title" 2>/dev/null | grep -q "Map State: IsViewable" && break
+    window_viewable && break
     sleep 0.002
 done
 shown_ns=$(date +%s%N)
-xwininfo -name "$title" 2>/dev/null | grep -q "Map State: IsViewable" || { echo "window never shown"; exit 1; }
+window_viewable || { echo "window never shown"; exit 1; }
 echo "start to window shown: $(( (shown_ns - start_ns) / 1000000 )) ms"
 
 sleep 2
