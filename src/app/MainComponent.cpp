@@ -1,69 +1,267 @@
 #include "app/MainComponent.h"
+
+#include "app/RemoteWindow.h"
+#include "app/ShellState.h"
+#include "app/ShellWindows.h"
+#include "app/ViewFactory.h"
+#include "device/FirmwarePackages.h"
+#include "device/ProductType.h"
+#include "screens/IdleComponent.h"
+#include "screens/KRComponent.h"
+#include "screens/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
+#include "web/StoreSession.h"
 
 namespace
 {
-    constexpr int defaultWidth = 1000;
-    constexpr int defaultHeight = 640;
+    const juce::Colour backgroundColour (0xffc4c5ca);
+    constexpr int tooltipDelayMs = 500;
+    constexpr uint8_t firmwareNotReported = 255;
 }
 
 MainComponent::MainComponent (RemoteWindow* window)
-    : mWindow (window)
+    : owningWindow (window)
 {
     auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
 
     if (auto* controller = MainTraitement::getInstance())
-    {
-        controller->addListener (this);
-        lookAndFeel.uiScale = controller->mGuiSize;
-    }
+        uiScale = controller->mGuiSize;
 
+    lookAndFeel.uiScale = uiScale;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    mStatusLabel.setText ("Waiting for a unit...", juce::dontSendNotification);
-    mStatusLabel.setJustificationType (juce::Justification::centred);
-    mStatusLabel.setFont (juce::Font (22.0f));
-    mStatusLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    addAndMakeVisible (mStatusLabel);
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
 
-    setSize (defaultWidth, defaultHeight);
+    ShellState::requestManager (-1);
+    getDownloadUpdateThread().addListener (this);
+
+    setView (View::idleView);
+
+    addKeyListener (this);
+
+    if (auto* controller = MainTraitement::getInstance())
+        controller->addListener (this);
+
+    getConnectThread().addListener (this);
+    startTimer (supervisorPeriodMs);
 }
 
 MainComponent::~MainComponent()
 {
+    stopTimer();
+
+    // No worker calls in once these return; posted calls find the component gone.
+    getDownloadUpdateThread().removeListener (this);
+    getConnectThread().removeListener (this);
+
     if (auto* controller = MainTraitement::getInstance())
         controller->removeListener (this);
+
+    removeKeyListener (this);
+
+    if (openDialog != nullptr && openDialog->isCurrentlyModal())
+        openDialog->exitModalState (-1);
+
+    openDialog.reset();
+    idleScreen = nullptr;
+    currentView.reset();
+    overlayComponent.reset();
+    tooltipWindow.reset();
 }
 
+//==============================================================================
+void MainComponent::setView (int index)
+{
+    auto* controller = MainTraitement::getInstance();
+
+    if (index != ShellState::currentViewIndex)
+    {
+        juce::MouseCursor::showWaitCursor();
+        ShellState::currentViewIndex = index;
+        idleScreen = nullptr;
+        currentView.reset();
+    }
+
+    const auto productType = controller != nullptr ? controller->mProductType.load() : 0;
+    const auto family = getProductFamily (productType);
+
+    if (family == ProductFamily::none && ShellState::currentViewIndex != View::idleView)
+        return;
+
+    if (currentView != nullptr)
+        return;
+
+    currentView = createViewScreen (family == ProductFamily::vanta, ShellState::currentViewIndex);
+
+    if (currentView == nullptr)
+    {
+        juce::MouseCursor::hideWaitCursor();
+        return;
+    }
+
+    if (ShellState::currentViewIndex == View::idleView)
+        idleScreen = dynamic_cast<IdleComponent*> (currentView.get());
+
+    addAndMakeVisible (*currentView);
+    currentView->setWantsKeyboardFocus (true);
+
+    if (isShowing())
+        currentView->grabKeyboardFocus();
+
+    setSize (currentView->getWidth(), currentView->getHeight());
+
+    // A fresh overlay above the new screen; the previous one goes with its screen.
+    auto overlay = std::make_unique<juce::Component> ("Transparent Top Component");
+    overlay->setMouseCursor (juce::MouseCursor::WaitCursor);
+    overlay->setBounds (getLocalBounds());
+    addChildComponent (*overlay);
+    overlayComponent = std::move (overlay);
+    ShellState::overlay = overlayComponent.get();
+
+    juce::MouseCursor::hideWaitCursor();
+}
+
+void MainComponent::setViewMouseCursor (const juce::MouseCursor& cursor)
+{
+    setMouseCursor (cursor);
+
+    if (ShellState::currentViewIndex != View::idleView && currentView != nullptr)
+        currentView->setMouseCursor (cursor);
+}
+
+juce::DocumentWindow* MainComponent::getParentWindow() const
+{
+    return findParentComponentOfClass<juce::DocumentWindow>();
+}
+
+juce::String MainComponent::buildWindowTitle() const
+{
+    juce::String title ("Corvane ");
+    auto* controller = MainTraitement::getInstance();
+    const auto productType = controller != nullptr ? controller->mProductType.load() : 0;
+    const auto unitName = controller != nullptr ? controller->mDeviceName : juce::String();
+
+    switch (productType)
+    {
+        case 3:  title << "Vanta - " << unitName; break;
+        case 4:  title << "D.X.R. - " << unitName; break;
+        case 1:  title << "KR-404 - " << unitName; break;
+        case 6:  title << "Orrel - " << unitName; break;
+        case 2:  title << "PL-505 - " << unitName; break;
+        default: title << "Duzude"; break;
+    }
+
+    if (gStoreLoggedIn != 0 && controller != nullptr)
+        title << " - " << controller->mAccount.login;
+
+    return title;
+}
+
+bool MainComponent::findNewerFirmwareFile()
+{
+    newestLocalFirmwareMajor = 0;
+    newestLocalFirmwareMinor = 0;
+
+    auto* controller = MainTraitement::getInstance();
+
+    if (controller == nullptr)
+        return false;
+
+    const auto productType = controller->mProductType.load();
+    const auto newest = FirmwarePackages::findNewest (controller->mBinariesFolder, productType);
+
+    if (! newest.has_value())
+        return false;
+
+    newestLocalFirmwareMajor = newest->major;
+    newestLocalFirmwareMinor = newest->minor;
+
+    const auto unitMajor = controller->mFirmwareVersion[2].load();
+
+    if (unitMajor == firmwareNotReported)
+        return false;
+
+    return newest->isNewerThan ({ unitMajor, controller->mFirmwareVersion[3].load() });
+}
+
+//==============================================================================
+void MainComponent::updateThreadFinished()
+{
+    updateReady = true;
+}
+
+void MainComponent::connectThreadFinished (int jobKind)
+{
+    // Called on the connection thread: everything it does touches windows, so
+    // it runs on the message thread, and not at all once this component is gone.
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MainComponent> (this), jobKind]
+    {
+        if (auto* self = safeThis.getComponent())
+            self->handleConnectCheckEnd (jobKind);
+    });
+}
+
+void MainComponent::handleConnectCheckEnd (int jobKind)
+{
+    if (connectWindowShown && isOpenDialogModal())
+        endOpenDialog (0);
+
+    auto& thread = getConnectThread();
+    const auto result = thread.result.load();
+
+    if (auto* editor = dynamic_cast<KRComponent*> (currentView.get()))
+        editor->updateLoginIndicator();
+    else if (auto* vantaEditor = dynamic_cast<VantaComponent*> (currentView.get()))
+        vantaEditor->updateLoginIndicator();
+
+    connectWindowShown = false;
+
+    if (result == ConnectThread::noReply || result == ConnectThread::errorReply)
+    {
+        connectResult = result;
+        return;
+    }
+
+    auto* controller = MainTraitement::getInstance();
+    auto& updates = getDownloadUpdateThread();
+
+    if (jobKind == 0)
+    {
+        manualUpdateCheck = 1;
+        updates.requestSoftwareCheck();
+        updates.requestFirmwareCheck();
+        updates.requestFactoryImpulseCheck();
+        updates.startThread();
+
+        if (controller != nullptr)
+        {
+            controller->mProgramCheckRequested = 1;
+            controller->mFirmwareCheckRequested = 1;
+            controller->mMissingCabinetWindowShown = 0;
+        }
+    }
+    else if (jobKind == 1)
+    {
+        manualUpdateCheck = 1;
+        updates.requestSoftwareCheck();
+        updates.startThread();
+
+        if (controller != nullptr)
+            controller->mProgramCheckRequested = 1;
+    }
+}
+
+//==============================================================================
 void MainComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff202226));
+    g.fillAll (backgroundColour);
 }
 
 void MainComponent::resized()
 {
-    mStatusLabel.setBounds (getLocalBounds());
-}
+    if (overlayComponent != nullptr)
+        overlayComponent->setBounds (getLocalBounds());
 
-juce::StringArray MainComponent::getMenuBarNames()
-{
-    return { "File" };
-}
-
-juce::PopupMenu MainComponent::getMenuForIndex (int, const juce::String&)
-{
-    juce::PopupMenu menu;
-    menu.addItem (1, "Quit");
-    return menu;
-}
-
-void MainComponent::menuItemSelected (int menuItemID, int)
-{
-    if (menuItemID == 1)
-        if (auto* app = juce::JUCEApplication::getInstance())
-            app->systemRequestedQuit();
-}
-
-void MainComponent::mainTraitementChanged()
-{
+    if (openDialog != nullptr)
+        ShellWindows::showCentred (*openDialog, *this);
 }

@@ -3,19 +3,84 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "device/MainTraitement.h"
+#include "web/ConnectThread.h"
+#include "web/DownloadUpdateThread.h"
 
+#include <atomic>
+#include <memory>
+
+class IdleComponent;
 class RemoteWindow;
 
-/** The main window's content: it chooses the view that fills the window and
-    runs the menus. */
+/** The main window's content and the spine of the shell: it owns the one view
+    that fills the window, chooses it on its 100 ms supervisor tick, runs the
+    menus, the unit hotkeys and every modal window of the shell. */
 class MainComponent : public juce::Component,
                       public juce::MenuBarModel,
-                      public MainTraitement::Listener
+                      public juce::Timer,
+                      public juce::KeyListener,
+                      public MainTraitement::Listener,
+                      public DownloadUpdateThread::Listener,
+                      public ConnectThread::Listener
 {
 public:
+    /** The views, by index. */
+    enum View
+    {
+        idleView = 0,
+        editorView = 1,
+        memoryManagerView = 2,
+        presetManagerView = 3,
+        setupView = 4,
+        firmwareUpdateView = 5,
+        arcadeView = 6,
+        storeView = 7
+    };
+
+    static constexpr int supervisorPeriodMs = 100;
+
     explicit MainComponent (RemoteWindow* window);
     ~MainComponent() override;
 
+    //==============================================================================
+    // Views
+    /** Shows view index for the connected model's family; asking for the view in
+        place changes nothing. A model without screens only has view 0. */
+    void setView (int index);
+    juce::Component* getCurrentView() const noexcept     { return currentView.get(); }
+    IdleComponent* getIdleView() const noexcept          { return idleScreen; }
+    int getChosenView() const noexcept                   { return chosenView; }
+
+    void setViewMouseCursor (const juce::MouseCursor& cursor);
+    juce::DocumentWindow* getParentWindow() const;
+    juce::String buildWindowTitle() const;
+
+    /** True when the firmware folder holds a package for the model newer than
+        the unit's firmware; records the newest package's version. */
+    bool findNewerFirmwareFile();
+    int getNewestLocalFirmwareMajor() const noexcept     { return newestLocalFirmwareMajor; }
+    int getNewestLocalFirmwareMinor() const noexcept     { return newestLocalFirmwareMinor; }
+
+    //==============================================================================
+    // Dialogs (one open dialog at most)
+    void showDialog (int code);
+    void modalDialogFinished (int code, int exitCode);
+    bool showInternetError();
+    void startConnectCheck (int jobKind);
+    int confirmLogOut();
+    int showVendoryNotice();
+    int runBackupAndMigrate();
+    int askLoadDefaultCabinets();
+    int runDialogSequence (int code);
+
+    juce::Component* getOpenDialog() const noexcept      { return openDialog.get(); }
+    int getLastDialogCode() const noexcept               { return lastDialogCode; }
+    bool isConnectWindowShown() const noexcept           { return connectWindowShown; }
+    int getConnectResult() const noexcept                { return connectResult; }
+    int getManualUpdateCheck() const noexcept            { return manualUpdateCheck; }
+    bool isUpdateReady() const noexcept                  { return updateReady.load(); }
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -23,11 +88,91 @@ public:
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
-    void mainTraitementChanged() override;
+    /** The supervisor: reads the controller and the update service and decides
+        what the window shows. */
+    void timerCallback() override;
+
+    /** Page Up and Page Down step through the connected units. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
+
+    void mainTraitementChanged() override {}
+
+    /** Update thread, at the end of a pass: only raises a flag for the supervisor. */
+    void downloadFinished() override { updateThreadFinished(); }
+    void updateThreadFinished();
+
+    /** Connection thread, when the account check ends: the work is posted to the message thread. */
+    void connectThreadFinished (int jobKind) override;
+
+    /** The UI scale: 0.5, 0.75 or 1.0; the screens read it. */
+    float uiScale = 0.75f;
+
+    /** The maker's web site and the support address shown in the connection error. */
+    static constexpr const char* webSiteUrl = "https://www.veldmark-audio.com/";
+    static constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
 
 private:
-    RemoteWindow* mWindow;
-    juce::Label mStatusLabel;
+    class EditorModalComponentManager;
+
+    // Supervisor steps (MainComponentSupervisor.cpp); each returns true when it ends the tick.
+    void showIdle (const juce::String& text);
+    bool checkUnitPresent (MainTraitement& controller);
+    bool checkUnitReady (MainTraitement& controller);
+    void offerConnectResult();
+    bool offerUpdates (MainTraitement& controller);
+    bool offer (std::unique_ptr<juce::Component> window, int code);
+    void followConnectWindow();
+    bool checkFirmware (MainTraitement& controller);
+    void askDefaultCabinets (MainTraitement& controller);
+    bool chooseView (MainTraitement& controller);
+    bool chooseAutoLoadView (MainTraitement& controller);
+    bool chooseManagerView();
+    bool chooseVantaView (MainTraitement& controller);
+    void followFactoryReset (MainTraitement& controller);
+    void watchFactoryResetStall (MainTraitement& controller);
+    void runBackupAndMigrateFromTick();
+
+    // Dialog plumbing (MainComponentDialogs.cpp)
+    void runNonBlocking (std::unique_ptr<juce::Component> window, int code);
+    int runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround);
+    bool isOpenDialogModal() const;
+    void endOpenDialog (int exitCode);
+    std::unique_ptr<juce::Component> createDialog (int code);
+    void handleConnectCheckEnd (int jobKind);
+    void finishDialog (juce::Component* window, int code, int exitCode);
+    void openSignInDialog();
+
+    // Menus (MainComponentMenus.cpp)
+    void selectDeviceEntry (const USBDeviceEntry& entry);
+    void stepUnit (int direction);
+    void setUiScale (float scale);
+    void refreshWindowTitle();
+
+    int chosenView = 0;
+    bool connectWindowShown = false;
+    std::atomic<bool> updateReady { false };
+    juce::String lastUnitName { "Corvane Duzude KR404" };
+    int manualUpdateCheck = 0;
+    int newestLocalFirmwareMajor = 0;
+    int newestLocalFirmwareMinor = 0;
+    IdleComponent* idleScreen = nullptr;
+    std::unique_ptr<juce::Component> openDialog;
+    std::unique_ptr<juce::Component> currentView;
+    std::unique_ptr<juce::Component> overlayComponent;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    int lastDialogCode = -1;
+    int connectResult = -1;
+    RemoteWindow* owningWindow = nullptr;
+    bool firmwareRequiredWindowShown = false;
+
+    // The factory reset's progress window: the value its bar shows, and what
+    // tells a stalled operation (no unit, or no movement for a long while).
+    static constexpr juce::uint32 factoryResetStallMs = 20000;
+    double factoryResetProgress = 0.0;
+    int factoryResetState = 0;
+    juce::uint32 factoryResetLastChange = 0;
+    bool factoryResetClosable = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

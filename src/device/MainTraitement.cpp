@@ -1,4 +1,5 @@
 #include "device/MainTraitement.h"
+#include "web/ConnectThread.h"
 
 #include "device/AppState.h"
 #include "device/FileNames.h"
@@ -167,6 +168,7 @@ MainTraitement::~MainTraitement()
     {
         deleteInternetInfosThread();
         deleteDownloadUpdateThread();
+        deleteConnectThread();
         deleteGlobalFilterThread();
     }
 

@@ -1,6 +1,6 @@
 #include "screens/IdleComponent.h"
 
-#include "app/EmbeddedImages.h"
+#include "ui/UiResources.h"
 
 namespace
 {
@@ -16,14 +16,13 @@ IdleComponent::IdleComponent (const juce::String& componentName)
     infoLabel = std::make_unique<juce::Label> ("Info label", "Initializing ...");
     addAndMakeVisible (*infoLabel);
 
-    typeface = loadEmbeddedTypeface ("futura_std_medium_1");
-    infoLabel->setFont (makeEmbeddedFont (typeface, fontHeight));
+    infoLabel->setFont (UiResources::getFont (UiResources::boldTypeface, fontHeight));
     infoLabel->setJustificationType (juce::Justification::centred);
     infoLabel->setEditable (false, false, false);
     infoLabel->setColour (juce::Label::textColourId, textColour);
     infoLabel->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
 
-    background = loadEmbeddedImage ("background_idle_m_png");
+    background = UiResources::getImage ("background_idle_m_png");
 
     if (background.isValid())
         setSize (background.getWidth(), background.getHeight());

@@ -22,7 +22,6 @@ public:
 
 private:
     juce::Image background;
-    juce::Typeface::Ptr typeface;
     std::unique_ptr<juce::Label> infoLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IdleComponent)

@@ -1,10 +1,10 @@
 #include "screens/SetupComponent.h"
 
-#include "app/EmbeddedImages.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
 #include "ui/CorvaneLookAndFeel.h"
+#include "ui/UiResources.h"
 #include "usb/USBThread.h"
 
 using Row = SetupItems::Row;
@@ -15,7 +15,7 @@ namespace
     constexpr int controlHeight = 32;
     constexpr int rowSpacing = 50;
     constexpr int temperatureIndex = 20;
-    const juce::Colour frameColour (127, 127, 127, (uint8_t) 127);
+    const juce::Colour frameColour ((uint8_t) 127, (uint8_t) 127, (uint8_t) 127, (uint8_t) 127);
 
     enum Section { systemSection, audioSection, midiSection };
 
@@ -43,9 +43,6 @@ SetupComponent::SetupComponent()
 
     auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
     setLookAndFeel (&lookAndFeel);
-
-    labelTypeface = loadEmbeddedTypeface ("futura_std_medium_0");
-    titleTypeface = loadEmbeddedTypeface ("futura_std_medium_3");
 
     const char* sectionNames[] = { "System", "Audio", "MIDI" };
 
@@ -85,8 +82,8 @@ SetupComponent::SetupComponent()
     addAndMakeVisible (*brightnessSlider);
 
     quitButton = std::make_unique<juce::ImageButton> ("Quit Button");
-    const auto quitImage = loadEmbeddedImage ("btn_quit_png");
-    const auto quitPressedImage = loadEmbeddedImage ("btn_quit_pressed_png");
+    const auto quitImage = UiResources::getImage ("btn_quit_png");
+    const auto quitPressedImage = UiResources::getImage ("btn_quit_pressed_png");
     quitButton->setImages (false, true, true,
                            quitImage, 1.0f, {}, quitImage, 1.0f, {}, quitPressedImage, 1.0f, {});
     quitButton->setTooltip ("Quit the Setup Manager");
@@ -119,7 +116,7 @@ SetupComponent::~SetupComponent()
 std::unique_ptr<juce::Label> SetupComponent::makeLabel (const juce::String& text)
 {
     auto label = std::make_unique<juce::Label> ("new label", text);
-    label->setFont (makeEmbeddedFont (labelTypeface, 26.0f));
+    label->setFont (UiResources::getFont (UiResources::regularTypeface, 26.0f));
     label->setJustificationType (juce::Justification::centredLeft);
     label->setEditable (false, false, false);
     addAndMakeVisible (*label);
@@ -198,7 +195,7 @@ void SetupComponent::fillForModel()
         }
 
         setInfoRowVisible (temperature, productType == 1);
-        background = loadEmbeddedImage (kr ? "background_empty_wide_png" : "background_empty_grey2_png");
+        background = UiResources::getImage (kr ? "background_empty_wide_png" : "background_empty_grey2_png");
     }
 
     if (background.isValid())
@@ -317,8 +314,8 @@ void SetupComponent::place (juce::Component* component, int x, int y)
 
 void SetupComponent::resized()
 {
-    const auto captionFont = makeEmbeddedFont (labelTypeface, 30.0f * mScale).boldened();
-    const auto labelFont = makeEmbeddedFont (labelTypeface, 26.0f * mScale);
+    const auto captionFont = UiResources::getFont (UiResources::regularTypeface, 30.0f * mScale).boldened();
+    const auto labelFont = UiResources::getFont (UiResources::regularTypeface, 26.0f * mScale);
 
     for (auto& caption : sectionCaptions)
         caption->setFont (captionFont);
@@ -467,7 +464,7 @@ void SetupComponent::paint (juce::Graphics& g)
                      0, 0, background.getWidth(), background.getHeight());
 
     g.setColour (juce::Colours::white);
-    g.setFont (makeEmbeddedFont (titleTypeface, 36.0f * mScale));
+    g.setFont (UiResources::getFont (UiResources::boldItalicTypeface, 36.0f * mScale));
     g.drawSingleLineText ("SETUP MANAGER", sc (120), sc (120));
 
     g.setColour (frameColour);

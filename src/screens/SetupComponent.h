@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/SetupItems.h"
+#include "ui/ResizableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,8 @@ class SetupComponent : public juce::Component,
                        public juce::Timer,
                        public juce::Button::Listener,
                        public juce::ComboBox::Listener,
-                       public juce::Slider::Listener
+                       public juce::Slider::Listener,
+                       public ResizableEditor
 {
 public:
     SetupComponent();
@@ -40,11 +42,9 @@ public:
     juce::Label& getTemperatureLabel()       { return *temperatureValue; }
     juce::Button& getQuitButton()            { return *quitButton; }
     float getScale() const noexcept          { return mScale; }
+    juce::Rectangle<float> getFrame (int section) const { return frames[(size_t) section]; }
 
     static constexpr int refreshPeriodMs = 50;
-
-    /** The UI scale the layout applies. */
-    float mScale = 1.0f;
 
 private:
     struct InfoRow
@@ -58,6 +58,7 @@ private:
         std::unique_ptr<juce::ComboBox> list;
     };
 
+    // The setup screen truncates each scaled value on its own.
     int sc (int value) const noexcept { return (int) ((float) value * mScale); }
     float scf (int value) const noexcept { return (float) value * mScale; }
 
@@ -72,7 +73,6 @@ private:
     void place (juce::Component* component, int x, int y);
 
     juce::Image background;
-    juce::Typeface::Ptr labelTypeface, titleTypeface;
 
     std::array<std::unique_ptr<juce::Label>, 3> sectionCaptions;
     std::array<juce::Rectangle<float>, 3> frames;

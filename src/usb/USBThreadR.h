@@ -18,6 +18,7 @@ public:
     std::atomic<bool> reopen { false };
     std::atomic<bool> go { false };
     std::atomic<bool> connected { false };
+    std::atomic<juce::int64> firstReportTime { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBThreadR)
 };

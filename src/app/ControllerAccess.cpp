@@ -1,0 +1,55 @@
+#include "app/ControllerAccess.h"
+
+#include "usb/USBList.h"
+#include "usb/USBThreadR.h"
+
+namespace
+{
+    constexpr int enumerationTimeoutMs = 3000;
+}
+
+juce::String ControllerAccess::getSerial (const MainTraitement& controller)
+{
+    return controller.mSerial;
+}
+
+juce::String ControllerAccess::getDeviceName (const MainTraitement& controller)
+{
+    return controller.mDeviceName;
+}
+
+juce::Array<USBDeviceEntry> ControllerAccess::getDeviceList (const MainTraitement& controller)
+{
+    return controller.mDeviceList;
+}
+
+juce::int64 ControllerAccess::getFirstReportTime()
+{
+    if (auto* reader = findUsbReadThread())
+        return reader->firstReportTime.load();
+
+    return 0;
+}
+
+void ControllerAccess::selectUnit (MainTraitement& controller, const USBDeviceEntry& entry)
+{
+    controller.selectUnit (entry.serial, entry.deviceType, entry.name, entry.devicePath);
+}
+
+void ControllerAccess::enumerateUnits()
+{
+    auto enumerator = USBList::create();
+
+    if (enumerator == nullptr || ! enumerator->startThread())
+        return;
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) enumerationTimeoutMs;
+
+    while (enumerator->isThreadRunning() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (1);
+}
+
+void ControllerAccess::sendMessage (int, const uint8_t*)
+{
+    // The writer's raw mailboxes come with the USB link.
+}

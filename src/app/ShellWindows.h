@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The modal windows the main component opens, built from the program's
+    dialog family, and the few operations it performs on them. Exit codes
+    are those of the windows: a single button 0; two buttons left 0, right 1. */
+namespace ShellWindows
+{
+    struct MessageLayout
+    {
+        juce::Justification justification = juce::Justification::centred;
+        bool hideHelpPanel = false;
+        /** Where the text label goes: x = inset, width = inner width - 2 x inset;
+            an inset below 0 keeps the window's own place. */
+        int labelInset = -1;
+        int labelY = 0;
+        int labelHeight = 0;
+    };
+
+    /** A message window; buttons holds one text or two (left, right). */
+    std::unique_ptr<juce::Component> createMessage (const juce::String& name, const juce::String& title,
+                                                    const juce::String& message, const juce::StringArray& buttons,
+                                                    const MessageLayout& layout);
+    std::unique_ptr<juce::Component> createYesNo (const juce::String& name, const juce::String& title,
+                                                  const juce::String& message, const juce::String& left,
+                                                  const juce::String& right);
+    /** The wide-button question, without its "Don't Show again" switch. */
+    std::unique_ptr<juce::Component> createYesNoLongButtons (const juce::String& name, const juce::String& title,
+                                                             const juce::String& message, const juce::String& left,
+                                                             const juce::String& right);
+    /** Mode 0 "Connection" (contacting the server), 1 "No Internet connection found". */
+    std::unique_ptr<juce::Component> createCheckInternet (int mode);
+    std::unique_ptr<juce::Component> createFactoryResetConfirmation (const juce::String& deviceTitle);
+
+    /** Windows whose content comes with later work: the update offers (mode 0-5),
+        the missing-cabinet download, the backup and migration, the check-out wait. */
+    std::unique_ptr<juce::Component> createUpdate (int mode, bool showStartupSwitch);
+    std::unique_ptr<juce::Component> createDownloadMissingCabinets();
+    std::unique_ptr<juce::Component> createBackupAndMigrate();
+    std::unique_ptr<juce::Component> createCheckOut();
+
+    /** Writes a message window's text label. */
+    void setMessageText (juce::Component& window, const juce::String& text);
+    juce::String getMessageText (juce::Component& window);
+    /** A progress bar bound to a value that outlives the window. */
+    void addProgressBar (juce::Component& window, double& progress);
+    /** Enables or disables a message window's buttons. */
+    void setButtonsEnabled (juce::Component& window, bool enabled);
+
+    /** The wait cursor (true) or the normal one on the window and its children. */
+    void setBusy (juce::Component& window, bool busy);
+
+    /** Centres the window on the component and makes it visible. */
+    void showCentred (juce::Component& window, juce::Component& owner);
+    /** The window's hook once it is visible (focus, start of its work). */
+    void afterShown (juce::Component& window);
+
+    /** Runs the window modally through the program's one dialog runner. */
+    int runModal (juce::Component& window);
+
+    /** Opens a page in the user's browser through the program's one launcher. */
+    bool openPage (const juce::URL& url);
+}
