@@ -70,7 +70,7 @@ void MainComponent::runNonBlocking (std::unique_ptr<juce::Component> window, int
 
     openDialog = std::move (window);
     ShellWindows::showCentred (*openDialog, *this);
-    openDialog->enterModalState (true, new EditorModalComponentManager (*this, *openDialog, code), false);
+    openDialog->enterModalState (openDialog->isShowing(), new EditorModalComponentManager (*this, *openDialog, code), false);
 }
 
 int MainComponent::runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround)
