@@ -166,8 +166,8 @@ void SetupComponent::fillForModel()
     {
         const auto row = (Row) i;
 
-        if (row != Row::midiCC && row != Row::midiPC && row != Row::midiChannel)
-            setRowVisible (row, false);
+        const bool midi = row == Row::midiCC || row == Row::midiPC || row == Row::midiChannel;
+        setRowVisible (row, midi && SetupItems::getParameter (row, productType) >= 0);
     }
 
     setInfoRowVisible (temperature, false);
