@@ -325,3 +325,32 @@ TEST_F (WindowTitle, SupervisorWritesItIntoTheWindow)
 
     window.clearContentComponent();
 }
+
+//==============================================================================
+using NewerFirmwareFile = ShellFixture;
+
+TEST_F (NewerFirmwareFile, OnlyACompletePairNewerThanTheUnitCounts)
+{
+    auto binaries = controller().mBinariesFolder;
+    binaries.createDirectory();
+    binaries.getChildFile ("Corvane_KR404_v3_7.kfa").replaceWithText ("a");
+
+    struct Case { int major; int minor; bool pairComplete; bool expected; };
+    const Case cases[] = {
+        { 3, 5, false, false }, { 3, 5, true, true }, { 3, 7, true, false }, { 3, 8, true, false },
+        { 2, 90, true, true }, { 255, 255, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.pairComplete)
+            binaries.getChildFile ("Corvane_KR404_v3_7.kfb").replaceWithText ("b");
+
+        controller().mProductType = 1;
+        controller().mFirmwareVersion[2] = (uint8_t) c.major;
+        controller().mFirmwareVersion[3] = (uint8_t) c.minor;
+        EXPECT_EQ (main->findNewerFirmwareFile(), c.expected) << c.major << "." << c.minor;
+        EXPECT_EQ (main->getNewestLocalFirmwareMajor(), c.pairComplete ? 3 : 0);
+        EXPECT_EQ (main->getNewestLocalFirmwareMinor(), c.pairComplete ? 7 : 0);
+    }
+}

@@ -1,0 +1,152 @@
+// Firmware packages in the "Binaries" folder and the controller's firmware check.
+#include "support/ControllerFixture.h"
+
+#include "device/FactoryCabinetNames.h"
+#include "device/FirmwarePackages.h"
+
+namespace
+{
+    class FirmwareFolder : public ControllerFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            folder = buildController().mBinariesFolder;
+            folder.createDirectory();
+        }
+
+        void addPair (const juce::String& baseName, bool withSecondImage = true)
+        {
+            folder.getChildFile (baseName + ".kfa").replaceWithText ("first image");
+
+            if (withSecondImage)
+                folder.getChildFile (baseName + ".kfb").replaceWithText ("second image");
+        }
+
+        void addKfu (const juce::String& name, int productType, int major, int minor)
+        {
+            uint8_t header[] = { 0, (uint8_t) productType, 0, 0, (uint8_t) major, (uint8_t) minor, 0x10, 0x20 };
+
+            for (int i = 0; i < FirmwarePackages::headerSize; ++i)
+                header[i] ^= FirmwarePackages::headerMask;
+
+            folder.getChildFile (name).replaceWithData (header, sizeof (header));
+        }
+
+        int checkUnit (int productType, int major, int minor)
+        {
+            auto& c = *MainTraitement::getInstance();
+            c.mProductType = productType;
+            c.mFirmwareVersion[2] = (uint8_t) major;
+            c.mFirmwareVersion[3] = (uint8_t) minor;
+            return c.findFirmwarePackages();
+        }
+
+        juce::File folder;
+    };
+}
+
+TEST_F (FirmwareFolder, NewestCompletePackageOfTheModel)
+{
+    addPair ("Corvane_KR404_v3_5");
+    addPair ("Corvane_KR404_v3_12", false);
+    addPair ("Corvane_KR404_v2_40");
+    addPair ("Corvane_Orrel_v4_1");
+    addPair ("Corvane_KR404_vX_1");
+    addKfu ("a.kfu", 3, 2, 9);
+    addKfu ("b.kfu", 3, 3, 12);
+    addKfu ("c.kfu", 3, 3, 4);
+    addKfu ("d.kfu", 4, 5, 0);
+    folder.getChildFile ("short.kfu").replaceWithText ("ab");
+
+    struct Case { int productType; int major; int minor; };
+
+    for (auto c : { Case { 1, 3, 5 }, Case { 6, 4, 1 }, Case { 3, 3, 12 }, Case { 4, 5, 0 } })
+    {
+        const auto newest = FirmwarePackages::findNewest (folder, c.productType);
+        ASSERT_TRUE (newest.has_value()) << "model " << c.productType;
+        EXPECT_EQ (newest->major, c.major) << "model " << c.productType;
+        EXPECT_EQ (newest->minor, c.minor) << "model " << c.productType;
+    }
+
+    EXPECT_FALSE (FirmwarePackages::findNewest (folder, 2).has_value());
+}
+
+TEST_F (FirmwareFolder, ControllerCheckAgainstTheMinimum)
+{
+    struct Case { const char* label; int productType; int major; int minor; int expected; };
+    const Case cases[] = {
+        { "no rule",             2, 1, 0,     0 },
+        { "at the minimum",      1, 3, 4,     3 },
+        { "not reported",        3, 255, 255, 3 },
+        { "major above 3",       4, 4, 0,     3 },
+        { "below, no package",   1, 3, 3,     2 },
+        { "below, no package",   3, 3, 13,    2 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (checkUnit (c.productType, c.major, c.minor), c.expected) << c.label;
+
+    // Only the complete pair counts.
+    addPair ("Corvane_KR404_v3_5", false);
+    EXPECT_EQ (checkUnit (1, 3, 3), 2);
+    addPair ("Corvane_KR404_v3_5");
+    EXPECT_EQ (checkUnit (1, 3, 3), 1);
+    EXPECT_EQ (MainTraitement::getInstance()->mPackageFirmwareMajor, 3);
+    EXPECT_EQ (MainTraitement::getInstance()->mPackageFirmwareMinor, 5);
+
+    // 3.12 is the newest Vanta package but still below 3.14.
+    addKfu ("a.kfu", 3, 2, 9);
+    addKfu ("b.kfu", 3, 3, 12);
+    EXPECT_EQ (checkUnit (3, 2, 50), 2);
+    addKfu ("c.kfu", 3, 3, 14);
+    EXPECT_EQ (checkUnit (3, 2, 50), 1);
+}
+
+//==============================================================================
+using FactoryCabinetState = ControllerFixture;
+
+TEST_F (FactoryCabinetState, ComparesTheSlotsWithTheFactoryList)
+{
+    auto& c = buildController();
+    c.mProductType = 3;
+    const auto names = getFactoryCabinetNames (3);
+
+    auto fill = [&c] (std::initializer_list<std::pair<int, juce::String>> slots)
+    {
+        for (auto& record : c.mVantaCabinetSlots)
+            record.bytes.fill (0);
+
+        for (const auto& [slot, name] : slots)
+        {
+            auto& record = c.mVantaCabinetSlots[(size_t) slot];
+            record.bytes[0] = 1;
+            std::memcpy (record.bytes.data() + CabinetSlotRecord::nameOffset, name.toRawUTF8(), (size_t) name.length());
+        }
+    };
+
+    fill ({});
+    EXPECT_EQ (c.getFactoryCabinetState(), 0);
+
+    fill ({ { 0, names[0] }, { 5, names[3] } });
+    EXPECT_EQ (c.getFactoryCabinetState(), 1);
+
+    fill ({ { 0, names[3] }, { 5, names[0] } });
+    EXPECT_EQ (c.getFactoryCabinetState(), 2);
+
+    fill ({ { 0, names[0] }, { 1, "Somebody's cabinet" } });
+    EXPECT_EQ (c.getFactoryCabinetState(), 3);
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        auto& record = c.mVantaCabinetSlots[(size_t) i];
+        record.bytes.fill (0);
+        record.bytes[0] = 1;
+        std::memcpy (record.bytes.data() + CabinetSlotRecord::nameOffset, names[i].toRawUTF8(), (size_t) names[i].length());
+    }
+
+    EXPECT_EQ (c.getFactoryCabinetState(), 5);
+
+    std::swap (c.mVantaCabinetSlots[0], c.mVantaCabinetSlots[1]);
+    EXPECT_EQ (c.getFactoryCabinetState(), 4);
+}
