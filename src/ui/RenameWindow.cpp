@@ -30,7 +30,7 @@ RenameWindow::RenameWindow (const juce::String& clashingName, juce::String& resu
     mNameEditor.setText (makeUniqueName (clashingName), false);
     mNameEditor.addListener (this);
     mBody.addAndMakeVisible (mNameEditor);
-    mNameEditor.grabKeyboardFocus();
+    takeFocusIfShowing (mNameEditor);
 
     addBodyLabel (mConfirmLabel, "confirm label", confirmText, mTextFont, juce::Justification::centred,
                   { 50, 170, 510, 40 });

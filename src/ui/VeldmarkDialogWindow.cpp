@@ -172,6 +172,12 @@ void VeldmarkDialogWindow::addBodyLabel (juce::Label& label, const juce::String&
     mBody.addAndMakeVisible (label);
 }
 
+void VeldmarkDialogWindow::takeFocusIfShowing (juce::Component& component)
+{
+    if (component.isShowing())
+        component.grabKeyboardFocus();
+}
+
 void VeldmarkDialogWindow::addBodyButton (juce::TextButton& button, const juce::String& text,
                                           juce::Rectangle<int> bounds)
 {

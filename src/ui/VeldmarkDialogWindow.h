@@ -42,6 +42,8 @@ protected:
     /** A black, not editable label in the body. */
     void addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
                        juce::Justification justification, juce::Rectangle<int> bounds);
+    /** A component can take the focus only once it is on screen; before that this does nothing. */
+    static void takeFocusIfShowing (juce::Component& component);
     /** A text button in the body with the frame's colours, listened to by the window. */
     void addBodyButton (juce::TextButton& button, const juce::String& text, juce::Rectangle<int> bounds);
 

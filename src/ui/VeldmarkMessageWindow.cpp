@@ -41,7 +41,7 @@ std::unique_ptr<juce::TextButton> VeldmarkMessageWindow::makeButton (const juce:
     addBodyButton (*button, text, bounds);
     button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     button->setWantsKeyboardFocus (true);
-    button->grabKeyboardFocus();
+    takeFocusIfShowing (*button);
     return button;
 }
 
@@ -109,7 +109,7 @@ void VeldmarkMessageWindow::addTextEditor (const juce::String& name, const juce:
     mTextEditor->setBounds (centredPartBounds());
     mTextEditor->addListener (this);
     mBody.addAndMakeVisible (*mTextEditor);
-    mTextEditor->grabKeyboardFocus();
+    takeFocusIfShowing (*mTextEditor);
 }
 
 void VeldmarkMessageWindow::addLabel (const juce::String& name, const juce::String& text)

@@ -11,8 +11,8 @@ VeldmarkYesNoMessageWindow::VeldmarkYesNoMessageWindow (const juce::String& name
 
     addBodyButton (mLeftButton, leftText, { 130, 270, 100, 24 });
     addBodyButton (mRightButton, rightText, { 380, 270, 100, 24 });
-    mLeftButton.grabKeyboardFocus();
-    mRightButton.grabKeyboardFocus();
+    takeFocusIfShowing (mLeftButton);
+    takeFocusIfShowing (mRightButton);
 }
 
 VeldmarkYesNoMessageWindow::~VeldmarkYesNoMessageWindow() = default;

@@ -24,8 +24,8 @@ VeldmarkYesNoMessageWindowLongButtons::VeldmarkYesNoMessageWindowLongButtons (co
 
     addBodyButton (mLeftButton, leftText, { 100, 270, 180, 24 });
     addBodyButton (mRightButton, rightText, { 610 - 280, 270, 180, 24 });
-    mLeftButton.grabKeyboardFocus();
-    mRightButton.grabKeyboardFocus();
+    takeFocusIfShowing (mLeftButton);
+    takeFocusIfShowing (mRightButton);
 }
 
 VeldmarkYesNoMessageWindowLongButtons::~VeldmarkYesNoMessageWindowLongButtons() = default;
