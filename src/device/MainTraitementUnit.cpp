@@ -1,6 +1,7 @@
 #include "device/MainTraitement.h"
 
 #include "device/AppState.h"
+#include "device/ParameterMirror.h"
 #include "files/FilterThread.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -45,6 +46,7 @@ void MainTraitement::resetDeviceState()
     for (auto& name : mPresetNames)
         name.clear();
 
+    resetParameterMirror();
 
     for (auto& record : mKRCabinetSlots)
         record.bytes.fill (0);
@@ -71,6 +73,11 @@ void MainTraitement::resetDeviceState()
     for (auto& bank : mUserImpulseSlotsIncoming)
         for (auto& record : bank)
             record.bytes.fill (0);
+
+    mNamesChanged = 0;
+    mParametersChanged = 0;
+    mPresetSwitchEnabled = 1;
+    mPresetSwitched = 1;
 
     if (mLaunchedForUnit == 0)
     {

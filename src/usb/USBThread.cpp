@@ -1,5 +1,6 @@
 #include "usb/USBThread.h"
 #include "device/AppState.h"
+#include "device/ParameterMirror.h"
 
 #include <memory>
 #include <mutex>
@@ -27,7 +28,24 @@ namespace
     }
 }
 
-USBThread::USBThread() : juce::Thread ("USB Thread") {}
+USBThread::USBThread() : juce::Thread ("USB Thread")
+{
+    for (auto& pending : mPendingParameters)
+        pending = -1;
+}
+
+void USBThread::setParameter (int number, int value)
+{
+    if (linkDown || number < 0 || number >= (int) mPendingParameters.size())
+        return;
+
+    if (getParameterEntry (number).value == value)
+        return;
+
+    setParameterFromDevice (number, value);
+    mPendingParameters[(size_t) number] = value;
+    mParametersPending = true;
+}
 
 USBThread::~USBThread()
 {
