@@ -1,5 +1,7 @@
 #include "ui/CorvaneListBox.h"
 
+#include "ui/CorvaneDrawableButton.h"
+#include "ui/CorvaneInfoBubbleComp.h"
 #include "ui/EmbeddedArt.h"
 
 namespace
@@ -9,53 +11,6 @@ namespace
     const juce::Colour overflowColour (0xffcd5c5c);
     const juce::Colour lineColour (0xff555555);
     constexpr float fontHeightRatio = 0.7f;
-
-    /** The bubble that shows a row's picture and description beside its info button. */
-    class InfoBubble : public juce::BubbleComponent
-    {
-    public:
-        InfoBubble (const juce::Image& picture, const juce::String& text)
-            : image (picture)
-        {
-            juce::AttributedString attributed;
-            attributed.append (text, juce::Font (15.0f), juce::Colours::white);
-            attributed.setWordWrap (juce::AttributedString::byWord);
-            layout.createLayout (attributed, (float) maxTextWidth);
-            setColour (backgroundColourId, juce::Colour (0xee202028));
-            setColour (outlineColourId, juce::Colours::white);
-        }
-
-        void getContentSize (int& width, int& height) override
-        {
-            const auto pictureHeight = image.isValid() ? juce::jmin (image.getHeight(), maxPictureHeight) + gap : 0;
-            width = juce::jmax ((int) std::ceil (layout.getWidth()), image.isValid() ? maxTextWidth : 0) + 2 * gap;
-            height = pictureHeight + (int) std::ceil (layout.getHeight()) + 2 * gap;
-        }
-
-        void paintContent (juce::Graphics& g, int width, int height) override
-        {
-            auto area = juce::Rectangle<int> (width, height).reduced (gap);
-
-            if (image.isValid())
-            {
-                const auto pictureArea = area.removeFromTop (juce::jmin (image.getHeight(), maxPictureHeight));
-                g.drawImageWithin (image, pictureArea.getX(), pictureArea.getY(), pictureArea.getWidth(),
-                                   pictureArea.getHeight(), juce::RectanglePlacement::centred
-                                                          | juce::RectanglePlacement::onlyReduceInSize);
-                area.removeFromTop (gap);
-            }
-
-            layout.draw (g, area.toFloat());
-        }
-
-    private:
-        static constexpr int maxTextWidth = 256;
-        static constexpr int maxPictureHeight = 160;
-        static constexpr int gap = 6;
-
-        juce::Image image;
-        juce::TextLayout layout;
-    };
 
     bool exceeds (int wanted, int available, int numSlots)
     {
@@ -238,15 +193,12 @@ juce::Component* CorvaneListBox::refreshComponentForRow (int row, bool, juce::Co
         existing = new juce::Component ("line Element");
         existing->setInterceptsMouseClicks (false, true);
 
-        auto* button = new juce::DrawableButton ("info button", juce::DrawableButton::ImageStretched);
+        auto* button = new CorvaneDrawableButton ("info button");
         button->setClickingTogglesState (false);
-
-        juce::DrawableImage up, over;
-        up.setImage (EmbeddedArt::getImageOr ("infos_up_png", infoButtonSize, infoButtonSize,
-                                              juce::Colour (0xff4a6fa5), "i"));
-        over.setImage (EmbeddedArt::getImageOr ("infos_survol_png", infoButtonSize, infoButtonSize,
-                                                juce::Colour (0xff6f94ca), "i"));
-        button->setImages (&up, &over, &over);
+        button->setOnOffImages (EmbeddedArt::getImageOr ("infos_up_png", infoButtonSize, infoButtonSize,
+                                                         juce::Colour (0xff4a6fa5), "i"),
+                                EmbeddedArt::getImageOr ("infos_survol_png", infoButtonSize, infoButtonSize,
+                                                         juce::Colour (0xff6f94ca), "i"));
         button->addMouseListener (this, true);
         existing->addAndMakeVisible (button);
     }
@@ -323,11 +275,14 @@ void CorvaneListBox::showInfoBubble (juce::Component* button)
     const auto& item = mRows.getReference (row);
     const auto text = item.mText4.isNotEmpty() ? item.mText4 : juce::String ("No description available");
 
-    mInfoBubble = std::make_unique<InfoBubble> (item.mImage, text);
-    mInfoBubble->setAllowedPlacement (juce::BubbleComponent::right);
+    mInfoBubble = std::make_unique<CorvaneInfoBubbleComp> (bubbleFadeMs);
     parent->addChildComponent (*mInfoBubble);
-    mInfoBubble->setPosition (parent->getLocalArea (button, button->getLocalBounds()));
-    mInfoBubble->setVisible (true);
+    mInfoBubble->setImage (item.mImage);
+    mInfoBubble->setAllowedPlacement (juce::BubbleComponent::right);
+
+    juce::AttributedString attributed;
+    attributed.append (text, juce::Font (15.0f), juce::Colours::white);
+    mInfoBubble->showAt (button, attributed, 0, true, false);
 }
 
 void CorvaneListBox::mouseEnter (const juce::MouseEvent& e)

@@ -2,6 +2,8 @@
 
 #include "ui/ListBoxItem.h"
 
+class CorvaneInfoBubbleComp;
+
 /** The list of the memory and preset managers: the computer's files or the
     unit's numbered slots. It is its own model and drop target: it shows where
     dragged rows would land (green when they fit, red when they would not) and
@@ -26,6 +28,7 @@ public:
     static constexpr int insertionZone = 4;
     static constexpr int autoScrollBorder = 20;
     static constexpr int dragRepeatMs = 50;
+    /** The construction value of the description bubble. */
     static constexpr int bubbleFadeMs = 500;
 
     CorvaneListBox (bool numberedSlots, bool acceptsDrops, bool externalInsert, bool internalOverwrite,
@@ -82,7 +85,7 @@ public:
     bool mNumberedSlots;
     bool mInfoButtons = false;
     /** The description bubble being shown; owned. */
-    std::unique_ptr<juce::BubbleComponent> mInfoBubble;
+    std::unique_ptr<CorvaneInfoBubbleComp> mInfoBubble;
     juce::CriticalSection mListenerLock;
     juce::Array<Listener*> mListeners;
 

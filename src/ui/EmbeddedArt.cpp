@@ -1,31 +1,12 @@
 #include "ui/EmbeddedArt.h"
 
-#include "resources/EmbeddedResources.h"
-
-namespace
-{
-    bool looksLikeFontFile (const char* data, int size)
-    {
-        if (size < 4)
-            return false;
-
-        const auto* bytes = reinterpret_cast<const unsigned char*> (data);
-        const auto tag = (juce::uint32) ((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]);
-        return tag == 0x00010000u || tag == 0x4f54544fu /* OTTO */ || tag == 0x74727565u /* true */;
-    }
-}
+#include "ui/UiResources.h"
 
 namespace EmbeddedArt
 {
     juce::Image findImage (const char* name)
     {
-        int size = 0;
-        const auto* data = findEmbeddedResource (name, size);
-
-        if (data == nullptr || size <= 0)
-            return {};
-
-        return juce::ImageCache::getFromMemory (data, size);
+        return UiResources::getImage (name);
     }
 
     juce::Image getImageOr (const char* name, int width, int height, juce::Colour fill, const juce::String& caption)
@@ -57,26 +38,6 @@ namespace EmbeddedArt
 
     juce::Font getFont (const char* name, float height)
     {
-        int size = 0;
-        const auto* data = findEmbeddedResource (name, size);
-        juce::Typeface::Ptr typeface;
-
-        if (data != nullptr && size > 0)
-        {
-            if (looksLikeFontFile (data, size))
-            {
-                typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-            }
-            else
-            {
-                juce::MemoryInputStream stream (data, (size_t) size, false);
-                typeface = new juce::CustomTypeface (stream);
-            }
-        }
-
-        if (typeface == nullptr)
-            return juce::Font (height);
-
-        return juce::Font (typeface).withHeight (height);
+        return UiResources::getFont (name, height);
     }
 }

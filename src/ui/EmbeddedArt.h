@@ -13,7 +13,6 @@ namespace EmbeddedArt
     juce::Image getImageOr (const char* name, int width, int height, juce::Colour fill,
                             const juce::String& caption = {});
 
-    /** A font of the embedded typeface of that name (a serialised typeface or a
-        TrueType/OpenType file); the default typeface when it is missing. */
+    /** A font of the embedded typeface of that name; the default typeface when it is missing. */
     juce::Font getFont (const char* name, float height);
 }
