@@ -12,6 +12,19 @@ namespace
     const juce::Colour lineColour (0xff555555);
     constexpr float fontHeightRatio = 0.7f;
 
+    /** The row component of a list with info buttons; it owns its button. */
+    class LineElement : public juce::Component
+    {
+    public:
+        LineElement() : juce::Component ("line Element")
+        {
+            setInterceptsMouseClicks (false, true);
+            addAndMakeVisible (button);
+        }
+
+        CorvaneDrawableButton button { "info button" };
+    };
+
     bool exceeds (int wanted, int available, int numSlots)
     {
         // A list without a slot count never runs out of room.
@@ -190,17 +203,15 @@ juce::Component* CorvaneListBox::refreshComponentForRow (int row, bool, juce::Co
 
     if (existing == nullptr)
     {
-        existing = new juce::Component ("line Element");
-        existing->setInterceptsMouseClicks (false, true);
-
-        auto* button = new CorvaneDrawableButton ("info button");
+        auto* line = new LineElement();
+        existing = line;
+        auto* button = &line->button;
         button->setClickingTogglesState (false);
         button->setOnOffImages (EmbeddedArt::getImageOr ("infos_up_png", infoButtonSize, infoButtonSize,
                                                          juce::Colour (0xff4a6fa5), "i"),
                                 EmbeddedArt::getImageOr ("infos_survol_png", infoButtonSize, infoButtonSize,
                                                          juce::Colour (0xff6f94ca), "i"));
         button->addMouseListener (this, true);
-        existing->addAndMakeVisible (button);
     }
 
     if (auto* button = existing->getChildComponent (0))
