@@ -253,3 +253,18 @@ TEST (VeldmarkDialogWindow, CursorHelpersCoverTheWholeTree)
     EXPECT_EQ (setMouseCursorRecursively (&parent, juce::MouseCursor::CrosshairCursor), 1);
     EXPECT_EQ (grandChild.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
 }
+
+TEST (DialogRunner, ScriptedCodeSkipsTheModalLoopAfterItsAction)
+{
+    VeldmarkYesNoMessageWindow window ("q", "T", "M", "No", "Yes");
+    bool actionRan = false;
+
+    DialogRunner::script ({ [&actionRan] (juce::Component&) { actionRan = true; }, 5 });
+    DialogRunner::scriptExitCode (9);
+
+    EXPECT_EQ (DialogRunner::runModal (window), 5);
+    EXPECT_TRUE (actionRan);
+    EXPECT_FALSE (window.isCurrentlyModal());
+    EXPECT_EQ (DialogRunner::runModal (window), 9);
+    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+}

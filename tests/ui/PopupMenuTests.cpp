@@ -443,3 +443,62 @@ TEST_F (FolderMenuTest, PathListTreeSplitsPathsWithThePlatformSeparator)
     EXPECT_EQ (result, 1);
     EXPECT_EQ (*menu.pathList, strings ({ x.getFullPathName() }));
 }
+
+//==============================================================================
+TEST (PopupMenuWindow, WheelScrollsALongMenuWithinItsEnds)
+{
+    CorvPopupMenu menu;
+
+    for (int i = 1; i <= 300; ++i)
+        menu.addItem (i, "Item " + juce::String (i));
+
+    int offsetAfterDown = -1, offsetAfterUp = -1;
+    bool scrolls = false;
+
+    const auto result = showAndDrive (menu, [&] (CorvPopupMenu::Window& root)
+    {
+        scrolls = root.canScroll();
+        const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, {},
+                                             0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &root, &root, juce::Time::getCurrentTime(),
+                                             { 10.0f, 10.0f }, juce::Time::getCurrentTime(), 0, false);
+        root.mouseWheelMove (event, { 0.0f, -1.0f, false, false, false });
+        offsetAfterDown = root.getChildYOffset();
+        root.mouseWheelMove (event, { 0.0f, 5.0f, false, false, false });
+        offsetAfterUp = root.getChildYOffset();
+        root.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    });
+
+    EXPECT_EQ (result, 0);
+    EXPECT_TRUE (scrolls);
+    EXPECT_EQ (offsetAfterDown, 10 * CorvPopupMenu::Window::scrollZone);
+    EXPECT_EQ (offsetAfterUp, 0);
+}
+
+TEST (PopupMenuWindow, MouseUpRightAfterOpeningChoosesNothing)
+{
+    CorvPopupMenu menu;
+    menu.addItem (1, "One");
+    menu.addItem (2, "Two");
+
+    int chosenEarly = -1;
+    const auto result = showAndDrive (menu, [&chosenEarly] (CorvPopupMenu::Window& root)
+    {
+        auto* first = root.getItemComponents().getFirst();
+        const auto position = first->getBounds().getCentre().toFloat();
+        const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f,
+                                             0.0f, 0.0f, 0.0f, 0.0f, &root, &root, juce::Time::getCurrentTime(),
+                                             position, juce::Time::getCurrentTime(), 1, false);
+        root.mouseUp (event);
+        chosenEarly = currentMenuWindow() == nullptr ? 1 : 0;
+
+        juce::Component::SafePointer<CorvPopupMenu::Window> safeRoot (&root);
+        juce::Timer::callAfterDelay (CorvPopupMenu::Window::mouseUpDelayMs + 50, [safeRoot, event]
+        {
+            if (safeRoot != nullptr)
+                safeRoot->mouseUp (event);
+        });
+    });
+
+    EXPECT_EQ (chosenEarly, 0);
+    EXPECT_EQ (result, 1);
+}
