@@ -1,8 +1,21 @@
 #include "ui/FactoryResetConfirmationWindow.h"
 
+#include "device/MainTraitement.h"
+
 namespace
 {
     constexpr int choiceGroup = 1;
+
+    juce::String currentDeviceTitle()
+    {
+        auto* controller = MainTraitement::getInstance();
+        return controller != nullptr ? controller->getDeviceTitle() : juce::String();
+    }
+}
+
+FactoryResetConfirmationWindow::FactoryResetConfirmationWindow()
+    : FactoryResetConfirmationWindow (currentDeviceTitle())
+{
 }
 
 FactoryResetConfirmationWindow::FactoryResetConfirmationWindow (const juce::String& deviceTitle)

@@ -8,7 +8,9 @@
 class FactoryResetConfirmationWindow : public VeldmarkDialogWindow
 {
 public:
-    /** The unit's title as the controller gives it, e.g. "Corvane KR-404 - My unit". */
+    /** Names the unit by the controller's title for it. */
+    FactoryResetConfirmationWindow();
+    /** Names the unit by this title, e.g. "Corvane KR-404 - My unit". */
     explicit FactoryResetConfirmationWindow (const juce::String& deviceTitle);
     ~FactoryResetConfirmationWindow() override;
 

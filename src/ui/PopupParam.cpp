@@ -1,9 +1,17 @@
 #include "ui/PopupParam.h"
 
-const juce::String PresetPopupParam::patterns[3] = { "*.cvn", "*.preset", "*.pzr" };
+#include "device/NameTables.h"
 
-int PresetPopupParam::getNumPatterns()                             { return (int) std::size (patterns); }
-const juce::String* PresetPopupParam::getPatterns()                { return patterns; }
-int PresetPopupParam::getNumGroups()                               { return 0; }
-juce::String PresetPopupParam::getGroupKey (int)                   { return {}; }
+#include <array>
+
+const juce::String* PresetPopupParam::getPatterns()
+{
+    static const std::array<juce::String, std::tuple_size_v<decltype (presetFilePatterns)>> patterns
+        { presetFilePatterns[0], presetFilePatterns[1], presetFilePatterns[2] };
+    return patterns.data();
+}
+
+int PresetPopupParam::getNumPatterns()                              { return (int) presetFilePatterns.size(); }
+int PresetPopupParam::getNumGroups()                                { return 0; }
+juce::String PresetPopupParam::getGroupKey (int)                    { return {}; }
 juce::String PresetPopupParam::getDisplayPrefix (const juce::File&) { return {}; }

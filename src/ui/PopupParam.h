@@ -25,8 +25,6 @@ namespace juce
 class PresetPopupParam : public juce::PopupParam
 {
 public:
-    static const juce::String patterns[3];
-
     int getNumPatterns() override;
     const juce::String* getPatterns() override;
     int getNumGroups() override;

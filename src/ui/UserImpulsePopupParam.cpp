@@ -1,9 +1,18 @@
 #include "ui/UserImpulsePopupParam.h"
 
-const juce::String UserImpulsePopupParam::patterns[4] = { "*.kur", "*.wav", "*.aif", "*.aiff" };
+#include "device/NameTables.h"
 
-int UserImpulsePopupParam::getNumPatterns()                             { return (int) std::size (patterns); }
-const juce::String* UserImpulsePopupParam::getPatterns()                { return patterns; }
-int UserImpulsePopupParam::getNumGroups()                               { return 2; }
-juce::String UserImpulsePopupParam::getGroupKey (int)                   { return {}; }
+#include <array>
+
+const juce::String* UserImpulsePopupParam::getPatterns()
+{
+    static const std::array<juce::String, std::tuple_size_v<decltype (userImpulseFilePatterns)>> patterns
+        { userImpulseFilePatterns[0], userImpulseFilePatterns[1], userImpulseFilePatterns[2],
+          userImpulseFilePatterns[3] };
+    return patterns.data();
+}
+
+int UserImpulsePopupParam::getNumPatterns()                              { return (int) userImpulseFilePatterns.size(); }
+int UserImpulsePopupParam::getNumGroups()                                { return 2; }
+juce::String UserImpulsePopupParam::getGroupKey (int)                    { return {}; }
 juce::String UserImpulsePopupParam::getDisplayPrefix (const juce::File&) { return {}; }

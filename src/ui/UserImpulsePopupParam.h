@@ -8,8 +8,6 @@
 class UserImpulsePopupParam : public juce::PopupParam
 {
 public:
-    static const juce::String patterns[4];
-
     int getNumPatterns() override;
     const juce::String* getPatterns() override;
     int getNumGroups() override;

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 
+#include "support/ControllerFixture.h"
 #include "ui/BrowserLauncher.h"
 #include "ui/CheckInternetWindow.h"
 #include "ui/FactoryResetConfirmationWindow.h"
@@ -267,4 +268,15 @@ TEST (DialogRunner, ScriptedCodeSkipsTheModalLoopAfterItsAction)
     EXPECT_FALSE (window.isCurrentlyModal());
     EXPECT_EQ (DialogRunner::runModal (window), 9);
     EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+}
+
+class FactoryResetTitleTest : public ControllerFixture {};
+
+TEST_F (FactoryResetTitleTest, NamesTheUnitByTheControllersTitle)
+{
+    auto& controller = buildController();
+    FactoryResetConfirmationWindow window;
+
+    EXPECT_EQ (window.mMessageLabel.getText(), "Please confirm that you want to reset the "
+                                                   + controller.getDeviceTitle() + " to its factory settings.");
 }

@@ -41,11 +41,6 @@ namespace
         return menu.show (CorvPopupMenu::Options().withTargetScreenArea ({ 100, 100, 10, 10 }));
     }
 
-    void press (CorvPopupMenu::Window& window, int keyCode)
-    {
-        window.keyPressed (juce::KeyPress (keyCode));
-    }
-
     /** The deepest window open below this one. */
     CorvPopupMenu::Window& deepest (CorvPopupMenu::Window& window)
     {
