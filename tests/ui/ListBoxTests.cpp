@@ -241,3 +241,27 @@ TEST (CorvaneListBox, InfoButtonsMoveRightWithoutAScrollBarAndTheBubbleIsOwned)
     EXPECT_EQ (list.mInfoBubble, nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 1);
 }
+
+TEST (CorvaneListBox, SelectionIsToldToTheLastRegisteredListenerFirst)
+{
+    struct Recorder : public CorvaneListBox::Listener
+    {
+        Recorder (juce::StringArray& log, juce::String name) : calls (log), id (std::move (name)) {}
+        void selectedRowChanged (int lastRow) override { calls.add (id + juce::String (lastRow)); }
+        juce::StringArray& calls;
+        juce::String id;
+    };
+
+    juce::StringArray calls;
+    Recorder first (calls, "first:"), second (calls, "second:");
+    CorvaneListBox list (false, false, false, false, -1);
+    fill (list, { "One", "Two" });
+    list.addListener (&first);
+    list.addListener (&second);
+    list.addListener (&first);
+    list.addListener (nullptr);
+
+    list.selectRow (1);
+
+    EXPECT_EQ (calls, juce::StringArray::fromTokens ("second:1 first:1", false));
+}

@@ -215,12 +215,20 @@ TEST (VeldmarkDialogWindow, FrameLinksOpenInTheBrowserAndNeverCloseTheWindow)
         for (auto* text : { "Create a support ticket", "Search the Veldmark knowledge base" })
             findButton (w, text)->triggerClick();
 
+        // The social buttons are hidden; the logo still links to the web site.
+        auto images = findAll<juce::ImageButton> (w);
+        images.getFirst()->triggerClick();
+
         juce::Timer::callAfterDelay (200, [] { if (auto* m = juce::Component::getCurrentlyModalComponent()) m->exitModalState (7); });
     });
 
     EXPECT_EQ (code, 7);
     EXPECT_EQ (browser.pages, juce::StringArray::fromLines (juce::String (VeldmarkDialogWindow::supportTicketUrl)
-                                                             + "\n" + VeldmarkDialogWindow::knowledgeBaseUrl));
+                                                             + "\n" + VeldmarkDialogWindow::knowledgeBaseUrl
+                                                             + "\n" + VeldmarkDialogWindow::webSiteUrl));
+
+    for (auto* button : findAll<juce::ImageButton> (*window))
+        EXPECT_EQ (button->isVisible(), button == findAll<juce::ImageButton> (*window).getFirst());
 }
 
 TEST (VeldmarkDialogWindow, FrameSizeColoursAndVersion)
