@@ -84,6 +84,7 @@ void VeldmarkDialogWindow::buildFrame()
     mNeedHelpLabel.setFont (mHelpFont);
     mNeedHelpLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     mNeedHelpLabel.setEditable (false, false, false);
+    mNeedHelpLabel.setMinimumHorizontalScale (0.5f);
     mNeedHelpLabel.setBounds (30, 12, 80, 20);
     mBottomPicture.addAndMakeVisible (mNeedHelpLabel);
 
