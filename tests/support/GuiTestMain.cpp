@@ -3,8 +3,19 @@
 
 #include "support/TestDataDir.h"
 
+namespace
+{
+    juce::JUCEApplicationBase* noApplication() { return nullptr; }
+}
+
 int main (int argc, char** argv)
 {
+    // Counting as a standalone program makes the library install its X error
+    // handlers: without a window manager on the test display, a window's first
+    // placement asks for a property that does not exist, and the default
+    // handler would end the process.
+    juce::JUCEApplicationBase::createInstance = &noApplication;
+
     ::testing::InitGoogleTest (&argc, argv);
 
     TestDataDir processWideDataDir;

@@ -69,6 +69,11 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // Counting as a standalone program makes the library install its X error
+    // handlers: pages that build desktop windows would otherwise end the process
+    // on a display without a window manager.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+
     if (argc < 2)
     {
         std::cerr << "usage: corvane-gallery <output folder> [page name ...]\n";

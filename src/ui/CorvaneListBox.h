@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ui/ListBoxItem.h"
+
+class CorvaneInfoBubbleComp;
+
+/** The list of the memory and preset managers: the computer's files or the
+    unit's numbered slots. It is its own model and drop target: it shows where
+    dragged rows would land (green when they fit, red when they would not) and
+    records a drop for its owner's timer to carry out. */
+class CorvaneListBox : public juce::ListBox,
+                       public juce::ListBoxModel,
+                       public juce::DragAndDropTarget,
+                       public juce::Button::Listener
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void selectedRowChanged (int lastSelectedRow) = 0;
+    };
+
+    static constexpr int maxRowsWithoutScrollBar = 14;
+    static constexpr int infoButtonX = 384;
+    static constexpr int infoButtonSize = 26;
+    static constexpr int tooltipMinLength = 41;
+    static constexpr int insertionZone = 4;
+    static constexpr int autoScrollBorder = 20;
+    static constexpr int dragRepeatMs = 50;
+    /** The construction value of the description bubble. */
+    static constexpr int bubbleFadeMs = 500;
+
+    CorvaneListBox (bool numberedSlots, bool acceptsDrops, bool externalInsert, bool internalOverwrite,
+                    int numSlots);
+    ~CorvaneListBox() override;
+
+    void setNumSlots (int numSlots) noexcept    { mNumSlots = numSlots; }
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+    /** Copies of the selected rows in row order, section headers left out. */
+    juce::Array<ListBoxItem> getSelectedElements() const;
+    /** The kind of a row; -1 for a row that does not exist. */
+    int getRowKind (int row) const;
+
+    // List model
+    int getNumRows() override;
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
+    juce::Component* refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing) override;
+    void listBoxItemClicked (int, const juce::MouseEvent&) override {}
+    void selectedRowsChanged (int lastRowSelected) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+    juce::String getTooltipForRow (int row) override;
+    juce::MouseCursor getMouseCursorForRow (int row) override;
+
+    // Component
+    void paint (juce::Graphics& g) override;
+    void mouseMove (const juce::MouseEvent&) override {}
+    void mouseDrag (const juce::MouseEvent&) override {}
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void buttonClicked (juce::Button* button) override;
+
+    // Drop target
+    bool isInterestedInDragSource (const SourceDetails&) override  { return true; }
+    bool shouldDrawDragImageWhenOver() override                     { return true; }
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    juce::Array<ListBoxItem> mRows;
+    bool mInsertMode = false;
+    bool mDragOver = false;
+    bool mDragFromSelf = false;
+    int mDropRow = -1;
+    bool mDropped = false;
+    bool mMovedWithinList = false;
+    juce::SparseSet<int> mTargetRows;
+    int mNumSlots;
+    int mUsedSlots = 0;
+    bool mAcceptsDrops;
+    bool mExternalInsert;
+    bool mInternalOverwrite;
+    bool mNumberedSlots;
+    bool mInfoButtons = false;
+    /** The description bubble being shown; owned. */
+    std::unique_ptr<CorvaneInfoBubbleComp> mInfoBubble;
+    juce::CriticalSection mListenerLock;
+    juce::Array<Listener*> mListeners;
+
+    static const char* const presetTypeNames[2];
+
+private:
+    void showInfoBubble (juce::Component* button);
+    bool isSingleRowDropNoOp() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneListBox)
+};

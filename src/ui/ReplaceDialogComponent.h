@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/ResizableEditor.h"
+
+/** The scaled prompt for a preset file whose name already exists in the chosen
+    folder: "Replace it" (exit 1), "Rename it" (2, with a new name written into
+    the owner's text) or "Do Nothing" (3), each plus 10 with "Apply to all". */
+class ReplaceDialogComponent : public juce::TopLevelWindow,
+                               public juce::Button::Listener,
+                               public juce::TextEditor::Listener,
+                               public ResizableEditor
+{
+public:
+    static constexpr int baseWidth = 500;
+    static constexpr int baseHeight = 220;
+    static constexpr int maxNameLength = 256;
+    static constexpr const char* nameCharacters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ()";
+    static constexpr const char* presetExtension = ".cvn";
+
+    ReplaceDialogComponent (const juce::String& existingFilePath, juce::String& result);
+    ~ReplaceDialogComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+
+    juce::String mFilePath;
+    juce::String& mResult;
+    juce::File mFile;
+    juce::Label mMessageLabel { "new label" };
+    juce::TextEditor mNameEditor { "new text editor" };
+    juce::ImageButton mOkButton;
+    juce::ToggleButton mReplaceToggle { "Replace it" }, mRenameToggle { "Rename it" },
+                       mDoNothingToggle { "Do Nothing" }, mApplyToAllToggle { "Apply to all" };
+
+private:
+    void updateOkForRename();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReplaceDialogComponent)
+};

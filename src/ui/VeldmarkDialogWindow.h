@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Base of the program's framed modal windows: a banner with the maker's logo
+    and four social-network buttons, a white body (mBody) in which subclasses
+    place their controls, and a help strip with two help links and the
+    program's version. Laid out in fixed pixels, not scaled. */
+class VeldmarkDialogWindow : public juce::ResizableWindow,
+                             public juce::Button::Listener,
+                             public juce::TextEditor::Listener,
+                             public juce::ComboBox::Listener
+{
+public:
+    static constexpr int contentWidth = 610;
+    static constexpr int contentHeight = 453;
+
+    explicit VeldmarkDialogWindow (const juce::String& name);
+    ~VeldmarkDialogWindow() override;
+
+    /** Centres the window on the component and makes it visible. */
+    void showCentred (juce::Component* component);
+    /** Called by the owner after showCentred, before the modal run. */
+    virtual void grabInitialFocus();
+    void hideSocialButtons();
+    void hideHelpPanel();
+
+    /** Opens the frame's links; subclasses pass on the buttons they do not handle. */
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox*) override {}
+
+    /** The pages behind the frame's link buttons. */
+    static constexpr const char* webSiteUrl = "https://www.veldmark-audio.com/";
+    static constexpr const char* supportTicketUrl = "https://support.veldmark-audio.com/index.php?a=add";
+    static constexpr const char* knowledgeBaseUrl = "https://support.veldmark-audio.com/knowledgebase.php?category=22";
+    static constexpr const char* facebookUrl = "https://www.facebook.com/VeldmarkAudio";
+    static constexpr const char* twitterUrl = "https://twitter.com/VeldmarkAudio";
+    static constexpr const char* soundCloudUrl = "https://soundcloud.com/veldmark-audio";
+    static constexpr const char* youTubeUrl = "https://www.youtube.com/user/VeldmarkAudio";
+
+protected:
+    /** A black, not editable label in the body. */
+    void addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
+                       juce::Justification justification, juce::Rectangle<int> bounds);
+    /** A component can take the focus only once it is on screen; before that this does nothing. */
+    static void takeFocusIfShowing (juce::Component& component);
+    /** A text button in the body with the frame's colours, listened to by the window. */
+    void addBodyButton (juce::TextButton& button, const juce::String& text, juce::Rectangle<int> bounds);
+
+    juce::Image mHelpPicture;
+    juce::Font mTitleFont, mTextFont, mSmallFont, mHelpFont;
+
+    juce::ImageButton mLogoButton, mFacebookButton, mSoundCloudButton, mTwitterButton, mYouTubeButton;
+    juce::TextButton mSupportTicketButton { "Create a support ticket" };
+    juce::TextButton mKnowledgeBaseButton { "Search the Veldmark knowledge base" };
+    juce::Label mNeedHelpLabel, mVersionLabel;
+    juce::ImageComponent mBody;
+
+    juce::Image mTopImage, mBottomImage, mLogoImage, mFacebookImage, mSoundCloudImage,
+                mTwitterImage, mYouTubeImage, mWhitePixelImage;
+
+    juce::Component mContent;
+    juce::ImageComponent mTopPicture, mBottomPicture;
+
+private:
+    void buildFrame();
+    void setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeldmarkDialogWindow)
+};
+
+/** Sets the cursor on the component and all its descendants, depth first;
+    returns the component's number of children (0 for none). */
+int setMouseCursorRecursively (juce::Component* component, const juce::MouseCursor& cursor);
+
+/** The wait cursor (busy) or the normal one on the component and all its descendants. */
+void setBusyCursor (juce::Component* component, bool busy);
