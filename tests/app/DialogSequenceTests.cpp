@@ -2,6 +2,8 @@
 #include "app/ShellFixture.h"
 
 #include "app/ShellWindows.h"
+#include "ui/CheckInternetWindow.h"
+#include "ui/VeldmarkMessageWindow.h"
 
 #include <thread>
 
@@ -20,10 +22,21 @@ namespace
             pump();
         }
 
+        /** The title the open dialog shows. */
         juce::String openTitle() const
         {
             auto* dialog = main->getOpenDialog();
-            return dialog == nullptr ? juce::String ("(none)") : dialog->getName();
+
+            if (dialog == nullptr)
+                return "(none)";
+
+            if (auto* check = dynamic_cast<CheckInternetWindow*> (dialog))
+                return check->mTitleLabel.getText();
+
+            if (auto* message = dynamic_cast<VeldmarkMessageWindow*> (dialog))
+                return message->mTitleLabel.getText();
+
+            return dialog->getName();
         }
     };
 }
@@ -81,7 +94,7 @@ TEST_F (Dialogs, FactoryResetProgressFollowsTheOperationToItsEnd)
     tick();
     pump();
     EXPECT_EQ (main->getLastDialogCode(), 20);
-    EXPECT_EQ (openTitle(), "Factory Reset");
+    EXPECT_EQ (openTitle(), "Factory Reset Succeeded!");
     EXPECT_EQ (ShellWindows::getMessageText (*main->getOpenDialog()), "Your Corvane device has been successfully reset.");
     answer (0);
     EXPECT_EQ (main->getOpenDialog(), nullptr);
@@ -99,11 +112,8 @@ TEST_F (Dialogs, StalledFactoryResetCanBeClosedAndIsAbandoned)
     ASSERT_NE (progress, nullptr);
     auto isCloseEnabled = [progress]
     {
-        for (auto* child : progress->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child))
-                return button->isEnabled();
-
-        return false;
+        auto* window = dynamic_cast<VeldmarkMessageWindow*> (progress);
+        return window != nullptr && window->mSingleButton != nullptr && window->mSingleButton->isEnabled();
     };
 
     tick();

@@ -1,0 +1,189 @@
+// The shell's blocking questions, answered through the dialog runner's script,
+// and the pages it opens in the browser.
+#include "app/ShellFixture.h"
+
+#include "app/ShellWindows.h"
+#include "device/FactoryCabinetNames.h"
+#include "ui/BrowserLauncher.h"
+#include "ui/DialogRunner.h"
+#include "web/WebAddresses.h"
+
+namespace
+{
+    class RecordingBrowser : public BrowserLauncher
+    {
+    public:
+        bool open (const juce::URL& url) override
+        {
+            addresses.add (url.toString (true));
+            return true;
+        }
+
+        juce::StringArray addresses;
+    };
+
+    class BlockingDialogs : public ShellFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ShellFixture::SetUp();
+            DialogRunner::clearScript();
+            BrowserLauncher::setInstance (&browser);
+        }
+
+        void TearDown() override
+        {
+            BrowserLauncher::setInstance (nullptr);
+            EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0) << "a scripted window never opened";
+            DialogRunner::clearScript();
+            ShellFixture::TearDown();
+        }
+
+        /** Answers the next window with a code, recording its text. */
+        void answerNext (int exitCode, juce::String* text = nullptr)
+        {
+            DialogRunner::script ({ [this, text] (juce::Component& window)
+                                    {
+                                        if (text != nullptr)
+                                            *text = ShellWindows::getMessageText (window);
+
+                                        openWhileAsked = main->getOpenDialog();
+                                    },
+                                    exitCode });
+        }
+
+        RecordingBrowser browser;
+        juce::Component* openWhileAsked = nullptr;
+    };
+
+    enum { userMenu = 3, helpMenu = 6 };
+}
+
+TEST_F (BlockingDialogs, LogOutOnlyWhenConfirmed)
+{
+    controller().mAccount.login = "me@example.com";
+
+    juce::String question;
+    answerNext (0, &question);
+    main->menuItemSelected (2, userMenu);
+    EXPECT_EQ (question, "Are you sure you want to log out?");
+    EXPECT_NE (openWhileAsked, nullptr);
+    EXPECT_EQ (controller().mAccount.login, "me@example.com");
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+
+    answerNext (1);
+    main->menuItemSelected (2, userMenu);
+    EXPECT_TRUE (controller().mAccount.login.isEmpty());
+}
+
+TEST_F (BlockingDialogs, DefaultCabinetQuestionOnceForAnEmptyUnit)
+{
+    struct Case { int productType; const char* name; int count; int minutes; };
+
+    for (auto c : { Case { 1, "KR-404", 50, 30 }, Case { 4, "Dxr", 32, 10 } })
+    {
+        disconnectAll();
+        tick();
+        connect ({ c.productType });
+        controller().mAskDefaultCabinets = 1;
+
+        juce::String question;
+        answerNext (0, &question);
+        tick();
+        EXPECT_TRUE (question.startsWith ("Your Corvane " + juce::String (c.name) + " does not have any Veldmark virtual cabinet installed.\n"
+                                          "Do you want to automatically load the " + juce::String (c.count)));
+        EXPECT_TRUE (question.contains ("It will take about " + juce::String (c.minutes) + " minutes."));
+        EXPECT_EQ (openWhileAsked, nullptr) << "the question is not the open dialog";
+        EXPECT_EQ (controller().mLaunchedForUnit, 1);
+
+        const auto& lists = c.productType == 1 ? controller().mKRDefaultCabinets : controller().mVantaDefaultCabinets;
+        EXPECT_EQ (lists[0], getFactoryCabinetNames (c.productType));
+        EXPECT_EQ (lists[1], getFactoryCabinetNames (c.productType));
+
+        // Asked once per selected unit.
+        tick();
+        controller().mLaunchedForUnit = 0;
+    }
+}
+
+TEST_F (BlockingDialogs, LoadingCabinetsManuallyOpensTheMemoryManager)
+{
+    connect ({ 6 });
+    controller().mAskDefaultCabinets = 1;
+    answerNext (1);
+    tick();
+    EXPECT_TRUE (ShellState::memoryManagerRequested);
+    EXPECT_EQ (controller().mLaunchedForUnit, 0);
+    EXPECT_EQ (currentViewName(), "KRImpulseManager");
+}
+
+TEST_F (BlockingDialogs, AUnitHoldingACabinetIsNotAsked)
+{
+    connect ({ 1 });
+    controller().mAskDefaultCabinets = 1;
+    controller().mKRCabinetSlots[7].bytes[0] = 1;
+    tick();
+    EXPECT_EQ (currentViewName(), "KRComponent");
+}
+
+TEST_F (BlockingDialogs, CheckOutSequenceEndsWithTheWindowsAnswer)
+{
+    answerNext (0);
+    EXPECT_EQ (main->runDialogSequence (16), 0);
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+
+    // An answer naming another step outside the sequence's own ends it with that code.
+    answerNext (40);
+    EXPECT_EQ (main->runDialogSequence (16), 40);
+}
+
+TEST_F (BlockingDialogs, VendoryNoticeAnswers)
+{
+    for (int code : { 0, 1 })
+    {
+        answerNext (code);
+        EXPECT_EQ (main->showVendoryNotice(), code);
+        EXPECT_TRUE (main->isTimerRunning() == false);
+    }
+}
+
+TEST_F (BlockingDialogs, OldVantaFirmwareOpensTheBackupWindow)
+{
+    connect ({ 3, "V1", "Rig", 2, 2, 28 });
+    answerNext (0);
+    main->startTimer (MainComponent::supervisorPeriodMs);
+    tick();
+    EXPECT_EQ (idleText(), "You need to update your firmware to use this Duzude version...");
+    EXPECT_NE (openWhileAsked, nullptr);
+    EXPECT_TRUE (main->isTimerRunning());
+    main->stopTimer();
+}
+
+TEST_F (BlockingDialogs, WebSiteOnlyWhenTheServerAnswers)
+{
+    struct Case { int answer; bool opened; };
+
+    for (auto c : { Case { 0, false }, Case { 1, false }, Case { 2, true }, Case { 3, true } })
+    {
+        browser.addresses.clear();
+        controller().mStoreLoginCheck = [c] (const juce::String&, const juce::String&) { return c.answer; };
+
+        if (! c.opened)
+            answerNext (0);
+
+        main->menuItemSelected (2, helpMenu);
+        EXPECT_EQ (browser.addresses.size(), c.opened ? 1 : 0) << c.answer;
+        EXPECT_EQ (main->getOpenDialog(), nullptr);
+        EXPECT_FALSE (ShellState::overlay->isVisible());
+    }
+
+    EXPECT_EQ (browser.addresses[0], MainComponent::webSiteUrl);
+}
+
+TEST_F (BlockingDialogs, AccountPageUnderTheStoreAddress)
+{
+    main->menuItemSelected (3, userMenu);
+    ASSERT_EQ (browser.addresses.size(), 1);
+    EXPECT_EQ (browser.addresses[0], gStoreBaseUrl + "index.php?controller=my-account");
+}
