@@ -3,6 +3,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
+#include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/UiResources.h"
 #include "usb/USBThread.h"
@@ -15,6 +16,7 @@ namespace
     constexpr int controlHeight = 32;
     constexpr int rowSpacing = 50;
     constexpr int temperatureIndex = 20;
+    const juce::Colour labelColour (0xffdcdcdc);   // legible on the dark panels
     const juce::Colour frameColour ((uint8_t) 127, (uint8_t) 127, (uint8_t) 127, (uint8_t) 127);
 
     enum Section { systemSection, audioSection, midiSection };
@@ -69,7 +71,7 @@ SetupComponent::SetupComponent()
         if ((Row) i == Row::brightness)
             continue;
 
-        setting.list = std::make_unique<juce::ComboBox>();
+        setting.list = std::make_unique<CorvaneComboBox> (juce::String(), false, nullptr, false);
         setting.list->setLookAndFeel (&lookAndFeel);
         setting.list->addListener (this);
         addAndMakeVisible (*setting.list);
@@ -119,6 +121,7 @@ std::unique_ptr<juce::Label> SetupComponent::makeLabel (const juce::String& text
     label->setFont (UiResources::getFont (UiResources::regularTypeface, 26.0f));
     label->setJustificationType (juce::Justification::centredLeft);
     label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, labelColour);
     addAndMakeVisible (*label);
     return label;
 }
