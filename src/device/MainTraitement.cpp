@@ -144,8 +144,7 @@ MainTraitement::~MainTraitement()
 
     deleteActionBroadcaster();
 
-    stopUsbWriteThread();
-    stopUsbReadThread();
+    stopUsbLinkThreads();
     stopUsbDeviceList();
 
     if (--instanceCount == 0)

@@ -494,3 +494,28 @@ void stopUsbWriteThread()
 
     retiredWriters.clear();
 }
+
+void stopUsbLinkThreads()
+{
+    constexpr int readerStopTimeoutMs = 5000;
+    auto* writer = findUsbWriteThread();
+    auto* reader = findUsbReadThread();
+
+    if (writer != nullptr)
+        signalStop (*writer);
+
+    if (reader != nullptr)
+    {
+        reader->stopFlag = true;
+        reader->signalThreadShouldExit();
+    }
+
+    if (writer != nullptr)
+        writer->stopThread (writerStopTimeoutMs);
+
+    if (reader != nullptr)
+        reader->stopThread (readerStopTimeoutMs);
+
+    stopUsbWriteThread();
+    stopUsbReadThread();
+}

@@ -147,3 +147,7 @@ USBThread* findUsbWriteThread();
 /** Stops the writer (up to 1000 ms) and deletes it, with any retired writers
     whose threads have ended. */
 void stopUsbWriteThread();
+
+/** Shut-down: asks the writer and the reader to stop and waits for both before
+    either is deleted, since each thread looks at the other while it runs. */
+void stopUsbLinkThreads();

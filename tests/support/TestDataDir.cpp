@@ -6,9 +6,14 @@
 
 TestDataDir::TestDataDir()
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("corvane-test-", {}, false);
-    folder.createDirectory();
+    // mkdtemp makes the folder in one step, so test processes running side by
+    // side never share one (their unit sockets live there).
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("corvane-test-XXXXXX").getFullPathName().toStdString();
+    pattern.push_back ('\0');
+
+    if (::mkdtemp (pattern.data()) != nullptr)
+        folder = juce::File (juce::String (pattern.c_str()));
 
     if (const char* previous = std::getenv ("CORVANE_DATA_DIR"))
     {

@@ -2,6 +2,8 @@
 
 #include "usb/MirrorAccess.h"
 
+#include <algorithm>
+
 namespace
 {
     using Model = SimUnitModel::Model;
@@ -14,27 +16,32 @@ namespace
         int linkMode;
         std::vector<std::vector<int>> atOpen;      // the first pass
         std::vector<std::vector<int>> afterInfo;   // the pass after the device information
+        int acknowledgementsInUpdateMode;          // of the device information, the unit's only message
     };
 
-    const std::vector<int> ack { 126, 126, 6 };
 
     const HandshakeCase handshakeCases[] = {
         { "KR404Normal", Model::kr404, 1, 2, { { 4, 1 }, { 4, 100, 100 } },
-          { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 }, { 4, 22 }, { 4, 23 }, { 4, 24 } } },
+          { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 }, { 4, 22 }, { 4, 23 }, { 4, 24 } }, 0 },
         { "OrrelNormal", Model::orrel, 6, 2, { { 4, 1 }, { 4, 100, 100 } },
-          { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 }, { 4, 22 }, { 4, 23 }, { 4, 24 } } },
-        { "VantaNormal", Model::vanta, 3, 2, { { 4, 1 } }, { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 }, ack } },
-        { "DXRNormal", Model::dxr, 4, 2, { { 4, 1 } }, { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 }, ack } },
+          { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 }, { 4, 22 }, { 4, 23 }, { 4, 24 } }, 0 },
+        { "VantaNormal", Model::vanta, 3, 2, { { 4, 1 } }, { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 } }, 1 },
+        { "DXRNormal", Model::dxr, 4, 2, { { 4, 1 } }, { { 4, 8, 7 }, { 4, 9 }, { 4, 10 }, { 4, 11 } }, 1 },
         // Update mode: no requests; the KR-404 does not acknowledge the device information.
-        { "KR404UpdateMode", Model::kr404, 1, 1, { { 4, 1 }, { 4, 100, 100 } }, {} },
-        { "VantaUpdateMode", Model::vanta, 3, 1, { { 4, 1 } }, { ack } },
+        { "KR404UpdateMode", Model::kr404, 1, 1, { { 4, 1 }, { 4, 100, 100 } }, {}, 0 },
+        { "VantaUpdateMode", Model::vanta, 3, 1, { { 4, 1 } }, {}, 1 },
     };
 
     class HandshakeTest : public LinkFixture, public ::testing::WithParamInterface<HandshakeCase> {};
 
+    bool isAck (const ReportCodec::Report& r) { return ReportCodec::isAcknowledgement (r); }
+
+    /** Compares the unit's log without acknowledgements: an answer can come back and
+        be acknowledged within the very pass that asked for it. */
     void expectLog (const SimUnitServer& unit, const std::vector<std::vector<int>>& expected)
     {
-        const auto log = LinkFixture::settledLog (unit, expected.size());
+        auto log = LinkFixture::settledLog (unit, expected.size());
+        log.erase (std::remove_if (log.begin(), log.end(), isAck), log.end());
         ASSERT_EQ (log.size(), expected.size()) << LinkFixture::describe (log);
 
         for (size_t i = 0; i < expected.size(); ++i)
@@ -55,10 +62,19 @@ TEST_P (HandshakeTest, UnitSeesTheFamilysOpeningAndRequests)
     ASSERT_TRUE (eventually ([&] { return controller.mFirmwareVersion[2].load() != 255; }));
     expectLog (unit, c.atOpen);
 
+    const auto openingLog = unit.receivedReports();
     unit.clearLog();
     pass();
-    // What the unit answers to these requests is acknowledged later, never in this pass.
     expectLog (unit, c.afterInfo);
+
+    if (c.linkMode == 1)
+    {
+        auto all = openingLog;
+        const auto later = LinkFixture::settledLog (unit, 0);
+        all.insert (all.end(), later.begin(), later.end());
+        EXPECT_EQ (std::count_if (all.begin(), all.end(), isAck), c.acknowledgementsInUpdateMode);
+    }
+
     EXPECT_EQ (controller.mLinkMode.load(), c.linkMode);
     EXPECT_EQ (controller.mProductType.load(), c.productType);
 }

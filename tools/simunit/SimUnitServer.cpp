@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -232,6 +233,9 @@ bool SimUnitServer::readFrom (size_t index)
         std::copy_n (c.pending.begin(), ReportCodec::reportSize, report.begin());
         c.pending.erase (c.pending.begin(), c.pending.begin() + ReportCodec::reportSize);
 
+        if (reportObserver)
+            reportObserver (report);
+
         {
             const std::lock_guard<std::mutex> guard (logLock);
             log.push_back (report);
@@ -254,6 +258,8 @@ bool SimUnitServer::readFrom (size_t index)
 
 void SimUnitServer::serviceLoop()
 {
+    pthread_setname_np (pthread_self(), "simunit");
+
     while (running)
     {
         std::vector<pollfd> fds;

@@ -50,6 +50,9 @@ public:
 
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
 
+    /** Called on the server's thread for every report as it arrives (set before start). */
+    void setReportObserver (std::function<void (const ReportCodec::Report&)> observer) { reportObserver = std::move (observer); }
+
 private:
     void serviceLoop();
     void acceptConnection();
@@ -77,4 +80,5 @@ private:
     std::atomic<int> vanishCountdown { 0 };
     std::atomic<int> heartbeatPeriodMs { 1000 };
     std::chrono::steady_clock::time_point lastHeartbeat;
+    std::function<void (const ReportCodec::Report&)> reportObserver;
 };
