@@ -13,6 +13,8 @@ namespace
     constexpr int readerNotReadyPauseMs = 50;
     constexpr int openFailedPauseMs = 100;
     constexpr int passPeriodMs = 1;
+    // Every request wakes the thread at once, so an idle link need not poll each millisecond.
+    constexpr int idlePassPeriodMs = 10;
 }
 
 LinuxUSBThread::~LinuxUSBThread()
@@ -93,7 +95,7 @@ void LinuxUSBThread::run()
             if (! manualPasses())
                 runPass();
 
-            wait (passPeriodMs);
+            wait (hasPendingRequests() ? passPeriodMs : idlePassPeriodMs);
         }
 
         setConnected (false);

@@ -7,6 +7,7 @@
 #include "usb/USBThreadR.h"
 
 #include <algorithm>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,7 @@ void USBThread::setParameter (int number, int value)
     const int stored = MirrorAccess::storeFromDevice (number, value);
     parameterMailbox[(size_t) number].store (stored, std::memory_order_release);
     parametersPending.store (true, std::memory_order_release);
+    notify();
 }
 
 void USBThread::requestAcknowledgement()
@@ -71,6 +73,7 @@ void USBThread::requestAcknowledgement()
 
     parameterMailbox[ReportCodec::acknowledgementParameter].store (ReportCodec::acknowledgementValue, std::memory_order_release);
     parametersPending.store (true, std::memory_order_release);
+    notify();
 }
 
 int USBThread::sendMessage (int length, const uint8_t* bytes)
@@ -95,6 +98,7 @@ int USBThread::sendMessage (int length, const uint8_t* bytes)
     }
 
     commandsPending.store (true, std::memory_order_release);
+    notify();
     return code;
 }
 
@@ -110,6 +114,7 @@ void USBThread::queuePresetBlock (int slot, const int* values)
     blockPending = true;
     secondBlockPending = false;
     multiBytePending = true;
+    notify();
 }
 
 void USBThread::queuePresetBlocks (int slot, const int* valuesA, const int* valuesB)
@@ -125,6 +130,7 @@ void USBThread::queuePresetBlocks (int slot, const int* valuesA, const int* valu
     blockPending = true;
     secondBlockPending = true;
     multiBytePending = true;
+    notify();
 }
 
 void USBThread::queuePresetName (int slot, const juce::String& name, int count)
@@ -144,6 +150,7 @@ void USBThread::queuePresetName (int slot, const juce::String& name, int count)
 
     namePending = true;
     multiBytePending = true;
+    notify();
 }
 
 void USBThread::requestPresetCopy (int a, int b)
@@ -156,6 +163,7 @@ void USBThread::requestPresetCopy (int a, int b)
     slotA = a; slotB = b; slotC = 0;
     slotPending = true;
     multiBytePending = true;
+    notify();
 }
 
 void USBThread::requestPresetMove (int a, int b)
@@ -168,6 +176,7 @@ void USBThread::requestPresetMove (int a, int b)
     slotA = a; slotB = b; slotC = 0;
     slotPending = true;
     multiBytePending = true;
+    notify();
 }
 
 void USBThread::requestCabinetMove (int a, int b, int c)
@@ -180,6 +189,7 @@ void USBThread::requestCabinetMove (int a, int b, int c)
     slotA = a; slotB = b; slotC = c;
     slotPending = true;
     multiBytePending = true;
+    notify();
 }
 
 void USBThread::requestPresetErase (int slot)
@@ -192,6 +202,12 @@ void USBThread::requestCabinetErase (int slot, int value)
 {
     const uint8_t message[] = { ReportCodec::Command::cabinetErase, (uint8_t) slot, (uint8_t) value };
     sendMessage (3, message);
+}
+
+bool USBThread::hasPendingRequests() const
+{
+    return commandsPending.load() || parametersPending.load() || multiBytePending.load()
+        || transferStart.load() || transferSendNext.load();
 }
 
 void USBThread::setProgress (float ratio)
@@ -355,17 +371,14 @@ void USBThread::sendParameters()
         ReportCodec::Report report {};
         ReportCodec::encodeParameter (report, number, value);
 
-        if (send (report))
-        {
-            if (! isCommandParameter (number))
-                MirrorAccess::storeFromDevice (number, value & 0xff);
+        // Parameter reports keep their spacing; a lone edit on an idle link goes at once.
+        std::this_thread::sleep_until (nextParameterSend);
+        const bool sent = send (report);
+        nextParameterSend = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds (sent ? pauseAfterParameterMs : pauseAfterFailedParameterMs);
 
-            juce::Thread::sleep (pauseAfterParameterMs);
-        }
-        else
-        {
-            juce::Thread::sleep (pauseAfterFailedParameterMs);
-        }
+        if (sent && ! isCommandParameter (number))
+            MirrorAccess::storeFromDevice (number, value & 0xff);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 /** The host-to-unit half of the link. Other threads leave requests in its
@@ -61,6 +62,9 @@ public:
     /** One pass: sends what is pending. The thread calls it every millisecond;
         tests that drive passes themselves call it directly. */
     void runPass();
+
+    /** True while a request waits for a pass. */
+    bool hasPendingRequests() const;
 
     /** Block length of the family in use: 35 Vanta, 39 KR-404. */
     int getBlockLength() const { return blockLength.load(); }
@@ -133,6 +137,7 @@ private:
     std::atomic<bool> parametersPending { false };
     std::atomic<bool> multiBytePending { false };
     std::atomic<float> progress { 0.0f };
+    std::chrono::steady_clock::time_point nextParameterSend {}; // pass thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBThread)
 };

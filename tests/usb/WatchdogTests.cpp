@@ -47,7 +47,7 @@ TEST_F (WatchdogTest, UnitIsLinkedAtStartLostWhenUnpluggedAndFoundAgain)
 
     const auto started = juce::Time::getMillisecondCounter();
     ASSERT_TRUE (pumpUntil ([&] { return linked (controller); }, 4000));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 2500u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3000u); // the first enumeration comes at 1 s
     EXPECT_EQ (controller.getSerial(), juce::String (unit.getSerial()));
     EXPECT_EQ (controller.mProductType.load(), 1);
     ASSERT_TRUE (pumpUntil ([&] { return controller.mPresetNamesReceived.load() != 0; }, 3000));

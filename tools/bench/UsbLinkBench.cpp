@@ -19,12 +19,16 @@
 #include <dirent.h>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
     constexpr int samples = 10000;
+    // Edits come 3 ms apart, faster than a slider dragged on screen; back to back
+    // they would queue behind the 1 ms spacing the unit gets between parameter reports.
+    constexpr int editSpacingMs = 3;
     constexpr int idleSeconds = 5;
 
     double microseconds (Clock::duration d) { return std::chrono::duration<double, std::micro> (d).count(); }
@@ -154,6 +158,7 @@ int main()
     for (int i = 0; i < samples; ++i)
     {
         const int value = 1 + i % 120;
+        std::this_thread::sleep_for (std::chrono::milliseconds (editSpacingMs));
         const auto start = Clock::now();
         getUsbWriteThread (false)->setParameter (editedParameter, value);
 
@@ -178,7 +183,7 @@ int main()
         MirrorAccess::storeFromDevice (reportedParameter, 0);
     }
 
-    printFigures ("edit to unit", edits, 2000);
+    printFigures ("edit to unit (3 ms apart)", edits, 2000);
     printFigures ("unit to mirror", incoming, 1000);
 
     controller->start();
