@@ -1,5 +1,6 @@
 #include "app/CorvaneRemoteApplication.h"
 #include "app/RemoteWindow.h"
+#include "device/Folders.h"
 #include "device/MainTraitement.h"
 #include "ui/CorvaneLookAndFeel.h"
 
@@ -23,11 +24,25 @@ const juce::String CorvaneRemoteApplication::getApplicationVersion()
 
 bool CorvaneRemoteApplication::moreThanOneInstanceAllowed()
 {
-    return false;
+    // The library's own check locks one name for the whole machine, which would
+    // keep a second user (or a test with its own data folder) from starting.
+    // One instance per data folder is enforced in initialise instead.
+    return true;
 }
 
 void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
 {
+    const auto dataFolder = getMakerFolder().getFullPathName();
+    mInstanceLock = std::make_unique<juce::InterProcessLock> ("CorvaneRemote-" + juce::String::toHexString (dataFolder.hashCode64()));
+
+    if (! mInstanceLock->enter (0))
+    {
+        // Another instance already serves this data folder.
+        mInstanceLock.reset();
+        quit();
+        return;
+    }
+
     auto* controller = createMainTraitement();
     controller->start();
 
@@ -42,6 +57,7 @@ void CorvaneRemoteApplication::shutdown()
     // The window's content is gone by now; the controller stops the threads.
     deleteMainTraitement();
 }
+
 
 void CorvaneRemoteApplication::anotherInstanceStarted (const juce::String&)
 {

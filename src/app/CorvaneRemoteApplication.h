@@ -23,6 +23,7 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    std::unique_ptr<juce::InterProcessLock> mInstanceLock;
     std::unique_ptr<RemoteWindow> mMainWindow;
 };
 

@@ -9,6 +9,9 @@ namespace FileNames
     inline constexpr const char* logFileName              = "RemoteKR404LogFile.txt";
     inline constexpr const char* deviceConfigFileName     = "RemoteKR404.cfg";
     inline constexpr const char* localConfigFileName      = "RemoteLocalConfig.txt";
+    inline constexpr const char* userStoreFileName        = "Activation Infos.xfg";
+    inline constexpr const char* cabinetLibraryExtension  = ".rmp";
+    inline constexpr const char* cabinetFileExtension     = ".vkcab";
     inline constexpr const char* cabinetsFolderName       = "Cabinets";
     inline constexpr const char* cabinetLibraryFolderName = "Rmp Cabinets";
     inline constexpr const char* legacyConfigFolderName   = "Corvane Duzude";

@@ -117,6 +117,18 @@ public:
     // Factory presets
     void buildFactoryPresetList();
 
+    // Unit identity texts
+    /** The short model name of mProductType, empty for no model. */
+    juce::String getDeviceModelName() const;
+    /** "Corvane " + model name + " - " + device name: the screens' title. */
+    juce::String getDeviceTitle() const;
+
+    // Sends through the USB writer
+    /** Vanta-family send: percent parameters go to the unit's 0..127 scale first. */
+    void sendParameter (int number, int value);
+    /** KR-404-family send of one instance's parameter. */
+    void sendParameter (int number, int instance, float value);
+
     /** Loads the stored account into mAccount; false when there is none. */
     bool loadStoredAccount();
 
@@ -178,6 +190,16 @@ public:
     std::atomic<int> mCommand119Value { 0 };
     std::atomic<uint8_t> mUnitBusy { 0 };
     std::atomic<juce::int64> mLastAckTime { 0 };
+    // Parameter mirror flags and the unit's modes; written by the USB threads, polled by screens
+    std::atomic<uint8_t> mParametersChanged { 0 };
+    std::atomic<uint8_t> mNamesChanged { 0 };
+    std::atomic<uint8_t> mParameterReceived { 0 };
+    std::atomic<uint8_t> mPresetSwitchEnabled { 1 };
+    std::atomic<uint8_t> mPresetSwitched { 1 };
+    std::atomic<uint8_t> mModeSwitchPending { 0 };
+    std::atomic<int> mEditingMode { 0 };
+    std::atomic<uint8_t> mArcadeMode { 0 };
+    std::array<std::atomic<uint8_t>, numPresetNames> mPresetArcadeFlags {};
 
     // Factory reset chain
     std::atomic<int> mChainRunning { 0 };

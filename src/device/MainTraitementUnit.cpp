@@ -1,6 +1,7 @@
 #include "device/MainTraitement.h"
 
 #include "device/AppState.h"
+#include "device/ParameterMirror.h"
 #include "files/FilterThread.h"
 #include "usb/USBList.h"
 #include "usb/USBThread.h"
@@ -257,6 +258,7 @@ void MainTraitement::resetDeviceState()
             name.clear();
     }
 
+    resetParameterMirror();
 
     for (auto& record : mKRCabinetSlots)
         record.bytes.fill (0);
@@ -283,6 +285,11 @@ void MainTraitement::resetDeviceState()
     for (auto& bank : mUserImpulseSlotsIncoming)
         for (auto& record : bank)
             record.bytes.fill (0);
+
+    mNamesChanged = 0;
+    mParametersChanged = 0;
+    mPresetSwitchEnabled = 1;
+    mPresetSwitched = 1;
 
     if (mLaunchedForUnit == 0)
     {

@@ -1,4 +1,6 @@
 #include "device/UserStore.h"
+
+#include "device/FileNames.h"
 #include "device/Folders.h"
 
 namespace
@@ -27,7 +29,7 @@ void UserStore::deleteInstance()
 
 juce::File UserStore::getStoreFile() const
 {
-    return getProgramFolder().getChildFile ("Activation Infos.xfg");
+    return getProgramFolder().getChildFile (FileNames::userStoreFileName);
 }
 
 bool UserStore::accountFileExists() const

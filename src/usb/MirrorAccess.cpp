@@ -1,66 +1,45 @@
 #include "usb/MirrorAccess.h"
 
-#include <algorithm>
-#include <array>
-#include <atomic>
-
-// Stand-in until the parameter mirror lands: values only, with the widest clamp.
-namespace
-{
-    constexpr int numEntries = 256;
-    constexpr int widestMaximum = 127;
-
-    std::array<std::atomic<int>, numEntries> values {};
-    std::array<std::atomic<int>, numEntries> statusValues {};
-    std::array<std::atomic<int>, numEntries> blockValues {};
-    std::array<std::atomic<int>, 129> arcadeFlags {};
-    std::atomic<int> parametersChanged { 0 }, namesChanged { 0 }, parameterReceived { 0 };
-
-    bool inRange (int index) { return index >= 0 && index < numEntries; }
-}
+#include "device/MainTraitement.h"
+#include "device/ParameterMirror.h"
 
 namespace MirrorAccess
 {
-    int value (int index) { return inRange (index) ? values[(size_t) index].load() : -1; }
+    int value (int index) { return getParameterEntry (index).value; }
 
     int storeFromDevice (int index, int v)
     {
-        const int clamped = std::clamp (v, 0, widestMaximum);
-
-        if (inRange (index))
-            values[(size_t) index] = clamped;
-
-        return clamped;
+        setParameterFromDevice (index, v);
+        return getParameterEntry (index).value;
     }
 
-    void storePresetBlockValue (int index, int v)
+    void storePresetBlockValue (int index, int v) { setPresetBlockValue (index, v); }
+    void storeStatusValue (int index, int v) { setIntTableValue (index, v); }
+    void linkOpenFill() { fillParameterMirrorOnLinkOpen(); }
+
+    void markParametersChanged()
     {
-        if (inRange (index))
-            blockValues[(size_t) index] = v;
+        if (auto* controller = MainTraitement::getInstance())
+            controller->mParametersChanged = 1;
     }
 
-    void storeStatusValue (int index, int v)
+    void markNamesChanged()
     {
-        if (inRange (index))
-            statusValues[(size_t) index] = v;
+        if (auto* controller = MainTraitement::getInstance())
+            controller->mNamesChanged = 1;
     }
 
-    void linkOpenFill()
+    void markParameterReceived()
     {
-        for (int i = 0; i < numEntries; ++i)
-        {
-            storeFromDevice (i, -1);
-            storeStatusValue (i, -1);
-        }
+        if (auto* controller = MainTraitement::getInstance())
+            controller->mParameterReceived = 1;
     }
-
-    void markParametersChanged() { parametersChanged = 1; }
-    void markNamesChanged() { namesChanged = 1; }
-    void markParameterReceived() { parameterReceived = 1; }
 
     void setPresetArcadeFlag (int slot, bool arcade)
     {
-        if (slot >= 0 && slot < (int) arcadeFlags.size())
-            arcadeFlags[(size_t) slot] = arcade ? 1 : 0;
+        auto* controller = MainTraitement::getInstance();
+
+        if (controller != nullptr && slot >= 0 && slot < MainTraitement::numPresetNames)
+            controller->mPresetArcadeFlags[(size_t) slot] = arcade ? 1 : 0;
     }
 }

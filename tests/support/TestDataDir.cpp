@@ -3,17 +3,21 @@
 #include "device/FileNames.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 TestDataDir::TestDataDir()
 {
-    // mkdtemp makes the folder in one step, so test processes running side by
-    // side never share one (their unit sockets live there).
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("corvane-test-XXXXXX").getFullPathName().toStdString();
-    pattern.push_back ('\0');
+    // mkdtemp picks and creates the folder in one step: test processes run in parallel,
+    // and a name that was free a moment ago may be taken by another one.
+    const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("corvane-test-XXXXXX").getFullPathName();
+    juce::HeapBlock<char> path (pattern.getNumBytesAsUTF8() + 1);
+    pattern.copyToUTF8 (path.get(), pattern.getNumBytesAsUTF8() + 1);
 
-    if (::mkdtemp (pattern.data()) != nullptr)
-        folder = juce::File (juce::String (pattern.c_str()));
+    if (::mkdtemp (path.get()) == nullptr)
+        throw std::runtime_error ("cannot create a temporary data folder");
+
+    folder = juce::File (juce::String::fromUTF8 (path.get()));
 
     if (const char* previous = std::getenv ("CORVANE_DATA_DIR"))
     {

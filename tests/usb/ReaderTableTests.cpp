@@ -1,6 +1,7 @@
 #include "support/ControllerFixture.h"
 
 #include "usb/LinuxUSBThreadR.h"
+#include "device/ParameterMirror.h"
 #include "usb/MirrorAccess.h"
 
 namespace
@@ -62,7 +63,7 @@ TEST_F (ReaderTableTest, CurrentSlotBlockGoesToTheMirrorOtherSlotsDoNot)
     feed (r);
 
     for (int i = 0; i < krBlockLength; ++i)
-        ASSERT_EQ (MirrorAccess::value (krParametersPerInstance + i), 40 + i);
+        ASSERT_EQ (MirrorAccess::value (krParametersPerInstance + i), clampParameterValue (krParametersPerInstance + i, 40 + i));
 
     EXPECT_TRUE (reader.blockReceived);
     EXPECT_EQ (controller.mLinkMode.load(), 2);

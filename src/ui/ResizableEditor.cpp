@@ -1,0 +1,124 @@
+#include "ui/ResizableEditor.h"
+
+#include "ui/CorvaneAnimButton.h"
+#include "ui/CorvaneImagesButton.h"
+#include "ui/CorvaneVUMeter.h"
+#include "ui/UiScale.h"
+
+int ResizableEditor::scaled (int value) const noexcept
+{
+    return scaleCoordinate (value, mScale);
+}
+
+void ResizableEditor::setBoundsScaled (juce::Component* component, int x, int y, int width, int height) const
+{
+    if (component != nullptr)
+        component->setBounds (scaled (x), scaled (y), scaled (width), scaled (height));
+}
+
+void ResizableEditor::setComponentBoundsScaled (juce::Component* component, juce::Rectangle<int> bounds) const
+{
+    setBoundsScaled (component, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
+}
+
+void ResizableEditor::setImageBoundsScaled (juce::Component* component, int x, int y, const juce::Image& image) const
+{
+    setBoundsScaled (component, x, y, image.getWidth(), image.getHeight());
+}
+
+void ResizableEditor::setImageComponentBounds (juce::ImageComponent* component, int x, int y) const
+{
+    if (component != nullptr)
+        setImageBoundsScaled (component, x, y, component->getImage());
+}
+
+void ResizableEditor::setZoomedImageBounds (juce::DrawableButton* button, int x, int y, float zoom) const
+{
+    if (button == nullptr)
+        return;
+
+    const juce::Drawable* drawable = button->isDown() ? button->getDownImage()
+                                   : button->isOver() ? button->getOverImage()
+                                                      : button->getNormalImage();
+
+    if (drawable == nullptr)
+        return;
+
+    const auto size = drawable->getDrawableBounds();
+    setBoundsScaled (button, x, y,
+                     juce::roundToInt (zoom * size.getWidth()),
+                     juce::roundToInt (zoom * size.getHeight()));
+}
+
+void ResizableEditor::setImagesButtonBounds (CorvaneImagesButton* button, int x, int y) const
+{
+    if (button == nullptr)
+        return;
+
+    const auto image = button->getCurrentImage();
+
+    if (image.isValid())
+        setImageBoundsScaled (button, x, y, image);
+}
+
+void ResizableEditor::setAnimButtonBounds (CorvaneAnimButton* button, int x, int y, float zoom) const
+{
+    if (button == nullptr)
+        return;
+
+    setBoundsScaled (button, x, y,
+                     juce::roundToInt (zoom * (float) button->getFrameWidth()),
+                     juce::roundToInt (zoom * (float) button->getFrameHeight()));
+}
+
+void ResizableEditor::setChildScaleAndBounds (CorvaneVUMeter* meter, int x, int y, int width, int height) const
+{
+    if (meter == nullptr)
+        return;
+
+    meter->setScale (mScale);
+    setBoundsScaled (meter, x, y, width, height);
+}
+
+void ResizableEditor::setLabelBoundsScaled (juce::Label* label, int x, int y, int width, int height,
+                                            int fontHeight) const
+{
+    if (label == nullptr)
+        return;
+
+    setBoundsScaled (label, x, y, width, height);
+    label->setFont (label->getFont().withHeight ((float) fontHeight * mScale));
+}
+
+void ResizableEditor::setSliderBoundsScaled (juce::Slider* slider, int x, int y, int width, int height,
+                                             int boxWidth, int boxHeight, int boxY, int fontHeight) const
+{
+    if (slider == nullptr)
+        return;
+
+    setBoundsScaled (slider, x, y, width, height);
+    slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, scaled (boxWidth), scaled (boxHeight));
+
+    for (auto* child : slider->getChildren())
+    {
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+        {
+            box->setTopLeftPosition (box->getX(), scaled (boxY));
+            box->setFont (box->getFont().withHeight ((float) fontHeight * mScale));
+            break;
+        }
+    }
+}
+
+void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* editor, int x, int y, int width, int height,
+                                                 int fontHeight, const juce::Image* scrollBarImage) const
+{
+    if (editor == nullptr)
+        return;
+
+    setBoundsScaled (editor, x, y, width, height);
+    editor->applyFontToAllText (editor->getFont().withHeight ((float) fontHeight * mScale));
+
+    if (scrollBarImage != nullptr)
+        editor->setScrollBarThickness (scaled (scrollBarImage->getWidth()));
+}

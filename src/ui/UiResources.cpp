@@ -1,0 +1,117 @@
+#include "ui/UiResources.h"
+
+#include "resources/EmbeddedResources.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+    bool isFontFileData (const char* data, int size)
+    {
+        if (size < 4)
+            return false;
+
+        const auto* bytes = reinterpret_cast<const unsigned char*> (data);
+        const bool trueType = bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 0 && bytes[3] == 0;
+        const bool openType = std::memcmp (data, "OTTO", 4) == 0 || std::memcmp (data, "true", 4) == 0;
+        return trueType || openType;
+    }
+
+    juce::Typeface::Ptr buildTypeface (const char* data, int size)
+    {
+        // Font files are handed to the font engine; anything else is the library's
+        // serialised typeface form.
+        if (isFontFileData (data, size))
+            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+
+        juce::MemoryInputStream stream (data, (size_t) size, false);
+        juce::Typeface::Ptr typeface (new juce::CustomTypeface (stream));
+
+        if (typeface->getName().isEmpty())
+            return {};
+
+        return typeface;
+    }
+
+    bool isBoldResource (const char* name)
+    {
+        const juce::String n (name);
+        return n == UiResources::boldTypeface || n == UiResources::boldItalicTypeface;
+    }
+
+    bool isItalicResource (const char* name)
+    {
+        const juce::String n (name);
+        return n == UiResources::italicTypeface || n == UiResources::boldItalicTypeface;
+    }
+}
+
+juce::Image UiResources::getImage (const char* resourceName)
+{
+    int size = 0;
+    const char* data = findEmbeddedResource (resourceName, size);
+
+    if (data == nullptr || size <= 0)
+        return {};
+
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+namespace
+{
+    // Built once per name and kept: the fonts are the same on every call.
+    std::map<std::string, juce::Typeface::Ptr>& typefaceCache()
+    {
+        static std::map<std::string, juce::Typeface::Ptr> cache;
+        return cache;
+    }
+}
+
+void UiResources::releaseTypefaces()
+{
+    typefaceCache().clear();
+}
+
+juce::Typeface::Ptr UiResources::getTypeface (const char* resourceName)
+{
+    auto& cache = typefaceCache();
+
+    if (resourceName == nullptr)
+        return {};
+
+    const std::string key (resourceName);
+
+    if (auto found = cache.find (key); found != cache.end())
+        return found->second;
+
+    int size = 0;
+    const char* data = findEmbeddedResource (resourceName, size);
+    juce::Typeface::Ptr typeface;
+
+    if (data != nullptr && size > 0)
+        typeface = buildTypeface (data, size);
+
+    cache[key] = typeface;
+    return typeface;
+}
+
+juce::Font UiResources::getFont (const char* resourceName, float height)
+{
+    if (auto typeface = getTypeface (resourceName))
+    {
+        juce::Font font (typeface);
+        font.setHeight (height);
+        return font;
+    }
+
+    int style = juce::Font::plain;
+
+    if (isBoldResource (resourceName))
+        style |= juce::Font::bold;
+
+    if (isItalicResource (resourceName))
+        style |= juce::Font::italic;
+
+    return juce::Font (height, style);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Pictures and typefaces of the embedded resources, looked up by name.
+    A missing resource gives a null image, or the default typeface, so a
+    widget always has something sensible to draw with. */
+class UiResources
+{
+public:
+    /** The decoded PNG of that name through the image cache; null when missing. */
+    static juce::Image getImage (const char* resourceName);
+
+    /** The typeface of that name, built once; null when missing or unreadable. */
+    static juce::Typeface::Ptr getTypeface (const char* resourceName);
+
+    /** A font of that typeface at the given height; the default sans-serif
+        typeface (bold for a bold resource) when the resource is missing. */
+    static juce::Font getFont (const char* resourceName, float height);
+
+    /** Lets go of the typefaces built so far; called at shut-down. */
+    static void releaseTypefaces();
+
+    static constexpr const char* regularTypeface = "futura_std_medium_0";
+    static constexpr const char* boldTypeface = "futura_std_medium_1";
+    static constexpr const char* italicTypeface = "futura_std_medium_2";
+    static constexpr const char* boldItalicTypeface = "futura_std_medium_3";
+};

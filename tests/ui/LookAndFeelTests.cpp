@@ -1,0 +1,92 @@
+#include "ui/CorvaneLookAndFeel.h"
+#include "ui/CorvaneSlider.h"
+#include "ui/CorvaneSliderLabel.h"
+#include "ui/UiResources.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** The look and feel lives for the whole test run, as it does in the program. */
+    struct LookAndFeelLifetime : ::testing::Environment
+    {
+        void TearDown() override { CorvaneLookAndFeel::deleteInstance(); }
+    };
+
+    [[maybe_unused]] auto* const lookAndFeelLifetime = ::testing::AddGlobalTestEnvironment (new LookAndFeelLifetime);
+}
+
+TEST (CorvaneLookAndFeel, ComboBoxFontsDependOnNames)
+{
+    auto& lf = CorvaneLookAndFeel::getInstance();
+    const float previous = lf.uiScale;
+    lf.uiScale = 0.5f;
+
+    juce::Component setup ("Setup Component");
+    juce::ComboBox presets ("device preset list"), setupBox ("Rate"), other ("Room");
+    setup.addChildComponent (presets);
+    setup.addChildComponent (setupBox);
+
+    for (auto* box : { &presets, &setupBox, &other })
+        box->setSize (200, 40);
+
+    EXPECT_FLOAT_EQ (lf.getComboBoxFont (presets).getHeight(), 15.0f);
+    EXPECT_EQ (lf.getComboBoxFont (presets).getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_FLOAT_EQ (lf.getComboBoxFont (setupBox).getHeight(), 13.0f);
+    EXPECT_EQ (lf.getComboBoxFont (setupBox).getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_FLOAT_EQ (lf.getComboBoxFont (other).getHeight(), 40.0f);
+    EXPECT_EQ (lf.getComboBoxFont (other).getTypefaceName(),
+               UiResources::getFont (UiResources::regularTypeface, 10.0f).getTypefaceName());
+
+    lf.uiScale = previous;
+}
+
+TEST (CorvaneLookAndFeel, ScrollBarsHaveNoButtons)
+{
+    EXPECT_FALSE (CorvaneLookAndFeel::getInstance().areScrollbarButtonsVisible());
+}
+
+TEST (CorvaneLookAndFeel, SliderValueBoxesAreTheProgramsOwn)
+{
+    CorvaneSlider slider ("Knob", 4);
+    slider.setLookAndFeel (&CorvaneLookAndFeel::getInstance());
+    slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::orange);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 20);
+
+    auto* box = slider.getValueBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->findColour (juce::Label::textColourId), juce::Colours::orange);
+    EXPECT_EQ (box->findColour (juce::TextEditor::backgroundColourId), juce::Colours::white);
+    EXPECT_EQ (box->getJustificationType(), juce::Justification::centred);
+
+    slider.setLookAndFeel (nullptr);
+}
+
+TEST (CorvaneLookAndFeel, ButtonFacesFollowFocusAndState)
+{
+    const juce::Colour base (0xFF4080C0);
+    EXPECT_EQ (CorvaneLookAndFeel::createBaseColour (base, false, false, false), base.withMultipliedSaturation (0.9f));
+    EXPECT_EQ (CorvaneLookAndFeel::createBaseColour (base, true, true, false),
+               base.withMultipliedSaturation (1.3f).contrasting (0.1f));
+    EXPECT_EQ (CorvaneLookAndFeel::createBaseColour (base, false, true, true),
+               base.withMultipliedSaturation (0.9f).contrasting (0.2f));
+}
+
+TEST (CorvaneLookAndFeel, TooltipsUseSixteenPixelTextWhileADialogIsModal)
+{
+    auto& lf = CorvaneLookAndFeel::getInstance();
+    const float previous = lf.uiScale;
+    lf.uiScale = 1.0f;
+    const juce::Rectangle<int> parent (0, 0, 1920, 1080);
+    const auto normal = lf.getTooltipBounds ("Tip", { 100, 100 }, parent);
+
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    const auto modal = lf.getTooltipBounds ("Tip", { 100, 100 }, parent);
+    dialog.exitModalState (0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_LT (modal.getHeight(), normal.getHeight());
+    EXPECT_EQ (modal.getPosition(), juce::Point<int> (124, 106));
+    lf.uiScale = previous;
+}
