@@ -124,7 +124,7 @@ int main()
     std::atomic<int> lastEditSeen { -1 };
     std::atomic<Clock::rep> lastEditTime { 0 };
     constexpr int editedParameter = 5;
-    constexpr int reportedParameter = 6;
+    constexpr int reportedParameter = 11; // a full 0..127 range on the KR-404
 
     unit.setReportObserver ([&] (const ReportCodec::Report& r)
     {
