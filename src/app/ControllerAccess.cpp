@@ -1,6 +1,7 @@
 #include "app/ControllerAccess.h"
 
 #include "usb/USBList.h"
+#include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
 namespace
@@ -10,17 +11,17 @@ namespace
 
 juce::String ControllerAccess::getSerial (const MainTraitement& controller)
 {
-    return controller.mSerial;
+    return controller.getSerial();
 }
 
 juce::String ControllerAccess::getDeviceName (const MainTraitement& controller)
 {
-    return controller.mDeviceName;
+    return controller.getDeviceName();
 }
 
 juce::Array<USBDeviceEntry> ControllerAccess::getDeviceList (const MainTraitement& controller)
 {
-    return controller.mDeviceList;
+    return controller.getDeviceList();
 }
 
 juce::int64 ControllerAccess::getFirstReportTime()
@@ -49,7 +50,7 @@ void ControllerAccess::enumerateUnits()
         juce::Thread::sleep (1);
 }
 
-void ControllerAccess::sendMessage (int, const uint8_t*)
+void ControllerAccess::sendMessage (int length, const uint8_t* bytes)
 {
-    // The writer's raw mailboxes come with the USB link.
+    getUsbWriteThread (false)->sendMessage (length, bytes);
 }

@@ -139,7 +139,7 @@ juce::String MainComponent::buildWindowTitle() const
     juce::String title ("Corvane ");
     auto* controller = MainTraitement::getInstance();
     const auto productType = controller != nullptr ? controller->mProductType.load() : 0;
-    const auto unitName = controller != nullptr ? controller->mDeviceName : juce::String();
+    const auto unitName = controller != nullptr ? controller->getDeviceName() : juce::String();
 
     switch (productType)
     {

@@ -145,8 +145,7 @@ MainTraitement::~MainTraitement()
 
     deleteActionBroadcaster();
 
-    stopUsbWriteThread();
-    stopUsbReadThread();
+    stopUsbLinkThreads();
     stopUsbDeviceList();
 
     if (--instanceCount == 0)
@@ -248,7 +247,7 @@ void MainTraitement::applyLaunchCommandLine (const juce::String& commandLine)
         return;
 
     mLaunchedForUnit = fields[0].getIntValue();
-    mSerial = fields[1];
+    setSerial (fields[1]);
     mProductType = fields[2].getIntValue();
     mLaunchArgument = fields[3].getIntValue();
 

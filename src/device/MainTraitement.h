@@ -92,6 +92,28 @@ public:
     // Unit selection and the mirror reset
     void resetDeviceState();
     void selectUnit (juce::String serial, int deviceType, juce::String name, juce::String devicePath);
+    void selectNextUnit();
+    void selectPreviousUnit();
+
+    // Identity of the unit in use: read by the USB threads, hence the lock.
+    juce::String getSerial() const;
+    juce::String getDeviceName() const;
+    juce::String getDevicePath() const;
+    void setSerial (const juce::String& serial);
+    void setDeviceName (const juce::String& name);
+    void setDevicePath (const juce::String& path);
+
+    // The device list, written by the enumerator's pass.
+    juce::Array<USBDeviceEntry> getDeviceList() const;
+    void setDeviceList (const juce::Array<USBDeviceEntry>& list);
+
+    // Preset names, written by the USB reader.
+    juce::String getPresetName (int slot) const;
+    void setPresetName (int slot, const juce::String& name);
+
+    // Device lists: take over the incoming slot records of one list, or of every list.
+    void refreshDeviceLists (int kind, bool refresh);
+    void refreshAllDeviceLists();
 
     // Factory presets
     void buildFactoryPresetList();
@@ -145,12 +167,14 @@ public:
     // Unit identity and link
     std::atomic<uint8_t> mReconnectRequested { 0 };
     std::atomic<juce::int64> mLastMessageTime { 0 };
+    mutable juce::CriticalSection mDeviceListLock;
     juce::Array<USBDeviceEntry> mDeviceList;
     std::atomic<int> mDeviceCount { 0 };
     std::atomic<int> mLinkMode { 0 };
     std::array<std::atomic<uint8_t>, 4> mFirmwareVersion;
     std::atomic<int> mProductType { 0 };
     std::atomic<uint8_t> mDeviceInfoByte { 0 };
+    mutable juce::CriticalSection mIdentityLock; // guards mSerial, mDeviceName, mDevicePath
     juce::String mSerial;
     juce::String mDeviceName;
     juce::String mDevicePath;
@@ -167,9 +191,10 @@ public:
     std::array<CabinetSlotRecord, numKRCabinetSlots> mKRCabinetSlotsIncoming {};
     std::array<std::array<UserImpulseSlotRecord, numUserSlotsPerBank>, numUserBanks> mUserImpulseSlots {};
     std::array<std::array<UserImpulseSlotRecord, numUserSlotsPerBank>, numUserBanks> mUserImpulseSlotsIncoming {};
-    std::array<int, numUserBanks> mUserBankCounts {};
+    std::array<std::atomic<int>, numUserBanks> mUserBankCounts {};
     juce::StringArray mUserImpulseNames;
     int mUserImpulseNameCount = 0;
+    mutable juce::CriticalSection mPresetNameLock; // guards mPresetNames
     juce::StringArray mPresetNames;
     juce::Array<FactoryPreset> mFactoryPresets;
     juce::File mCurrentPresetFile;
@@ -179,6 +204,11 @@ public:
     std::atomic<uint8_t> mPresetNamesReceived { 0 };
     std::atomic<uint8_t> mMirrorReset { 0 };
 
+    // Values the USB reader writes from the unit's events
+    std::atomic<int> mCurrentInstance { 0 };
+    std::atomic<int> mCommand119Value { 0 };
+    std::atomic<uint8_t> mUnitBusy { 0 };
+    std::atomic<juce::int64> mLastAckTime { 0 };
     // Parameter mirror flags and the unit's modes; written by the USB threads, polled by screens
     std::atomic<uint8_t> mParametersChanged { 0 };
     std::atomic<uint8_t> mNamesChanged { 0 };
@@ -195,7 +225,7 @@ public:
     int mChainStep = 0;
     int mPresetCheckStep = 0;
     int mCurrentUserBank = -1;
-    int mVantaCabinetCount = 0;
+    std::atomic<int> mVantaCabinetCount { 0 };
     int mErasedPresetSlot = 0;
     int mCheckedPresetSlot = 0;
     std::atomic<double> mChainProgress { 0.0 };
@@ -265,6 +295,15 @@ private:
     void openLog();
     void closeLog();
     void setUpWebAddresses();
+
+    void restartLink();
+    void watchLinkedUnit();
+    void watchLostUnit();
+    void followDeviceList();
+    void takeFirstListedUnit();
+    bool runEnumerationPass (juce::Thread& enumerator);
+    void stepUnit (int direction);
+    void quiesceLink();
 
     juce::File mMakerFolder;
     juce::File mProgramFolder;

@@ -12,7 +12,7 @@ juce::String MainTraitement::getDeviceModelName() const
 
 juce::String MainTraitement::getDeviceTitle() const
 {
-    return "Corvane " + getDeviceModelName() + " - " + mDeviceName;
+    return "Corvane " + getDeviceModelName() + " - " + getDeviceName();
 }
 
 void MainTraitement::sendParameter (int number, int value)

@@ -63,7 +63,7 @@ namespace
 
     bool presetHasName (const MainTraitement& controller, int slot)
     {
-        return controller.mPresetNames[slot].isNotEmpty();
+        return controller.getPresetName (slot).isNotEmpty();
     }
 
     uint8_t presetArcadeFlag (const MainTraitement& controller, int slot)
@@ -226,7 +226,7 @@ void fillParameterMirrorOnLinkOpen()
     {
         if (controller != nullptr && i < MainTraitement::numPresetNames)
         {
-            controller->mPresetNames.getReference (i).clear();
+            controller->setPresetName (i, {});
             controller->mPresetArcadeFlags[(size_t) i] = 0;
         }
 

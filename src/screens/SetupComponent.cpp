@@ -240,7 +240,7 @@ void SetupComponent::timerCallback()
         resized();
     }
 
-    setTextIfDifferent (*serialValue, c->mSerial);
+    setTextIfDifferent (*serialValue, c->getSerial());
     setTextIfDifferent (*firmwareValue, SetupItems::formatFirmwareVersion (c->mFirmwareVersion[2].load(),
                                                                            c->mFirmwareVersion[3].load()));
 
@@ -248,7 +248,7 @@ void SetupComponent::timerCallback()
     {
         if (isKRFamily (productType))
         {
-            setTextIfDifferent (*deviceIdValue, c->mDeviceName);
+            setTextIfDifferent (*deviceIdValue, c->getDeviceName());
             setTextIfDifferent (*temperatureValue, SetupItems::formatTemperature (getIntTableValue (temperatureIndex)));
         }
 

@@ -1,5 +1,8 @@
 #include "usb/USBList.h"
+
 #include "device/AppState.h"
+#include "device/MainTraitement.h"
+#include "usb/UnitDiscovery.h"
 
 namespace
 {
@@ -16,6 +19,19 @@ USBList::~USBList()
 
 void USBList::run()
 {
+    if (! isQuitting())
+        enumerateDevices();
+}
+
+void USBList::enumerateDevices()
+{
+    auto* controller = MainTraitement::getInstance();
+
+    if (controller == nullptr)
+        return;
+
+    const auto interfaces = hid::enumerate();
+    controller->setDeviceList (UnitDiscovery::mergeDeviceList (controller->getDeviceList(), interfaces));
 }
 
 std::unique_ptr<USBList> USBList::create()

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-/** One enumeration pass over the HID units, on its own thread; the pass
-    refreshes the controller's device list. */
+/** One enumeration pass over the HID units on its own thread; the pass
+    refreshes the controller's device list, then the thread ends. */
 class USBList : public juce::Thread
 {
 public:
@@ -13,6 +13,9 @@ public:
     ~USBList() override;
 
     void run() override;
+
+    /** The pass itself: enumerate, keep the units, merge them into the controller's list. */
+    static void enumerateDevices();
 
     /** A new enumerator that the caller owns and deletes once its thread has ended. */
     static std::unique_ptr<USBList> create();

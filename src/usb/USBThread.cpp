@@ -1,50 +1,45 @@
 #include "usb/USBThread.h"
-#include "device/AppState.h"
-#include "device/ParameterMirror.h"
 
+#include "device/AppState.h"
+#include "device/MainTraitement.h"
+#include "usb/LinuxUSBThread.h"
+#include "usb/MirrorAccess.h"
+#include "usb/USBThreadR.h"
+
+#include <algorithm>
+#include <thread>
 #include <memory>
-#include <mutex>
+#include <vector>
 
 namespace
 {
     constexpr int writerStopTimeoutMs = 1000;
+    constexpr int pauseAfterParameterMs = 1;
+    constexpr int pauseAfterFailedParameterMs = 5;
+
+    std::atomic<bool> manualPassMode { false };
 
     std::mutex writerMutex;
     std::unique_ptr<USBThread> writerInstance;
+    // A replaced writer is kept until shut-down, so pointers taken earlier stay valid
+    // and a thread that has not ended yet is never deleted under its own feet.
+    std::vector<std::unique_ptr<USBThread>> retiredWriters;
 
-    void stopWriter (std::unique_ptr<USBThread>& writer)
+    void signalStop (USBThread& writer)
     {
-        if (writer == nullptr)
-            return;
+        writer.stopFlag = true;
+        writer.signalThreadShouldExit();
+    }
 
-        writer->stopFlag = true;
-        writer->signalThreadShouldExit();
-
-        // A thread that does not end in time must not be deleted under its own feet.
-        if (writer->stopThread (writerStopTimeoutMs))
-            writer.reset();
-        else
-            writer.release();
+    bool isCommandParameter (int number)
+    {
+        return number >= ReportCodec::firstCommandParameter && number <= ReportCodec::lastCommandParameter;
     }
 }
 
 USBThread::USBThread() : juce::Thread ("USB Thread")
 {
-    for (auto& pending : mPendingParameters)
-        pending = -1;
-}
-
-void USBThread::setParameter (int number, int value)
-{
-    if (linkDown || number < 0 || number >= (int) mPendingParameters.size())
-        return;
-
-    if (getParameterEntry (number).value == value)
-        return;
-
-    setParameterFromDevice (number, value);
-    mPendingParameters[(size_t) number] = value;
-    mParametersPending = true;
+    resetRequests();
 }
 
 USBThread::~USBThread()
@@ -52,23 +47,436 @@ USBThread::~USBThread()
     stopThread (writerStopTimeoutMs);
 }
 
-void USBThread::run()
-{
-    while (! threadShouldExit() && ! stopFlag && ! isQuitting())
-        wait (10);
+void USBThread::setManualPassesForTests (bool manual) { manualPassMode = manual; }
+bool USBThread::manualPasses() { return manualPassMode.load(); }
 
-    connected = false;
+//==============================================================================
+void USBThread::setParameter (int number, int value)
+{
+    if (linkDown || number < 0 || number >= numParameters)
+        return;
+
+    if (MirrorAccess::value (number) == value)
+        return;
+
+    // What goes out is what the mirror keeps, so the two never disagree.
+    const int stored = MirrorAccess::storeFromDevice (number, value);
+    parameterMailbox[(size_t) number].store (stored, std::memory_order_release);
+    parametersPending.store (true, std::memory_order_release);
+    notify();
 }
 
+void USBThread::requestAcknowledgement()
+{
+    if (linkDown)
+        return;
+
+    parameterMailbox[ReportCodec::acknowledgementParameter].store (ReportCodec::acknowledgementValue, std::memory_order_release);
+    parametersPending.store (true, std::memory_order_release);
+    notify();
+}
+
+int USBThread::sendMessage (int length, const uint8_t* bytes)
+{
+    if (bytes == nullptr || length <= 0)
+        return -1;
+
+    const int code = bytes[0];
+
+    if (code == ReportCodec::Command::requestNames)
+        if (auto* reader = findUsbReadThread())
+            reader->namesComplete = false;
+
+    if (linkDown || length > ReportCodec::payloadSize)
+        return -1;
+
+    {
+        const std::lock_guard<std::mutex> lock (mailboxLock);
+        auto& slot = commandSlots[(size_t) code];
+        std::copy (bytes, bytes + length, slot.bytes.begin());
+        slot.length = length;
+    }
+
+    commandsPending.store (true, std::memory_order_release);
+    notify();
+    return code;
+}
+
+void USBThread::queuePresetBlock (int slot, const int* values)
+{
+    if (linkDown)
+        return;
+
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    block.slot = slot;
+    block.finalFlag = 0;
+    std::copy (values, values + ReportCodec::vantaBlockLength, block.values.begin());
+    blockPending = true;
+    secondBlockPending = false;
+    multiBytePending = true;
+    notify();
+}
+
+void USBThread::queuePresetBlocks (int slot, const int* valuesA, const int* valuesB)
+{
+    if (linkDown)
+        return;
+
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    block.slot = slot;
+    secondBlock.slot = slot;
+    std::copy (valuesA, valuesA + ReportCodec::krBlockLength, block.values.begin());
+    std::copy (valuesB, valuesB + ReportCodec::krBlockLength, secondBlock.values.begin());
+    blockPending = true;
+    secondBlockPending = true;
+    multiBytePending = true;
+    notify();
+}
+
+void USBThread::queuePresetName (int slot, const juce::String& name, int count)
+{
+    if (linkDown)
+        return;
+
+    const auto upper = name.toUpperCase();
+    count = juce::jlimit (0, maxNameChars, count);
+
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    nameSlot = slot;
+    nameCount = count;
+
+    for (int i = 0; i < maxNameChars; ++i)
+        nameChars[(size_t) i] = (i < count && i < upper.length()) ? (uint8_t) upper[i] : 0;
+
+    namePending = true;
+    multiBytePending = true;
+    notify();
+}
+
+void USBThread::requestPresetCopy (int a, int b)
+{
+    if (linkDown)
+        return;
+
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    slotCode = ReportCodec::Command::presetCopy;
+    slotA = a; slotB = b; slotC = 0;
+    slotPending = true;
+    multiBytePending = true;
+    notify();
+}
+
+void USBThread::requestPresetMove (int a, int b)
+{
+    if (linkDown)
+        return;
+
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    slotCode = ReportCodec::Command::presetMove;
+    slotA = a; slotB = b; slotC = 0;
+    slotPending = true;
+    multiBytePending = true;
+    notify();
+}
+
+void USBThread::requestCabinetMove (int a, int b, int c)
+{
+    if (linkDown)
+        return;
+
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    slotCode = ReportCodec::Command::cabinetMove;
+    slotA = a; slotB = b; slotC = c;
+    slotPending = true;
+    multiBytePending = true;
+    notify();
+}
+
+void USBThread::requestPresetErase (int slot)
+{
+    const uint8_t message[] = { ReportCodec::Command::presetErase, (uint8_t) slot };
+    sendMessage (2, message);
+}
+
+void USBThread::requestCabinetErase (int slot, int value)
+{
+    const uint8_t message[] = { ReportCodec::Command::cabinetErase, (uint8_t) slot, (uint8_t) value };
+    sendMessage (3, message);
+}
+
+bool USBThread::hasPendingRequests() const
+{
+    return commandsPending.load() || parametersPending.load() || multiBytePending.load()
+        || transferStart.load() || transferSendNext.load();
+}
+
+void USBThread::setProgress (float ratio)
+{
+    if (ratio == 0.0f || ratio > progress.load())
+        progress = ratio;
+}
+
+void USBThread::resetRequests()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mailboxLock);
+
+        for (auto& slot : commandSlots)
+            slot.length = 0;
+
+        blockPending = secondBlockPending = namePending = slotPending = false;
+    }
+
+    for (auto& entry : parameterMailbox)
+        entry.store (noValue);
+
+    commandsPending = false;
+    parametersPending = false;
+    multiBytePending = false;
+    blockLength = ReportCodec::vantaBlockLength;
+    clearTransferState();
+    progress = 0.0f;
+}
+
+void USBThread::clearTransferState()
+{
+    transferWaiting = false;
+    transferSendNext = false;
+    transferStart = false;
+    transferBusy = false;
+}
+
+void USBThread::beginLink (int productType)
+{
+    transferWaiting = false;
+    transferSendNext = false;
+    linkDown = false;
+    resetRequests();
+
+    if (auto* controller = MainTraitement::getInstance())
+        controller->mPresetNamesReceived = 0;
+
+    MirrorAccess::linkOpenFill();
+
+    switch (ReportCodec::familyOf (productType))
+    {
+        case ReportCodec::Family::vanta:
+        {
+            blockLength = ReportCodec::vantaBlockLength;
+            const uint8_t open[] = { ReportCodec::Command::linkOpen };
+            sendMessage (1, open);
+            break;
+        }
+        case ReportCodec::Family::kr404:
+        {
+            blockLength = ReportCodec::krBlockLength;
+            const uint8_t krOpen[] = { ReportCodec::Command::krLinkOpen, ReportCodec::Command::krLinkOpen };
+            const uint8_t open[] = { ReportCodec::Command::linkOpen };
+            sendMessage (2, krOpen);
+            sendMessage (1, open);
+            break;
+        }
+        case ReportCodec::Family::none:
+            break;
+    }
+
+    setConnected (true);
+}
+
+//==============================================================================
+bool USBThread::send (const ReportCodec::Report& report)
+{
+    if (writeReport (report))
+        return true;
+
+    // A failed write ends the link; the watchdog rebuilds it.
+    if (auto* controller = MainTraitement::getInstance())
+        controller->mReconnectRequested = 1;
+
+    linkDown = true;
+    enabled = false;
+    return false;
+}
+
+void USBThread::runPass()
+{
+    auto* controller = MainTraitement::getInstance();
+    const auto family = ReportCodec::familyOf (controller != nullptr ? controller->mProductType.load() : 0);
+
+    if (family == ReportCodec::Family::none)
+        return;
+
+    sendCommands();
+    sendParameters();
+
+    if (multiBytePending.exchange (false, std::memory_order_acq_rel))
+    {
+        if (family == ReportCodec::Family::vanta)
+        {
+            sendPresetName();
+            sendPresetBlock();
+        }
+        else
+        {
+            sendPresetBlock();
+            sendPresetName();
+        }
+
+        sendSlotRequest();
+    }
+}
+
+void USBThread::sendCommands()
+{
+    if (! commandsPending.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    int count = 0;
+
+    {
+        const std::lock_guard<std::mutex> lock (mailboxLock);
+
+        for (auto& slot : commandSlots)
+        {
+            if (slot.length == 0)
+                continue;
+
+            pendingCommands[(size_t) count++] = slot;
+            slot.length = 0;
+        }
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        ReportCodec::Report report {};
+        const auto& message = pendingCommands[(size_t) i];
+
+        if (ReportCodec::encodeCommand (report, message.bytes.data(), message.length))
+            send (report);
+    }
+}
+
+void USBThread::sendParameters()
+{
+    if (! parametersPending.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    for (int number = 0; number < numParameters; ++number)
+    {
+        const int value = parameterMailbox[(size_t) number].exchange (noValue, std::memory_order_acq_rel);
+
+        if (value == noValue)
+            continue;
+
+        ReportCodec::Report report {};
+        ReportCodec::encodeParameter (report, number, value);
+
+        // Parameter reports keep their spacing; a lone edit on an idle link goes at once.
+        std::this_thread::sleep_until (nextParameterSend);
+        const bool sent = send (report);
+        nextParameterSend = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds (sent ? pauseAfterParameterMs : pauseAfterFailedParameterMs);
+
+        if (sent && ! isCommandParameter (number))
+            MirrorAccess::storeFromDevice (number, value & 0xff);
+    }
+}
+
+void USBThread::sendPresetName()
+{
+    int slot = 0, count = 0;
+    std::array<uint8_t, maxNameChars> characters {};
+
+    {
+        const std::lock_guard<std::mutex> lock (mailboxLock);
+
+        if (! namePending)
+            return;
+
+        namePending = false;
+        slot = nameSlot;
+        count = nameCount;
+        characters = nameChars;
+    }
+
+    ReportCodec::Report report {};
+    ReportCodec::encodePresetName (report, slot, characters.data(), count);
+    send (report);
+}
+
+void USBThread::sendPresetBlock()
+{
+    BlockRequest toSend;
+
+    {
+        const std::lock_guard<std::mutex> lock (mailboxLock);
+
+        if (! blockPending)
+            return;
+
+        toSend = block;
+
+        if (blockLength.load() == ReportCodec::krBlockLength)
+        {
+            toSend.finalFlag = secondBlockPending ? 0 : 1;
+
+            // Instance B goes on the next pass.
+            if (secondBlockPending)
+            {
+                block = secondBlock;
+                secondBlockPending = false;
+                multiBytePending = true;
+            }
+            else
+            {
+                blockPending = false;
+            }
+        }
+        else
+        {
+            toSend.finalFlag = 0;
+            blockPending = false;
+        }
+    }
+
+    ReportCodec::Report report {};
+    ReportCodec::encodePresetBlock (report, toSend.slot, toSend.finalFlag, toSend.values.data(), blockLength.load());
+    send (report);
+}
+
+void USBThread::sendSlotRequest()
+{
+    int code = 0, a = 0, b = 0, c = 0;
+
+    {
+        const std::lock_guard<std::mutex> lock (mailboxLock);
+
+        if (! slotPending)
+            return;
+
+        slotPending = false;
+        code = slotCode; a = slotA; b = slotB; c = slotC;
+    }
+
+    ReportCodec::Report report {};
+    ReportCodec::encodeSlotRequest (report, code, a, b, c);
+    send (report);
+}
+
+//==============================================================================
 USBThread* getUsbWriteThread (bool restart)
 {
     const std::lock_guard<std::mutex> lock (writerMutex);
 
-    if (restart)
-        stopWriter (writerInstance);
+    if (restart && writerInstance != nullptr)
+    {
+        signalStop (*writerInstance);
+        writerInstance->stopThread (writerStopTimeoutMs);
+        retiredWriters.push_back (std::move (writerInstance));
+    }
 
     if (writerInstance == nullptr)
-        writerInstance = std::make_unique<USBThread>();
+        writerInstance = std::make_unique<LinuxUSBThread>();
 
     if (! writerInstance->isThreadRunning() && ! isQuitting())
         writerInstance->startThread();
@@ -85,5 +493,42 @@ USBThread* findUsbWriteThread()
 void stopUsbWriteThread()
 {
     const std::lock_guard<std::mutex> lock (writerMutex);
-    stopWriter (writerInstance);
+
+    if (writerInstance != nullptr)
+    {
+        signalStop (*writerInstance);
+        writerInstance->stopThread (writerStopTimeoutMs);
+        retiredWriters.push_back (std::move (writerInstance));
+    }
+
+    for (auto& writer : retiredWriters)
+        if (writer != nullptr && writer->isThreadRunning() && ! writer->stopThread (writerStopTimeoutMs))
+            writer.release(); // still running past every wait: kept alive rather than deleted under its feet
+
+    retiredWriters.clear();
+}
+
+void stopUsbLinkThreads()
+{
+    constexpr int readerStopTimeoutMs = 5000;
+    auto* writer = findUsbWriteThread();
+    auto* reader = findUsbReadThread();
+
+    if (writer != nullptr)
+        signalStop (*writer);
+
+    if (reader != nullptr)
+    {
+        reader->stopFlag = true;
+        reader->signalThreadShouldExit();
+    }
+
+    if (writer != nullptr)
+        writer->stopThread (writerStopTimeoutMs);
+
+    if (reader != nullptr)
+        reader->stopThread (readerStopTimeoutMs);
+
+    stopUsbWriteThread();
+    stopUsbReadThread();
 }

@@ -1,43 +1,158 @@
 #pragma once
 
+#include "usb/ReportCodec.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 
-/** The host-to-unit half of the link: opens the unit and sends whatever its
-    mailboxes hold, one pass every millisecond. */
+/** The host-to-unit half of the link. Other threads leave requests in its
+    mailboxes (the newest request of a kind wins); the thread opens the unit and
+    sends whatever is pending, one pass every millisecond, in a fixed order. */
 class USBThread : public juce::Thread
 {
 public:
+    static constexpr int numCommandSlots = 256;
+    static constexpr int maxCommandBytes = 67;
+    static constexpr int numParameters = 256;
+    static constexpr int maxNameChars = 32;
+    static constexpr int noValue = -1;
+
     USBThread();
     ~USBThread() override;
 
-    void run() override;
+    //==============================================================================
+    // Requests: each returns at once and is dropped while the link is down.
 
-    /** Queues one parameter for the unit, last value wins. Dropped while the link is down
-        or when the mirror already holds the value; otherwise the mirror takes the value at once. */
+    /** Sends a parameter unless the mirror already holds the value; the mirror
+        stores the clamped value at once, and that value is what goes out. */
     void setParameter (int number, int value);
 
+    /** Queues a command message (code first). Returns the slot used, or -1 when
+        dropped (link down, or longer than a report can carry). */
+    int sendMessage (int length, const uint8_t* bytes);
+
+    /** Vanta family: one block of 35 values. */
+    void queuePresetBlock (int slot, const int* values);
+    /** KR-404 family: instance A, then instance B on the next pass. */
+    void queuePresetBlocks (int slot, const int* valuesA, const int* valuesB);
+    void queuePresetName (int slot, const juce::String& name, int count);
+    void requestPresetCopy (int a, int b);
+    void requestPresetMove (int a, int b);
+    void requestCabinetMove (int a, int b, int c);
+    void requestPresetErase (int slot);
+    void requestCabinetErase (int slot, int value);
+
+    /** The reader's acknowledgement request: several before a pass give one report. */
+    void requestAcknowledgement();
+
+    void setConnected (bool isConnected) { connected.store (isConnected, std::memory_order_release); }
+    void setProgress (float ratio);
+    float getProgress() const { return progress.load(); }
+
+    /** Empties every mailbox. */
+    void resetRequests();
+
+    /** Clears the transfer state (the unit ended or aborted an operation). */
+    void clearTransferState();
+
+    /** One pass: sends what is pending. The thread calls it every millisecond;
+        tests that drive passes themselves call it directly. */
+    void runPass();
+
+    /** True while a request waits for a pass. */
+    bool hasPendingRequests() const;
+
+    /** Block length of the family in use: 35 Vanta, 39 KR-404. */
+    int getBlockLength() const { return blockLength.load(); }
+
+    /** Tests: the thread opens the link but leaves the passes to the test. */
+    static void setManualPassesForTests (bool manual);
+    static bool manualPasses();
+
+    //==============================================================================
     std::atomic<bool> stopFlag { false };
     std::atomic<bool> linkDown { false };
     std::atomic<bool> enabled { false };
     std::atomic<bool> connected { false };
 
+    // Transfer state that the reader's events touch
+    std::atomic<bool> transferWaiting { false };
+    std::atomic<bool> transferSendNext { false };
+    std::atomic<bool> transferStart { false };
+    std::atomic<bool> transferBusy { false };
+    std::atomic<int> transferKind { 0 };
+
+protected:
+    /** Writes one report to the unit; false when the write failed. */
+    virtual bool writeReport (const ReportCodec::Report& report) = 0;
+
+    /** Fills the mirror and queues the handshake of the family once the unit is open. */
+    void beginLink (int productType);
+
+    std::atomic<int> blockLength { ReportCodec::vantaBlockLength };
+
 private:
-    // One mailbox entry per parameter number, -1 when nothing waits.
-    std::array<std::atomic<int>, 256> mPendingParameters;
-    std::atomic<bool> mParametersPending { false };
+    bool send (const ReportCodec::Report& report);
+    void sendCommands();
+    void sendParameters();
+    void sendPresetName();
+    void sendPresetBlock();
+    void sendSlotRequest();
+
+    struct CommandSlot
+    {
+        int length = 0;
+        std::array<uint8_t, maxCommandBytes> bytes {};
+    };
+
+    // Guards the multi-byte requests; never held while writing to the unit.
+    std::mutex mailboxLock;
+    std::array<CommandSlot, numCommandSlots> commandSlots;
+    std::array<CommandSlot, numCommandSlots> pendingCommands; // pass scratch, writer thread only
+
+    std::array<std::atomic<int>, numParameters> parameterMailbox;
+
+    struct BlockRequest
+    {
+        int slot = 0;
+        int finalFlag = 0;
+        std::array<int, ReportCodec::krBlockLength> values {};
+    };
+
+    BlockRequest block, secondBlock;
+    bool blockPending = false, secondBlockPending = false;
+
+    int nameSlot = 0, nameCount = 0;
+    std::array<uint8_t, maxNameChars> nameChars {};
+    bool namePending = false;
+
+    int slotCode = 0, slotA = 0, slotB = 0, slotC = 0;
+    bool slotPending = false;
+
+    std::atomic<bool> commandsPending { false };
+    std::atomic<bool> parametersPending { false };
+    std::atomic<bool> multiBytePending { false };
+    std::atomic<float> progress { 0.0f };
+    std::chrono::steady_clock::time_point nextParameterSend {}; // pass thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBThread)
 };
 
 /** The writer, constructed when there is none; with restart set the old one is
-    stopped and replaced first. A stopped writer is started again. */
+    stopped and retired first. A stopped writer is started again. */
 USBThread* getUsbWriteThread (bool restart);
 
 /** The writer if there is one, without creating or starting anything. */
 USBThread* findUsbWriteThread();
 
-/** Stops the writer (up to 1000 ms) and deletes it. */
+/** Stops the writer (up to 1000 ms) and deletes it, with any retired writers
+    whose threads have ended. */
 void stopUsbWriteThread();
+
+/** Shut-down: asks the writer and the reader to stop and waits for both before
+    either is deleted, since each thread looks at the other while it runs. */
+void stopUsbLinkThreads();

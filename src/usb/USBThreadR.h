@@ -1,24 +1,83 @@
 #pragma once
 
+#include "usb/ReportCodec.h"
+
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 
-/** The unit-to-host half of the link: reads one report at a time and stores
-    what the unit says in the mirror. */
+/** The unit-to-host half of the link: reads one report at a time, stores what
+    the unit says in the mirror and the controller, raises the flags that
+    screens poll and asks the writer for the acknowledgement. */
 class USBThreadR : public juce::Thread
 {
 public:
+    static constexpr int numListTimes = 5;
+    static constexpr int twoPartBlockSize = 128;
+
     USBThreadR();
     ~USBThreadR() override;
 
-    void run() override;
+    /** Progress 0 and not connected. */
+    void reset();
 
+    void setConnected (bool isConnected) { connected.store (isConnected, std::memory_order_release); }
+    /** Stores a ratio, always kept within 0..1. */
+    void setProgress (float ratio);
+    float getProgress() const { return progress.load(); }
+
+    /** KR-404 family: slot 100 goes to the current parameters, others to the preset-block table. */
+    void storePresetBlock (int slot, const int* values, int part);
+
+    /** Handles one report from the unit as the I/O loop does. */
+    void handleReport (const ReportCodec::Report& report);
+
+    juce::String getLastName() const;
+    juce::String getCabinetName() const;
+    /** KR-404 family: the cabinet name of instance 0 (A) or 1 (B). */
+    juce::String getCabinetName (int instance) const;
+
+    //==============================================================================
     std::atomic<bool> stopFlag { false };
     std::atomic<bool> reopen { false };
     std::atomic<bool> go { false };
     std::atomic<bool> connected { false };
+    std::atomic<int> blockLength { ReportCodec::vantaBlockLength };
+
+    std::atomic<bool> operationFinished { false };
+    std::atomic<bool> namesComplete { false };
+    std::atomic<bool> blockReceived { false };
+    std::array<std::atomic<int>, ReportCodec::krBlockLength> block {};
+    std::array<std::array<std::atomic<int>, twoPartBlockSize>, 2> twoPartBlock {};
+    std::array<std::atomic<juce::int64>, numListTimes> listTimes {};
     std::atomic<juce::int64> firstReportTime { 0 };
+    std::atomic<int> recordCount { 0 };
+
+protected:
+    /** Asks the writer for the acknowledgement of the message just handled. */
+    void acknowledge();
+
+    /** Called once the unit is open: per family, block length and link mode. */
+    void beginLink (int productType);
+
+private:
+    void handleKR (const ReportCodec::Report& report);
+    void handleVanta (const ReportCodec::Report& report);
+    void handleEvent (const ReportCodec::Report& report, ReportCodec::Family family);
+    void handleDeviceInfo (const ReportCodec::Report& report, ReportCodec::Family family);
+    void handlePresetName (const ReportCodec::Report& report, ReportCodec::Family family);
+    void handleSlotPiece (const ReportCodec::Report& report, ReportCodec::Family family);
+    void handleVantaBlock (const ReportCodec::Report& report);
+    void handleStatus (const ReportCodec::Report& report, ReportCodec::Family family);
+    void publishList (int kind, bool refresh);
+    void setListTime (int kind);
+
+    std::atomic<float> progress { 0.0f };
+
+    mutable juce::CriticalSection textLock;
+    juce::String lastName, cabinetName;
+    std::array<juce::String, 2> cabinetNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBThreadR)
 };

@@ -305,7 +305,7 @@ TEST_F (WindowTitle, NamesModelUnitAndAccount)
     for (const auto& c : cases)
     {
         controller().mProductType = c.productType;
-        controller().mDeviceName = c.name;
+        controller().setDeviceName (c.name);
         gStoreLoggedIn = c.loggedIn ? 1 : 0;
         EXPECT_EQ (main->buildWindowTitle(), c.expected);
     }

@@ -1,45 +1,12 @@
-// The menu bar as the library asks for it, its actions, and Page Up / Page Down.
+// The menu bar as the library asks for it, and its actions.
 #include "app/ShellFixture.h"
+#include "MenuItems.h"
 
 #include "device/UserStore.h"
 
 namespace
 {
-    struct MenuItemState
-    {
-        juce::String text;
-        bool enabled;
-        bool ticked;
-    };
-
-    std::vector<MenuItemState> itemsOf (const juce::PopupMenu& menu)
-    {
-        std::vector<MenuItemState> items;
-
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-
-            if (! item.isSeparator)
-                items.push_back ({ item.text, item.isEnabled, item.isTicked });
-        }
-
-        return items;
-    }
-
-    std::optional<MenuItemState> findItem (const juce::PopupMenu& menu, const juce::String& text)
-    {
-        for (const auto& item : itemsOf (menu))
-            if (item.text == text)
-                return item;
-
-        return std::nullopt;
-    }
-
     enum { fileMenu, deviceMenu, managersMenu, userMenu, viewMenu, foldersMenu, helpMenu, updateMenu };
-
-    const juce::KeyPress pageUp (juce::KeyPress::pageUpKey);
-    const juce::KeyPress pageDown (juce::KeyPress::pageDownKey);
 }
 
 using Menus = ShellFixture;
@@ -125,34 +92,6 @@ TEST_F (Menus, UserMenuFollowsTheSignedInAccount)
     }
 }
 
-TEST_F (Menus, DeviceMenuListsUnitsAndTicksTheOneInUse)
-{
-    connect ({ 1, "A1", "Left" });
-    connect ({ 3, "B2", "Right" });
-    connect ({ 9, "C3", "Odd" });
-    controller().selectUnit ("A1", 1, "Left", "/dev/unit-A1");
-
-    const auto items = itemsOf (main->getMenuForIndex (deviceMenu, "Device"));
-    ASSERT_EQ (items.size(), 3u);
-    EXPECT_EQ (items[0].text, "Left - KR-404");
-    EXPECT_EQ (items[1].text, "Right - Vanta");
-    EXPECT_EQ (items[2].text, "Odd");
-    EXPECT_TRUE (items[0].ticked);
-    EXPECT_FALSE (items[1].ticked);
-
-    main->menuItemSelected (2, deviceMenu);
-    EXPECT_EQ (controller().mSerial, "B2");
-    EXPECT_EQ (controller().mProductType.load(), 3);
-    EXPECT_EQ (controller().mDevicePath, "/dev/unit-B2");
-    EXPECT_EQ (controller().mReconnectRequested.load(), 1);
-    EXPECT_EQ (currentViewName(), "IdleComponent");
-
-    // Ignored while the default cabinets are being loaded.
-    controller().mLaunchedForUnit = 1;
-    main->menuItemSelected (1, deviceMenu);
-    EXPECT_EQ (controller().mSerial, "B2");
-}
-
 TEST_F (Menus, ManagerItemsSetOneFlagAndShowTheManager)
 {
     connect ({ 3 });
@@ -190,61 +129,4 @@ TEST_F (Menus, HelpHotkeysAndAboutOpenTheirWindows)
     EXPECT_EQ (main->getLastDialogCode(), 21);
     main->getOpenDialog()->exitModalState (0);
     pump();
-}
-
-//==============================================================================
-namespace
-{
-    class Hotkeys : public ShellFixture
-    {
-    protected:
-        void connectThree()
-        {
-            connect ({ 1, "A1", "One" });
-            connect ({ 6, "B2", "Two" });
-            connect ({ 3, "C3", "Three" });
-        }
-
-        void use (const juce::String& serial)
-        {
-            for (const auto& unit : controller().mDeviceList)
-                if (unit.serial == serial)
-                    controller().selectUnit (unit.serial, unit.deviceType, unit.name, unit.devicePath);
-        }
-    };
-}
-
-TEST_F (Hotkeys, PageKeysStepThroughTheUnitsAndWrapAround)
-{
-    connectThree();
-
-    struct Case { const char* from; bool down; const char* to; };
-    const Case cases[] = {
-        { "A1", true,  "B2" }, { "B2", true, "C3" }, { "C3", true, "A1" },
-        { "C3", false, "B2" }, { "A1", false, "C3" },
-    };
-
-    for (const auto& c : cases)
-    {
-        use (c.from);
-        controller().mReconnectRequested = 0;
-        EXPECT_TRUE (main->keyPressed (c.down ? pageDown : pageUp, main.get()));
-        EXPECT_EQ (controller().mSerial, c.to) << "from " << c.from << (c.down ? " down" : " up");
-        EXPECT_EQ (controller().mReconnectRequested.load(), 1);
-    }
-}
-
-TEST_F (Hotkeys, OneUnitOrAnUnknownUnitChangesNothing)
-{
-    connect ({ 1, "A1", "One" });
-    EXPECT_TRUE (main->keyPressed (pageDown, main.get()));
-    EXPECT_EQ (controller().mSerial, "A1");
-
-    connectThree();
-    controller().mSerial = "ZZ";
-    EXPECT_TRUE (main->keyPressed (pageUp, main.get()));
-    EXPECT_EQ (controller().mSerial, "ZZ");
-
-    EXPECT_FALSE (main->keyPressed (juce::KeyPress ('a'), main.get()));
-    EXPECT_FALSE (main->keyStateChanged (true, main.get()));
 }

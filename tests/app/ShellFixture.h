@@ -41,6 +41,9 @@ protected:
     void SetUp() override
     {
         auto& c = buildController();
+        // The unit is written by the test here, not found by the link.
+        c.stopTimer (MainTraitement::watchdogTimerId);
+        c.stopTimer (MainTraitement::deviceListTimerId);
         c.mUpdateAlert = 0;
         gStoreLoggedIn = 0;
         main = std::make_unique<MainComponent> (nullptr);
@@ -62,10 +65,10 @@ protected:
     void connect (const Unit& unit, bool listsComplete = true)
     {
         auto& c = controller();
-        c.mDeviceList.add ({ unit.productType, unit.serial, unit.name, "/dev/unit-" + unit.serial });
-        c.mDeviceCount = c.mDeviceList.size();
+        auto units = c.getDeviceList();
+        units.add ({ unit.productType, unit.serial, unit.name, "/dev/unit-" + unit.serial });
+        c.setDeviceList (units);
         c.selectUnit (unit.serial, unit.productType, unit.name, "/dev/unit-" + unit.serial);
-        c.mDeviceName = unit.name;
         c.mDeviceInfoReceived = 1;
         c.mLinkMode = unit.linkMode;
         c.mFirmwareVersion[2] = (uint8_t) unit.major;
@@ -83,8 +86,7 @@ protected:
 
     void disconnectAll()
     {
-        controller().mDeviceList.clear();
-        controller().mDeviceCount = 0;
+        controller().setDeviceList ({});
     }
 
     void tick() { main->timerCallback(); }

@@ -1,5 +1,6 @@
-// The setup screen per model: rows and items, what a change sends, what a
-// report from the unit shows, and the enabling rules.
+// The setup screen per model: rows and items, what a report from the unit
+// shows, and the enabling rules. What a change sends to a unit is tested
+// against the simulated unit (tests/app/LiveUnitTests.cpp).
 #include "app/ShellFixture.h"
 
 #include "screens/SetupComponent.h"
@@ -107,32 +108,6 @@ TEST_F (SetupScreen, ItemTextsAndIdsFollowTheModel)
         EXPECT_EQ (itemsOf (*setup->getComboBox (c.row)), c.items) << SetupItems::getCaption (c.row) << " model " << c.productType;
         disconnectAll();
     }
-}
-
-TEST_F (SetupScreen, AChangeIsSentOnceAsItsParameter)
-{
-    struct Case { int productType; Row row; int id; int parameter; };
-    const Case cases[] = {
-        { 3, Row::midiCC, 2, 46 }, { 3, Row::spdifFreq, 2, 45 }, { 4, Row::switchB, 9, 43 },
-        { 1, Row::midiChannel, 17, 81 }, { 1, Row::input, 5, 78 }, { 6, Row::loadboxMode, 2, 91 },
-        { 1, Row::fanControl, 2, 85 },
-    };
-
-    for (const auto& c : cases)
-    {
-        auto setup = open (c.productType);
-        setup->getComboBox (c.row)->setSelectedId (c.id, juce::sendNotificationSync);
-        EXPECT_EQ (getParameter (c.parameter, 0).value, c.id - 1) << SetupItems::getCaption (c.row);
-        EXPECT_TRUE (getParameter (c.parameter, 0).changed);
-        disconnectAll();
-    }
-}
-
-TEST_F (SetupScreen, BrightnessIsSentOnlyOnTheKR404Family)
-{
-    auto setup = open (1);
-    setup->getBrightnessSlider().setValue (42.0, juce::sendNotificationSync);
-    EXPECT_EQ (getParameter (84, 0).value, 42);
 }
 
 TEST_F (SetupScreen, AReportedValueShowsWithoutBeingSentBack)

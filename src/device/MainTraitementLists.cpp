@@ -1,0 +1,94 @@
+#include "device/MainTraitement.h"
+
+#include "usb/ReportCodec.h"
+
+namespace
+{
+    constexpr uint8_t incomingSizeCode = 8;
+    constexpr int krUserSlotsTaken = 50;
+    constexpr int krUserBytesTaken = 58;
+    constexpr uint8_t userSlotInUse = 1;
+
+    bool slotHoldsCabinet (const CabinetSlotRecord& record)
+    {
+        return record.bytes[0] != 0 && record.bytes[0] != 255;
+    }
+
+    template <typename Records>
+    void takeOverCabinets (Records& current, Records& incoming)
+    {
+        for (size_t i = 0; i < current.size(); ++i)
+        {
+            current[i] = incoming[i];
+            incoming[i].bytes.fill (0);
+            incoming[i].bytes[CabinetSlotRecord::sizeCodeOffset] = incomingSizeCode;
+        }
+    }
+}
+
+void MainTraitement::refreshDeviceLists (int kind, bool refresh)
+{
+    juce::ignoreUnused (refresh);
+    const auto family = ReportCodec::familyOf (mProductType.load());
+
+    if (family == ReportCodec::Family::none || kind < 0 || kind > numUserBanks)
+        return;
+
+    if (kind == 0)
+    {
+        if (family == ReportCodec::Family::kr404)
+        {
+            takeOverCabinets (mKRCabinetSlots, mKRCabinetSlotsIncoming);
+        }
+        else
+        {
+            int used = 0;
+
+            for (const auto& record : mVantaCabinetSlotsIncoming)
+                used += slotHoldsCabinet (record) ? 1 : 0;
+
+            mVantaCabinetCount = used;
+            takeOverCabinets (mVantaCabinetSlots, mVantaCabinetSlotsIncoming);
+        }
+
+        mCabinetListReceived = 1;
+        return;
+    }
+
+    const auto bank = (size_t) (kind - 1);
+    auto& current = mUserImpulseSlots[bank];
+    auto& incoming = mUserImpulseSlotsIncoming[bank];
+
+    if (family == ReportCodec::Family::kr404)
+    {
+        for (int i = 0; i < krUserSlotsTaken; ++i)
+        {
+            std::copy_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, current[(size_t) i].bytes.begin());
+            std::fill_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, 0);
+        }
+    }
+    else
+    {
+        int used = 0;
+
+        for (size_t i = 0; i < current.size(); ++i)
+        {
+            current[i] = incoming[i];
+            incoming[i].bytes.fill (0);
+            used += current[i].bytes[0] == userSlotInUse ? 1 : 0;
+        }
+
+        mUserBankCounts[bank] = used;
+    }
+
+    mUserBankReceived[bank] = 1;
+}
+
+void MainTraitement::refreshAllDeviceLists()
+{
+    const auto family = ReportCodec::familyOf (mProductType.load());
+    const int lastKind = family == ReportCodec::Family::kr404 ? 1 : numUserBanks;
+
+    for (int kind = 0; kind <= lastKind; ++kind)
+        refreshDeviceLists (kind, false);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** What the program needs of a HID stack: enumerate, open, write and read
+    65-byte reports. Two backends sit below: hidapi over hidraw for real units,
+    and Unix sockets (CORVANE_HID_SOCKET) for units played by the simulator. */
+namespace hid
+{
+    constexpr int reportSize = 65;
+    using ReportBuffer = std::array<uint8_t, reportSize>;
+
+    /** One HID interface as the enumeration sees it. */
+    struct InterfaceInfo
+    {
+        uint16_t vendorId = 0;
+        uint16_t productId = 0;
+        std::string manufacturer;
+        std::string product;
+        std::string serial;
+        std::string string4; // empty where the backend cannot read it
+        std::string path;
+    };
+
+    enum class ReadResult
+    {
+        data,
+        timeout,
+        deviceGone,
+        failure
+    };
+
+    /** One open handle on a unit. */
+    class Device
+    {
+    public:
+        virtual ~Device() = default;
+
+        /** Writes one report (byte 0 = report ID 0); false when it failed. */
+        virtual bool write (const ReportBuffer& report) = 0;
+
+        /** Reads one report; byte 1 is always the message type. */
+        virtual ReadResult read (ReportBuffer& report, int timeoutMs) = 0;
+
+        /** The serial and string 4 (else the serial) of the opened unit. */
+        virtual std::string getSerial() const = 0;
+        virtual std::string getName() const = 0;
+    };
+
+    /** Every interface present now, from the backend in use. */
+    std::vector<InterfaceInfo> enumerate();
+
+    /** Opens the interface at that path, or null. */
+    std::unique_ptr<Device> open (const std::string& path);
+
+    /** True when CORVANE_HID_SOCKET names socket units (then hidapi is not used). */
+    bool usingSocketBackend();
+}

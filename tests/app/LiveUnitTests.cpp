@@ -1,0 +1,246 @@
+// The shell against simulated units behind sockets: the idle view as the
+// unit comes and goes, the unit hotkeys and Device menu, and the setup
+// screen's traffic as the unit sees it.
+#include "usb/LinkFixture.h"
+
+#include "MenuItems.h"
+#include "app/MainComponent.h"
+#include "app/ShellState.h"
+#include "screens/IdleComponent.h"
+#include "screens/KRComponent.h"
+#include "screens/SetupComponent.h"
+#include "usb/MirrorAccess.h"
+#include "usb/USBList.h"
+
+using Model = SimUnitModel::Model;
+using Row = SetupItems::Row;
+
+namespace
+{
+    enum { deviceMenu = 1 };
+
+    class LiveShell : public LinkFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            main.reset();
+            ShellState::requestManager (-1);
+            ShellState::currentViewIndex = 0;
+            LinkFixture::TearDown();
+        }
+
+        MainTraitement& buildShell()
+        {
+            auto& controller = buildController();
+            controller.mUpdateAlert = 0;
+            main = std::make_unique<MainComponent> (nullptr);
+            main->stopTimer();
+            return controller;
+        }
+
+        static SimUnitModel::Settings unitSettings (Model model, const char* serial)
+        {
+            auto settings = settingsFor (model, 2, 3, 20);
+            settings.serial = serial;
+            return settings;
+        }
+
+        /** Runs writer passes and supervisor ticks until the condition holds. */
+        template <typename Condition>
+        bool tickUntil (Condition condition, int timeoutMs = 4000)
+        {
+            return eventually ([&]
+            {
+                pass();
+                main->timerCallback();
+                return condition();
+            }, timeoutMs);
+        }
+
+        juce::String idleText() const
+        {
+            auto* idle = dynamic_cast<IdleComponent*> (main->getCurrentView());
+            return idle != nullptr ? idle->getInfoText() : juce::String ("(no idle view)");
+        }
+
+        std::unique_ptr<MainComponent> main;
+    };
+}
+
+TEST_F (LiveShell, IdleViewFollowsTheUnitAsItComesAndGoes)
+{
+    auto& controller = buildShell();
+    main->timerCallback();
+    EXPECT_EQ (idleText(), "Waiting for connection...");
+
+    auto& unit = addUnit (unitSettings (Model::kr404, "KR0001"));
+    USBList::enumerateDevices();
+    ASSERT_TRUE (link (controller, unit, 1));
+
+    // Until the unit has said who it is, the idle view waits; then the editor comes.
+    EXPECT_TRUE (tickUntil ([&] { return dynamic_cast<KRComponent*> (main->getCurrentView()) != nullptr; }))
+        << idleText();
+
+    unit.vanish();
+    USBList::enumerateDevices();
+    main->timerCallback();
+    EXPECT_EQ (idleText(), "Waiting for connection...");
+}
+
+TEST_F (LiveShell, PageKeysStepThroughTheUnitsAndWrapAround)
+{
+    auto& controller = buildShell();
+    addUnit (unitSettings (Model::kr404, "A1"));
+    addUnit (unitSettings (Model::orrel, "B2"));
+    addUnit (unitSettings (Model::vanta, "C3"));
+    USBList::enumerateDevices();
+    const auto units = controller.getDeviceList();
+    ASSERT_EQ (units.size(), 3);
+
+    auto use = [&] (const juce::String& serial)
+    {
+        for (const auto& entry : units)
+            if (entry.serial == serial)
+                controller.selectUnit (entry.serial, entry.deviceType, entry.name, entry.devicePath);
+    };
+
+    struct Case { const char* from; bool down; const char* to; };
+    const Case cases[] = {
+        { "A1", true,  "B2" }, { "B2", true, "C3" }, { "C3", true, "A1" },
+        { "C3", false, "B2" }, { "A1", false, "C3" },
+    };
+
+    for (const auto& c : cases)
+    {
+        use (c.from);
+        controller.mReconnectRequested = 0;
+        const juce::KeyPress key (c.down ? juce::KeyPress::pageDownKey : juce::KeyPress::pageUpKey);
+        EXPECT_TRUE (main->keyPressed (key, main.get()));
+        EXPECT_EQ (controller.getSerial(), c.to) << "from " << c.from << (c.down ? " down" : " up");
+        EXPECT_EQ (controller.mReconnectRequested.load(), 1);
+    }
+
+    // The Device menu lists the same units and ticks the one in use.
+    use ("B2");
+    const auto items = itemsOf (main->getMenuForIndex (deviceMenu, "Device"));
+    ASSERT_EQ (items.size(), 3u);
+    EXPECT_FALSE (items[0].ticked);
+    EXPECT_TRUE (items[1].ticked);
+
+    main->menuItemSelected (3, deviceMenu);
+    EXPECT_EQ (controller.getSerial(), "C3");
+    EXPECT_EQ (dynamic_cast<IdleComponent*> (main->getCurrentView()) != nullptr, true);
+
+    // Ignored while the default cabinets are being loaded.
+    controller.mLaunchedForUnit = 1;
+    main->menuItemSelected (1, deviceMenu);
+    EXPECT_EQ (controller.getSerial(), "C3");
+    controller.mLaunchedForUnit = 0;
+}
+
+TEST_F (LiveShell, OneUnitOrAnUnknownUnitChangesNothing)
+{
+    auto& controller = buildShell();
+    addUnit (unitSettings (Model::kr404, "A1"));
+    USBList::enumerateDevices();
+    controller.selectUnit ("A1", 1, "", controller.getDeviceList()[0].devicePath);
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), main.get()));
+    EXPECT_EQ (controller.getSerial(), "A1");
+
+    addUnit (unitSettings (Model::dxr, "B2"));
+    USBList::enumerateDevices();
+    controller.setSerial ("ZZ");
+    EXPECT_TRUE (main->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey), main.get()));
+    EXPECT_EQ (controller.getSerial(), "ZZ");
+
+    EXPECT_FALSE (main->keyPressed (juce::KeyPress ('a'), main.get()));
+}
+
+//==============================================================================
+namespace
+{
+    struct SetupCase
+    {
+        const char* label;
+        Model model;
+        int productType;
+        Row row;
+        int id;
+        int parameter;
+        int reported;
+    };
+
+    const SetupCase setupCases[] = {
+        { "KR404MidiChannel", Model::kr404, 1, Row::midiChannel, 17, 81, 3 },
+        { "KR404Input",       Model::kr404, 1, Row::input,       5,  78, 8 },
+        { "OrrelLoadbox",     Model::orrel, 6, Row::loadboxMode, 2,  91, 0 },
+        { "VantaSpdif",       Model::vanta, 3, Row::spdifFreq,   2,  45, 0 },
+        { "DXRSwitchB",       Model::dxr,   4, Row::switchB,     9,  43, 3 },
+    };
+
+    class LiveSetup : public LiveShell, public ::testing::WithParamInterface<SetupCase> {};
+
+    bool isParameterReport (const ReportCodec::Report& r, int parameter)
+    {
+        return r[1] == 1 && r[2] == parameter;
+    }
+}
+
+TEST_P (LiveSetup, ChangeReachesTheUnitAndAReportShowsWithoutEcho)
+{
+    const auto& c = GetParam();
+    auto& controller = buildShell();
+    auto& unit = addUnit (unitSettings (c.model, "S1"));
+    USBList::enumerateDevices();
+    ASSERT_TRUE (link (controller, unit, c.productType));
+    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+
+    SetupComponent setup;
+    auto* list = setup.getComboBox (c.row);
+    ASSERT_NE (list, nullptr);
+    ASSERT_TRUE (list->isVisible());
+
+    unit.clearLog();
+    list->setSelectedId (c.id, juce::sendNotificationSync);
+    pass();
+    EXPECT_TRUE (unit.waitForReport ([&] (const auto& r) { return isParameterReport (r, c.parameter) && r[3] == c.id - 1; },
+                                     1000));
+    unit.withModel ([&] (SimUnitModel& m) { EXPECT_EQ (m.parameters[(size_t) c.parameter], c.id - 1); });
+
+    // The unit reports another value: the screen shows it and sends nothing back.
+    ReportCodec::Report report {};
+    report[1] = 1;
+    report[2] = (uint8_t) c.parameter;
+    report[3] = (uint8_t) c.reported;
+    unit.inject (report);
+    ASSERT_TRUE (eventually ([&] { return MirrorAccess::value (c.parameter) == c.reported; }));
+
+    setup.timerCallback();
+    EXPECT_EQ (list->getSelectedId(), c.reported + 1);
+
+    unit.clearLog();
+    pass();
+    pass();
+    const auto log = settledLog (unit, 0);
+    EXPECT_TRUE (std::none_of (log.begin(), log.end(), [&] (const auto& r) { return isParameterReport (r, c.parameter); }))
+        << describe (log);
+}
+
+INSTANTIATE_TEST_SUITE_P (Models, LiveSetup, ::testing::ValuesIn (setupCases),
+                          [] (const auto& info) { return std::string (info.param.label); });
+
+TEST_F (LiveShell, BrightnessGoesToTheUnitAsAWholeNumber)
+{
+    auto& controller = buildShell();
+    auto& unit = addUnit (unitSettings (Model::orrel, "S1"));
+    USBList::enumerateDevices();
+    ASSERT_TRUE (link (controller, unit, 6));
+    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+
+    SetupComponent setup;
+    unit.clearLog();
+    setup.getBrightnessSlider().setValue (42.0, juce::sendNotificationSync);
+    pass();
+    EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return isParameterReport (r, 84) && r[3] == 42; }, 1000));
+}

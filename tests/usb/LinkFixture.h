@@ -1,0 +1,137 @@
+#pragma once
+
+#include "support/ControllerFixture.h"
+
+#include "SimUnitServer.h"
+#include "usb/USBThread.h"
+#include "usb/USBThreadR.h"
+
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+/** A controller and simulated units behind sockets; the link is opened by
+    the watchdog's restart, and the writer's passes are run by the test. */
+class LinkFixture : public ControllerFixture
+{
+protected:
+    void SetUp() override { USBThread::setManualPassesForTests (true); }
+
+    void TearDown() override
+    {
+        destroyController();
+        units.clear();
+        ::unsetenv ("CORVANE_HID_SOCKET");
+        USBThread::setManualPassesForTests (false);
+    }
+
+    SimUnitServer& addUnit (SimUnitModel::Settings settings)
+    {
+        const auto path = dataDir.getFolder().getChildFile ("unit" + juce::String (units.size()) + ".sock").getFullPathName();
+        units.push_back (std::make_unique<SimUnitServer> (settings, path.toStdString()));
+        auto& unit = *units.back();
+        unit.setHeartbeatPeriodMs (60000);
+        EXPECT_TRUE (unit.start());
+
+        juce::StringArray paths;
+
+        for (auto& u : units)
+            paths.add (u->getSocketPath());
+
+        ::setenv ("CORVANE_HID_SOCKET", paths.joinIntoString (":").toRawUTF8(), 1);
+        return unit;
+    }
+
+    static SimUnitModel::Settings settingsFor (SimUnitModel::Model model, int linkMode = 2, int major = 3, int minor = 11)
+    {
+        SimUnitModel::Settings s;
+        s.model = model;
+        s.linkMode = linkMode;
+        s.firmwareMajor = major;
+        s.firmwareMinor = minor;
+        return s;
+    }
+
+    /** Takes the unit and lets the watchdog open the link; true once both threads are connected. */
+    bool link (MainTraitement& controller, SimUnitServer& unit, int productType)
+    {
+        controller.selectUnit (unit.getSerial(), productType, "unit", unit.getSocketPath());
+        controller.timerCallback (MainTraitement::watchdogTimerId);
+        auto* reader = findUsbReadThread();
+        auto* writer = findUsbWriteThread();
+        return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
+    }
+
+    static void pass() { findUsbWriteThread()->runPass(); }
+
+    template <typename Condition>
+    static bool eventually (Condition condition, int timeoutMs = 2000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** The unit has received exactly these messages, compared over each one's own length. */
+    static void expectReceived (const SimUnitServer& unit, std::initializer_list<std::vector<int>> expected)
+    {
+        const auto log = settledLog (unit, expected.size());
+        ASSERT_EQ (log.size(), expected.size()) << describe (log);
+        size_t i = 0;
+
+        for (const auto& message : expected)
+        {
+            for (size_t k = 0; k < message.size(); ++k)
+                EXPECT_EQ ((int) log[i][k + 1], message[k]) << "report " << i << " byte " << k + 1 << "\n" << describe (log);
+
+            ++i;
+        }
+    }
+
+public:
+    /** The unit's log once it holds at least count reports and nothing more arrives for a moment. */
+    static std::vector<ReportCodec::Report> settledLog (const SimUnitServer& unit, size_t count)
+    {
+        constexpr int quietMs = 30;
+        eventually ([&] { return unit.receivedReports().size() >= count; });
+        auto log = unit.receivedReports();
+
+        for (;;)
+        {
+            juce::Thread::sleep (quietMs);
+            auto later = unit.receivedReports();
+
+            if (later.size() == log.size())
+                return log;
+
+            log = std::move (later);
+        }
+    }
+
+    static std::string describe (const std::vector<ReportCodec::Report>& log)
+    {
+        std::string text;
+
+        for (const auto& r : log)
+        {
+            for (int k = 1; k < 8; ++k)
+                text += juce::String::toHexString ((int) r[(size_t) k]).paddedLeft ('0', 2).toStdString() + " ";
+
+            text += "\n";
+        }
+
+        return text;
+    }
+
+protected:
+    std::vector<std::unique_ptr<SimUnitServer>> units;
+};

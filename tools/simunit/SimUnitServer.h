@@ -1,0 +1,84 @@
+#pragma once
+
+#include "SimUnitModel.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+/** Plays one simulated unit behind a Unix socket: sends its descriptor on
+    every connection, answers host reports through the model, sends a
+    heartbeat, logs every report it receives, and injects faults on request. */
+class SimUnitServer
+{
+public:
+    SimUnitServer (SimUnitModel::Settings settings, std::string socketPath);
+    ~SimUnitServer();
+
+    /** Starts listening; false when the socket cannot be made. */
+    bool start();
+    void stop();
+
+    const std::string& getSocketPath() const { return socketPath; }
+    std::string getSerial() const;
+
+    /** Every report received, in order (acknowledgements included). */
+    std::vector<ReportCodec::Report> receivedReports() const;
+    void clearLog();
+
+    /** Waits until the log holds a report that satisfies the test; false on time-out. */
+    bool waitForReport (const std::function<bool (const ReportCodec::Report&)>& test, int timeoutMs) const;
+
+    /** Runs a function on the model under the server's lock. */
+    void withModel (const std::function<void (SimUnitModel&)>& action);
+
+    // Faults
+    /** Closes every connection and the socket, as an unplugged unit. */
+    void vanish();
+    /** Listens again after vanish. */
+    bool reappear();
+    /** Vanishes on receiving the n-th report from now (1 = the next one). */
+    void vanishAtReport (int n);
+    /** Keeps the connection but sends nothing, heartbeat included. */
+    void setSilent (bool silent);
+    /** Sends any report as it stands (malformed or out of range ones included). */
+    void inject (const ReportCodec::Report& report);
+
+    void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
+
+    /** Called on the server's thread for every report as it arrives (set before start). */
+    void setReportObserver (std::function<void (const ReportCodec::Report&)> observer) { reportObserver = std::move (observer); }
+
+private:
+    void serviceLoop();
+    void acceptConnection();
+    bool readFrom (size_t index);
+    void broadcast (const std::vector<ReportCodec::Report>& reports);
+    void closeAll();
+    std::string descriptorFrame() const;
+
+    struct Connection
+    {
+        int fd = -1;
+        std::vector<uint8_t> pending;
+    };
+
+    const std::string socketPath;
+    mutable std::mutex lock;
+    mutable std::mutex logLock;
+    SimUnitModel model;
+    std::vector<ReportCodec::Report> log;
+    std::vector<Connection> connections;
+    int listenFd = -1;
+    std::thread service;
+    std::atomic<bool> running { false };
+    std::atomic<bool> silent { false };
+    std::atomic<int> vanishCountdown { 0 };
+    std::atomic<int> heartbeatPeriodMs { 1000 };
+    std::chrono::steady_clock::time_point lastHeartbeat;
+    std::function<void (const ReportCodec::Report&)> reportObserver;
+};
