@@ -244,3 +244,21 @@ TEST_F (LiveShell, BrightnessGoesToTheUnitAsAWholeNumber)
     pass();
     EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return isParameterReport (r, 84) && r[3] == 42; }, 1000));
 }
+
+TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
+{
+    auto& controller = buildShell();
+    controller.mAdvanced = 1;
+    auto& unit = addUnit (unitSettings (Model::kr404, "S1"));
+    USBList::enumerateDevices();
+    ASSERT_TRUE (link (controller, unit, 1));
+    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+
+    const auto items = itemsOf (main->getMenuForIndex (7, "Update"));
+    ASSERT_EQ (items.size(), 1u);
+    unit.clearLog();
+    main->menuItemSelected (6, 7);
+    pass();
+    EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return r[1] == 4 && r[2] == 3; }, 1000)) << describe (unit.receivedReports());
+    EXPECT_EQ (controller.mFirmwareUpdateStart.load(), 1);
+}
