@@ -1,0 +1,164 @@
+// The supervisor's update offers: which window, in which order, and once.
+#include "app/ShellFixture.h"
+
+#include "app/ShellWindows.h"
+
+namespace
+{
+    class UpdateOffers : public ShellFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ShellFixture::SetUp();
+            auto& updates = getDownloadUpdateThread();
+            updates.programItem = {};
+            updates.firmwareItems = {};
+            const juce::ScopedLock sl (updates.cabinetItemLock);
+            updates.cabinetItems.clear();
+        }
+
+        void TearDown() override
+        {
+            SetUp();
+            ShellFixture::TearDown();
+        }
+
+        juce::String offeredText() const
+        {
+            auto* dialog = main->getOpenDialog();
+            return dialog == nullptr ? juce::String ("(none)") : ShellWindows::getMessageText (*dialog);
+        }
+
+        void decline()
+        {
+            ASSERT_NE (main->getOpenDialog(), nullptr);
+            main->getOpenDialog()->exitModalState (0);
+            pump();
+        }
+    };
+}
+
+TEST_F (UpdateOffers, ProgramFirstThenFirmwareOnALaterTick)
+{
+    connect ({ 1 });
+    tick();
+    auto& updates = getDownloadUpdateThread();
+    updates.programItem.state = DownloadItem::newerAvailable;
+    updates.firmwareItems[0].state = DownloadItem::newerAvailable;
+    main->updateThreadFinished();
+
+    tick();
+    EXPECT_EQ (offeredText(), "A new version of Corvane Duzude is available.");
+
+    // Nothing more while the offer is up.
+    tick();
+    decline();
+    EXPECT_EQ (updates.programItem.state, DownloadItem::declined);
+
+    tick();
+    EXPECT_EQ (offeredText(), "A new firmware is available for your Corvane.");
+    decline();
+
+    tick();
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+    EXPECT_FALSE (main->isUpdateReady());
+}
+
+TEST_F (UpdateOffers, NothingNewIsReportedOnlyForACheckTheUserStarted)
+{
+    connect ({ 1 });
+    tick();
+
+    // An automatic check that finds nothing shows nothing.
+    main->updateThreadFinished();
+    tick();
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+    EXPECT_FALSE (main->isUpdateReady());
+
+    // A check the user started: once the server has answered, "No update available." once.
+    getConnectThread().state = ConnectThread::finished;
+    getConnectThread().result = ConnectThread::accepted;
+    main->connectThreadFinished (0);
+    pump();
+    getDownloadUpdateThread().stopThread (2000);
+    pump();
+    main->updateThreadFinished();
+    tick();
+    EXPECT_EQ (offeredText(), "No update available.");
+    EXPECT_EQ (main->getManualUpdateCheck(), 0);
+    decline();
+
+    main->updateThreadFinished();
+    tick();
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+}
+
+TEST_F (UpdateOffers, LocalFirmwarePackageIsOfferedWithItsVersion)
+{
+    connect ({ 6, "O1", "Rig", 2, 3, 20 });
+    tick();
+    auto binaries = controller().mBinariesFolder;
+    binaries.createDirectory();
+    binaries.getChildFile ("Corvane_Orrel_v3_25.kfa").replaceWithText ("a");
+    binaries.getChildFile ("Corvane_Orrel_v3_25.kfb").replaceWithText ("b");
+    main->updateThreadFinished();
+
+    tick();
+    EXPECT_EQ (offeredText(), "A new firmware is ready to install on your Corvane.");
+    EXPECT_EQ (getDownloadUpdateThread().firmwareItems[0].version, "3.25");
+    decline();
+}
+
+TEST_F (UpdateOffers, NoOffersWhileLoadingCabinetsOrMigrating)
+{
+    connect ({ 1 });
+    tick();
+    getDownloadUpdateThread().programItem.state = DownloadItem::newerAvailable;
+
+    for (int migration : { 1, 2, 6, 7, 8 })
+    {
+        controller().mMigrationStep = migration;
+        main->updateThreadFinished();
+        tick();
+        EXPECT_EQ (main->getOpenDialog(), nullptr) << "migration step " << migration;
+    }
+
+    controller().mMigrationStep = 0;
+    controller().mLaunchedForUnit = 1;
+    tick();
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+
+    controller().mLaunchedForUnit = 0;
+    tick();
+    EXPECT_NE (main->getOpenDialog(), nullptr);
+    decline();
+}
+
+TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
+{
+    connect ({ 1 }, false);
+    getUsbReadThread (false)->firstReportTime = juce::Time::currentTimeMillis();
+    auto& updates = getDownloadUpdateThread();
+
+    {
+        const juce::ScopedLock sl (updates.cabinetItemLock);
+        updates.cabinetItems.add (DownloadItem { DownloadItem::cabinet });
+    }
+
+    main->updateThreadFinished();
+    getUsbReadThread (false)->firstReportTime = 0;
+    tick();
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+
+    // Offered once a working view is in place, and only once.
+    connect ({ 1 });
+    tick();
+    tick();
+    EXPECT_EQ (offeredText(), "Some Veldmark cabinets are missing on this computer.");
+    EXPECT_EQ (controller().mMissingCabinetWindowShown.load(), 1);
+    decline();
+    main->updateThreadFinished();
+    tick();
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+}
