@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "device/MainTraitement.h"
+#include "ui/VeldmarkDialogWindow.h"
 #include "web/ConnectThread.h"
 #include "web/DownloadUpdateThread.h"
 
@@ -109,7 +110,7 @@ public:
     float uiScale = 0.75f;
 
     /** The maker's web site and the support address shown in the connection error. */
-    static constexpr const char* webSiteUrl = "https://www.veldmark-audio.com/";
+    static constexpr const char* webSiteUrl = VeldmarkDialogWindow::webSiteUrl;
     static constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
 
 private:
