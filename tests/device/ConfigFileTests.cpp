@@ -77,7 +77,9 @@ TEST_P (ConfigLoadTest, LoadsSettingsAndSavesThemBack)
 
     // Read-only settings are never written by the program.
     if (c.usbSendMaxPacket == -1)
+    {
         EXPECT_EQ (saved->getChildByName ("USBSendMaxPacket"), nullptr);
+    }
 
     // Settings survive a second start.
     auto& reloaded = buildController();

@@ -19,6 +19,8 @@ namespace
         int acknowledgementsInUpdateMode;          // of the device information, the unit's only message
     };
 
+    void PrintTo (const HandshakeCase& c, std::ostream* os) { *os << c.label; }
+
 
     const HandshakeCase handshakeCases[] = {
         { "KR404Normal", Model::kr404, 1, 2, { { 4, 1 }, { 4, 100, 100 } },
