@@ -177,6 +177,11 @@ void USBThreadR::handleKR (const ReportCodec::Report& report)
 {
     using namespace ReportCodec;
     auto* controller = MainTraitement::getInstance();
+
+    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
+    if (controller == nullptr)
+        return;
+
     constexpr auto family = Family::kr404;
 
     switch (messageType (report))
@@ -308,6 +313,11 @@ void USBThreadR::handleDeviceInfo (const ReportCodec::Report& report, ReportCode
 {
     using namespace ReportCodec;
     auto* controller = MainTraitement::getInstance();
+
+    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
+    if (controller == nullptr)
+        return;
+
     const auto info = decodeDeviceInfo (report, family);
 
     if (family == Family::vanta)
@@ -356,6 +366,11 @@ void USBThreadR::handlePresetName (const ReportCodec::Report& report, ReportCode
 {
     using namespace ReportCodec;
     auto* controller = MainTraitement::getInstance();
+
+    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
+    if (controller == nullptr)
+        return;
+
     const auto layout = nameLayoutFor (family, controller->mFirmwareVersion[2].load(), controller->mFirmwareVersion[3].load());
     const auto name = decodePresetName (report, layout);
 
@@ -391,6 +406,11 @@ void USBThreadR::handleVantaBlock (const ReportCodec::Report& report)
 {
     using namespace ReportCodec;
     auto* controller = MainTraitement::getInstance();
+
+    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
+    if (controller == nullptr)
+        return;
+
     const auto b = decodePresetBlock (report, Family::vanta);
 
     if (b.slot >= MainTraitement::numPresetNames)
@@ -442,6 +462,11 @@ void USBThreadR::handleSlotPiece (const ReportCodec::Report& report, ReportCodec
 {
     using namespace ReportCodec;
     auto* controller = MainTraitement::getInstance();
+
+    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
+    if (controller == nullptr)
+        return;
+
     const auto piece = decodeSlotPiece (report);
 
     if (piece.list == 0)
@@ -475,6 +500,11 @@ void USBThreadR::handleEvent (const ReportCodec::Report& report, ReportCodec::Fa
 {
     using namespace ReportCodec;
     auto* controller = MainTraitement::getInstance();
+
+    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
+    if (controller == nullptr)
+        return;
+
     const auto event = decodeEvent (report, family);
     const bool kr = family == Family::kr404;
     auto* writer = findUsbWriteThread();
