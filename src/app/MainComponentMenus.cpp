@@ -6,6 +6,7 @@
 #include "device/AppState.h"
 #include "device/UserStore.h"
 #include "app/ShellWindows.h"
+#include "app/SignInWindow.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "web/WebAddresses.h"
 
@@ -289,8 +290,50 @@ void MainComponent::refreshWindowTitle()
 
 void MainComponent::openSignInDialog()
 {
-    // The store's log-in window arrives with the store screens; until then the
-    // account is signed in from there.
+    auto* controller = MainTraitement::getInstance();
+    juce::String errorText;
+
+    while (controller != nullptr)
+    {
+        auto window = std::make_unique<SignInWindow> (controller->mAccount.login, errorText);
+        const bool timerWasRunning = isTimerRunning();
+        stopTimer();
+        openDialog = std::move (window);
+        auto& signIn = static_cast<SignInWindow&> (*openDialog);
+        ShellWindows::showCentred (signIn, *this);
+        signIn.grabInitialFocus();
+        const auto result = ShellWindows::runModal (signIn);
+        const auto login = signIn.getLogin();
+        const auto password = signIn.getPassword();
+        openDialog.reset();
+
+        if (timerWasRunning)
+            startTimer (supervisorPeriodMs);
+
+        if (result != 1)
+            return;
+
+        showOverlay();
+        const auto answer = controller->verifyStoreLogin (login, password);
+        hideOverlay();
+
+        if (answer == ConnectThread::accepted)
+        {
+            controller->mAccount.login = login;
+            controller->mAccount.password = password;
+            refreshWindowTitle();
+            return;
+        }
+
+        if (answer != ConnectThread::refused)
+        {
+            runBlocking (answer == ConnectThread::noReply ? ShellWindows::createCheckInternet (1) : createDialog (7),
+                         true, true);
+            return;
+        }
+
+        errorText = "Wrong E-mail or password";
+    }
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "app/ShellFixture.h"
 
 #include "app/ShellWindows.h"
+#include "app/SignInWindow.h"
 #include "device/FactoryCabinetNames.h"
 #include "ui/BrowserLauncher.h"
 #include "ui/DialogRunner.h"
@@ -72,7 +73,9 @@ TEST_F (BlockingDialogs, LogOutOnlyWhenConfirmed)
     EXPECT_EQ (controller().mAccount.login, "me@example.com");
     EXPECT_EQ (main->getOpenDialog(), nullptr);
 
+    // Confirmed: the account is forgotten and the sign-in window offered (here cancelled).
     answerNext (1);
+    DialogRunner::scriptExitCode (0);
     main->menuItemSelected (2, userMenu);
     EXPECT_TRUE (controller().mAccount.login.isEmpty());
 }
@@ -186,4 +189,69 @@ TEST_F (BlockingDialogs, AccountPageUnderTheStoreAddress)
     main->menuItemSelected (3, userMenu);
     ASSERT_EQ (browser.addresses.size(), 1);
     EXPECT_EQ (browser.addresses[0], gStoreBaseUrl + "index.php?controller=my-account");
+}
+
+//==============================================================================
+namespace
+{
+    /** Fills the sign-in window and presses one of its buttons. */
+    void answerSignIn (const juce::String& login, const juce::String& password, int exitCode,
+                       juce::String* errorShown = nullptr)
+    {
+        DialogRunner::script ({ [=] (juce::Component& window)
+                                {
+                                    auto& signIn = dynamic_cast<SignInWindow&> (window);
+
+                                    if (errorShown != nullptr)
+                                        *errorShown = signIn.mErrorLabel.getText();
+
+                                    signIn.mLoginEditor.setText (login);
+                                    signIn.mPasswordEditor.setText (password);
+                                },
+                                exitCode });
+    }
+}
+
+TEST_F (BlockingDialogs, LogInRetriesAWrongPasswordAndKeepsTheAcceptedAccount)
+{
+    connect ({ 1 });
+    tick();
+    controller().mAccount.password = "old";
+    juce::StringArray asked;
+    controller().mStoreLoginCheck = [&asked] (const juce::String& login, const juce::String& password)
+    {
+        asked.add (login + "/" + password);
+        return password == "right" ? 3 : 2;
+    };
+
+    juce::String firstError, secondError;
+    answerSignIn ("me@example.com", "wrong", 1, &firstError);
+    answerSignIn ("me@example.com", "right", 1, &secondError);
+    main->menuItemSelected (1, userMenu);
+
+    EXPECT_EQ (asked, juce::StringArray ({ "me@example.com/wrong", "me@example.com/right" }));
+    EXPECT_TRUE (firstError.isEmpty());
+    EXPECT_EQ (secondError, "Wrong E-mail or password");
+    EXPECT_EQ (controller().mAccount.login, "me@example.com");
+    EXPECT_EQ (gStoreLoggedIn.load(), 1);
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
+    EXPECT_EQ (currentViewName(), "IdleComponent");
+    EXPECT_TRUE (main->buildWindowTitle().endsWith (" - me@example.com"));
+}
+
+TEST_F (BlockingDialogs, LogInCancelledOrUnreachableKeepsNoAccount)
+{
+    controller().mStoreLoginCheck = [] (const juce::String&, const juce::String&) { return 0; };
+
+    answerSignIn ("me@example.com", "pw", 0);
+    main->menuItemSelected (1, userMenu);
+    EXPECT_TRUE (controller().mAccount.login.isEmpty());
+
+    // No reply: the connection window follows, and nothing is stored.
+    answerSignIn ("me@example.com", "pw", 1);
+    answerNext (0);
+    main->menuItemSelected (1, userMenu);
+    EXPECT_TRUE (controller().mAccount.login.isEmpty());
+    EXPECT_TRUE (controller().mAccount.password.isEmpty());
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
 }

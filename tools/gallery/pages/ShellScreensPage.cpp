@@ -2,6 +2,7 @@
 // screen of each model with the values a unit would have reported.
 
 #include "gallery/GalleryRegistry.h"
+#include "app/SignInWindow.h"
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
@@ -67,6 +68,16 @@ namespace
         return setup;
     }
 
+    /** The sign-in window after a refused password, off the desktop so that it can be drawn. */
+    std::unique_ptr<juce::Component> buildSignIn (float)
+    {
+        auto window = std::make_unique<SignInWindow> ("me@example.com", "Wrong E-mail or password");
+        window->removeFromDesktop();
+        window->mPasswordEditor.setText ("secret");
+        return window;
+    }
+
+    const bool signInRegistered = GalleryRegistry::add ("ShellSignIn", &buildSignIn);
     const bool idleRegistered = GalleryRegistry::add ("ShellIdle", &buildIdle);
     const bool kr404Registered = GalleryRegistry::add ("ShellSetupKR404", [] (float s) { return buildSetup (1, s); });
     const bool orrelRegistered = GalleryRegistry::add ("ShellSetupOrrel", [] (float s) { return buildSetup (6, s); });
