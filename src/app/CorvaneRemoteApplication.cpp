@@ -1,5 +1,6 @@
 #include "app/CorvaneRemoteApplication.h"
 #include "app/RemoteWindow.h"
+#include "app/SignalWatcher.h"
 #include "device/Folders.h"
 #include "device/MainTraitement.h"
 #include "ui/CorvaneLookAndFeel.h"
@@ -43,6 +44,9 @@ void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
         return;
     }
 
+    // Made on the message thread, after the message manager, so its posts are ordered after it.
+    mSignalWatcher = std::make_unique<SignalWatcher> ([this] { systemRequestedQuit(); });
+
     auto* controller = createMainTraitement();
     controller->start();
 
@@ -56,6 +60,7 @@ void CorvaneRemoteApplication::shutdown()
 {
     // The window's content is gone by now; the controller stops the threads.
     deleteMainTraitement();
+    mSignalWatcher.reset();
 }
 
 

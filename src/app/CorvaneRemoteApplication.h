@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class RemoteWindow;
+class SignalWatcher;
 
 /** The application object: brings the controller and the main window to life
     and tears them down in order. */
@@ -24,6 +25,7 @@ public:
 
 private:
     std::unique_ptr<juce::InterProcessLock> mInstanceLock;
+    std::unique_ptr<SignalWatcher> mSignalWatcher;
     std::unique_ptr<RemoteWindow> mMainWindow;
 };
 
