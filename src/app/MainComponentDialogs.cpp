@@ -4,6 +4,7 @@
 
 #include "app/ShellState.h"
 #include "app/ShellWindows.h"
+#include "device/AppState.h"
 #include "device/ProgramVersion.h"
 
 namespace
@@ -91,6 +92,10 @@ int MainComponent::runBlocking (std::unique_ptr<juce::Component> window, bool as
     auto& target = asOpenDialog ? *openDialog : *window;
     ShellWindows::showCentred (target, *this);
     const auto result = ShellWindows::runModal (target);
+
+    // The program may have closed during the loop, this component with it.
+    if (isQuitting())
+        return result;
 
     if (asOpenDialog && openDialog.get() == shown.getComponent())
         openDialog.reset();
@@ -323,7 +328,10 @@ int MainComponent::askLoadDefaultCabinets()
                                                         message, "Load default cabinets", "Load cabinets manually");
     stopTimer();
     const auto answer = runBlocking (std::move (window), false, false);
-    startTimer (defaultCabinetTimerMs);
+
+    if (! isQuitting())
+        startTimer (defaultCabinetTimerMs);
+
     return answer;
 }
 
@@ -335,6 +343,9 @@ int MainComponent::runDialogSequence (int code)
             return code;
 
         code = runBlocking (ShellWindows::createCheckOut(), true, true);
+
+        if (isQuitting())
+            return code;
     }
 
     return code;

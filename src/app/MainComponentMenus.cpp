@@ -200,11 +200,13 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
                 refreshWindowTitle();
                 controller->mAccount.password.clear();
                 openSignInDialog();
-                repaint();
+
+                if (! isQuitting())
+                    repaint();
             }
             else if (menuItemID == 2)
             {
-                if (confirmLogOut() == 1)
+                if (confirmLogOut() == 1 && ! isQuitting())
                 {
                     setView (View::idleView);
                     controller->logOut();
@@ -303,6 +305,10 @@ void MainComponent::openSignInDialog()
         ShellWindows::showCentred (signIn, *this);
         signIn.grabInitialFocus();
         const auto result = ShellWindows::runModal (signIn);
+
+        if (isQuitting())
+            return;
+
         const auto login = signIn.getLogin();
         const auto password = signIn.getPassword();
         openDialog.reset();

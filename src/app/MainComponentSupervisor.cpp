@@ -108,10 +108,11 @@ void MainComponent::timerCallback()
 
     followConnectWindow();
 
-    if (c.mLinkMode.load() == 2 && checkFirmware (c))
+    // A blocking question can outlive this component when the program closes meanwhile.
+    if ((c.mLinkMode.load() == 2 && checkFirmware (c)) || isQuitting())
         return;
 
-    if (chooseView (c))
+    if (chooseView (c) || isQuitting())
         return;
 
     followFactoryReset (c);
@@ -348,6 +349,9 @@ void MainComponent::askDefaultCabinets (MainTraitement& c)
 
     const auto answer = askLoadDefaultCabinets();
 
+    if (isQuitting())
+        return;
+
     if (isVantaFamily (type))
         setView (View::idleView);
 
@@ -534,7 +538,9 @@ void MainComponent::runBackupAndMigrateFromTick()
 {
     stopTimer();
     runBackupAndMigrate();
-    startTimer (supervisorPeriodMs);
+
+    if (! isQuitting())
+        startTimer (supervisorPeriodMs);
 }
 
 //==============================================================================

@@ -255,3 +255,37 @@ TEST_F (BlockingDialogs, LogInCancelledOrUnreachableKeepsNoAccount)
     EXPECT_TRUE (controller().mAccount.password.isEmpty());
     EXPECT_EQ (main->getOpenDialog(), nullptr);
 }
+
+TEST_F (BlockingDialogs, ClosingTheProgramDuringAQuestionLeavesTheTickSafely)
+{
+    connect ({ 1 });
+    controller().mAskDefaultCabinets = 1;
+
+    // The window closes while the question is up: quitting flag first, then the
+    // main component goes, as the main window's close does.
+    DialogRunner::script ({ [this] (juce::Component&)
+                            {
+                                setQuitting();
+                                main.reset();
+                            },
+                            0 });
+    main->timerCallback();
+    EXPECT_EQ (main, nullptr);
+    EXPECT_EQ (controller().mLaunchedForUnit, 0);
+    clearQuittingForTests();
+}
+
+TEST_F (BlockingDialogs, ClosingTheProgramDuringTheLogOutQuestion)
+{
+    controller().mAccount.login = "me@example.com";
+    DialogRunner::script ({ [this] (juce::Component&)
+                            {
+                                setQuitting();
+                                main.reset();
+                            },
+                            1 });
+    auto* raw = main.get();
+    raw->menuItemSelected (2, userMenu);
+    EXPECT_EQ (controller().mAccount.login, "me@example.com");
+    clearQuittingForTests();
+}
