@@ -121,6 +121,7 @@ std::unique_ptr<juce::Label> SetupComponent::makeLabel (const juce::String& text
     label->setFont (UiResources::getFont (UiResources::regularTypeface, 26.0f));
     label->setJustificationType (juce::Justification::centredLeft);
     label->setEditable (false, false, false);
+    label->setMinimumHorizontalScale (0.6f);
     label->setColour (juce::Label::textColourId, labelColour);
     addAndMakeVisible (*label);
     return label;
@@ -374,6 +375,7 @@ void SetupComponent::layOutVanta (int type)
         const auto y = firstY + (int) i * sc (rowSpacing);
         place (rows[i].first, 160, y);
         place (rows[i].second, 450, y);
+        rows[i].first->setSize (sc (284), rows[i].first->getHeight());
     }
 
     quitButton->setBounds (sc (800), sc (110), sc (60), sc (26));
@@ -398,8 +400,9 @@ void SetupComponent::layOutKR404 (int type)
         if (! slot.right && slot.row >= 7)
             y = (int) ((float) y + midiShift);
 
+        // A caption beside a control ends where the control begins, so a long one narrows instead of hiding under it.
         if (caption != nullptr)
-            caption->setBounds (columnX + sc (140), y, sc (controlWidth), sc (controlHeight));
+            caption->setBounds (columnX + sc (140), y, control != nullptr ? sc (254) : sc (controlWidth), sc (controlHeight));
 
         if (control != nullptr)
             control->setBounds (columnX + sc (400), y, sc (controlWidth), sc (controlHeight));
