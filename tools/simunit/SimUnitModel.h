@@ -19,7 +19,7 @@ public:
         Model model = Model::kr404;
         int linkMode = 2;
         int firmwareMajor = 3;
-        int firmwareMinor = 11;
+        int firmwareMinor = 20;      // 3.20: new enough for every model's screens
         std::string serial;      // empty: derived from the model code
         std::string name;        // string 4; empty: none
         int usedCabinets = 3;    // slots holding a cabinet, from slot 0
