@@ -73,12 +73,12 @@ extern const PercentToDeviceTable percentToDeviceValue;
     The words "bool" and "index" describe the kind of value and are not shown. */
 juce::String formatParameterValue (double value, double interval, const char* unit);
 
-inline juce::String formatParameterValue (const ParameterSpec& spec, double value)
+inline juce::String formatParameterValue (const ParameterSpec& parameterRow, double value)
 {
-    return formatParameterValue (value, spec.interval, spec.unit);
+    return formatParameterValue (value, parameterRow.interval, parameterRow.unit);
 }
 
-inline juce::String formatParameterValue (const DeviceParameterSpec& spec, double value)
+inline juce::String formatParameterValue (const DeviceParameterSpec& parameterRow, double value)
 {
-    return formatParameterValue (value, spec.interval, spec.unit);
+    return formatParameterValue (value, parameterRow.interval, parameterRow.unit);
 }

@@ -87,14 +87,14 @@ juce::String getCaption (Row row)
 
 int getParameter (Row row, int productType)
 {
-    const auto& spec = specOf (row);
+    const auto& rowSpec = specOf (row);
 
     switch (productType)
     {
-        case vanta: return spec.vantaParameter;
-        case dxr:   return spec.dxrParameter;
-        case kr404: return spec.krParameter;
-        case orrel: return spec.orrelParameter;
+        case vanta: return rowSpec.vantaParameter;
+        case dxr:   return rowSpec.dxrParameter;
+        case kr404: return rowSpec.krParameter;
+        case orrel: return rowSpec.orrelParameter;
         default:    return -1;
     }
 }

@@ -36,23 +36,23 @@ juce::Array<PictureSpec> readPictureTable (const juce::File& table)
     return specs;
 }
 
-juce::Image renderPicture (const PictureSpec& spec)
+juce::Image renderPicture (const PictureSpec& picture)
 {
-    juce::Image image (juce::Image::ARGB, spec.width, spec.height * spec.frames, true);
+    juce::Image image (juce::Image::ARGB, picture.width, picture.height * picture.frames, true);
     juce::Graphics g (image);
 
-    for (int frame = 0; frame < spec.frames; ++frame)
+    for (int frame = 0; frame < picture.frames; ++frame)
     {
-        auto area = juce::Rectangle<int> (0, frame * spec.height, spec.width, spec.height).toFloat();
+        auto area = juce::Rectangle<int> (0, frame * picture.height, picture.width, picture.height).toFloat();
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (area.toNearestInt());
 
-        bool painted = spec.frames > 1 ? paintStripFrame (g, spec, area, frame)
-                                       : (paintControl (g, spec, area) || paintScene (g, spec, area));
+        bool painted = picture.frames > 1 ? paintStripFrame (g, picture, area, frame)
+                                       : (paintControl (g, picture, area) || paintScene (g, picture, area));
 
         if (! painted)
         {
-            std::cerr << "artgen: unknown style " << spec.style << " for " << spec.name << "\n";
+            std::cerr << "artgen: unknown style " << picture.style << " for " << picture.name << "\n";
             std::exit (1);
         }
     }
@@ -160,10 +160,10 @@ int main (int argc, char** argv)
 
     juce::Array<juce::Image> images;
 
-    for (auto& spec : specs)
+    for (auto& picture : specs)
     {
-        auto image = renderPicture (spec);
-        auto fileName = spec.name.dropLastCharacters (4) + ".png";
+        auto image = renderPicture (picture);
+        auto fileName = picture.name.dropLastCharacters (4) + ".png";
 
         if (! writePng (image, outDir.getChildFile (fileName)))
         {

@@ -2,8 +2,8 @@
 
 #include "PictureSpec.h"
 
-/** Painters by family; each draws one frame of a spec into the given area. Returns false
+/** Painters by family; each draws one frame of a picture into the given area. Returns false
     for a style it does not know, so that the dispatcher can try the next family. */
-bool paintControl (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> area);
-bool paintScene (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> area);
-bool paintStripFrame (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> area, int frame);
+bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area);
+bool paintScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area);
+bool paintStripFrame (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area, int frame);

@@ -37,5 +37,5 @@ struct PictureSpec
 /** Reads the size table; blank lines and lines starting with '#' are skipped. */
 juce::Array<PictureSpec> readPictureTable (const juce::File& table);
 
-/** Draws the picture of one spec (all frames) into an ARGB image of the spec's size. */
-juce::Image renderPicture (const PictureSpec& spec);
+/** Draws the picture of one picture (all frames) into an ARGB image of the picture's size. */
+juce::Image renderPicture (const PictureSpec& picture);

@@ -3,19 +3,19 @@
 
 namespace
 {
-    juce::String captionText (const PictureSpec& spec)
+    juce::String captionText (const PictureSpec& picture)
     {
-        return spec.caption == "-" ? juce::String() : spec.caption.replaceCharacter ('_', ' ');
+        return picture.caption == "-" ? juce::String() : picture.caption.replaceCharacter ('_', ' ');
     }
 
-    juce::uint32 seedOf (const PictureSpec& spec)
+    juce::uint32 seedOf (const PictureSpec& picture)
     {
-        return (juce::uint32) spec.name.hashCode();
+        return (juce::uint32) picture.name.hashCode();
     }
 
-    void panel (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a)
+    void panel (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
     {
-        look::brushedPanel (g, a, seedOf (spec));
+        look::brushedPanel (g, a, seedOf (picture));
         look::bevel (g, a, 0.0f, false);
         auto r = juce::jlimit (4.0f, 9.0f, a.getWidth() / 120.0f);
 
@@ -26,10 +26,10 @@ namespace
         auto title = a.reduced (6.0f * r).removeFromBottom (a.getHeight() * 0.08f);
         g.setFont (look::font (title.getHeight()));
         g.setColour (juce::Colours::white.withAlpha (0.07f));
-        g.drawText (captionText (spec), title, juce::Justification::bottomRight);
+        g.drawText (captionText (picture), title, juce::Justification::bottomRight);
     }
 
-    void plate (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a)
+    void plate (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
     {
         auto corner = juce::jmin (10.0f, a.getHeight() * 0.2f);
         g.setColour (juce::Colours::black);
@@ -38,7 +38,7 @@ namespace
         g.setGradientFill ({ juce::Colour (0xff2b2d31), 0.0f, inner.getY(), juce::Colour (0xff17181b), 0.0f, inner.getBottom(), false });
         g.fillRoundedRectangle (inner, corner);
         look::bevel (g, inner, corner, false);
-        auto text = captionText (spec);
+        auto text = captionText (picture);
 
         if (text.isNotEmpty())
         {
@@ -47,25 +47,25 @@ namespace
         }
     }
 
-    void banner (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a)
+    void banner (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
     {
-        look::brushedPanel (g, a, seedOf (spec), 1.15f);
+        look::brushedPanel (g, a, seedOf (picture), 1.15f);
         g.setColour (look::accent);
         g.fillRect (a.removeFromBottom (3.0f));
-        look::caption (g, captionText (spec), a.reduced (a.getHeight() * 0.25f), look::text, a.getHeight() * 0.42f, juce::Justification::centredLeft);
+        look::caption (g, captionText (picture), a.reduced (a.getHeight() * 0.25f), look::text, a.getHeight() * 0.42f, juce::Justification::centredLeft);
     }
 
-    void logo (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a)
+    void logo (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
     {
         auto mark = a.removeFromLeft (a.getHeight()).reduced (a.getHeight() * 0.1f);
         g.setColour (look::accent);
         g.fillRoundedRectangle (mark, mark.getHeight() * 0.2f);
         g.setColour (look::panelBottom);
         g.setFont (look::font (mark.getHeight() * 0.75f));
-        g.drawText (spec.caption.substring (0, 1), mark, juce::Justification::centred);
+        g.drawText (picture.caption.substring (0, 1), mark, juce::Justification::centred);
 
-        if (spec.caption.length() > 1)
-            look::caption (g, spec.caption, a.reduced (a.getHeight() * 0.1f, 0.0f), look::text, a.getHeight() * 0.5f, juce::Justification::centredLeft);
+        if (picture.caption.length() > 1)
+            look::caption (g, picture.caption, a.reduced (a.getHeight() * 0.1f, 0.0f), look::text, a.getHeight() * 0.5f, juce::Justification::centredLeft);
     }
 
     void flycase (juce::Graphics& g, juce::Rectangle<float> a)
@@ -145,19 +145,19 @@ namespace
         g.drawRoundedRectangle (glass, glass.getWidth() * 0.45f, 1.0f);
     }
 
-    void amp (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a)
+    void amp (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
     {
         plate (g, { "", 0, 0, 1, "plate", "-" }, a);
         auto inner = a.reduced (a.getWidth() * 0.1f);
         auto label = inner.removeFromBottom (inner.getHeight() * 0.22f);
-        bool pushPull = spec.caption.startsWith ("PP");
+        bool pushPull = picture.caption.startsWith ("PP");
         int count = pushPull ? 2 : 1;
         auto w = inner.getWidth() / 3.0f;
 
         for (int i = 0; i < count; ++i)
             tube (g, juce::Rectangle<float> (w, inner.getHeight()).withCentre ({ inner.getCentreX() + (count == 1 ? 0.0f : (i == 0 ? -w * 0.6f : w * 0.6f)), inner.getCentreY() }), 0.8f);
 
-        look::caption (g, captionText (spec), label, look::accent, label.getHeight() * 0.8f);
+        look::caption (g, captionText (picture), label, look::accent, label.getHeight() * 0.8f);
     }
 
     void microphone (juce::Graphics& g, int kind, juce::Rectangle<float> a)
@@ -259,7 +259,7 @@ namespace
         g.fillRect (glass.withHeight (glass.getHeight() * 0.4f));
     }
 
-    void fileIcon (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a)
+    void fileIcon (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
     {
         auto sheet = a.reduced (a.getWidth() * 0.18f, a.getHeight() * 0.1f);
         juce::Path p;
@@ -270,12 +270,12 @@ namespace
         p.lineTo (sheet.getBottomRight());
         p.lineTo (sheet.getBottomLeft());
         p.closeSubPath();
-        bool empty = spec.caption == "EMPTY";
+        bool empty = picture.caption == "EMPTY";
         g.setColour (empty ? juce::Colour (0xff3a3c40) : juce::Colour (0xffd9dde2));
         g.fillPath (p);
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.strokePath (p, juce::PathStrokeType (1.5f));
-        look::caption (g, captionText (spec), sheet.withTrimmedTop (sheet.getHeight() * 0.55f), empty ? look::dimText : look::accent.darker (0.3f), sheet.getHeight() * 0.16f);
+        look::caption (g, captionText (picture), sheet.withTrimmedTop (sheet.getHeight() * 0.55f), empty ? look::dimText : look::accent.darker (0.3f), sheet.getHeight() * 0.16f);
     }
 
     void meterFace (juce::Graphics& g, bool on, juce::Rectangle<float> a)
@@ -303,19 +303,19 @@ namespace
     }
 }
 
-bool paintScene (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a)
+bool paintScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
 {
-    const auto& s = spec.style;
-    auto index = spec.caption.getIntValue();
+    const auto& s = picture.style;
+    auto index = picture.caption.getIntValue();
 
-    if (s == "panel")            panel (g, spec, a);
-    else if (s == "rack")        { panel (g, spec, a); look::caption (g, captionText (spec), a.reduced (16.0f, 6.0f).removeFromTop (20.0f), look::dimText, 15.0f, juce::Justification::centredLeft); }
-    else if (s == "plate")       plate (g, spec, a);
+    if (s == "panel")            panel (g, picture, a);
+    else if (s == "rack")        { panel (g, picture, a); look::caption (g, captionText (picture), a.reduced (16.0f, 6.0f).removeFromTop (20.0f), look::dimText, 15.0f, juce::Justification::centredLeft); }
+    else if (s == "plate")       plate (g, picture, a);
     else if (s == "grey")        { g.setGradientFill ({ juce::Colour (0xffe9eaec), 0, 0, juce::Colour (0xffc9cbcf), 0, a.getBottom(), false }); g.fillRect (a); }
     else if (s == "white")       g.fillAll (juce::Colours::white);
-    else if (s == "banner")      banner (g, spec, a);
-    else if (s == "foot")        { look::brushedPanel (g, a, seedOf (spec), 0.8f); g.setColour (look::accent); g.fillRect (a.removeFromTop (2.0f)); }
-    else if (s == "logo")        logo (g, spec, a);
+    else if (s == "banner")      banner (g, picture, a);
+    else if (s == "foot")        { look::brushedPanel (g, a, seedOf (picture), 0.8f); g.setColour (look::accent); g.fillRect (a.removeFromTop (2.0f)); }
+    else if (s == "logo")        logo (g, picture, a);
     else if (s == "separator")   { g.setColour (juce::Colours::black.withAlpha (0.7f)); g.fillRect (a.getX(), a.getCentreY() - 1, a.getWidth(), 1.0f); g.setColour (juce::Colours::white.withAlpha (0.15f)); g.fillRect (a.getX(), a.getCentreY(), a.getWidth(), 1.0f); }
     else if (s == "flycase")     flycase (g, a);
     else if (s == "mask")        { g.setGradientFill ({ juce::Colours::black.withAlpha (0.85f), 0, a.getY(), juce::Colours::transparentBlack, 0, a.getY() + a.getHeight() * 0.15f, false }); g.fillRect (a.withHeight (a.getHeight() * 0.15f)); g.setGradientFill ({ juce::Colours::transparentBlack, 0, a.getBottom() - a.getHeight() * 0.15f, juce::Colours::black.withAlpha (0.85f), 0, a.getBottom(), false }); g.fillRect (a.withTop (a.getBottom() - a.getHeight() * 0.15f)); }
@@ -323,13 +323,13 @@ bool paintScene (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<flo
     else if (s == "screw")       look::screw (g, a.getCentre(), a.getWidth() * 0.42f);
     else if (s == "room")        room (g, index, a, true);
     else if (s == "roomview")    room (g, index, a, false);
-    else if (s == "amp")         amp (g, spec, a);
+    else if (s == "amp")         amp (g, picture, a);
     else if (s == "mic")         microphone (g, index, a);
     else if (s == "stand")       stand (g, index, a);
-    else if (s == "cab")         cabinet (g, spec.caption == "back", a);
+    else if (s == "cab")         cabinet (g, picture.caption == "back", a);
     else if (s == "lcd")         lcd (g, a);
-    else if (s == "file")        fileIcon (g, spec, a);
-    else if (s == "meterface")   meterFace (g, spec.caption == "on", a);
+    else if (s == "file")        fileIcon (g, picture, a);
+    else if (s == "meterface")   meterFace (g, picture.caption == "on", a);
     else if (s == "knobcover")   { g.setColour (juce::Colours::black.withAlpha (0.7f)); g.fillEllipse (a.reduced (2.0f)); g.setColour (look::dimText); g.fillRect (a.getCentreX() - a.getWidth() * 0.2f, a.getCentreY() - 1.5f, a.getWidth() * 0.4f, 3.0f); }
     else if (s == "scrollbar")   { g.setColour (juce::Colour (0xff6a6e74)); g.fillRoundedRectangle (a.reduced (2.0f), a.getWidth() * 0.4f); look::bevel (g, a.reduced (2.0f), a.getWidth() * 0.4f, false); }
     else return false;

@@ -105,30 +105,30 @@ namespace
     }
 }
 
-bool paintStripFrame (juce::Graphics& g, const PictureSpec& spec, juce::Rectangle<float> a, int frame)
+bool paintStripFrame (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a, int frame)
 {
-    const auto& s = spec.style;
-    auto position = positionOf (frame, spec.frames);
+    const auto& s = picture.style;
+    auto position = positionOf (frame, picture.frames);
 
-    if (s == "knob")            knob (g, spec.caption, a, position);
-    else if (s == "arc")        dotArc (g, a, position, look::ledColour (spec.caption), 11);
+    if (s == "knob")            knob (g, picture.caption, a, position);
+    else if (s == "arc")        dotArc (g, a, position, look::ledColour (picture.caption), 11);
     else if (s == "rackarc")
     {
-        look::brushedPanel (g, a, (juce::uint32) spec.name.hashCode());
+        look::brushedPanel (g, a, (juce::uint32) picture.name.hashCode());
         look::bevel (g, a, 0.0f, false);
-        look::caption (g, spec.caption, a.reduced (16.0f, 6.0f).removeFromTop (20.0f), look::dimText, 15.0f, juce::Justification::centredLeft);
+        look::caption (g, picture.caption, a.reduced (16.0f, 6.0f).removeFromTop (20.0f), look::dimText, 15.0f, juce::Justification::centredLeft);
         dotArc (g, juce::Rectangle<float> (a.getHeight() + 10.0f, a.getHeight()).withCentre ({ a.getX() + 180.0f, a.getCentreY() }), position, look::accent, 11);
     }
     else if (s == "tubes")      tubes (g, a, position);
-    else if (s == "halo")       halo (g, a, position * spec.caption.getFloatValue() / 100.0f);
+    else if (s == "halo")       halo (g, a, position * picture.caption.getFloatValue() / 100.0f);
     else if (s == "needle")     needle (g, a, position);
-    else if (s == "spinner")    spinner (g, a, frame, spec.frames);
+    else if (s == "spinner")    spinner (g, a, frame, picture.frames);
     else if (s == "progress")
     {
         look::buttonFace (g, a, false, false, a.getHeight() * 0.22f);
         g.setColour (look::accent.withAlpha (0.55f));
         g.fillRoundedRectangle (a.reduced (3.0f).withWidth ((a.getWidth() - 6.0f) * position), a.getHeight() * 0.18f);
-        look::caption (g, spec.caption, a, look::text, a.getHeight() * 0.45f);
+        look::caption (g, picture.caption, a, look::text, a.getHeight() * 0.45f);
     }
     else return false;
 
