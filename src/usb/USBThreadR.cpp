@@ -150,6 +150,8 @@ void USBThreadR::storePresetBlock (int slot, const int* values, int part)
 //==============================================================================
 void USBThreadR::handleReport (const ReportCodec::Report& report)
 {
+    // Checked once here: the controller stops this thread before it is destroyed,
+    // so the handlers below can use it for the whole report.
     auto* controller = MainTraitement::getInstance();
 
     if (controller == nullptr)
@@ -165,23 +167,17 @@ void USBThreadR::handleReport (const ReportCodec::Report& report)
     if (family == ReportCodec::Family::kr404)
     {
         controller->mLastMessageTime = nowMs();
-        handleKR (report);
+        handleKR (controller, report);
     }
     else if (family == ReportCodec::Family::vanta)
     {
-        handleVanta (report);
+        handleVanta (controller, report);
     }
 }
 
-void USBThreadR::handleKR (const ReportCodec::Report& report)
+void USBThreadR::handleKR (MainTraitement* controller, const ReportCodec::Report& report)
 {
     using namespace ReportCodec;
-    auto* controller = MainTraitement::getInstance();
-
-    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
-    if (controller == nullptr)
-        return;
-
     constexpr auto family = Family::kr404;
 
     switch (messageType (report))
@@ -221,10 +217,10 @@ void USBThreadR::handleKR (const ReportCodec::Report& report)
             acknowledge();
             break;
         }
-        case Type::presetName:   handlePresetName (report, family); break;
-        case Type::command:      handleEvent (report, family); break;
+        case Type::presetName:   handlePresetName (controller, report, family); break;
+        case Type::command:      handleEvent (controller, report, family); break;
         case Type::status:       handleStatus (report, family); break;
-        case Type::slotPiece:    handleSlotPiece (report, family); break;
+        case Type::slotPiece:    handleSlotPiece (controller, report, family); break;
         case Type::listCount:
         {
             const auto c = decodeListCount (report);
@@ -249,13 +245,13 @@ void USBThreadR::handleKR (const ReportCodec::Report& report)
             acknowledge();
             break;
         }
-        case Type::deviceInfo:   handleDeviceInfo (report, family); break;
+        case Type::deviceInfo:   handleDeviceInfo (controller, report, family); break;
         case Type::heartbeat:    acknowledge(); break;
         default:                 break;
     }
 }
 
-void USBThreadR::handleVanta (const ReportCodec::Report& report)
+void USBThreadR::handleVanta (MainTraitement* controller, const ReportCodec::Report& report)
 {
     using namespace ReportCodec;
     constexpr auto family = Family::vanta;
@@ -270,11 +266,11 @@ void USBThreadR::handleVanta (const ReportCodec::Report& report)
             acknowledge();
             break;
         }
-        case Type::presetBlock:  handleVantaBlock (report); break;
-        case Type::presetName:   handlePresetName (report, family); break;
-        case Type::command:      handleEvent (report, family); break;
+        case Type::presetBlock:  handleVantaBlock (controller, report); break;
+        case Type::presetName:   handlePresetName (controller, report, family); break;
+        case Type::command:      handleEvent (controller, report, family); break;
         case Type::status:       handleStatus (report, family); break;
-        case Type::slotPiece:    handleSlotPiece (report, family); break;
+        case Type::slotPiece:    handleSlotPiece (controller, report, family); break;
         case Type::listCount:
         {
             const auto c = decodeListCount (report);
@@ -293,7 +289,7 @@ void USBThreadR::handleVanta (const ReportCodec::Report& report)
             acknowledge();
             break;
         }
-        case Type::deviceInfo:   handleDeviceInfo (report, family); break;
+        case Type::deviceInfo:   handleDeviceInfo (controller, report, family); break;
         case Type::heartbeat:    acknowledge(); break;
         default:                 break;
     }
@@ -309,15 +305,9 @@ void USBThreadR::handleStatus (const ReportCodec::Report& report, ReportCodec::F
     acknowledge();
 }
 
-void USBThreadR::handleDeviceInfo (const ReportCodec::Report& report, ReportCodec::Family family)
+void USBThreadR::handleDeviceInfo (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family)
 {
     using namespace ReportCodec;
-    auto* controller = MainTraitement::getInstance();
-
-    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
-    if (controller == nullptr)
-        return;
-
     const auto info = decodeDeviceInfo (report, family);
 
     if (family == Family::vanta)
@@ -362,15 +352,9 @@ void USBThreadR::handleDeviceInfo (const ReportCodec::Report& report, ReportCode
               controller->getSerial().toRawUTF8(), versionText.toRawUTF8(), info.linkMode);
 }
 
-void USBThreadR::handlePresetName (const ReportCodec::Report& report, ReportCodec::Family family)
+void USBThreadR::handlePresetName (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family)
 {
     using namespace ReportCodec;
-    auto* controller = MainTraitement::getInstance();
-
-    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
-    if (controller == nullptr)
-        return;
-
     const auto layout = nameLayoutFor (family, controller->mFirmwareVersion[2].load(), controller->mFirmwareVersion[3].load());
     const auto name = decodePresetName (report, layout);
 
@@ -402,15 +386,9 @@ void USBThreadR::handlePresetName (const ReportCodec::Report& report, ReportCode
     }
 }
 
-void USBThreadR::handleVantaBlock (const ReportCodec::Report& report)
+void USBThreadR::handleVantaBlock (MainTraitement* controller, const ReportCodec::Report& report)
 {
     using namespace ReportCodec;
-    auto* controller = MainTraitement::getInstance();
-
-    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
-    if (controller == nullptr)
-        return;
-
     const auto b = decodePresetBlock (report, Family::vanta);
 
     if (b.slot >= MainTraitement::numPresetNames)
@@ -458,15 +436,9 @@ void USBThreadR::handleVantaBlock (const ReportCodec::Report& report)
     acknowledge();
 }
 
-void USBThreadR::handleSlotPiece (const ReportCodec::Report& report, ReportCodec::Family family)
+void USBThreadR::handleSlotPiece (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family)
 {
     using namespace ReportCodec;
-    auto* controller = MainTraitement::getInstance();
-
-    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
-    if (controller == nullptr)
-        return;
-
     const auto piece = decodeSlotPiece (report);
 
     if (piece.list == 0)
@@ -496,15 +468,9 @@ void USBThreadR::handleSlotPiece (const ReportCodec::Report& report, ReportCodec
     acknowledge();
 }
 
-void USBThreadR::handleEvent (const ReportCodec::Report& report, ReportCodec::Family family)
+void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family)
 {
     using namespace ReportCodec;
-    auto* controller = MainTraitement::getInstance();
-
-    // The controller is cleared before it is deleted: a report read meanwhile is dropped.
-    if (controller == nullptr)
-        return;
-
     const auto event = decodeEvent (report, family);
     const bool kr = family == Family::kr404;
     auto* writer = findUsbWriteThread();

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+class MainTraitement;
+
 #include <array>
 #include <atomic>
 
@@ -62,13 +64,13 @@ protected:
     void beginLink (int productType);
 
 private:
-    void handleKR (const ReportCodec::Report& report);
-    void handleVanta (const ReportCodec::Report& report);
-    void handleEvent (const ReportCodec::Report& report, ReportCodec::Family family);
-    void handleDeviceInfo (const ReportCodec::Report& report, ReportCodec::Family family);
-    void handlePresetName (const ReportCodec::Report& report, ReportCodec::Family family);
-    void handleSlotPiece (const ReportCodec::Report& report, ReportCodec::Family family);
-    void handleVantaBlock (const ReportCodec::Report& report);
+    void handleKR (MainTraitement* controller, const ReportCodec::Report& report);
+    void handleVanta (MainTraitement* controller, const ReportCodec::Report& report);
+    void handleEvent (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family);
+    void handleDeviceInfo (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family);
+    void handlePresetName (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family);
+    void handleSlotPiece (MainTraitement* controller, const ReportCodec::Report& report, ReportCodec::Family family);
+    void handleVantaBlock (MainTraitement* controller, const ReportCodec::Report& report);
     void handleStatus (const ReportCodec::Report& report, ReportCodec::Family family);
     void publishList (int kind, bool refresh);
     void setListTime (int kind);
