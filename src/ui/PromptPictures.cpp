@@ -23,4 +23,11 @@ namespace PromptPictures
                                                          backgroundHeight, juce::Colour (0xffe4e4e8));
         g.drawImage (background, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 100, 100, 700, 300);
     }
+
+    void drawFrame (juce::Graphics& g, juce::Rectangle<int> area)
+    {
+        g.fillAll (juce::Colours::white);
+        drawBackground (g, area);
+        g.drawRect (area, 1);
+    }
 }

@@ -15,4 +15,8 @@ namespace PromptPictures
 
     /** The region (100, 100) to (800, 400) of the grey background, drawn into the area. */
     void drawBackground (juce::Graphics& g, juce::Rectangle<int> area);
+
+    /** A prompt's face: white, the region (100, 100) to (800, 400) of the grey background
+        drawn into the area, and a one-pixel border. */
+    void drawFrame (juce::Graphics& g, juce::Rectangle<int> area);
 }

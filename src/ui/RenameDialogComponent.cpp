@@ -100,9 +100,7 @@ juce::String RenameDialogComponent::filterName (const juce::String& name)
 void RenameDialogComponent::paint (juce::Graphics& g)
 {
     const juce::Rectangle<int> area (0, 0, (int) ((float) baseWidth * mScale), (int) ((float) baseHeight * mScale));
-    g.fillAll (juce::Colours::white);
-    PromptPictures::drawBackground (g, area);
-    g.drawRect (area, 1);
+    PromptPictures::drawFrame (g, area);
 }
 
 void RenameDialogComponent::resized()

@@ -70,9 +70,7 @@ ReplaceDialogComponent::~ReplaceDialogComponent()
 void ReplaceDialogComponent::paint (juce::Graphics& g)
 {
     const juce::Rectangle<int> area (0, 0, (int) ((float) baseWidth * mScale), (int) ((float) baseHeight * mScale));
-    g.fillAll (juce::Colours::white);
-    PromptPictures::drawBackground (g, area);
-    g.drawRect (area, 1);
+    PromptPictures::drawFrame (g, area);
 }
 
 void ReplaceDialogComponent::resized()
