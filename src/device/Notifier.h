@@ -18,6 +18,16 @@ public:
     virtual std::optional<juce::File> chooseFolder (const juce::String& title,
                                                     const juce::File& startFolder,
                                                     const juce::String& filter) = 0;
+
+    /** The file to write, or nothing when the user cancels. Without an override every
+        save counts as cancelled. */
+    virtual std::optional<juce::File> chooseFileToSave (const juce::String& title,
+                                                        const juce::File& initialFile,
+                                                        const juce::String& filter)
+    {
+        juce::ignoreUnused (title, initialFile, filter);
+        return std::nullopt;
+    }
 };
 
 /** Installs the notifier (not owned); null restores the default. */
