@@ -168,7 +168,7 @@ void MainTraitement::saveDevicePresetsToBackup()
                                                               if (ok)
                                                                   mLastPresetBackup = staging;
                                                               else
-                                                                  staging.deleteRecursively();
+                                                                  staging.getParentDirectory().deleteRecursively();
                                                           });
     mPresetBackupJob->start();
 }

@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "device/Notifier.h"
 #include "device/ParameterMirror.h"
 #include "device/ParameterTables.h"
 #include "device/ProgramVersion.h"
@@ -428,6 +429,10 @@ bool loadPresetFileToSlot (const juce::File& file, int slot)
 
     if (root == nullptr || ! TwoInstanceForm::read (*root, image))
     {
+        // No older form maps onto two instances.
+        if (root == nullptr)
+            getNotifier().showMessage ("Preset", "Cannot read file: " + path);
+
         debugLog ("Error reading preset file %s", path.toRawUTF8());
         return false;
     }
@@ -445,6 +450,10 @@ bool loadPresetFileToSlot (const juce::File& file, int slot)
         return false;
 
     writer->queuePresetName (slot, file.getFileNameWithoutExtension(), presetNameChars);
+
+    // The writer sends commands before names within a pass: the name goes out first.
+    if (! PresetSendSteps::waitTaken (*writer, -1, 0, sender))
+        return false;
 
     uint8_t message[3 + ReportCodec::cabinetNameLength] {};
     message[0] = ReportCodec::Command::presetCabinetName;
