@@ -57,6 +57,7 @@ SavePresetComp::SavePresetComp()
     auto* c = controller();
     mScale = c != nullptr ? c->mGuiSize : 1.0f;
     mSaveToUnit = c != nullptr && c->mPresetFromUnit.load() != 0;
+    mKR404Family = ReportCodec::familyOf (productType()) == ReportCodec::Family::kr404;
 
     mOkButton.setToggleImages (UiResources::getImage ("button_ok_png"), UiResources::getImage ("button_ok_png"),
                                UiResources::getImage ("button_ok_pressed_png"), UiResources::getImage ("button_ok_pressed_png"));
@@ -151,11 +152,6 @@ SavePresetComp::SavePresetComp()
 SavePresetComp::~SavePresetComp()
 {
     mNameEditor.removeListener (this);
-}
-
-bool SavePresetComp::isKR404Family() const
-{
-    return ReportCodec::familyOf (productType()) == ReportCodec::Family::kr404;
 }
 
 void SavePresetComp::showTargetControls()

@@ -38,7 +38,9 @@ private:
     void saveToUnit();
     void saveToFile();
     void showTargetControls();
-    bool isKR404Family() const;
+    bool isKR404Family() const { return mKR404Family; }
+
+    bool mKR404Family = false; // the family when the panel opened: its layout and rules follow it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavePresetComp)
 };
