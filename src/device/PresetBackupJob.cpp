@@ -56,6 +56,7 @@ PresetBackupJob::PresetBackupJob (MainTraitement& c, Kind k, int n, int first, c
 PresetBackupJob::~PresetBackupJob()
 {
     stopTimer();
+    fileWriter.removeAllJobs (false, writeTimeoutMs);
 }
 
 void PresetBackupJob::start()
@@ -112,6 +113,16 @@ bool PresetBackupJob::step()
         return false;
     }
 
+    if (phase == Phase::writing)
+    {
+        if (fileWriter.getNumJobs() == 0)
+            finish (result && ! writeFailed.load());
+        else if (nowMs() - phaseStart > (juce::uint32) writeTimeoutMs)
+            finish (false);
+
+        return ! finished;
+    }
+
     if (phase == Phase::pausing)
     {
         if (nowMs() - phaseStart >= (juce::uint32) pauseMs && ! requestBlock())
@@ -141,10 +152,19 @@ bool PresetBackupJob::step()
         controller.mBackupSlot = slot;
         publishProgress();
 
-        if (index >= count)
-            finish (result);
-        else
+        if (index < count)
+        {
             beginSlot();
+        }
+        else if (kind == Kind::backup)
+        {
+            phase = Phase::writing;
+            phaseStart = nowMs();
+        }
+        else
+        {
+            finish (result);
+        }
 
         return ! finished;
     }
@@ -219,11 +239,19 @@ bool PresetBackupJob::handleBlock()
         controller.mPresetIsArcade = 0;
         const auto file = folder.getChildFile (juce::String (slot) + " " + fileNamePart (slotName) + ".cvn");
 
-        if (saveCurrentPresetToFile (file, true))
-            return true;
+        if (writeFailed.load())
+            return false;
 
-        debugLog ("Cannot write file: %s", file.getFullPathName().toRawUTF8());
-        return false;
+        fileWriter.addJob ([this, file, data = currentPresetData (true)]
+        {
+            if (! data.writeXml (file))
+            {
+                debugLog ("Cannot write file: %s", file.getFullPathName().toRawUTF8());
+                writeFailed = true;
+            }
+        });
+
+        return true;
     }
 
     const auto loaded = getLoadedPreset();
@@ -256,8 +284,13 @@ void PresetBackupJob::finish (bool ok)
         return;
 
     finished = true;
-    result = ok;
     stopTimer();
+
+    // Writes still queued land before the folder is kept or removed.
+    if (! fileWriter.removeAllJobs (false, writeTimeoutMs) || writeFailed.load())
+        ok = false;
+
+    result = ok;
     controller.mBackupRemainingMs = 0;
     controller.mBackupState = (int) (ok ? State::done : State::failed);
 

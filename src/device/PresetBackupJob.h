@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 
 class MainTraitement;
@@ -19,6 +20,7 @@ public:
 
     static constexpr int pauseMs = 10;
     static constexpr int answerTimeoutMs = 2000;
+    static constexpr int writeTimeoutMs = 5000;
 
     /** Told once on the thread that stepped the job: true when every slot succeeded. */
     using Finished = std::function<void (bool)>;
@@ -61,7 +63,7 @@ private:
     const juce::File folder;
     Finished onFinished;
 
-    enum class Phase { pausing, waiting };
+    enum class Phase { pausing, waiting, writing };
     Phase phase = Phase::pausing;
     int index = 0;
     int slot = 0;
@@ -70,6 +72,10 @@ private:
     bool finished = false;
     juce::uint32 phaseStart = 0;
     juce::uint32 jobStart = 0;
+
+    // Files are written (and synced) away from the stepping thread.
+    juce::ThreadPool fileWriter { 1 };
+    std::atomic<bool> writeFailed { false };
 
     JUCE_DECLARE_NON_COPYABLE (PresetBackupJob)
 };

@@ -120,26 +120,25 @@ bool sendLoadedPresetToSlot (int slot)
     return PresetSendSteps::waitTaken (*writer, -1, 0, sender);
 }
 
-bool saveCurrentPresetToFile (const juce::File& file, bool fromReceivedBlock)
+PresetData currentPresetData (bool fromReceivedBlock)
 {
     PresetData data;
 
     if (fromReceivedBlock)
     {
-        auto* reader = findUsbReadThread();
-
-        if (reader == nullptr)
+        if (auto* reader = findUsbReadThread())
         {
-            debugLog ("Cannot save preset file %s: no preset received", file.getFullPathName().toRawUTF8());
-            return false;
+            data.initHeader (reader->block[PresetData::arcadeFlagIndex].load() != 0);
+
+            for (int i = 0; i < savedValueCount; ++i)
+                data.setValue (i, reader->block[(size_t) i].load());
+
+            data.setCabinetName (reader->getCabinetName());
         }
-
-        data.initHeader (reader->block[PresetData::arcadeFlagIndex].load() != 0);
-
-        for (int i = 0; i < savedValueCount; ++i)
-            data.setValue (i, reader->block[(size_t) i].load());
-
-        data.setCabinetName (reader->getCabinetName());
+        else
+        {
+            data.initHeader (false);
+        }
     }
     else
     {
@@ -152,5 +151,16 @@ bool saveCurrentPresetToFile (const juce::File& file, bool fromReceivedBlock)
             data.setCabinetName (controller->mCabinetInfos[0].name);
     }
 
-    return data.writeXml (file);
+    return data;
+}
+
+bool saveCurrentPresetToFile (const juce::File& file, bool fromReceivedBlock)
+{
+    if (fromReceivedBlock && findUsbReadThread() == nullptr)
+    {
+        debugLog ("Cannot save preset file %s: no preset received", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    return currentPresetData (fromReceivedBlock).writeXml (file);
 }

@@ -37,3 +37,6 @@ bool sendLoadedPresetToSlot (int slot);
 /** Writes the unit's single-instance preset: the block last received from the unit,
     or the mirror's current values. False when the file could not be written. */
 bool saveCurrentPresetToFile (const juce::File& file, bool fromReceivedBlock);
+
+/** The preset saveCurrentPresetToFile writes, taken now, for a writer elsewhere. */
+PresetData currentPresetData (bool fromReceivedBlock);
