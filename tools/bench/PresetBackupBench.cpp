@@ -121,6 +121,10 @@ int main()
     int status = 0;
 
     probe.begin();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    std::printf ("%-16s longest stall %5.1f ms over 1 s with nothing to do (the probe's own jitter)\n", "idle", probe.end());
+
+    probe.begin();
     auto start = Clock::now();
     const bool backedUp = runTask (*controller, 1, 30000);
     printFigures ("backup", milliseconds (Clock::now() - start), probe.end());
