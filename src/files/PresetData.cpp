@@ -42,11 +42,9 @@ namespace
     constexpr int levelIndex = 24;
     constexpr int micIndex = 13;
     constexpr int frontBackIndex = 16;
-    constexpr int zeroDbLevel = 95;
+    constexpr int zeroDbLevel = OlderPresetFiles::zeroDbLevel;
     constexpr int maxStoredLevel = 127;
-    constexpr int lastMicListVersion = 6;
     constexpr int firstDbLevelVersion = 8;
-    constexpr int lastStoredLevelVersion = 4;
 
     /** Older files numbered the microphones differently. */
     constexpr int olderMicrophones[] = { 7, 0, 3, 4, 2, 6, 5, 1 };
@@ -100,13 +98,6 @@ namespace
         format.lineWrapLength = 60;
         return format;
     }
-
-    /** Program 3.0.3 to 3.0.5 wrote front/back the right way round into version-4 KR-404 files. */
-    bool storesFrontBackUninverted (const PresetData::Header& h)
-    {
-        return h.version == 4 && h.product == 1 && h.softMajor == 3 && h.softIntermediate == 0
-            && h.softMinor >= 3 && h.softMinor <= 5;
-    }
 }
 
 int nearestTableIndex (const double* table, int count, double x)
@@ -132,6 +123,30 @@ int nearestTableIndex (const double* table, int count, double x)
 int roundHalfEven (double x)
 {
     return (int) std::nearbyint (x);
+}
+
+namespace OlderPresetFiles
+{
+    std::optional<int> microphone (int stored)
+    {
+        if (stored < 0 || stored >= (int) std::size (olderMicrophones))
+            return std::nullopt;
+
+        return olderMicrophones[stored];
+    }
+
+    bool frontBackStoredAsIs (int version, int product, int major, int intermediate, int minor)
+    {
+        return version == 4 && product == 1 && major == 3 && intermediate == 0 && minor >= 3 && minor <= 5;
+    }
+
+    std::optional<int> levelFromIndex (int index)
+    {
+        if (index < 0 || index >= levelDbTableSize)
+            return std::nullopt;
+
+        return roundHalfEven (levelDbTable[(size_t) index] + zeroDbLevel);
+    }
 }
 
 int presetProductCode (int productType)
@@ -283,15 +298,17 @@ void PresetData::readXml (const juce::XmlElement& root)
         if (auto* e = instance->getChildByName (levelDbTag))     levelDb = e;
     }
 
-    if (header.version <= lastMicListVersion)
+    if (header.version <= OlderPresetFiles::lastMicrophoneListVersion)
     {
-        const int mic = values[micIndex];
         // A number the older list has no entry for counts as absent.
-        const int index = (mic >= 0 && mic < (int) std::size (olderMicrophones)) ? mic : presetValueTable[micIndex].defaultValue;
-        values[micIndex] = olderMicrophones[index];
+        values[micIndex] = OlderPresetFiles::microphone (values[micIndex])
+                               .value_or (*OlderPresetFiles::microphone (presetValueTable[micIndex].defaultValue));
     }
 
-    if (frontBack != nullptr && ! storesFrontBackUninverted (header))
+    const bool frontBackAsIs = OlderPresetFiles::frontBackStoredAsIs (header.version, header.product, header.softMajor,
+                                                                      header.softIntermediate, header.softMinor);
+
+    if (frontBack != nullptr && ! frontBackAsIs)
         values[frontBackIndex] = frontBack->getIntAttribute (valueAttribute, 0) == 0 ? 1 : 0;
 
     if (header.version < firstDbLevelVersion)
@@ -300,10 +317,10 @@ void PresetData::readXml (const juce::XmlElement& root)
         {
             const int r = level->getIntAttribute (valueAttribute, 0);
 
-            if (header.version <= lastStoredLevelVersion)
+            if (header.version <= OlderPresetFiles::lastStoredLevelVersion)
                 values[levelIndex] = r;
-            else if (r >= 0 && r < levelDbTableSize)
-                values[levelIndex] = roundHalfEven (levelDbTable[(size_t) r] + zeroDbLevel);
+            else if (const auto level = OlderPresetFiles::levelFromIndex (r))
+                values[levelIndex] = *level;
         }
     }
     else if (levelDb != nullptr)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 /** One value of the single-instance preset: the unit's parameter number, its
     default and its range. */
@@ -29,6 +30,23 @@ int nearestTableIndex (const double* table, int count, double x);
 
 /** Rounds to the nearest integer, halves to the even neighbour, as the preset readers do. */
 int roundHalfEven (double x);
+
+/** Rules both XML preset forms share for files of older versions. */
+namespace OlderPresetFiles
+{
+    inline constexpr int lastMicrophoneListVersion = 6;
+    inline constexpr int lastStoredLevelVersion = 4;
+    inline constexpr int zeroDbLevel = 95;
+
+    /** The microphone a file of version 6 or less means by its number; nothing for a number without entry. */
+    std::optional<int> microphone (int stored);
+
+    /** Program 3.0.3 to 3.0.5 wrote front/back the right way round into version-4 KR-404 files. */
+    bool frontBackStoredAsIs (int version, int product, int major, int intermediate, int minor);
+
+    /** The output level an older level index stands for (not limited); nothing for an index without entry. */
+    std::optional<int> levelFromIndex (int index);
+}
 
 /** One single-instance preset in memory, with the XML file form of the Vanta family. */
 class PresetData

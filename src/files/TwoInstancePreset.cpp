@@ -24,20 +24,16 @@ namespace
     constexpr int orrelModel = 6;
     constexpr int kr404Model = 1;
     constexpr int orrelProductCode = 7;
-    constexpr int boostOffset = 95;
+    constexpr int boostOffset = OlderPresetFiles::zeroDbLevel;
     constexpr int maxGainVolume = 107;
     constexpr int maxBoost = 20;
     constexpr int maxStoredLevel = 127;
-    constexpr int zeroDbLevel = 95;
-    constexpr int lastMicListVersion = 6;
-    constexpr int lastStoredLevelVersion = 4;
     constexpr int userImpulseMode = 2;
     constexpr int presetNameChars = 13;
     constexpr int pauseBetweenInstancesMs = 10;
     constexpr int pauseBeforeBlocksMs = 5;
 
     constexpr int writerMicrophones[] = { 1, 7, 4, 2, 3, 6, 5, 0 };
-    constexpr int readerMicrophones[] = { 7, 0, 3, 4, 2, 6, 5, 1 };
 
     // The file of the conversions in progress: one read at a time, on the message thread.
     thread_local Header readingHeader;
@@ -154,12 +150,6 @@ namespace
         { 35, "CVN_GAIN_VOL" }, { 36, "CVN_LEVEL_OUT_L" }, { 37, "CVN_LEVEL_OUT_R_BAL" },
         { 17, "CVN_FX_BYPASS" }, { 38, "CVN_MUTE_CHANNEL" },
     };
-
-    bool frontBackStoredAsIs (const Header& h)
-    {
-        return h.version == 4 && h.product == 1 && h.softMajor == 3 && h.softIntermediate == 0
-            && h.softMinor >= 3 && h.softMinor <= 5;
-    }
 }
 
 namespace TwoInstanceForm
@@ -315,14 +305,15 @@ int readPresetParameter (const juce::XmlElement& instance, int* row, int p, cons
             break;
 
         case 10:
-            if (h.version > lastMicListVersion)
+            if (h.version > OlderPresetFiles::lastMicrophoneListVersion)
                 row[p] = r;
             else
-                row[p] = inList (r) ? readerMicrophones[r] : getParameterDefault (p);
+                row[p] = OlderPresetFiles::microphone (r).value_or (getParameterDefault (p));
             break;
 
         case 13:
-            row[p] = frontBackStoredAsIs (h) ? r : (r == 0 ? 1 : 0);
+            row[p] = OlderPresetFiles::frontBackStoredAsIs (h.version, h.product, h.softMajor, h.softIntermediate, h.softMinor)
+                         ? r : (r == 0 ? 1 : 0);
             break;
 
         case 20:
@@ -351,10 +342,10 @@ int readPresetParameter (const juce::XmlElement& instance, int* row, int p, cons
             break;
 
         case 36:
-            if (h.version <= lastStoredLevelVersion)
+            if (h.version <= OlderPresetFiles::lastStoredLevelVersion)
                 row[p] = r;
-            else if (r >= 0 && r < levelDbTableSize)
-                row[p] = juce::jlimit (0, maxStoredLevel, roundHalfEven (levelDbTable[(size_t) r] + zeroDbLevel));
+            else if (const auto level = OlderPresetFiles::levelFromIndex (r))
+                row[p] = juce::jlimit (0, maxStoredLevel, *level);
             else
                 row[p] = getParameterDefault (p); // no entry in the table: as absent
             break;

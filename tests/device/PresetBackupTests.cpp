@@ -141,7 +141,7 @@ TEST_F (PresetBackupTest, LoadedPresetReachesTheSlotWithNameCabinetAndBlock)
     ASSERT_TRUE (sendLoadedPresetToSlot (5));
     ASSERT_TRUE (unit.waitForReport ([] (const ReportCodec::Report& r) { return r[1] == ReportCodec::Type::presetBlock; }, 2000));
 
-    const auto log = settledLog (unit, 3);
+    const auto log = sentReports (unit, 3);
     ASSERT_GE (log.size(), 3u);
     EXPECT_EQ (log[0][1], ReportCodec::Type::presetName);
     EXPECT_EQ (log[1][1], ReportCodec::Type::command);

@@ -161,7 +161,9 @@ TEST (LegacyPreset, SizeLimitsAndBadCountsAreRefusedWithAMessage)
         EXPECT_EQ (notifier.texts.size(), c.accepted ? 0 : 1) << c.file.getFileName();
 
         if (! c.accepted && ! notifier.texts.isEmpty())
+        {
             EXPECT_EQ (notifier.texts[0], "Cannot read file: " + c.file.getFullPathName());
+        }
     }
 
     // Another version is refused without a message; an extension in other letters is no form.

@@ -131,12 +131,7 @@ TEST_F (TwoInstancePresetTest, SavedSlotUploadedToAnotherSlotLeavesItEqual)
 
     const std::vector<std::vector<int>> expected { { 3, 7, 'K', 'R', ' ' }, { 4, 15, 7, 0, 'C', 'A', 'B' },
                                                    { 4, 15, 7, 1, 'C', 'A', 'B' }, { 2, 7, 0 }, { 2, 7, 1 } };
-    std::vector<ReportCodec::Report> sent;
-
-    for (const auto& r : settledLog (unit, expected.size()))
-        if (r[1] != ReportCodec::Type::acknowledgement)
-            sent.push_back (r);
-
+    const auto sent = sentReports (unit, expected.size());
     ASSERT_EQ (sent.size(), expected.size()) << describe (sent);
 
     for (size_t i = 0; i < expected.size(); ++i)

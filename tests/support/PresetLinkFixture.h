@@ -36,6 +36,18 @@ protected:
         return true;
     }
 
+    /** The reports the unit received, acknowledgements left out. */
+    static std::vector<ReportCodec::Report> sentReports (const SimUnitServer& unit, size_t atLeast)
+    {
+        std::vector<ReportCodec::Report> sent;
+
+        for (const auto& r : settledLog (unit, atLeast))
+            if (r[1] != ReportCodec::Type::acknowledgement)
+                sent.push_back (r);
+
+        return sent;
+    }
+
     /** Asks the unit for a slot's block and waits until the reader holds it. */
     static bool requestBlock (int slot)
     {

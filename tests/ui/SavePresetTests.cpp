@@ -11,18 +11,6 @@ namespace
     class SavePresetTest : public PresetLinkFixture
     {
     protected:
-        /** The reports the unit received, acknowledgements left out. */
-        static std::vector<ReportCodec::Report> sentReports (const SimUnitServer& unit, size_t atLeast)
-        {
-            std::vector<ReportCodec::Report> sent;
-
-            for (const auto& r : settledLog (unit, atLeast))
-                if (r[1] != ReportCodec::Type::acknowledgement)
-                    sent.push_back (r);
-
-            return sent;
-        }
-
         /** The unit's own value of a parameter has reached the mirror: a test's own value stays. */
         static bool unitValuesArrived (SimUnitServer& unit, int number)
         {
@@ -180,7 +168,9 @@ TEST_F (SavePresetTest, ChooserStartsFromTheRightFileAndCancelChangesNothing)
         c.mPresetFromUnit = (uint8_t) k.fromUnit;
 
         if (k.currentExists)
+        {
             ASSERT_TRUE (current.create());
+        }
 
         SavePresetComp panel;
         panel.setVisible (true);
