@@ -281,9 +281,15 @@ void SavePresetComp::saveToUnit()
                 for (int p = 0; p < TwoInstanceForm::parameterCount; ++p)
                     blocks[(size_t) i][(size_t) p] = getParameterEntry (i * TwoInstanceForm::parameterCount + p).value;
 
+            // The name goes out before the blocks, as it was asked for.
             writer->queuePresetName (slot, name, krNameLength);
-            writer->queuePresetBlocks (slot, blocks[0].data(), blocks[1].data());
-            bool ok = PresetSendSteps::waitTaken (*writer, -1, pauseLongMs, sender);
+            bool ok = PresetSendSteps::waitTaken (*writer, -1, 0, sender);
+
+            if (ok)
+            {
+                writer->queuePresetBlocks (slot, blocks[0].data(), blocks[1].data());
+                ok = PresetSendSteps::waitTaken (*writer, -1, pauseLongMs, sender);
+            }
 
             uint8_t message[3 + ReportCodec::cabinetNameLength] {};
             message[0] = ReportCodec::Command::presetCabinetName;

@@ -281,10 +281,10 @@ TEST_F (SavePresetTest, KR404OkSendsNameBlocksCabinetNamesAndStore)
 
     const auto sent = sentReports (unit, 6);
     ASSERT_GE (sent.size(), 6u);
-    EXPECT_EQ (sent[0][1], ReportCodec::Type::presetBlock);
-    EXPECT_EQ (sent[0][3], 0);
-    EXPECT_EQ (sent[1][1], ReportCodec::Type::presetName);
-    EXPECT_EQ (text (sent[1], 3, 13), "CRUNCH");
+    EXPECT_EQ (sent[0][1], ReportCodec::Type::presetName);
+    EXPECT_EQ (text (sent[0], 3, 13), "CRUNCH");
+    EXPECT_EQ (sent[1][1], ReportCodec::Type::presetBlock);
+    EXPECT_EQ (sent[1][3], 0);
     EXPECT_EQ (sent[2][1], ReportCodec::Type::presetBlock);
     EXPECT_EQ (sent[2][3], 1);
     EXPECT_EQ (sent[3][2], 15);
