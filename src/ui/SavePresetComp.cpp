@@ -234,6 +234,13 @@ void SavePresetComp::textEditorTextChanged (juce::TextEditor&)
     showTargetControls();
 }
 
+void SavePresetComp::visibilityChanged()
+{
+    // The name editor takes the keyboard as soon as the panel is on screen.
+    if (isShowing() && mNameEditor.isVisible())
+        mNameEditor.grabKeyboardFocus();
+}
+
 void SavePresetComp::saveToUnit()
 {
     const int id = mSlotCombo.getSelectedId();

@@ -23,6 +23,7 @@ public:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
+    void visibilityChanged() override;
 
     juce::TextEditor mNameEditor;
     juce::Label mRenameLabel;
