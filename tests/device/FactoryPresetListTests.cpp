@@ -48,3 +48,39 @@ TEST_F (FactoryPresetListTest, ListPerModel)
 
     EXPECT_TRUE (found);
 }
+
+TEST_F (FactoryPresetListTest, DeviceListsTakeOverTheIncomingRecords)
+{
+    auto& c = buildController();
+    c.mProductType = 3;
+    c.mVantaCabinetSlotsIncoming[0].bytes[0] = 1;
+    c.mVantaCabinetSlotsIncoming[1].bytes[0] = 255; // an empty slot
+    c.mVantaCabinetSlotsIncoming[2].bytes[0] = 2;
+    c.mVantaCabinetSlotsIncoming[2].bytes[5] = 'X';
+    c.refreshDeviceLists (0, false);
+
+    EXPECT_EQ (c.mVantaCabinetCount.load(), 2);
+    EXPECT_EQ (c.mVantaCabinetSlots[2].bytes[5], 'X');
+    EXPECT_EQ (c.mCabinetListReceived.load(), 1);
+
+    for (const auto& record : c.mVantaCabinetSlotsIncoming)
+        for (int k = 0; k < CabinetSlotRecord::size; ++k)
+            EXPECT_EQ (record.bytes[(size_t) k], k == CabinetSlotRecord::sizeCodeOffset ? 8 : 0);
+
+    c.mUserImpulseSlotsIncoming[1][3].bytes.fill (1);
+    c.mUserImpulseSlotsIncoming[1][7].bytes[0] = 1;
+    c.refreshDeviceLists (2, false);
+    EXPECT_EQ (c.mUserBankCounts[1].load(), 2);
+    EXPECT_EQ (c.mUserBankReceived[1].load(), 1);
+
+    // The KR-404 family takes the 58 name bytes of the first 50 slots only.
+    c.mProductType = 1;
+    c.mUserImpulseSlotsIncoming[0][0].bytes.fill (7);
+    c.mUserImpulseSlotsIncoming[0][60].bytes.fill (7);
+    c.refreshDeviceLists (1, false);
+    EXPECT_EQ (c.mUserImpulseSlots[0][0].bytes[57], 7);
+    EXPECT_NE (c.mUserImpulseSlots[0][0].bytes[58], 7);
+    EXPECT_EQ (c.mUserImpulseSlotsIncoming[0][0].bytes[57], 0);
+    EXPECT_EQ (c.mUserImpulseSlotsIncoming[0][0].bytes[58], 7);
+    EXPECT_NE (c.mUserImpulseSlots[0][60].bytes[0], 7);
+}
