@@ -1,5 +1,6 @@
 #include "support/PresetLinkFixture.h"
 
+#include "device/ParameterMirror.h"
 #include "files/TwoInstancePreset.h"
 #include "support/RecordingNotifier.h"
 
@@ -152,6 +153,32 @@ TEST_F (TwoInstancePresetTest, SavedSlotUploadedToAnotherSlotLeavesItEqual)
         }
     });
     EXPECT_EQ (MainTraitement::getInstance()->mCurrentPresetFile, file);
+}
+
+TEST_F (TwoInstancePresetTest, MirrorSaveNamesTheCabinetsTheInstancesPlay)
+{
+    linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& c = *MainTraitement::getInstance();
+    ASSERT_TRUE (eventually ([&] { return c.mCabinetListReceived.load() != 0 && c.mUserBankReceived[0].load() != 0; }, 5000));
+    ASSERT_TRUE (eventually ([] { return getParameterEntry (77).value >= 0; }));
+
+    struct Case { int mode; int cabinet; int wave; const char* expected; };
+    const Case cases[] = { { 1, 2, 0, "CAB 2" }, { 2, 2, 1, "USER 0-1" }, { 3, 60, 0, "" }, { 2, 0, 200, "" } };
+
+    for (const auto& k : cases)
+    {
+        parameterTable.store (7, k.mode);
+        parameterTable.store (8, k.cabinet);
+        parameterTable.store (9, k.wave);
+        const auto file = dataDir.getFolder().getChildFile ("mirror.cvn");
+        ASSERT_TRUE (savePresetToFile (file, false));
+
+        auto xml = juce::parseXML (file);
+        ASSERT_NE (xml, nullptr);
+        auto* instanceA = xml->getChildByName ("INSTANCES")->getChildByName ("INSTANCE");
+        EXPECT_EQ (instanceA->getChildByName ("CVN_NOM_MESURE")->getStringAttribute ("value"), k.expected) << k.mode;
+        EXPECT_EQ (getChildIntValue (*instanceA, "CVN_AMP_GAIN"), getParameter (3, 0).value);
+    }
 }
 
 TEST_F (TwoInstancePresetTest, UnreadableFileSendsNothing)
