@@ -1,6 +1,5 @@
 #include "support/PresetLinkFixture.h"
 
-#include "device/ParameterMirror.h"
 #include "files/TwoInstancePreset.h"
 #include "support/RecordingNotifier.h"
 
@@ -157,10 +156,10 @@ TEST_F (TwoInstancePresetTest, SavedSlotUploadedToAnotherSlotLeavesItEqual)
 
 TEST_F (TwoInstancePresetTest, MirrorSaveNamesTheCabinetsTheInstancesPlay)
 {
-    linkedUnit (SimUnitModel::Model::kr404, 1);
+    linkedUnit (SimUnitModel::Model::kr404, 1, [] (SimUnitModel& m) { m.parameters[93] = 5; });
     auto& c = *MainTraitement::getInstance();
     ASSERT_TRUE (eventually ([&] { return c.mCabinetListReceived.load() != 0 && c.mUserBankReceived[0].load() != 0; }, 5000));
-    ASSERT_TRUE (eventually ([] { return getParameterEntry (77).value >= 0; }));
+    ASSERT_TRUE (krLinkAnswersIn (5));
 
     struct Case { int mode; int cabinet; int wave; const char* expected; };
     const Case cases[] = { { 1, 2, 0, "CAB 2" }, { 2, 2, 1, "USER 0-1" }, { 3, 60, 0, "" }, { 2, 0, 200, "" } };

@@ -2,6 +2,10 @@
 
 #include "usb/LinkFixture.h"
 
+#include "device/ParameterMirror.h"
+
+#include <functional>
+
 /** A linked simulated unit whose writer runs its own passes, as in the program:
     the preset senders wait for the writer to take each request. */
 class PresetLinkFixture : public LinkFixture
@@ -9,11 +13,17 @@ class PresetLinkFixture : public LinkFixture
 protected:
     void SetUp() override { USBThread::setManualPassesForTests (false); }
 
-    /** Builds the controller, links a unit of the model and waits for its preset names. */
-    SimUnitServer& linkedUnit (SimUnitModel::Model model, int productType)
+    /** Builds the controller, links a unit of the model (prepared first, when asked) and
+        waits for its preset names. */
+    SimUnitServer& linkedUnit (SimUnitModel::Model model, int productType,
+                               const std::function<void (SimUnitModel&)>& prepare = nullptr)
     {
         auto& controller = buildController();
         auto& unit = addUnit (settingsFor (model, 2, 3, 20));
+
+        if (prepare != nullptr)
+            unit.withModel (prepare);
+
         EXPECT_TRUE (link (controller, unit, productType));
         EXPECT_TRUE (eventually ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));
         return unit;
@@ -34,6 +44,13 @@ protected:
         }
 
         return true;
+    }
+
+    /** The KR-404 unit reports its preset setting (parameter 93) last of its link answers:
+        once the mirror holds this value, the unit's current values are in. */
+    static bool krLinkAnswersIn (int presetSetting)
+    {
+        return eventually ([&] { return getParameterEntry (93).value == presetSetting; });
     }
 
     /** The reports the unit received, acknowledgements left out. */

@@ -44,7 +44,7 @@ TEST_F (SavePresetTest, VantaOkStoresTheWorkingPresetIntoTheChosenSlot)
     auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
     auto& c = *MainTraitement::getInstance();
     c.mPresetFromUnit = 1;
-    ASSERT_TRUE (unitValuesArrived (unit, 38));
+    ASSERT_TRUE (unitValuesArrived (unit, 49)); // the last value the unit reports
     parameterTable.store (38, 128);  // the working preset: the slot it came from is in 39
     parameterTable.store (39, 4);
 
@@ -87,7 +87,7 @@ TEST_F (SavePresetTest, OkWithoutASlotOnlySetsTheTooltip)
 {
     auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
     MainTraitement::getInstance()->mPresetFromUnit = 1;
-    ASSERT_TRUE (unitValuesArrived (unit, 38));
+    ASSERT_TRUE (unitValuesArrived (unit, 49)); // the last value the unit reports
     parameterTable.store (38, 200); // no slot the list holds
 
     SavePresetComp panel;
@@ -259,12 +259,11 @@ TEST_F (SavePresetTest, FileThatCannotBeWrittenIsReported)
 
 TEST_F (SavePresetTest, KR404OkSendsNameBlocksCabinetNamesAndStore)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1, [] (SimUnitModel& m) { m.parameters[93] = 5; });
     auto& c = *MainTraitement::getInstance();
     ASSERT_TRUE (eventually ([&] { return c.mCabinetListReceived.load() != 0 && c.mUserBankReceived[0].load() != 0; }, 5000));
     c.mPresetFromUnit = 1;
-    ASSERT_TRUE (unitValuesArrived (unit, 93));
-    parameterTable.store (93, 5);
+    ASSERT_TRUE (krLinkAnswersIn (5));
     parameterTable.store (7, 1);
     parameterTable.store (8, 2);
     parameterTable.store (39 + 7, 2);
