@@ -33,8 +33,8 @@ namespace
     constexpr const char* instancesTag = "INSTANCES";
     constexpr const char* instanceTag = "INSTANCE";
     constexpr const char* idAttribute = "ID";
-    constexpr const char* valueAttribute = "value";
-    constexpr const char* cabinetNameTag = "CVN_NOM_MESURE";
+    using PresetXml::valueAttribute;
+    using PresetXml::cabinetNameTag;
     constexpr const char* frontBackTag = "CVN_FRONTBACK";
     constexpr const char* levelTag = "CVN_LEVEL_OUT_L";
     constexpr const char* levelDbTag = "CVN_LEVEL_OUT_L_DB";
@@ -43,7 +43,7 @@ namespace
     constexpr int micIndex = 13;
     constexpr int frontBackIndex = 16;
     constexpr int zeroDbLevel = OlderPresetFiles::zeroDbLevel;
-    constexpr int maxStoredLevel = 127;
+    using PresetXml::maxStoredLevel;
     constexpr int firstDbLevelVersion = 8;
 
     /** Older files numbered the microphones differently. */

@@ -31,6 +31,15 @@ int nearestTableIndex (const double* table, int count, double x);
 /** Rounds to the nearest integer, halves to the even neighbour, as the preset readers do. */
 int roundHalfEven (double x);
 
+/** Names and limits both XML preset forms share. */
+namespace PresetXml
+{
+    inline constexpr const char* valueAttribute = "value";
+    inline constexpr const char* cabinetNameTag = "CVN_NOM_MESURE";
+    /** An output level read from a file is kept within a byte's positive range. */
+    inline constexpr int maxStoredLevel = 127;
+}
+
 /** Rules both XML preset forms share for files of older versions. */
 namespace OlderPresetFiles
 {

@@ -17,8 +17,8 @@ namespace
 {
     using namespace TwoInstanceForm;
 
-    constexpr const char* valueAttribute = "value";
-    constexpr const char* cabinetNameTag = "CVN_NOM_MESURE";
+    using PresetXml::valueAttribute;
+    using PresetXml::cabinetNameTag;
     constexpr const char* boostTag = "CVN_BOOST_IN";
     constexpr const char* eqModeTag = "CVN_EQ_MODE";
     constexpr int orrelModel = 6;
@@ -27,7 +27,7 @@ namespace
     constexpr int boostOffset = OlderPresetFiles::zeroDbLevel;
     constexpr int maxGainVolume = 107;
     constexpr int maxBoost = 20;
-    constexpr int maxStoredLevel = 127;
+    using PresetXml::maxStoredLevel;
     constexpr int userImpulseMode = 2;
     constexpr int presetNameChars = 13;
     constexpr int pauseBetweenInstancesMs = 10;
