@@ -107,6 +107,7 @@ CorvaneImagesButton* KRComponent::addMultiState (std::unique_ptr<CorvaneImagesBu
 {
     member = std::make_unique<CorvaneImagesButton> (name);
     auto& b = *member;
+    b.setName (name);
     b.setNumStates (numStates);
 
     for (int state = 0; state < numStates; ++state)

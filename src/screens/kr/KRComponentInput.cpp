@@ -413,9 +413,10 @@ void KRComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         target->stepSelection (wheel.deltaY);
 }
 
-void KRComponent::mouseDown (const juce::MouseEvent&)
+void KRComponent::mouseDown (const juce::MouseEvent& e)
 {
-    const auto p = getMouseXYRelative();
+    // Events of the pictures and labels come here too: their position in the editor counts.
+    const auto p = e.getEventRelativeTo (this).getPosition();
 
     auto inside = [this, p] (int left, int right)
     {

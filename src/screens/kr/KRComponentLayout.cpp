@@ -534,10 +534,11 @@ void KRComponent::updateSaveState()
     if (mCabTypeShown >= 0 && mCabTypeShown <= 2)
         setCabTypeButtons (mCabTypeShown);
 
+    // The microphone controls also follow the section: a switched-off chain shows none.
     const bool cabinet = mCabTypeShown == 0 || mCabTypeShown == 1;
-    userNameLabel->setVisible (! cabinet);
+    userNameLabel->setVisible (! cabinet && active);
     getCover (microphoneCover)->setVisible (! cabinet);
-    showMicrophoneControls (cabinet);
+    showMicrophoneControls (cabinet && active);
 
     const bool previewing = isPreviewCab();
     previewSwitch->setToggleState (previewing, juce::dontSendNotification);
