@@ -99,6 +99,7 @@ public:
     int getCabinetModeShown() const noexcept       { return mCabinetModeShown; }
     int getListedCabType() const noexcept          { return mListedCabType; }
     juce::int64 getCompareBlinkStart() const noexcept { return mCompareBlinkStart; }
+    bool isWaitingForPreview() const noexcept      { return mPreviewWaitStart != 0; }
     /** A control by its component name (the first one so named), or null. */
     juce::Component* findControl (const juce::String& name) const;
     juce::Component* getCover (Cover c) const;
@@ -151,6 +152,7 @@ private:
     juce::String cabinetNameOfSlot (int slot) const;
     int bassFlagOfSlot (int slot) const;
     void enterPreviewDisplay();
+    void endPreviewWait (const juce::String& message);
     void refreshSliders (bool countdownOnly);
     void refreshParameters();
     void refreshMeters();

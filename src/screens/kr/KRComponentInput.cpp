@@ -205,10 +205,7 @@ void KRComponent::comboBoxChanged (juce::ComboBox* combo)
         }
 
         if (! sent)
-        {
-            hideOverlay();
-            mPreviewWaitStart = 0;
-        }
+            endPreviewWait ("The preview could not be sent to the unit");
 
         updateMicPositioner();
         updateCabPicture();

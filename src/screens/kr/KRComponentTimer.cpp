@@ -307,17 +307,20 @@ void KRComponent::timerCallback (int timerID)
     linkLabel->setVisible (p7 == 3);
     micPositioner->setEnabled (p7 != 3);
 
-    // An audition the unit has not taken in time: the wait ends with a word.
     if (mPreviewWaitStart != 0 && now() - mPreviewWaitStart > previewWaitLimitMs)
-    {
-        mPreviewWaitStart = 0;
-        hideOverlay();
-        userNameLabel->setText ("The unit did not take the preview", juce::dontSendNotification);
-        userNameLabel->setVisible (true);
-    }
+        endPreviewWait ("The unit did not take the preview");
 
     mRefreshAll = false;
     startTimer (refreshTimer, refreshPeriodMs);
+}
+
+void KRComponent::endPreviewWait (const juce::String& message)
+{
+    // The wait overlay never outlives an audition that cannot come: it goes with a word.
+    mPreviewWaitStart = 0;
+    hideOverlay();
+    userNameLabel->setText (message, juce::dontSendNotification);
+    userNameLabel->setVisible (true);
 }
 
 void KRComponent::serviceCompareLongPress (bool held, juce::int64 nowMs)

@@ -3,6 +3,8 @@
 #include "KREditorFixture.h"
 
 #include "screens/kr/KRMicPositionerArea.h"
+#include "app/ShellWindows.h"
+#include "device/CabinetRecord.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneImagesButton.h"
@@ -461,4 +463,70 @@ TEST_F (KREditor, UnitReportsMoveControlsWithoutSendingAnything)
     setParameterFromDevice (23 + 39, 25);
     editor->timerCallback (KRComponent::refreshTimer);
     EXPECT_EQ (eq3.mValueBoxCountdown, -1);
+}
+
+TEST_F (KREditor, StripButtonsMoveTheChainButtonOnlyForTheCurrentInstance)
+{
+    for (int instance : { 0, 1 })
+    {
+        setBoth (18, 0);
+        auto editor = openEditor (instance);
+        auto& lowCut = control<CorvaneImagesButton> (*editor, "LowCut OnOff");
+        recorder.sent.clear();
+        click (control<CorvaneImagesButton> (*editor, "LC A"));
+        EXPECT_EQ (asSet (recorder.sent), (Sent { { 18, 1 } }));
+        EXPECT_EQ (lowCut.getValue(), instance == 0 ? 1.0 : 0.0) << "instance " << instance;
+    }
+
+    // Choosing the microphone already in use sends nothing.
+    auto editor = openEditor();
+    recorder.sent.clear();
+    auto& micBox = control<juce::ComboBox> (*editor, "Mic Box");
+    micBox.setSelectedId (0, juce::dontSendNotification);
+    micBox.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_TRUE (recorder.sent.empty());
+}
+
+TEST_F (KREditor, AnAuditionTheUnitDoesNotTakeEndsItsWaitWithAWord)
+{
+    auto cabinetFile = dataDir.getFolder().getChildFile ("Green 412.rmp");
+    cabinetFile.replaceWithText ("cabinet");
+    auto& services = ShellWindows::krEditorServices();
+    const auto saved = services;
+    CabinetRecord record;
+    record.name = "Green 412";
+    record.size = 2;
+    record.instrument = 0;
+    record.file = cabinetFile;
+    bool accepts = true;
+    std::vector<juce::File> played;
+    services.getComputerCabinets = [&] { return std::vector<CabinetRecord> { record }; };
+    services.sendComputerCabinet = [&] (const juce::File& f, int, int, int) { played.push_back (f); return accepts; };
+
+    juce::int64 now = 5000000;
+    auto editor = openEditor();
+    editor->clock = [&] { return now; };
+    control<juce::Button> (*editor, "Preview Switch").setToggleState (true, juce::sendNotificationSync);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    // The entry's own file is played, whatever its list text says.
+    ASSERT_EQ (played.size(), 1u);
+    EXPECT_EQ (played[0], cabinetFile);
+    EXPECT_TRUE (editor->isWaitingForPreview());
+    now += 4000;
+    editor->timerCallback (KRComponent::refreshTimer);
+    EXPECT_TRUE (editor->isWaitingForPreview());
+    now += 1500;
+    editor->timerCallback (KRComponent::refreshTimer);
+    EXPECT_FALSE (editor->isWaitingForPreview());
+    EXPECT_EQ (control<juce::Label> (*editor, "UserName").getText(), "The unit did not take the preview");
+
+    // A send that fails ends the wait at once.
+    accepts = false;
+    auto& cabBox = control<juce::ComboBox> (*editor, "Cab Box");
+    cabBox.setSelectedId (0, juce::dontSendNotification);
+    cabBox.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (editor->isWaitingForPreview());
+    EXPECT_EQ (control<juce::Label> (*editor, "UserName").getText(), "The preview could not be sent to the unit");
+    services = saved;
 }
