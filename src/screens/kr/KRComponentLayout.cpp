@@ -4,6 +4,7 @@
 
 #include "screens/kr/KRMicPositionerArea.h"
 
+#include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
@@ -95,7 +96,12 @@ void KRComponent::updateBackground()
 
 void KRComponent::resized()
 {
-    mScale = mController->mGuiSize;
+    // The main component's scale once the editor is its view; the setting before that.
+    if (auto* main = findMainComponent (this))
+        mScale = main->uiScale;
+    else
+        mScale = mController->mGuiSize;
+
     mFont2.setHeight (18.0f * mScale);
     mFont1.setHeight (40.0f * mScale);
     mFont3.setHeight (15.0f * mScale);

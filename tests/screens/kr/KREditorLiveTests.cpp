@@ -217,9 +217,17 @@ TEST_P (KREditToWire, TheUnitReceivesExactlyTheEdit)
             dynamic_cast<juce::Button&> (target).setToggleState (c.value != 0, juce::sendNotificationSync);
             break;
         case Act::click:
-            dynamic_cast<juce::Button&> (target).triggerClick();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        {
+            // The click reaches the button through the message loop.
+            auto& button = dynamic_cast<CorvaneImagesButton&> (target);
+            const auto before = button.getValue();
+            button.triggerClick();
+
+            for (int waited = 0; button.getValue() == before && waited < 1000; waited += 10)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
             break;
+        }
     }
 
     pass();

@@ -20,10 +20,13 @@ namespace
     Sent asSet (const std::vector<std::pair<int, int>>& sent) { return { sent.begin(), sent.end() }; }
 
     /** A click as the user makes it; the button hears of it through the message loop. */
-    void click (juce::Button& button)
+    void click (CorvaneImagesButton& button)
     {
+        const auto before = button.getValue();
         button.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        for (int waited = 0; button.getValue() == before && waited < 1000; waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 
     juce::MouseEvent clickAt (KRComponent& editor, juce::Point<float> p)
