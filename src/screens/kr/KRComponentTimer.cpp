@@ -268,7 +268,11 @@ void KRComponent::timerCallback (int timerID)
     if (presetCombo->getText().isEmpty() && unitPresets)
         refreshPresetCombo (juce::dontSendNotification);
 
-    if (mController->mNamesChanged.exchange (0) != 0 | mController->mParametersChanged.exchange (0) != 0)
+    // Both flags are lowered, whichever was raised.
+    const bool namesChanged = mController->mNamesChanged.exchange (0) != 0;
+    const bool parametersChanged = mController->mParametersChanged.exchange (0) != 0;
+
+    if (namesChanged || parametersChanged)
     {
         if (unitPresets)
             refreshPresetCombo (juce::dontSendNotification);
