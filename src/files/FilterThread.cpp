@@ -145,6 +145,21 @@ namespace
         return a.name == b.name && a.type == b.type;
     }
 
+    /** The favourite of the same name and kind; for user impulses the first with the same
+        file (two empty files match), failing that the first of the same bank. */
+    int findFavourite (const juce::Array<CabinetInfo>& favourites, const CabinetInfo& entry)
+    {
+        for (int i = 0; i < favourites.size(); ++i)
+            if (sameFavourite (favourites.getReference (i), entry) && (entry.type != 2 || favourites.getReference (i).file == entry.file))
+                return i;
+
+        for (int i = 0; entry.type == 2 && i < favourites.size(); ++i)
+            if (sameFavourite (favourites.getReference (i), entry) && favourites.getReference (i).bank == entry.bank)
+                return i;
+
+        return -1;
+    }
+
     /** A favourite of the user's list for a merged entry: cabinets by name and kind; user
         impulses also by file (on the computer) or by bank (on the unit). */
     bool isFavourite (const juce::Array<CabinetInfo>& favourites, const CabinetInfo& entry)
@@ -309,14 +324,19 @@ bool FilterThread::setDeviceUserImpulses (const UserImpulseTable& table, int ban
 
     auto list = std::make_shared<juce::Array<CabinetInfo>>();
 
-    for (const auto& record : table[(size_t) bank])
+    for (int slot = 0; slot < slotsPerBank; ++slot)
     {
+        const auto& record = table[(size_t) bank][(size_t) slot];
+
         if (! record.isUsed())
             continue;
 
         CabinetInfo info;
         info.name = record.getName();
         info.type = 2;
+        // The slot itself: the same as the position while the unit keeps its slots packed,
+        // and still the right slot when it does not.
+        info.unitIndex = slot;
         list->add (info);
     }
 
@@ -517,54 +537,23 @@ bool FilterThread::toggleFavourite (const CabinetInfo& entry)
 {
     const juce::ScopedLock sl (dataLock);
     auto& favourites = results->mergedFavourites;
-    int found = -1;
-
-    for (int i = 0; i < favourites.size() && found < 0; ++i)
-    {
-        const auto& favourite = favourites.getReference (i);
-
-        if (sameFavourite (favourite, entry) && (entry.type != 2 || favourite.file == entry.file))
-            found = i;
-    }
-
-    for (int i = 0; entry.type == 2 && i < favourites.size() && found < 0; ++i)
-    {
-        const auto& favourite = favourites.getReference (i);
-
-        if (sameFavourite (favourite, entry) && favourite.bank == entry.bank)
-            found = i;
-    }
-
+    const auto found = findFavourite (favourites, entry);
     const bool removed = found >= 0;
-
-    if (removed)
-    {
-        favourites.remove (found);
-    }
-    else
-    {
-        auto added = entry;
-        added.flag2 = 1;
-        favourites.add (added);
-    }
 
     // The user's list follows, so that a rebuild keeps the change.
     auto source = std::make_shared<juce::Array<CabinetInfo>> (*sources->favourites);
 
     if (removed)
     {
-        for (int i = 0; i < source->size(); ++i)
-        {
-            if (isFavourite ({ source->getReference (i) }, entry))
-            {
-                source->remove (i);
-                break;
-            }
-        }
+        favourites.remove (found);
+        source->remove (findFavourite (*source, entry));
     }
     else
     {
-        source->add (favourites.getLast());
+        auto added = entry;
+        added.flag2 = 1;
+        favourites.add (added);
+        source->add (added);
     }
 
     auto next = std::make_shared<Sources> (*sources);
@@ -920,7 +909,6 @@ void FilterThread::buildList (const Sources& source, const juce::File& folder,
             entry.type = 2;
             entry.bank = bank;
             entry.source = CabinetInfo::sourceUnit;
-            entry.unitIndex = i;
             entry.flag = 0;
             append (std::move (entry), -1);
         }
