@@ -67,9 +67,9 @@ namespace
         return thread != nullptr && thread->threadShouldExit();
     }
 
-    bool isUserImpulseFile (const juce::File& file)
+    bool isUserImpulseFile (const juce::String& fileName)
     {
-        const auto name = file.getFileName().toLowerCase();
+        const auto name = fileName.toLowerCase();
         return name.endsWith ("kur") || name.endsWith (".wav") || name.endsWith (".aif") || name.endsWith (".aiff");
     }
 
@@ -77,31 +77,44 @@ namespace
         the same from one scan to the next. Linked folders are not followed (no loops). */
     void scanUserImpulses (const juce::File& folder, juce::Array<juce::File>& found)
     {
-        auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
-
-        struct ByName
+        struct Entry
         {
-            static int compareElements (const juce::File& a, const juce::File& b)
-            {
-                return a.getFileName().compareIgnoreCase (b.getFileName());
-            }
-        } byName;
+            juce::File file;
+            juce::String name;
+            bool isFolder;
+        };
 
-        children.sort (byName);
+        std::vector<Entry> entries;
 
-        for (const auto& child : children)
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
+                                                                 juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        {
+            if (entry.isHidden())
+                continue;
+
+            auto file = entry.getFile();
+            auto name = file.getFileName();
+            entries.push_back ({ std::move (file), std::move (name), entry.isDirectory() });
+        }
+
+        std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b)
+        {
+            return a.name.compareIgnoreCase (b.name) < 0;
+        });
+
+        for (const auto& entry : entries)
         {
             if (isStopping())
                 return;
 
-            if (child.isDirectory())
+            if (entry.isFolder)
             {
-                if (! child.isSymbolicLink())
-                    scanUserImpulses (child, found);
+                if (! entry.file.isSymbolicLink())
+                    scanUserImpulses (entry.file, found);
             }
-            else if (isUserImpulseFile (child))
+            else if (isUserImpulseFile (entry.name))
             {
-                found.add (child);
+                found.add (entry.file);
             }
         }
     }
@@ -305,7 +318,9 @@ bool FilterThread::setDeviceCabinets (const CabinetSlotRecord* records, int coun
         return false;
 
     {
+        std::shared_ptr<const Sources> retired; // the replaced list is freed after the lock
         const HeldLock held { dataLock };
+        retired = sources;
         auto next = std::make_shared<Sources> (*sources);
         next->unit = std::move (list);
         next->unitNames = names;
@@ -343,7 +358,9 @@ bool FilterThread::setDeviceUserImpulses (const UserImpulseTable& table, int ban
     if (! lockForHandOver ("FilterThread Err 03"))
         return false;
 
+    std::shared_ptr<const Sources> retired; // the replaced list is freed after the lock
     const HeldLock held { dataLock };
+    retired = sources;
     auto next = std::make_shared<Sources> (*sources);
     next->banks[(size_t) bank] = std::move (list);
     next->banksReceived[(size_t) bank] = true;
@@ -387,7 +404,9 @@ bool FilterThread::setComputerCabinets (juce::Array<CabinetRecord> records)
     if (! lockForHandOver ("FilterThread Err 02"))
         return false;
 
+    std::shared_ptr<const Sources> retired; // the replaced list is freed after the lock
     const HeldLock held { dataLock };
+    retired = sources;
     auto next = std::make_shared<Sources> (*sources);
     next->computer = std::move (list);
     next->computerNames = names;
@@ -428,7 +447,9 @@ bool FilterThread::setStoreCabinets (juce::Array<CabinetRecord> records)
     if (! lockForHandOver ("FilterThread Err 04"))
         return false;
 
+    std::shared_ptr<const Sources> retired; // the replaced list is freed after the lock
     const HeldLock held { dataLock };
+    retired = sources;
     auto next = std::make_shared<Sources> (*sources);
     next->store = std::move (list);
     next->storeNames = names;
@@ -480,7 +501,10 @@ void FilterThread::startFiltering (int newMode)
 {
     if (isThreadRunning())
     {
-        if (newMode == 1 && mode.load() == 0)
+        const auto working = state.load() == running;
+
+        // A filter request lets a rebuild that is still working finish it.
+        if (newMode == 1 && mode.load() == 0 && working)
             return;
 
         // A listener asking from the pass's own thread: the pass runs once more.
@@ -490,6 +514,10 @@ void FilterThread::startFiltering (int newMode)
             restartRequested = true;
             return;
         }
+
+        // A pass that has ended is telling its listeners: all of them are told first.
+        if (! working)
+            waitForThreadToExit (stopTimeoutMs);
 
         stopThread (stopTimeoutMs);
     }
@@ -535,41 +563,57 @@ void FilterThread::clearLists()
 
 bool FilterThread::toggleFavourite (const CabinetInfo& entry)
 {
-    const juce::ScopedLock sl (dataLock);
-    auto& favourites = results->mergedFavourites;
-    const auto found = findFavourite (favourites, entry);
-    const bool removed = found >= 0;
+    bool removed = false;
+    InfoList current;
 
-    // The user's list follows, so that a rebuild keeps the change.
-    auto source = std::make_shared<juce::Array<CabinetInfo>> (*sources->favourites);
-
-    if (removed)
     {
-        favourites.remove (found);
-        source->remove (findFavourite (*source, entry));
-    }
-    else
-    {
-        auto added = entry;
-        added.flag2 = 1;
-        favourites.add (added);
-        source->add (added);
+        const juce::ScopedLock sl (dataLock);
+        auto& favourites = results->mergedFavourites;
+        const auto found = findFavourite (favourites, entry);
+        removed = found >= 0;
+
+        // The user's list follows, so that a rebuild keeps the change.
+        auto source = std::make_shared<juce::Array<CabinetInfo>> (*sources->favourites);
+
+        if (removed)
+        {
+            favourites.remove (found);
+            source->remove (findFavourite (*source, entry));
+        }
+        else
+        {
+            auto added = entry;
+            added.flag2 = 1;
+            favourites.add (added);
+            source->add (added);
+        }
+
+        auto next = std::make_shared<Sources> (*sources);
+        next->favourites = std::move (source);
+        sources = next;
+        ++favouriteGeneration;
+        current = results->merged;
     }
 
-    auto next = std::make_shared<Sources> (*sources);
-    next->favourites = std::move (source);
-    sources = next;
-    ++favouriteGeneration;
-
-    if (! juce::isPositiveAndBelow (entry.position, results->merged->size()))
+    if (! juce::isPositiveAndBelow (entry.position, current->size()))
     {
         debugLog ("FilterThread Err 05 Arg = %i", entry.position);
         return removed;
     }
 
-    auto merged = std::make_shared<juce::Array<CabinetInfo>> (*results->merged);
+    // The merged list is copied outside the lock; a pass that published meanwhile saw the
+    // changed favourites already.
+    auto merged = std::make_shared<juce::Array<CabinetInfo>> (*current);
     merged->getReference (entry.position).flag2 = removed ? 0 : 1;
-    results->merged = std::move (merged);
+    InfoList retired = merged;
+
+    {
+        const juce::ScopedLock sl (dataLock);
+
+        if (results->merged == current)
+            std::swap (results->merged, retired);
+    }
+
     return removed;
 }
 
@@ -639,51 +683,60 @@ bool FilterThread::hasListener (Listener* listener) const
 }
 
 //==============================================================================
-bool FilterThread::matchesSearchText (const CabinetInfo& entry, const juce::String& text,
-                                      const juce::StringArray& categories, int productType)
+juce::StringArray FilterThread::splitSearchText (const juce::String& text)
 {
-    if (text.isEmpty())
-        return true;
-
     juce::StringArray words;
+
+    if (text.isEmpty())
+        return words;
+
     const auto trimmed = text.trim();
 
+    // Two spaces in a row give an empty word, which matches everything.
     if (trimmed.isNotEmpty())
         words.addTokens (trimmed, " ", {});
 
     if (words.isEmpty())
         words.add (text);
 
-    for (const auto& word : words)
+    return words;
+}
+
+bool FilterThread::matchesSearchWord (const CabinetInfo& entry, const juce::String& word,
+                                      const juce::StringArray& categories, int productType)
+{
+    if (word.isEmpty() || containsWord (entry.name, word)
+        || containsWord (tableName (instrumentCategoryNames, entry.type), word))
+        return true;
+
+    if (entry.flag != 0)
     {
-        if (word.isEmpty())
-            continue;
+        if (containsWord (categories[entry.sizeCode], word) || containsWord (entry.text, word)
+            || containsWord (entry.text2, word))
+            return true;
 
-        bool found = containsWord (entry.name, word)
-                  || containsWord (tableName (instrumentCategoryNames, entry.type), word);
+        for (const auto& mic : entry.list1)
+            if (containsWord (mic, word))
+                return true;
 
-        if (! found && entry.flag != 0)
-        {
-            found = containsWord (categories[entry.sizeCode], word)
-                 || containsWord (entry.text, word)
-                 || containsWord (entry.text2, word);
+        for (const auto& category : entry.list2)
+            if (containsWord (category, word))
+                return true;
 
-            for (const auto& mic : entry.list1)
-                found = found || containsWord (mic, word);
-
-            for (const auto& category : entry.list2)
-                found = found || containsWord (category, word);
-        }
-        else if (! found)
-        {
-            found = containsWord (tableName (presetLocationNames, entry.source), word)
-                 || ((productType == 3 || productType == 4) && entry.source == CabinetInfo::sourceUnit
-                     && containsWord (tableName (bankNames, entry.bank), word));
-        }
-
-        if (! found)
-            return false;
+        return false;
     }
+
+    return containsWord (tableName (presetLocationNames, entry.source), word)
+        || ((productType == 3 || productType == 4) && entry.source == CabinetInfo::sourceUnit
+            && containsWord (tableName (bankNames, entry.bank), word));
+}
+
+bool FilterThread::matchesSearchText (const CabinetInfo& entry, const juce::String& text,
+                                      const juce::StringArray& categories, int productType)
+{
+    for (const auto& word : splitSearchText (text))
+        if (! matchesSearchWord (entry, word, categories, productType))
+            return false;
 
     return true;
 }
@@ -758,12 +811,14 @@ void FilterThread::run()
             if (threadShouldExit())
                 break;
 
+            Results retiredResults; // freed after the lock
             const juce::ScopedLock sl (dataLock);
 
             // A favourite toggled meanwhile would be lost: the pass runs again on the new list.
             if (generation != favouriteGeneration && attempt + 1 < publishAttempts)
                 continue;
 
+            retiredResults = std::move (*results);
             *results = std::move (next);
             break;
         }
@@ -935,11 +990,19 @@ void FilterThread::buildList (const Sources& source, const juce::File& folder,
 
 void FilterThread::applyFilter (Results& next, const Settings& settings, const juce::StringArray& categories)
 {
-    auto passesFilter = [&settings] (const CabinetInfo& entry, const juce::StringArray& categoryList)
+    const auto words = splitSearchText (settings.searchText);
+
+    auto passesFilter = [&settings, &words] (const CabinetInfo& entry, const juce::StringArray& categoryList)
     {
-        return juce::isPositiveAndBelow (entry.source, 3) && settings.sources[(size_t) entry.source]
-            && juce::isPositiveAndBelow (entry.type, 3) && settings.kinds[(size_t) entry.type]
-            && matchesSearchText (entry, settings.searchText, categoryList, settings.productType);
+        if (! (juce::isPositiveAndBelow (entry.source, 3) && settings.sources[(size_t) entry.source]
+               && juce::isPositiveAndBelow (entry.type, 3) && settings.kinds[(size_t) entry.type]))
+            return false;
+
+        for (const auto& word : words)
+            if (! matchesSearchWord (entry, word, categoryList, settings.productType))
+                return false;
+
+        return true;
     };
 
     for (const auto& entry : *next.merged)

@@ -98,6 +98,10 @@ public:
     /** Whether an entry's texts hold every search word (the rules of the browser's search). */
     static bool matchesSearchText (const CabinetInfo& entry, const juce::String& searchText,
                                    const juce::StringArray& categories, int productType);
+    static bool matchesSearchWord (const CabinetInfo& entry, const juce::String& word,
+                                   const juce::StringArray& categories, int productType);
+    /** The words of a search text; none for an empty text. */
+    static juce::StringArray splitSearchText (const juce::String& text);
 
 private:
     struct Sources;

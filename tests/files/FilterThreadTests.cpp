@@ -7,6 +7,11 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace CabinetTestFiles;
 
@@ -325,31 +330,137 @@ TEST_F (FilterThreadTest, FavouritesAreMarkedFilteredAndToggled)
     EXPECT_TRUE (log.contains ("FilterThread Err 05 Arg = 1000"));
 }
 
+namespace
+{
+    /** Writes to a named pipe until stopped: a pass reading it waits until it is fed. */
+    struct PipeFeeder
+    {
+        explicit PipeFeeder (const juce::File& pipe)
+            : worker ([this, path = pipe.getFullPathName().toStdString()]
+              {
+                  while (! stop.load())
+                  {
+                      const auto fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+
+                      if (fd >= 0)
+                      {
+                          [[maybe_unused]] const auto written = ::write (fd, "png", 3);
+                          ::close (fd);
+                      }
+
+                      juce::Thread::sleep (1);
+                  }
+              })
+        {
+        }
+
+        ~PipeFeeder()
+        {
+            stop = true;
+            worker.join();
+        }
+
+        std::atomic<bool> stop { false };
+        std::thread worker;
+    };
+
+    bool waitFor (std::function<bool()> condition)
+    {
+        for (int i = 0; i < 10000 && ! condition(); ++i)
+            juce::Thread::sleep (1);
+
+        return condition();
+    }
+}
+
 TEST_F (FilterThreadTest, StartingDuringAPass)
+{
+    // The unit-only cabinet's thumbnail is a pipe: the rebuild waits there until it is fed.
+    const auto thumbnail = gCabinetFolder.getChildFile ("ZetaC");
+    thumbnail.deleteFile();
+    ASSERT_EQ (::mkfifo (thumbnail.getFullPathName().toRawUTF8(), 0600), 0);
+
+    FilterThread thread;
+    handOver (thread, true);
+    PassListener told;
+    thread.addListener (&told);
+
+    // A filter request while the rebuild works lets it run.
+    thread.startFiltering (0);
+    thread.startFiltering (1);
+    EXPECT_EQ (thread.getMode(), 0);
+    EXPECT_FALSE (thread.threadShouldExit());
+
+    {
+        PipeFeeder feeder (thumbnail);
+        ASSERT_TRUE (told.ended.wait (10000));
+    }
+
+    EXPECT_TRUE (thread.getMergedList()[1].picture.toString().startsWith ("png"));
+    ASSERT_TRUE (waitFor ([&] { return ! thread.isThreadRunning(); }));
+    EXPECT_EQ (told.calls.load(), 1);
+
+    // A rebuild request during a pass stops it untold and starts again.
+    thread.startFiltering (0);
+    std::thread restart ([&] { thread.startFiltering (0); });
+    ASSERT_TRUE (waitFor ([&] { return thread.threadShouldExit(); }));
+
+    {
+        PipeFeeder feeder (thumbnail);
+        restart.join();
+        ASSERT_TRUE (told.ended.wait (10000));
+    }
+
+    ASSERT_TRUE (waitFor ([&] { return ! thread.isThreadRunning(); }));
+    EXPECT_EQ (told.calls.load(), 2);
+    thread.removeListener (&told);
+}
+
+TEST_F (FilterThreadTest, FilterRequestAfterARebuildEndedRunsAPass)
 {
     FilterThread thread;
     handOver (thread, true);
-    PassListener held;
-    held.holding = true;
-    thread.addListener (&held);
 
+    // A listener asking from the pass's own thread, as a screen does when told.
+    struct Asking : public FilterThread::Listener
+    {
+        void filterThreadFinished (FilterThread* t) override
+        {
+            if (++calls == 1)
+            {
+                t->setSearchText ("alpha");
+                t->startFiltering (1);
+            }
+            else
+            {
+                ended.signal();
+            }
+        }
+
+        std::atomic<int> calls { 0 };
+        juce::WaitableEvent ended;
+    } asking;
+
+    thread.addListener (&asking);
     thread.startFiltering (0);
-    ASSERT_TRUE (held.ended.wait (10000));
-
-    // A filter request lets the rebuild finish undisturbed.
-    thread.startFiltering (1);
-    EXPECT_TRUE (thread.isThreadRunning());
-    EXPECT_EQ (thread.getMode(), 0);
-    EXPECT_EQ (held.calls.load(), 1);
-
-    // A rebuild request stops the pass where it is and starts again.
-    thread.startFiltering (0);
-    ASSERT_TRUE (held.ended.wait (10000));
-    EXPECT_EQ (held.calls.load(), 2);
-
-    held.holding = false;
+    ASSERT_TRUE (asking.ended.wait (10000));
+    EXPECT_EQ (thread.getMode(), 1);
+    EXPECT_EQ (namesOf (thread.getFilteredList()).joinIntoString ("|"), "Alpha");
     thread.stopThread (5000);
-    thread.removeListener (&held);
+    thread.removeListener (&asking);
+
+    // From another thread, right after a rebuild has told its listeners.
+    PassListener told;
+    thread.addListener (&told);
+    thread.setSearchText ({});
+    thread.startFiltering (0);
+    ASSERT_TRUE (told.ended.wait (10000));
+    thread.setSearchText ("beta");
+    thread.startFiltering (1);
+    ASSERT_TRUE (told.ended.wait (10000));
+    EXPECT_EQ (namesOf (thread.getFilteredList()).joinIntoString ("|"), "Beta");
+    thread.stopThread (5000);
+    thread.removeListener (&told);
 }
 
 TEST_F (FilterThreadTest, StoppedPassTellsNoFurtherListener)

@@ -196,3 +196,40 @@ TEST (MicPositionerTest, DynamicMicrophoneTurnsWithThePosition)
     EXPECT_EQ (p.mMicKind, 0);
     EXPECT_FLOAT_EQ (p.mMicTransform.mat01, 0.0f);
 }
+
+#include "support/ControllerFixture.h"
+
+namespace
+{
+    class MicPositionerSlotTest : public ControllerFixture {};
+}
+
+TEST_F (MicPositionerSlotTest, SlotTableGivesTheMicrophoneKind)
+{
+    auto& controller = buildController();
+    MainTraitement::MicrophoneEntry named;
+    named.name = "Ribbon 121";
+    named.kind = 2;
+    controller.setMicrophoneEntry (8 + 3, named);          // instance B, slot 3
+    MainTraitement::MicrophoneEntry unnamed;
+    unnamed.kind = 2;
+    controller.setMicrophoneEntry (5, unnamed);            // instance A, slot 5
+    MainTraitement::MicrophoneEntry preview;
+    preview.name = "Big Condenser";
+    preview.kind = 9;                                      // above 3: the last kind
+    controller.setMicrophoneEntry (16 + 1, preview);
+
+    Placed placed (1.0f);
+    auto& p = placed.positioner;
+
+    struct Case { int slot, instance, kind; };
+    const Case cases[] = { { 3, 1, 2 }, { 5, 0, 1 }, { 1, 2, 3 } };
+
+    for (const auto& c : cases)
+    {
+        p.selectCabinetSlot (c.slot, c.instance);
+        EXPECT_EQ (p.mMicKind, c.kind) << c.slot << "/" << c.instance;
+        EXPECT_EQ (p.mSlot, c.slot);
+        EXPECT_EQ (p.mInstance, c.instance);
+    }
+}
