@@ -193,6 +193,55 @@ namespace
     }
 }
 
+namespace
+{
+    /** The entries of a catalogue list (computer or store), sorted by name, and their names
+        in the list's own order; the records' list pictures are moved over. */
+    std::shared_ptr<juce::Array<CabinetInfo>> catalogueEntries (juce::Array<CabinetRecord>& records, bool fromStore,
+                                                                juce::StringArray& names)
+    {
+        auto list = std::make_shared<juce::Array<CabinetInfo>>();
+        const auto defaultPicture = embeddedPicture ("cabimgdefault_png");
+        list->ensureStorageAllocated (records.size());
+
+        for (auto& record : records)
+        {
+            CabinetInfo info;
+            info.sizeCode = record.size;
+
+            if (fromStore)
+            {
+                info.sizeName = record.storeCategory;
+                info.storeValue = record.storeValue;
+            }
+            else
+            {
+                info.sizeName = getCabinetSizeName (record.size);
+                info.file = record.file;
+
+                // A code outside the table has no size name: listed under the catch-all.
+                if (info.sizeName.isEmpty())
+                    info.sizeName = listSeparator;
+            }
+
+            info.type = record.instrument;
+            info.name = record.name;
+            info.text = record.description;
+            info.text2 = record.recordingStudio;
+            info.list1 = record.microphones;
+            info.list2 = record.categories;
+            info.flag = 1;
+            info.picture = record.pictureC.isEmpty() ? defaultPicture : std::move (record.pictureC);
+            names.add (info.name);
+            list->add (std::move (info));
+        }
+
+        records.clear();
+        sortCabinetInfos (*list, 0, list->size() - 1);
+        return list;
+    }
+}
+
 //==============================================================================
 FilterThread::FilterThread (int threadPriority)
     : juce::Thread ("Filter Thread"),
@@ -370,36 +419,8 @@ bool FilterThread::setDeviceUserImpulses (const UserImpulseTable& table, int ban
 
 bool FilterThread::setComputerCabinets (juce::Array<CabinetRecord> records)
 {
-    auto list = std::make_shared<juce::Array<CabinetInfo>>();
     juce::StringArray names;
-    const auto defaultPicture = embeddedPicture ("cabimgdefault_png");
-    list->ensureStorageAllocated (records.size());
-
-    for (auto& record : records)
-    {
-        CabinetInfo info;
-        info.sizeCode = record.size;
-        info.sizeName = getCabinetSizeName (record.size);
-
-        // A code outside the table has no size name: listed under the catch-all.
-        if (info.sizeName.isEmpty())
-            info.sizeName = listSeparator;
-
-        info.type = record.instrument;
-        info.name = record.name;
-        info.text = record.description;
-        info.text2 = record.recordingStudio;
-        info.list1 = record.microphones;
-        info.list2 = record.categories;
-        info.flag = 1;
-        info.file = record.file;
-        info.picture = record.pictureC.isEmpty() ? defaultPicture : std::move (record.pictureC);
-        names.add (info.name);
-        list->add (std::move (info));
-    }
-
-    records.clear();
-    sortCabinetInfos (*list, 0, list->size() - 1);
+    auto list = catalogueEntries (records, false, names);
 
     if (! lockForHandOver ("FilterThread Err 02"))
         return false;
@@ -417,32 +438,11 @@ bool FilterThread::setComputerCabinets (juce::Array<CabinetRecord> records)
 
 bool FilterThread::setStoreCabinets (juce::Array<CabinetRecord> records)
 {
-    auto list = std::make_shared<juce::Array<CabinetInfo>>();
     juce::StringArray names, storeCategories;
-    const auto defaultPicture = embeddedPicture ("cabimgdefault_png");
-    list->ensureStorageAllocated (records.size());
+    auto list = catalogueEntries (records, true, names);
 
-    for (auto& record : records)
-    {
-        CabinetInfo info;
-        info.sizeCode = record.size;
-        info.sizeName = record.storeCategory;
-        info.type = record.instrument;
-        info.name = record.name;
-        info.text = record.description;
-        info.text2 = record.recordingStudio;
-        info.list1 = record.microphones;
-        info.list2 = record.categories;
-        info.flag = 1;
-        info.storeValue = record.storeValue;
-        info.picture = record.pictureC.isEmpty() ? defaultPicture : std::move (record.pictureC);
-        names.add (info.name);
-        storeCategories.addIfNotAlreadyThere (info.sizeName);
-        list->add (std::move (info));
-    }
-
-    records.clear();
-    sortCabinetInfos (*list, 0, list->size() - 1);
+    for (const auto& entry : *list)
+        storeCategories.addIfNotAlreadyThere (entry.sizeName);
 
     if (! lockForHandOver ("FilterThread Err 04"))
         return false;
