@@ -30,7 +30,7 @@ namespace
                                                                 juce::StringArray& names)
     {
         auto list = std::make_shared<juce::Array<CabinetInfo>>();
-        const auto defaultPicture = embeddedPicture ("cabimgdefault_png");
+        const auto defaultPicture = getEmbeddedResourceBytes ("cabimgdefault_png");
         list->ensureStorageAllocated (records.size());
 
         for (auto& record : records)

@@ -18,17 +18,6 @@ namespace FilterThreadData
         return empty;
     }
 
-    inline juce::MemoryBlock embeddedPicture (const char* name)
-    {
-        int size = 0;
-
-        if (const auto* data = findEmbeddedResource (name, size))
-            return { data, (size_t) size };
-
-        return {};
-    }
-
-
     inline bool sameFavourite (const CabinetInfo& a, const CabinetInfo& b)
     {
         return a.name == b.name && a.type == b.type;

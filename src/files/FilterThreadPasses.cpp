@@ -357,7 +357,7 @@ void FilterThread::buildList (const Sources& source, const juce::File& folder,
             }
 
             if (entry.picture.isEmpty())
-                entry.picture = embeddedPicture ("cabimgdefault_t_png");
+                entry.picture = getEmbeddedResourceBytes ("cabimgdefault_t_png");
 
             append (std::move (entry), category);
         }

@@ -16,16 +16,6 @@ namespace
 
     enum GeometryIndex { hauteur, hauteurCm, offsetY, crdMicX, crdMicY, crdMicXBack, crdMicYBack };
 
-    juce::MemoryBlock embeddedBytes (const char* name)
-    {
-        int size = 0;
-
-        if (const auto* data = findEmbeddedResource (name, size))
-            return { data, (size_t) size };
-
-        return {};
-    }
-
     juce::MemoryBlock fileBytesOr (const juce::File& file, const char* fallback)
     {
         juce::MemoryBlock bytes;
@@ -33,7 +23,7 @@ namespace
         if (file.existsAsFile() && file.loadFileAsData (bytes) && bytes.getSize() > 0)
             return bytes;
 
-        return embeddedBytes (fallback);
+        return getEmbeddedResourceBytes (fallback);
     }
 
     juce::File cabinetFolderFile (const juce::String& name, const juce::String& suffix)
@@ -168,9 +158,9 @@ void MicPositioner::loadCabinet (CabinetRecord record)
         else
         {
             mCabinet.geometry = defaultGeometry;
-            mCabinet.pictureF = embeddedBytes ("cabimgdefault_png");
-            mCabinet.pictureT = embeddedBytes ("cabimgdefault_t_png");
-            mCabinet.pictureB = embeddedBytes ("cabimgdefault_b_png");
+            mCabinet.pictureF = getEmbeddedResourceBytes ("cabimgdefault_png");
+            mCabinet.pictureT = getEmbeddedResourceBytes ("cabimgdefault_t_png");
+            mCabinet.pictureB = getEmbeddedResourceBytes ("cabimgdefault_b_png");
         }
     }
 
