@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "device/MicrophoneTable.h"
 #include "device/SharedRecords.h"
 #include "device/UserStore.h"
 #include "files/CabinetDspState.h"
@@ -151,6 +152,12 @@ public:
     /** Loads the stored account into mAccount; false when there is none. */
     bool loadStoredAccount();
 
+    // Editor services of the KR-404 family
+    /** A copy of the "UserImpulses" folder. */
+    juce::File getUserImpulseFolder() const;
+    /** Stores v as the store-mode flag and queues [25, v]. */
+    void setDeviceStoreMode (int v);
+
     juce::File getMakerFolder() const { return mMakerFolder; }
     juce::File getProgramFolder() const { return mProgramFolder; }
     juce::File getConfigFile() const { return mConfigFile; }
@@ -278,28 +285,20 @@ public:
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
 
+    // KR-404 editor state that outlives the editor (message thread)
+    std::atomic<uint8_t> mPresetDeviceMode { 1 };          // 1 the preset combo lists the unit's presets
+    std::array<juce::String, 3> mRememberedCabinetNames;  // by cab type: guitar, bass, user file
+    std::atomic<uint8_t> mStoreOpening { 0 };              // a store button is opening the store
+    juce::File mFileToStore;                              // handed to the memory manager by the preview send
+    MicrophoneTable mMicrophoneTable;
+
     // Cabinet files and browser lists (MainTraitementCabinets.cpp)
-    /** One microphone of a cabinet slot: entries 0-15 the unit's instances (instance x 8 +
-        slot), 16-23 the store preview's eight microphones. */
-    struct MicrophoneEntry
-    {
-        int number = 0;
-        juce::String name;
-        juce::String text;
-        int spare = 0;
-        int kind = 0;
-    };
-    static constexpr int numMicrophoneEntries = 24;
     /** Starts a pass of the global list builder when its last pass has ended and the
         catalogue thread is not in a pass. */
     void refreshFilterList();
     /** Reads the computer's cabinet packages again on a worker, then hands the list to
         both list builders (start-up, and after cabinets were installed). */
     void scanComputerCabinets();
-    MicrophoneEntry getMicrophoneEntry (int index) const;
-    void setMicrophoneEntry (int index, const MicrophoneEntry& entry);
-    mutable juce::CriticalSection mMicrophoneTableLock; // guards mMicrophoneTable
-    std::array<MicrophoneEntry, numMicrophoneEntries> mMicrophoneTable {};
     std::unique_ptr<juce::Thread> mCabinetScanThread;
 
     //==============================================================================

@@ -67,17 +67,3 @@ void MainTraitement::scanComputerCabinets()
     mCabinetScanThread = std::make_unique<ComputerCabinetScan> (*this);
     mCabinetScanThread->startThread();
 }
-
-MainTraitement::MicrophoneEntry MainTraitement::getMicrophoneEntry (int index) const
-{
-    const juce::ScopedLock sl (mMicrophoneTableLock);
-    return juce::isPositiveAndBelow (index, numMicrophoneEntries) ? mMicrophoneTable[(size_t) index] : MicrophoneEntry();
-}
-
-void MainTraitement::setMicrophoneEntry (int index, const MicrophoneEntry& entry)
-{
-    const juce::ScopedLock sl (mMicrophoneTableLock);
-
-    if (juce::isPositiveAndBelow (index, numMicrophoneEntries))
-        mMicrophoneTable[(size_t) index] = entry;
-}

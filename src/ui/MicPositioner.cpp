@@ -208,10 +208,12 @@ void MicPositioner::setCabinetInfo (CabinetRecord record)
 
 void MicPositioner::selectCabinetSlot (int slot, int instance)
 {
-    MainTraitement::MicrophoneEntry entry;
+    MicrophoneEntry entry;
 
     if (auto* controller = MainTraitement::getInstance())
-        entry = controller->getMicrophoneEntry (instance * 8 + slot);
+        if (juce::isPositiveAndBelow (instance, MicrophoneTable::numBlocks)
+            && juce::isPositiveAndBelow (slot, MicrophoneTable::microphonesPerBlock))
+            entry = controller->mMicrophoneTable.at (instance, slot);
 
     auto kind = juce::jlimit (0, 3, entry.kind);
     mSlot = slot;

@@ -207,17 +207,9 @@ namespace
 TEST_F (MicPositionerSlotTest, SlotTableGivesTheMicrophoneKind)
 {
     auto& controller = buildController();
-    MainTraitement::MicrophoneEntry named;
-    named.name = "Ribbon 121";
-    named.kind = 2;
-    controller.setMicrophoneEntry (8 + 3, named);          // instance B, slot 3
-    MainTraitement::MicrophoneEntry unnamed;
-    unnamed.kind = 2;
-    controller.setMicrophoneEntry (5, unnamed);            // instance A, slot 5
-    MainTraitement::MicrophoneEntry preview;
-    preview.name = "Big Condenser";
-    preview.kind = 9;                                      // above 3: the last kind
-    controller.setMicrophoneEntry (16 + 1, preview);
+    controller.mMicrophoneTable.at (1, 3) = { "Ribbon 121", "Ribbon 121", 2 };  // instance B, slot 3
+    controller.mMicrophoneTable.at (0, 5) = { "", "", 2 };                      // instance A, slot 5
+    controller.mMicrophoneTable.at (2, 1) = { "Big Condenser", "", 9 };         // preview; above 3: the last kind
 
     Placed placed (1.0f);
     auto& p = placed.positioner;
