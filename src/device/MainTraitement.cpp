@@ -149,6 +149,7 @@ MainTraitement::~MainTraitement()
 
     stopUsbLinkThreads();
     stopUsbDeviceList();
+    mCabinetScanThread.reset();
 
     if (--instanceCount == 0)
     {
@@ -186,6 +187,7 @@ void MainTraitement::start()
 
     startTimer (watchdogTimerId, watchdogPeriodMs);
     startTimer (deviceListTimerId, deviceListPeriodMs);
+    scanComputerCabinets();
 }
 
 bool MainTraitement::loadStoredAccount()

@@ -312,6 +312,15 @@ public:
     juce::File mLastPresetBackup;                          // this run's last backup of the unit
     std::unique_ptr<PresetBackupJob> mPresetBackupJob;
 
+    // Cabinet files and browser lists (MainTraitementCabinets.cpp)
+    /** Starts a pass of the global list builder when its last pass has ended and the
+        catalogue thread is not in a pass. */
+    void refreshFilterList();
+    /** Reads the computer's cabinet packages again on a worker, then hands the list to
+        both list builders (start-up, and after cabinets were installed). */
+    void scanComputerCabinets();
+    std::unique_ptr<juce::Thread> mCabinetScanThread;
+
     //==============================================================================
     void timerCallback (int timerID) override;
     void downloadFinished() override;
