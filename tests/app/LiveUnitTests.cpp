@@ -172,7 +172,7 @@ namespace
     };
 
     const SetupCase setupCases[] = {
-        { "KR404MidiChannel", Model::kr404, 1, Row::midiChannel, 17, 81, 3 },
+        { "KR404MidiChannel", Model::kr404, 1, Row::midiChannel, 5,  81, 3 },
         { "KR404Input",       Model::kr404, 1, Row::input,       5,  78, 8 },
         { "OrrelLoadbox",     Model::orrel, 6, Row::loadboxMode, 2,  91, 0 },
         { "VantaSpdif",       Model::vanta, 3, Row::spdifFreq,   2,  45, 0 },
@@ -262,3 +262,81 @@ TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
     EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return r[1] == 4 && r[2] == 3; }, 1000)) << describe (unit.receivedReports());
     EXPECT_EQ (controller.mFirmwareUpdateStart.load(), 1);
 }
+
+//==============================================================================
+namespace
+{
+    struct ModelCase { const char* label; Model model; int productType; };
+
+    const ModelCase everyModel[] = {
+        { "KR404", Model::kr404, 1 }, { "Orrel", Model::orrel, 6 },
+        { "Vanta", Model::vanta, 3 }, { "DXR",   Model::dxr,   4 },
+    };
+
+    class LiveSetupValues : public LiveShell, public ::testing::WithParamInterface<ModelCase> {};
+}
+
+TEST_P (LiveSetupValues, EverySettingTheUnitReportsShowsAnItem)
+{
+    const auto& c = GetParam();
+    auto& controller = buildShell();
+    auto& unit = addUnit (unitSettings (c.model, "S1"));
+    USBList::enumerateDevices();
+    ASSERT_TRUE (link (controller, unit, c.productType));
+    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+
+    std::vector<Row> rows;
+
+    for (int i = 0; i < SetupItems::numRows; ++i)
+        if ((Row) i != Row::brightness && SetupItems::getParameter ((Row) i, c.productType) >= 0)
+            rows.push_back ((Row) i);
+
+    // What the unit holds reaches the mirror: the screen shows exactly that.
+    ASSERT_TRUE (tickUntil ([&]
+    {
+        bool all = true;
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            for (auto row : rows)
+            {
+                const int parameter = SetupItems::getParameter (row, c.productType);
+                all = all && MirrorAccess::value (parameter) == m.parameters[(size_t) parameter];
+            }
+        });
+        return all;
+    }));
+
+    SetupComponent setup;
+    setup.timerCallback();
+
+    for (auto row : rows)
+    {
+        auto* list = setup.getComboBox (row);
+        ASSERT_NE (list, nullptr);
+        EXPECT_TRUE (list->isVisible()) << SetupItems::getCaption (row);
+        EXPECT_NE (list->getSelectedItemIndex(), -1)
+            << SetupItems::getCaption (row) << " = " << MirrorAccess::value (SetupItems::getParameter (row, c.productType));
+        EXPECT_FALSE (list->getText().isEmpty()) << SetupItems::getCaption (row);
+    }
+
+    // A value outside the row's list leaves it without a selection, and sends nothing back.
+    const auto row = rows.front();
+    const int parameter = SetupItems::getParameter (row, c.productType);
+    ReportCodec::Report report {};
+    report[1] = 1;
+    report[2] = (uint8_t) parameter;
+    report[3] = 40;
+    unit.clearLog();
+    unit.inject (report);
+    ASSERT_TRUE (eventually ([&] { return MirrorAccess::value (parameter) == 40; }));
+    setup.timerCallback();
+    EXPECT_EQ (setup.getComboBox (row)->getSelectedItemIndex(), -1);
+    EXPECT_TRUE (setup.getComboBox (row)->getText().isEmpty());
+    pass();
+    const auto log = settledLog (unit, 0);
+    EXPECT_TRUE (std::none_of (log.begin(), log.end(), [&] (const auto& r) { return isParameterReport (r, parameter); }))
+        << describe (log);
+}
+
+INSTANTIATE_TEST_SUITE_P (Models, LiveSetupValues, ::testing::ValuesIn (everyModel),
+                          [] (const auto& info) { return std::string (info.param.label); });
