@@ -466,8 +466,9 @@ void CorvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
 
     const bool enabled = box.isEnabled();
-    g.setColour (box.findColour (enabled && box.hasKeyboardFocus (false) ? juce::TextEditor::focusedOutlineColourId
-                                                                        : juce::ComboBox::outlineColourId));
+    const int outlineColourId = enabled && box.hasKeyboardFocus (false) ? (int) juce::TextEditor::focusedOutlineColourId
+                                                                        : (int) juce::ComboBox::outlineColourId;
+    g.setColour (box.findColour (outlineColourId));
     g.drawRect (0, 0, width, height);
 
     const float thickness = enabled ? (isButtonDown ? 1.2f : 0.5f) : 0.3f;

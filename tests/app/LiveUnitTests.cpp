@@ -139,6 +139,36 @@ TEST_F (LiveShell, PageKeysStepThroughTheUnitsAndWrapAround)
     controller.mLaunchedForUnit = 0;
 }
 
+TEST_F (LiveShell, MenuAndTitleNameTheModelTheUnitReports)
+{
+    auto& controller = buildShell();
+    juce::DocumentWindow window ("start", juce::Colours::grey, 0, false);
+    window.setContentNonOwned (main.get(), true);
+    addUnit (unitSettings (Model::kr404, "A1"));
+    auto& orrel = addUnit (unitSettings (Model::orrel, "B2"));
+    USBList::enumerateDevices();
+
+    // Discovery cannot tell the models apart; the title waits for the unit to say.
+    controller.selectUnit ("B2", 1, "Rig", orrel.getSocketPath());
+    main->timerCallback();
+    EXPECT_EQ (window.getName(), "Corvane Duzude");
+
+    controller.timerCallback (MainTraitement::watchdogTimerId);
+    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    main->timerCallback();
+    EXPECT_EQ (window.getName(), "Corvane Orrel - Rig");
+
+    const auto items = itemsOf (main->getMenuForIndex (deviceMenu, "Device"));
+    ASSERT_EQ (items.size(), 2u);
+    EXPECT_EQ (items[0].text, "A1 - KR-404");
+    EXPECT_EQ (items[1].text, "B2 - Orrel");
+
+    // A later pass of the enumeration keeps what the unit said.
+    USBList::enumerateDevices();
+    EXPECT_EQ (itemsOf (main->getMenuForIndex (deviceMenu, "Device"))[1].text, "B2 - Orrel");
+    window.clearContentComponent();
+}
+
 TEST_F (LiveShell, OneUnitOrAnUnknownUnitChangesNothing)
 {
     auto& controller = buildShell();
