@@ -542,10 +542,14 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
 
+    // Tabs in the program's texts take no room: drawn at the typeface's own tab width they
+    // would push each indented line past the label and wrap it into a second column.
+    const auto text = label.getText().removeCharacters ("\t");
+
     if (label.getName().startsWith (cabLabelPrefix))
-        g.drawText (label.getText(), area, label.getJustificationType(), false);
+        g.drawText (text, area, label.getJustificationType(), false);
     else
-        g.drawFittedText (label.getText(), area, label.getJustificationType(),
+        g.drawFittedText (text, area, label.getJustificationType(),
                           juce::jmax (1, (int) ((float) label.getHeight() / font.getHeight())),
                           label.getMinimumHorizontalScale());
 
