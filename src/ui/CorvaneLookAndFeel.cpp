@@ -661,7 +661,9 @@ void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
     attributed.append (text, UiResources::getFont (UiResources::regularTypeface, tooltipFontHeight()),
                        findColour (juce::TooltipWindow::textColourId));
 
+    // Laid out as getTooltipBounds measured it: a plain layout breaks the lines elsewhere,
+    // and its longer first line would run past the window's edge.
     juce::TextLayout layout;
-    layout.createLayout (attributed, (float) maxTooltipWidth);
+    layout.createLayoutWithBalancedLineLengths (attributed, (float) maxTooltipWidth);
     layout.draw (g, juce::Rectangle<float> (5.0f, 2.0f, (float) width - 5.0f, (float) height));
 }
