@@ -46,6 +46,16 @@ namespace
             return settings;
         }
 
+        /** One unit of the model, linked and past its link start (link mode 2). */
+        SimUnitServer& linkOneUnit (MainTraitement& controller, Model model, int productType)
+        {
+            auto& unit = addUnit (unitSettings (model, "S1"));
+            USBList::enumerateDevices();
+            EXPECT_TRUE (link (controller, unit, productType));
+            EXPECT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+            return unit;
+        }
+
         /** Runs writer passes and supervisor ticks until the condition holds. */
         template <typename Condition>
         bool tickUntil (Condition condition, int timeoutMs = 4000)
@@ -221,10 +231,8 @@ TEST_P (LiveSetup, ChangeReachesTheUnitAndAReportShowsWithoutEcho)
 {
     const auto& c = GetParam();
     auto& controller = buildShell();
-    auto& unit = addUnit (unitSettings (c.model, "S1"));
-    USBList::enumerateDevices();
-    ASSERT_TRUE (link (controller, unit, c.productType));
-    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    auto& unit = linkOneUnit (controller, c.model, c.productType);
+    ASSERT_FALSE (HasFailure());
 
     SetupComponent setup;
     auto* list = setup.getComboBox (c.row);
@@ -263,10 +271,8 @@ INSTANTIATE_TEST_SUITE_P (Models, LiveSetup, ::testing::ValuesIn (setupCases),
 TEST_F (LiveShell, BrightnessGoesToTheUnitAsAWholeNumber)
 {
     auto& controller = buildShell();
-    auto& unit = addUnit (unitSettings (Model::orrel, "S1"));
-    USBList::enumerateDevices();
-    ASSERT_TRUE (link (controller, unit, 6));
-    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    auto& unit = linkOneUnit (controller, Model::orrel, 6);
+    ASSERT_FALSE (HasFailure());
 
     SetupComponent setup;
     unit.clearLog();
@@ -279,10 +285,8 @@ TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
 {
     auto& controller = buildShell();
     controller.mAdvanced = 1;
-    auto& unit = addUnit (unitSettings (Model::kr404, "S1"));
-    USBList::enumerateDevices();
-    ASSERT_TRUE (link (controller, unit, 1));
-    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    auto& unit = linkOneUnit (controller, Model::kr404, 1);
+    ASSERT_FALSE (HasFailure());
 
     const auto items = itemsOf (main->getMenuForIndex (7, "Update"));
     ASSERT_EQ (items.size(), 1u);
@@ -310,10 +314,8 @@ TEST_P (LiveSetupValues, EverySettingTheUnitReportsShowsAnItem)
 {
     const auto& c = GetParam();
     auto& controller = buildShell();
-    auto& unit = addUnit (unitSettings (c.model, "S1"));
-    USBList::enumerateDevices();
-    ASSERT_TRUE (link (controller, unit, c.productType));
-    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    auto& unit = linkOneUnit (controller, c.model, c.productType);
+    ASSERT_FALSE (HasFailure());
 
     std::vector<Row> rows;
 
