@@ -261,7 +261,18 @@ int main()
     controller->start();
     const long ticksPerSecond = sysconf (_SC_CLK_TCK);
     const long before = programTicks();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (idleSeconds * 1000);
+    // The program's own loop blocks until a message comes; runDispatchLoopUntil would poll
+    // every millisecond and count its own wake-ups as the link's.
+    struct StopAfter : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    } stopper;
+    stopper.startTimer (idleSeconds * 1000);
+    juce::MessageManager::getInstance()->runDispatchLoop();
     const long used = programTicks() - before;
     std::printf ("linked and idle CPU          %.2f %% of one core over %d s (target < 1.5 %%)\n",
                  100.0 * (double) used / (double) (ticksPerSecond * idleSeconds), idleSeconds);
