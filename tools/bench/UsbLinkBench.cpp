@@ -162,9 +162,15 @@ namespace
     {
         const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
 
+        // Yields while it waits: a caller that spins without yielding keeps the CPU the
+        // scheduler woke the writer on, and the figure would measure the spin, not the link.
         while (! condition())
+        {
             if (Clock::now() > end)
                 return false;
+
+            std::this_thread::yield();
+        }
 
         return true;
     }
