@@ -18,7 +18,7 @@ namespace
     const juce::String downloadFirmwareText ("Incompatible firmware version.\nPlease download a new firmware and update your Corvane.");
     const juce::String updateFirmwareText ("Incompatible firmware version.\nPlease update your Corvane.");
     const juce::String oldVantaFirmwareText ("You need to update your firmware to use this Duzude version...");
-    const juce::String noUnitWindowTitle ("Corvane Duzude KR404 ");
+    const juce::String noUnitWindowTitle ("Corvane Duzude KR404");
     const juce::String noSerial ("FFFFFFFF");
 
     constexpr juce::int64 listGraceMs = 2000;

@@ -108,6 +108,9 @@ public:
     // The device list, written by the enumerator's pass.
     juce::Array<USBDeviceEntry> getDeviceList() const;
     void setDeviceList (const juce::Array<USBDeviceEntry>& list);
+    /** Records the model a listed unit has reported about itself, so that the list names it
+        rightly from then on (discovery cannot tell the models apart). */
+    void setListedUnitModel (const juce::String& serial, int productType);
 
     // Preset names, written by the USB reader.
     juce::String getPresetName (int slot) const;

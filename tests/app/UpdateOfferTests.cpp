@@ -143,7 +143,9 @@ TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
 
     {
         const juce::ScopedLock sl (updates.cabinetItemLock);
-        updates.cabinetItems.add (DownloadItem { DownloadItem::cabinet });
+        DownloadItem item;
+        item.kind = DownloadItem::cabinet;
+        updates.cabinetItems.add (item);
     }
 
     main->updateThreadFinished();

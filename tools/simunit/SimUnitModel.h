@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** The unit's side of the protocol: its own parameters, preset slots and
@@ -84,6 +85,9 @@ private:
     void copyPreset (int from, int to);
     void eraseCabinet (int list, int slot);
     void moveCabinet (int list, int from, int to);
+    std::vector<std::pair<int, int>> factorySetup() const;
+    void applyFactorySetup();
+    void sendSetupParameters (std::vector<ReportCodec::Report>& out);
 
     void fillPresetSlots();
     void storeHostPresetBlock (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);
