@@ -134,6 +134,7 @@ MainTraitement::~MainTraitement()
         buffer.reset();
 
     saveConfig();
+    saveStoredAccount();
 
     setQuitting();
     stopTimer (watchdogTimerId);
@@ -184,11 +185,6 @@ void MainTraitement::start()
 
     startTimer (watchdogTimerId, watchdogPeriodMs);
     startTimer (deviceListTimerId, deviceListPeriodMs);
-}
-
-bool MainTraitement::loadStoredAccount()
-{
-    return false;
 }
 
 void MainTraitement::addListener (Listener* listener)

@@ -1,11 +1,10 @@
 // The controller's services for the application shell: factory cabinet state,
-// firmware check, the factory reset start, the account check.
+// firmware check, the factory reset start.
 #include "device/MainTraitement.h"
 
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
-#include "web/StoreSession.h"
 
 namespace
 {
@@ -120,19 +119,4 @@ bool MainTraitement::verifyDevicePresets (int count, int)
 {
     // Nothing can match before the backup exists.
     return count == 0;
-}
-
-int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::String& password)
-{
-    const auto answer = mStoreLoginCheck != nullptr ? mStoreLoginCheck (login, password) : 0;
-
-    gInternetReachable = answer >= 2 ? 1 : 0;
-    gStoreLoggedIn = answer == 3 ? 1 : 0;
-    return answer;
-}
-
-void MainTraitement::logOut()
-{
-    mAccount = {};
-    gStoreLoggedIn = 0;
 }
