@@ -8,36 +8,7 @@
 #include "web/ConnectThread.h"
 #include "web/StoreSession.h"
 
-namespace
-{
-    /** A controller whose store address is the stand-in's, through "RemoteLocalConfig.txt". */
-    class AccountCheckTests : public StandInFixture
-    {
-    protected:
-        void SetUp() override
-        {
-            StandInFixture::SetUp();
-            dataDir.getProgramFolder().createDirectory();
-            ASSERT_TRUE (dataDir.getProgramFolder().getChildFile (FileNames::localConfigFileName)
-                             .replaceWithText (standIn->getBaseUrl()));
-            createMainTraitement();
-        }
-
-        void TearDown() override
-        {
-            deleteMainTraitement();
-            clearQuittingForTests();
-            gStoreLoggedIn = 0;
-            gInternetReachable = 0;
-            StandInFixture::TearDown();
-        }
-
-        MainTraitement& controller() { return *MainTraitement::getInstance(); }
-        juce::String log() { return controller().mLogFile->loadFileAsString(); }
-
-        TestDataDir dataDir;
-    };
-}
+using AccountCheckTests = ControllerWithStandIn;
 
 TEST_F (AccountCheckTests, BothFormsSendTheirKeysInOrderWithTheLoginEncoded)
 {

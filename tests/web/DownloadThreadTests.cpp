@@ -109,15 +109,14 @@ TEST_F (DownloadThreadTests, MemoryDownloadsReplaceTheBlockOnlyWhenWhole)
 
         EXPECT_EQ (thread.mDownloadStatus.load(), c.status) << (int) c.fault;
 
-        if (c.status == DownloadThread::complete)
-            EXPECT_EQ (block, expected);
-        else
-            EXPECT_EQ (block, juce::MemoryBlock ("untouched", 9));
+        const auto expectedBlock = c.status == DownloadThread::complete ? expected : juce::MemoryBlock ("untouched", 9);
+        EXPECT_EQ (block, expectedBlock);
+        EXPECT_EQ (log.contains ("Err 80"), c.logLine != nullptr);
 
         if (c.logLine != nullptr)
+        {
             EXPECT_TRUE (log.contains (c.logLine)) << c.logLine;
-        else
-            EXPECT_FALSE (log.contains ("Err 80"));
+        }
     }
 }
 

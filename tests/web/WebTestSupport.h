@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "support/TestDataDir.h"
+#include "device/AppState.h"
+#include "device/FileNames.h"
+#include "device/MainTraitement.h"
+#include "web/StoreSession.h"
 #include "web/WebRequest.h"
 #include "WebStandIn.h"
 
@@ -105,4 +109,33 @@ protected:
 
     ScratchFolder webFolder;
     std::unique_ptr<WebStandIn> standIn;
+};
+
+/** A controller whose store address is the stand-in's, through "RemoteLocalConfig.txt". */
+class ControllerWithStandIn : public StandInFixture
+{
+protected:
+    void SetUp() override
+    {
+        StandInFixture::SetUp();
+        dataDir.getProgramFolder().createDirectory();
+        ASSERT_TRUE (dataDir.getProgramFolder().getChildFile (FileNames::localConfigFileName)
+                         .replaceWithText (standIn->getBaseUrl()));
+        createMainTraitement();
+    }
+
+    void TearDown() override
+    {
+        deleteMainTraitement();
+        clearQuittingForTests();
+        clearStoreAccountTexts();
+        gStoreLoggedIn = 0;
+        gInternetReachable = 0;
+        StandInFixture::TearDown();
+    }
+
+    MainTraitement& controller() { return *MainTraitement::getInstance(); }
+    juce::String log() { return controller().mLogFile->loadFileAsString(); }
+
+    TestDataDir dataDir;
 };
