@@ -128,7 +128,8 @@ namespace
                      if (total > 0)
                          progress = (double) received / (double) total;
                  },
-                 [&thread] { return thread.threadShouldExit(); } };
+                 [&thread] { return thread.threadShouldExit(); },
+                 {} };
     }
 }
 

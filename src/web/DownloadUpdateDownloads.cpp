@@ -26,6 +26,7 @@ bool DownloadUpdateThread::downloadItem (DownloadItem& item, float progressStart
     mBytesReceived = 0;
     mBytesTotal = -1;
     mSecondsRemaining = -1.0;
+    RunningSums sums;
 
     WebTransfer::Progress progress {
         [this, started, progressStart, progressShare] (juce::int64 received, juce::int64 total)
@@ -42,17 +43,18 @@ bool DownloadUpdateThread::downloadItem (DownloadItem& item, float progressStart
                     mSecondsRemaining = elapsed * (double) (total - received) / (double) received;
             }
         },
-        [this] { return threadShouldExit(); }
+        [this] { return threadShouldExit(); },
+        // The sums of the bytes written, taken on the way rather than by reading the file again.
+        [&sums] (const void* data, size_t size) { sums.add (data, size); }
     };
 
     const auto expectedSize = (juce::int64) item.size;
     const auto sum1 = item.sum1, sum2 = item.sum2;
 
-    // Checked on the temporary file: nothing replaces the destination unless it is right.
-    auto verify = [expectedSize, sum1, sum2] (const juce::File& file)
+    // Checked before the temporary file replaces anything: an empty file never verifies.
+    auto verify = [expectedSize, sum1, sum2, &sums] (const juce::File& file)
     {
-        int s1 = 0, s2 = 0;
-        return file.getSize() == expectedSize && computeFileSums (file, s1, s2) == 0 && s1 == sum1 && s2 == sum2;
+        return file.getSize() == expectedSize && expectedSize > 0 && sums.first() == sum1 && sums.second() == sum2;
     };
 
     const auto result = WebTransfer::toFile (item.url, item.file, progress, verify);

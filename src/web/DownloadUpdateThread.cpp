@@ -154,6 +154,21 @@ void DownloadUpdateThread::setFirmwareVersionText (const juce::String& version)
     firmwareItems[0].version = version;
 }
 
+void DownloadUpdateThread::RunningSums::add (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    auto a = s1, b = s2;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        a += bytes[i];
+        b += a;
+    }
+
+    s1 = a;
+    s2 = b;
+}
+
 int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int& s2)
 {
     juce::FileInputStream in (file);
@@ -161,8 +176,8 @@ int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int&
     if (! in.openedOk() || in.getTotalLength() <= 0)
         return 1;
 
-    unsigned a = 0, b = 0;
-    juce::HeapBlock<unsigned char> buffer (65536);
+    RunningSums sums;
+    juce::HeapBlock<char> buffer (65536);
 
     for (;;)
     {
@@ -171,15 +186,11 @@ int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int&
         if (got <= 0)
             break;
 
-        for (int i = 0; i < got; ++i)
-        {
-            a = (a + buffer[i]) & 255;
-            b = (b + a) & 255;
-        }
+        sums.add (buffer.get(), (size_t) got);
     }
 
-    s1 = (int) a;
-    s2 = (int) b;
+    s1 = sums.first();
+    s2 = sums.second();
     return 0;
 }
 

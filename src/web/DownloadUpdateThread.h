@@ -54,6 +54,16 @@ public:
     /** The two running sums (mod 256) of a file: 0, or 1 when it is empty or unreadable. */
     static int computeFileSums (const juce::File& file, int& s1, int& s2);
 
+    /** Running sums carried over a block of bytes; wrapping 32-bit sums keep their value mod 256. */
+    struct RunningSums
+    {
+        void add (const void* data, size_t size);
+        int first() const  { return (int) (s1 & 255); }
+        int second() const { return (int) (s2 & 255); }
+
+        juce::uint32 s1 = 0, s2 = 0;
+    };
+
     void setCollectionKind (int kind) { collectionKind = kind; }
 
     /** One pass: the requested tasks in order, then the listeners (last added first). */

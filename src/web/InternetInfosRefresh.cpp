@@ -110,7 +110,7 @@ void InternetInfosThread::runRefresh (int numActions)
         const auto info = package.withFileExtension (".infocab");
         const auto address = gStoreBaseUrl + "veldmark_data/cabinets_info/" + UrlEncoding::encode (name) + ".infocab";
         const auto result = WebTransfer::toFile (juce::URL::createWithoutParsing (address), info,
-                                                 { {}, [this] { return threadShouldExit(); } });
+                                                 { {}, [this] { return threadShouldExit(); }, {} });
 
         switch (result.outcome)
         {

@@ -1,6 +1,9 @@
 #include "web/WebRequest.h"
 
 #include "web/UrlEncoding.h"
+#include "web/WebTransfer.h"
+
+#include <atomic>
 
 namespace
 {
@@ -25,28 +28,12 @@ juce::URL WebRequest::getUrl() const
 
 juce::String WebRequest::readText() const
 {
-    auto stream = WebStream::open (getUrl());
+    juce::MemoryBlock reply;
 
-    if (stream == nullptr)
+    if (! WebTransfer::toMemory (getUrl(), reply, {}).ok())
         return {};
 
-    juce::MemoryOutputStream out;
-    char buffer[8192];
-
-    for (;;)
-    {
-        const auto got = stream->read (buffer, (int) sizeof (buffer));
-
-        if (got <= 0)
-            break;
-
-        out.write (buffer, (size_t) got);
-    }
-
-    if (stream->wasCancelled())
-        return {};
-
-    return out.toUTF8();
+    return juce::String::fromUTF8 (static_cast<const char*> (reply.getData()), (int) reply.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> WebRequest::readXml() const
@@ -63,48 +50,4 @@ void WebRequest::setTimeoutMs (int milliseconds)
 int WebRequest::getTimeoutMs()
 {
     return timeoutMs.load();
-}
-
-//==============================================================================
-WebStream::WebStream (const juce::URL& url)
-    : stream (std::make_unique<juce::WebInputStream> (url, false)),
-      owner (juce::Thread::getCurrentThread())
-{
-    stream->withConnectionTimeout (WebRequest::getTimeoutMs());
-    stream->withNumRedirectsToFollow (WebRequest::maxRedirects);
-
-    if (owner != nullptr)
-        owner->addListener (this);
-}
-
-WebStream::~WebStream()
-{
-    // Removed under the thread's listener lock: no cancel can reach a deleted stream.
-    if (owner != nullptr)
-        owner->removeListener (this);
-}
-
-void WebStream::exitSignalSent()
-{
-    cancelled = true;
-    stream->cancel();
-}
-
-std::unique_ptr<WebStream> WebStream::open (const juce::URL& url)
-{
-    std::unique_ptr<WebStream> result (new WebStream (url));
-
-    // A stop asked before the listener was registered is seen here.
-    if (result->owner != nullptr && result->owner->threadShouldExit())
-        return nullptr;
-
-    if (! result->stream->connect (nullptr) || result->cancelled)
-        return nullptr;
-
-    const auto status = result->stream->getStatusCode();
-
-    if (status < 200 || status >= 300)
-        return nullptr;
-
-    return result;
 }

@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <memory>
 
 /** One GET request to the web service. The address is built from a base text (one of the
@@ -36,33 +35,4 @@ public:
 
 private:
     juce::String address;
-};
-
-/** An open GET stream that the calling thread's exit signal cancels, so that a thread
-    blocked in a request stops within its stop time-out instead of being killed. */
-class WebStream : private juce::Thread::Listener
-{
-public:
-    ~WebStream() override;
-
-    /** Opens and connects; null when there is no stream, the reply's status is not 2xx or
-        the calling thread has been asked to stop. */
-    static std::unique_ptr<WebStream> open (const juce::URL& url);
-
-    /** The announced length, -1 when the server gives none. */
-    juce::int64 getTotalLength() { return stream->getTotalLength(); }
-    int read (void* buffer, int bytes) { return stream->read (buffer, bytes); }
-    bool isExhausted() { return stream->isExhausted(); }
-    juce::int64 getPosition() { return stream->getPosition(); }
-
-    /** Whether the calling thread asked to stop while the stream was open. */
-    bool wasCancelled() const { return cancelled.load(); }
-
-private:
-    explicit WebStream (const juce::URL& url);
-    void exitSignalSent() override;
-
-    std::unique_ptr<juce::WebInputStream> stream;
-    juce::Thread* owner = nullptr;
-    std::atomic<bool> cancelled { false };
 };

@@ -4,11 +4,15 @@
 
 #include <functional>
 
-/** The transfer loop shared by the download threads: GET in 32,768-byte blocks. A file
-    is written to a temporary file beside its target and renamed over it only when the
-    reply is whole (and verified, when asked), so a failed download leaves the old file. */
+/** The transfer shared by every request: a GET through libcurl on the calling thread, whose
+    exit signal cancels it, with the connect and stall time-outs and the redirect limit of
+    WebRequest. JUCE's own curl stream copies its buffer down after every read and runs a
+    fast transfer at a fraction of libcurl's speed. A file is written to a temporary file
+    beside its target and renamed over it only when the reply is whole (and verified, when
+    asked), so a failed download leaves the old file. */
 namespace WebTransfer
 {
+    /** The output buffer of a file download. */
     static constexpr int blockSize = 32768;
 
     enum class Outcome
@@ -29,6 +33,8 @@ namespace WebTransfer
         std::function<void (juce::int64 received, juce::int64 total)> onBlock;
         /** Polled between blocks: true stops the transfer (it then counts as incomplete). */
         std::function<bool()> shouldStop;
+        /** Sees every received byte in order (e.g. for sums computed on the way). */
+        std::function<void (const void* data, size_t size)> onData;
     };
 
     struct Result

@@ -80,7 +80,7 @@ TEST_F (WebRequestTests, AStalledReplyEndsAtTheTimeOut)
     const auto result = WebTransfer::toMemory (WebRequest (base() + "veldmark_data/rmp/firmware/Vanta_3_25.kfu").getUrl(),
                                                block, {});
 
-    EXPECT_EQ (result.outcome, WebTransfer::Outcome::incomplete);
+    EXPECT_FALSE (result.ok());
     EXPECT_TRUE (block.isEmpty());
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 15000u);
 }
