@@ -156,17 +156,20 @@ void DownloadUpdateThread::setFirmwareVersionText (const juce::String& version)
 
 void DownloadUpdateThread::RunningSums::add (const void* data, size_t size)
 {
+    // Over n bytes: s1 gains their sum, s2 gains n * s1 + the sum of (n - i) * byte i. Both
+    // loops vectorise, where the byte-by-byte recurrence cannot.
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    auto a = s1, b = s2;
+    const auto n = (juce::uint32) size;
+    juce::uint32 sum = 0, weighted = 0;
 
-    for (size_t i = 0; i < size; ++i)
+    for (juce::uint32 i = 0; i < n; ++i)
     {
-        a += bytes[i];
-        b += a;
+        sum += bytes[i];
+        weighted += (n - i) * bytes[i];
     }
 
-    s1 = a;
-    s2 = b;
+    s2 += n * s1 + weighted;
+    s1 += sum;
 }
 
 int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int& s2)

@@ -12,6 +12,8 @@ namespace WebTransfer
     namespace
     {
         constexpr long lowSpeedLimitBytes = 100;
+        // Fewer, larger hand-overs from libcurl: its default of 16 kB costs a call and a write per block.
+        constexpr long receiveBufferBytes = 512 * 1024;
 
         void initialiseCurlOnce()
         {
@@ -62,6 +64,7 @@ namespace WebTransfer
                 // A reply that stalls (less than 100 bytes a second) for the time-out ends.
                 curl_easy_setopt (curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimitBytes);
                 curl_easy_setopt (curl, CURLOPT_LOW_SPEED_TIME, juce::jmax (1L, (timeoutMs + 999) / 1000));
+                curl_easy_setopt (curl, CURLOPT_BUFFERSIZE, receiveBufferBytes);
                 curl_easy_setopt (curl, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
                 curl_easy_setopt (curl, CURLOPT_WRITEDATA, this);
                 curl_easy_setopt (curl, CURLOPT_NOPROGRESS, 0L);

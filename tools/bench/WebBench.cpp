@@ -66,6 +66,7 @@ namespace
 
     double curlSeconds (const juce::String& url, const juce::File& target)
     {
+        target.deleteFile();
         auto* file = std::fopen (target.getFullPathName().toRawUTF8(), "wb");
         auto* curl = curl_easy_init();
         curl_easy_setopt (curl, CURLOPT_URL, url.toRawUTF8());
@@ -81,6 +82,8 @@ namespace
 
     double downloadThreadSeconds (const juce::String& url, const juce::File& target)
     {
+        // Every run writes a new file: replacing the last one's blocks is not counted.
+        target.deleteFile();
         DownloadThread thread ("bench download", -1);
         thread.setFileDownload (juce::URL::createWithoutParsing (url), target);
         const auto start = juce::Time::getMillisecondCounterHiRes();
