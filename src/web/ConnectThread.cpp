@@ -3,6 +3,7 @@
 #include "device/Log.h"
 #include "device/ProgramVersion.h"
 #include "web/AccountCheck.h"
+#include "web/ListenerCalls.h"
 #include "web/PasswordEncryption.h"
 #include "web/WebAddresses.h"
 #include "web/WebRequest.h"
@@ -87,27 +88,9 @@ void ConnectThread::run()
 
 void ConnectThread::notifyListeners()
 {
-    int count = 0;
-
-    {
-        const juce::ScopedLock sl (listenerLock);
-        count = listeners.size();
-    }
-
-    // Each listener is fetched under the lock and called outside it: a listener may
-    // wait for the message thread, which may be adding or removing one.
-    for (int i = count; --i >= 0;)
-    {
-        Listener* listener = nullptr;
-
-        {
-            const juce::ScopedLock sl (listenerLock);
-            listener = listeners[i];
-        }
-
-        if (listener != nullptr)
-            listener->connectThreadFinished (jobKind.load());
-    }
+    callListeners (listenerLock, listeners, true,
+                   [this] (Listener& l) { l.connectThreadFinished (jobKind.load()); },
+                   [] { return false; });
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "web/DownloadThread.h"
 
 #include "device/Log.h"
+#include "web/ListenerCalls.h"
 #include "web/UrlEncoding.h"
 #include "web/WebTransfer.h"
 
@@ -102,21 +103,8 @@ void DownloadThread::run()
 void DownloadThread::notifyListeners()
 {
     // The first registered first; a stop request ends the round.
-    for (int i = 0; ! threadShouldExit(); ++i)
-    {
-        Listener* listener = nullptr;
-
-        {
-            const juce::ScopedLock sl (listenerLock);
-
-            if (i >= listeners.size())
-                break;
-
-            listener = listeners.getUnchecked (i);
-        }
-
-        listener->downloadFinished();
-    }
+    callListeners (listenerLock, listeners, false, [] (Listener& l) { l.downloadFinished(); },
+                   [this] { return threadShouldExit(); });
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ProgramVersion.h"
+#include "web/ListenerCalls.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
 #include "web/WebAddresses.h"
@@ -226,16 +227,8 @@ void DownloadUpdateThread::run()
 
 void DownloadUpdateThread::notifyListeners()
 {
-    int count = 0;
-
-    {
-        const juce::ScopedLock sl (listenerLock);
-        count = listeners.size();
-    }
-
-    for (int i = count; --i >= 0 && ! threadShouldExit();)
-        if (auto* listener = getListener (i))
-            listener->downloadFinished();
+    callListeners (listenerLock, listeners, true, [] (Listener& l) { l.downloadFinished(); },
+                   [this] { return threadShouldExit(); });
 }
 
 std::unique_ptr<juce::XmlElement> DownloadUpdateThread::fetchUpdateList()

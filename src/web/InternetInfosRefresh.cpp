@@ -6,10 +6,8 @@
 #include "web/CabinetUnpack.h"
 #include "web/DownloadUpdateThread.h"
 #include "web/StoreCatalogue.h"
-#include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
 #include "web/WebAddresses.h"
-#include "web/WebRequest.h"
 #include "web/WebTransfer.h"
 
 namespace
@@ -25,25 +23,10 @@ namespace
 
 void InternetInfosThread::runRefresh (int numActions)
 {
-    const auto account = getStoreAccountTexts();
-    const auto reply = WebRequest (gApiBaseUrl + "&opt=lic")
-                           .withParameter ("login", account.login)
-                           .withParameter ("pwdR", account.pwdR)
-                           .readText();
-
-    if (reply == "false")
-    {
-        debugLog ("Err 620");
-        return;
-    }
-
-    auto document = juce::parseXML (reply);
+    auto document = StoreCatalogue::requestStoreList ("Err 620", "Err 621");
 
     if (document == nullptr)
-    {
-        debugLog ("Err 621");
         return;
-    }
 
     auto* products = document->getChildByName ("products");
 

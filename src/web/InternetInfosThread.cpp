@@ -3,6 +3,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "web/AccountCheck.h"
+#include "web/ListenerCalls.h"
 #include "web/StoreCatalogue.h"
 #include "web/StoreSession.h"
 #include "web/WebAddresses.h"
@@ -219,25 +220,7 @@ void InternetInfosThread::runPass()
 
 void InternetInfosThread::notifyListeners()
 {
-    int count = 0;
-
-    {
-        const juce::ScopedLock sl (listenerLock);
-        count = listeners.size();
-    }
-
-    for (int i = count; --i >= 0;)
-    {
-        Listener* listener = nullptr;
-
-        {
-            const juce::ScopedLock sl (listenerLock);
-            listener = listeners[i];
-        }
-
-        if (listener != nullptr)
-            listener->handleStoreInfos();
-    }
+    callListeners (listenerLock, listeners, true, [] (Listener& l) { l.handleStoreInfos(); }, [] { return false; });
 }
 
 void InternetInfosThread::fetchVersionTexts()
@@ -372,31 +355,6 @@ void InternetInfosThread::runCategories()
     mCategories = categories;
 }
 
-namespace
-{
-    std::unique_ptr<juce::XmlElement> requestStoreList (const char* refusedLog, const char* noDocumentLog)
-    {
-        const auto account = getStoreAccountTexts();
-        const auto reply = WebRequest (gApiBaseUrl + "&opt=lic")
-                               .withParameter ("login", account.login)
-                               .withParameter ("pwdR", account.pwdR)
-                               .readText();
-
-        if (reply == "false")
-        {
-            debugLog ("%s", refusedLog);
-            return nullptr;
-        }
-
-        auto document = juce::parseXML (reply);
-
-        if (document == nullptr)
-            debugLog ("%s", noDocumentLog);
-
-        return document;
-    }
-}
-
 void InternetInfosThread::runStoreList()
 {
     {
@@ -405,7 +363,7 @@ void InternetInfosThread::runStoreList()
         mStoreItems.clear();
     }
 
-    auto document = requestStoreList ("Err 640", "Err 641");
+    auto document = StoreCatalogue::requestStoreList ("Err 640", "Err 641");
 
     if (document == nullptr)
         return;

@@ -2,7 +2,10 @@
 
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
+#include "web/WebAddresses.h"
+#include "web/WebRequest.h"
 
 namespace StoreCatalogue
 {
@@ -66,6 +69,28 @@ namespace StoreCatalogue
             failure = PackageFailure::noRoot;
 
         return root;
+    }
+
+    std::unique_ptr<juce::XmlElement> requestStoreList (const char* refusedLog, const char* noDocumentLog)
+    {
+        const auto account = getStoreAccountTexts();
+        const auto reply = WebRequest (gApiBaseUrl + "&opt=lic")
+                               .withParameter ("login", account.login)
+                               .withParameter ("pwdR", account.pwdR)
+                               .readText();
+
+        if (reply == "false")
+        {
+            debugLog ("%s", refusedLog);
+            return nullptr;
+        }
+
+        auto document = juce::parseXML (reply);
+
+        if (document == nullptr)
+            debugLog ("%s", noDocumentLog);
+
+        return document;
     }
 
     juce::Time parseDate (const juce::String& text, const juce::String& fallback)

@@ -19,6 +19,10 @@ namespace StoreCatalogue
     /** A reply's boolean: true when its first non-blank character is 1, t, T, y or Y. */
     bool isTrue (const juce::String& value);
 
+    /** The store list ("opt=lic") for the stored account; null, with refusedLog logged for the
+        reply "false" and noDocumentLog for a reply that does not parse. */
+    std::unique_ptr<juce::XmlElement> requestStoreList (const char* refusedLog, const char* noDocumentLog);
+
     /** Reads one product of the store list into a record and a store item; false (logged)
         when it is not shown. */
     bool readProduct (const juce::XmlElement& product, float taxRate,
