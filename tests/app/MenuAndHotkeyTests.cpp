@@ -91,7 +91,9 @@ TEST_F (Menus, UserMenuFollowsTheSignedInAccount)
             EXPECT_EQ (reset.has_value(), type == 3 || type == 4) << "model " << type;
 
             if (reset.has_value())
+            {
                 EXPECT_EQ (reset->enabled, signedIn);
+            }
         }
     }
 
