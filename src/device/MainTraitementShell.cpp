@@ -114,9 +114,3 @@ void MainTraitement::setOperationState (int state)
 {
     mOperationState = state;
 }
-
-bool MainTraitement::verifyDevicePresets (int count, int)
-{
-    // Nothing can match before the backup exists.
-    return count == 0;
-}
