@@ -330,8 +330,7 @@ void MainComponent::openSignInDialog()
 
         if (answer == ConnectThread::accepted)
         {
-            controller->mAccount.login = login;
-            controller->mAccount.password = password;
+            controller->storeAcceptedLogin (login, password);
             refreshWindowTitle();
             return;
         }

@@ -224,7 +224,7 @@ bool MainComponent::offerUpdates (MainTraitement& c)
     if (! updateReady || c.mFirmwareUpdateStart != 0 || isOpenDialogModal())
         return false;
 
-    const auto programState = updates.programItem.state;
+    const auto programState = updates.programItem.state.load();
     auto& firmwareItem = updates.firmwareItems[0];
 
     if (programState == DownloadItem::newerAvailable)
@@ -243,8 +243,8 @@ bool MainComponent::offerUpdates (MainTraitement& c)
     }
     else if (firmwareItem.state == DownloadItem::unknown && findNewerFirmwareFile())
     {
-        firmwareItem.version = juce::String (newestLocalFirmwareMajor) + "."
-                             + (newestLocalFirmwareMinor < 10 ? "0" : "") + juce::String (newestLocalFirmwareMinor);
+        updates.setFirmwareVersionText (juce::String (newestLocalFirmwareMajor) + "."
+                                        + (newestLocalFirmwareMinor < 10 ? "0" : "") + juce::String (newestLocalFirmwareMinor));
         return offer (ShellWindows::createUpdate (3, true), 15);
     }
 

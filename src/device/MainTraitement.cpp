@@ -135,6 +135,7 @@ MainTraitement::~MainTraitement()
         buffer.reset();
 
     saveConfig();
+    saveStoredAccount();
 
     setQuitting();
     stopTimer (watchdogTimerId);
@@ -188,11 +189,6 @@ void MainTraitement::start()
     startTimer (watchdogTimerId, watchdogPeriodMs);
     startTimer (deviceListTimerId, deviceListPeriodMs);
     scanComputerCabinets();
-}
-
-bool MainTraitement::loadStoredAccount()
-{
-    return false;
 }
 
 void MainTraitement::addListener (Listener* listener)

@@ -164,6 +164,10 @@ public:
 
     /** Loads the stored account into mAccount; false when there is none. */
     bool loadStoredAccount();
+    /** A log-in accepted by a log-in window: the account in use, saved as the default user. */
+    void storeAcceptedLogin (const juce::String& login, const juce::String& password);
+    /** Saves the account in use with its favourites and search settings (shut-down). */
+    void saveStoredAccount();
 
     // Editor services of the KR-404 family
     /** A copy of the "UserImpulses" folder. */
@@ -279,8 +283,6 @@ public:
     int mPackageFirmwareMinor = 0;
     std::array<juce::StringArray, 2> mKRDefaultCabinets;  // the names auto-loading takes
     std::array<juce::StringArray, 2> mVantaDefaultCabinets;
-    /** The account service's answer (0 to 3) for a login and password; none answers 0. */
-    std::function<int (const juce::String&, const juce::String&)> mStoreLoginCheck;
 
     // Log
     std::unique_ptr<juce::File> mLogFile;

@@ -14,7 +14,7 @@ namespace
             auto& updates = getDownloadUpdateThread();
             updates.programItem = {};
             updates.firmwareItems = {};
-            const juce::ScopedLock sl (updates.cabinetItemLock);
+            const juce::ScopedLock sl (updates.itemLock);
             updates.cabinetItems.clear();
         }
 
@@ -142,10 +142,8 @@ TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
     auto& updates = getDownloadUpdateThread();
 
     {
-        const juce::ScopedLock sl (updates.cabinetItemLock);
-        DownloadItem item;
-        item.kind = DownloadItem::cabinet;
-        updates.cabinetItems.add (item);
+        const juce::ScopedLock sl (updates.itemLock);
+        updates.cabinetItems.add (DownloadItem { DownloadItem::cabinet });
     }
 
     main->updateThreadFinished();
