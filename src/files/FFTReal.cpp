@@ -125,11 +125,31 @@ void FFTReal<T>::inverse (const T* f, T* x) noexcept
     finalPasses (destination, x);
 }
 
+namespace
+{
+    /** One butterfly of the inverse pass: q is a packed spectrum of 2n points, a and b
+        receive the doubled packed spectra of its even and odd samples (n points each). */
+    template <typename T>
+    inline void splitBin (const T* __restrict q, T* __restrict a, T* __restrict b, int n, int h, int k, T c, T s) noexcept
+    {
+        const T qk = q[k];
+        const T qnk = q[n - k];
+        const T qi = q[n + k];
+        const T qi2 = q[2 * n - k];
+
+        a[k] = qk + qnk;
+        a[h + k] = qi - qi2;
+
+        const T vr = qk - qnk;
+        const T vi = -qi - qi2;
+        b[k] = c * vr - s * vi;
+        b[h + k] = -(s * vr + c * vi);
+    }
+}
+
 template <typename T>
 void FFTReal<T>::combinePass (const T* source, T* destination, int pass) noexcept
 {
-    // Splits each packed spectrum of 2n points into the (doubled) packed spectra of its
-    // even and odd samples, n points each.
     const int n = 1 << pass;
     const int h = n >> 1;
     const bool useOscillator = pass > tablePassLimit;
@@ -148,36 +168,19 @@ void FFTReal<T>::combinePass (const T* source, T* destination, int pass) noexcep
         b[h] = 2 * q[n + h];
 
         if (osc != nullptr)
+        {
             osc->reset();
 
-        for (int k = 1; k < h; ++k)
-        {
-            T c, s;
-
-            if (osc != nullptr)
+            for (int k = 1; k < h; ++k)
             {
                 osc->step();
-                c = (T) osc->c;
-                s = (T) osc->s;
+                splitBin (q, a, b, n, h, k, (T) osc->c, (T) osc->s);
             }
-            else
-            {
-                c = cosines[k];
-                s = cosines[h - k];
-            }
-
-            const T qk = q[k];
-            const T qnk = q[n - k];
-            const T qi = q[n + k];
-            const T qi2 = q[2 * n - k];
-
-            a[k] = qk + qnk;
-            a[h + k] = qi - qi2;
-
-            const T vr = qk - qnk;
-            const T vi = -qi - qi2;
-            b[k] = c * vr - s * vi;
-            b[h + k] = -(s * vr + c * vi);
+        }
+        else
+        {
+            for (int k = 1; k < h; ++k)
+                splitBin (q, a, b, n, h, k, cosines[k], cosines[h - k]);
         }
     }
 }
