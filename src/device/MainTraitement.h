@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-#include "device/ProductType.h"
 #include "device/SharedRecords.h"
 #include "device/UserStore.h"
 #include "files/CabinetDspState.h"
@@ -18,6 +17,7 @@
 #include <vector>
 
 class FilterThread;
+enum class ProductFamily;
 
 /** One factory preset of the model in use. */
 struct FactoryPreset

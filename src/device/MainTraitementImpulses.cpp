@@ -2,6 +2,7 @@
 
 #include "device/ImageLayouts.h"
 #include "device/Log.h"
+#include "device/ProductType.h"
 #include "files/ImageSums.h"
 #include "files/ImpulseResampler.h"
 #include "usb/USBThread.h"

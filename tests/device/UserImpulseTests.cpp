@@ -3,6 +3,7 @@
 #include "device/FileNames.h"
 #include "device/ImageLayouts.h"
 #include "device/ImageSumChecks.h"
+#include "device/ProductType.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

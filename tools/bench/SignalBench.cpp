@@ -4,6 +4,7 @@
 
 #include "device/ImageLayouts.h"
 #include "device/MainTraitement.h"
+#include "device/ProductType.h"
 #include "files/FFTReal.h"
 #include "files/Fix_2048_FFT.h"
 #include "files/ImpulseResampler.h"
