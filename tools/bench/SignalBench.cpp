@@ -557,24 +557,27 @@ namespace
         files.add (writeKur (folder, "spectral.kur", 1, true));
         files.add (writeKur (folder, "kind2.kur", 2, false));
 
-        std::printf ("User impulse, file to image (p99 of 200 runs, ms)        KR-404    Vanta    JUCE reader alone   ratio\n");
-        double worst = 0.0;
+        std::printf ("User impulse, file to image, ms over 200 runs   KR-404 p99 (median)   Vanta p99 (median)   JUCE reader alone p99   ratio of p99\n");
+        double worst = 0.0, worstMedian = 0.0;
 
         for (const auto& file : files)
         {
-            double p[2] {};
+            double p[2] {}, m[2] {};
             int column = 0;
 
             for (auto family : { ProductFamily::kr404, ProductFamily::vanta })
             {
-                p[column++] = p99 (timeCalls ([&]
+                const auto times = timeCalls ([&]
                 {
                     juce::MemoryBlock image;
                     controller.buildUserImpulseImage (family, file, "Bench", image);
-                }, 200));
+                }, 200);
+                p[column] = p99 (times);
+                m[column++] = median (times);
             }
 
             worst = std::max ({ worst, p[0], p[1] });
+            worstMedian = std::max ({ worstMedian, m[0], m[1] });
             double reader = 0.0;
 
             if (file.getFileExtension() != ".kur")
@@ -593,11 +596,12 @@ namespace
                 }, 200));
             }
 
-            std::printf ("  %-52s %7.3f  %7.3f   %10.3f        %s\n", file.getFileName().toRawUTF8(), p[0], p[1], reader,
+            std::printf ("  %-44s %7.3f (%6.3f)     %7.3f (%6.3f)   %10.3f            %s\n", file.getFileName().toRawUTF8(),
+                         p[0], m[0], p[1], m[1], reader,
                          reader > 0 ? juce::String ("x" + juce::String (std::max (p[0], p[1]) / reader, 2)).toRawUTF8() : "-");
         }
 
-        std::printf ("  worst p99 %.3f ms   [target < 5 ms]\n", worst);
+        std::printf ("  worst p99 %.3f ms, worst median %.3f ms   [target: p99 < 5 ms]\n", worst, worstMedian);
     }
 }
 
