@@ -19,6 +19,7 @@
 
 class FilterThread;
 class PresetBackupJob;
+enum class ProductFamily;
 
 /** One factory preset of the model in use. */
 struct FactoryPreset
@@ -325,6 +326,31 @@ public:
         both list builders (start-up, and after cabinets were installed). */
     void scanComputerCabinets();
     std::unique_ptr<juce::Thread> mCabinetScanThread;
+
+    //==============================================================================
+    // Cabinet images and user impulses. The builders append to result and return whether
+    // they built an image; a source must be a whole full 96000 Hz image (byte 0 = 8).
+    static bool computeCabinetChecksums (juce::MemoryBlock& image);
+    static bool buildCabinetPosition96k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
+                                         int microphone, int side);
+    static bool buildCabinetPosition48k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
+                                         int microphone, int side);
+    static bool buildCabinetImage48k (const juce::MemoryBlock& source, juce::MemoryBlock& result);
+
+    /** Fills 1,792 floats from a WAV or AIFF recording at targetRate; fails with the reason. */
+    static juce::Result readImpulseAudioFile (const juce::File& file, float* buffer, int targetRate);
+    /** Fills 1,792 floats from a ".kur" file; 0, or 1 when it cannot be read. */
+    int readKurImpulse (const juce::File& file, float* buffer, int record, bool resample);
+    /** The user impulse image of a family (16,235 or 2,787 bytes), or the reason it cannot be built. */
+    juce::Result buildUserImpulseImage (ProductFamily family, const juce::File& file,
+                                        const juce::String& name, juce::MemoryBlock& image);
+    juce::Result writeUserImpulseKR (int kind, const juce::File& file, int destinationA, int destinationB,
+                                     const juce::String& name, bool direct);
+    juce::Result writeUserImpulse (int kind, const juce::File& file, int destinationA, int destinationB,
+                                   const juce::String& name, bool direct);
+    void scanUserImpulseFolder();
+
+    juce::CriticalSection mSignalLock; // guards mFft, mFftBuffers and mCabinetDsp
 
     //==============================================================================
     void timerCallback (int timerID) override;
