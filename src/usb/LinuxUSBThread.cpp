@@ -99,6 +99,7 @@ void LinuxUSBThread::run()
         }
 
         setConnected (false);
+        interruptTransfer();
         setDevice (nullptr);
     }
 }

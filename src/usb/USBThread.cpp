@@ -207,7 +207,7 @@ void USBThread::requestCabinetErase (int slot, int value)
 bool USBThread::hasPendingRequests() const
 {
     return commandsPending.load() || parametersPending.load() || multiBytePending.load()
-        || transferStart.load() || transferSendNext.load();
+        || transferStart.load() || transferSendNext.load() || runningTransferId.load() != 0;
 }
 
 void USBThread::setProgress (float ratio)
@@ -240,6 +240,7 @@ void USBThread::resetRequests()
 
 void USBThread::clearTransferState()
 {
+    interruptTransfer();
     transferWaiting = false;
     transferSendNext = false;
     transferStart = false;
@@ -324,6 +325,8 @@ void USBThread::runPass()
 
         sendSlotRequest();
     }
+
+    runTransferStep (controller->mProductType.load());
 }
 
 void USBThread::sendCommands()

@@ -479,7 +479,7 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
     {
         case Event::operationFinished:
             if (writer != nullptr)
-                writer->clearTransferState();
+                writer->endTransfer (USBThread::TransferEnd::closed);
 
             broadcastAction ("CommandFinOperation");
             operationFinished = true;
@@ -554,7 +554,7 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
 
         case Event::transferAborted:
             if (writer != nullptr)
-                writer->clearTransferState();
+                writer->endTransfer (USBThread::TransferEnd::refused);
             return;
 
         default:

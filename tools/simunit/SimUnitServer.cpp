@@ -1,5 +1,6 @@
 #include "SimUnitServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -247,13 +248,45 @@ bool SimUnitServer::readFrom (size_t index)
             return true;
         }
 
+        waitForFrame();
         broadcast (model.handle (report));
+        applyModelFaults();
 
         if (index >= connections.size())
             return true;
     }
 
     return true;
+}
+
+void SimUnitServer::waitForFrame()
+{
+    const int period = framePeriodUs.load();
+
+    if (period <= 0)
+        return;
+
+    const auto now = std::chrono::steady_clock::now();
+
+    if (nextFrame > now)
+        std::this_thread::sleep_until (nextFrame);
+
+    nextFrame = std::max (nextFrame, now) + std::chrono::microseconds (period);
+}
+
+void SimUnitServer::applyModelFaults()
+{
+    if (model.silenceRequested)
+    {
+        model.silenceRequested = false;
+        silent = true;
+    }
+
+    if (model.vanishRequested)
+    {
+        model.vanishRequested = false;
+        closeAll();
+    }
 }
 
 void SimUnitServer::serviceLoop()
@@ -280,9 +313,19 @@ void SimUnitServer::serviceLoop()
             continue;
         }
 
-        ::poll (fds.data(), fds.size(), pollPeriodMs);
+        int timeoutMs = pollPeriodMs;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (const auto deadline = model.nextDeadline())
+                timeoutMs = (int) std::clamp<long long> (std::chrono::duration_cast<std::chrono::milliseconds> (*deadline - std::chrono::steady_clock::now()).count(), 0, pollPeriodMs);
+        }
+
+        ::poll (fds.data(), fds.size(), timeoutMs);
 
         const std::lock_guard<std::mutex> guard (lock);
+        broadcast (model.tick (std::chrono::steady_clock::now()));
 
         for (const auto& p : fds)
         {

@@ -50,6 +50,9 @@ public:
 
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
 
+    /** The unit takes one host report per frame of this length (1 ms as a USB frame; 0: at once). */
+    void setFramePeriodMicroseconds (int period) { framePeriodUs = period; }
+
     /** Called on the server's thread for every report as it arrives (set before start). */
     void setReportObserver (std::function<void (const ReportCodec::Report&)> observer) { reportObserver = std::move (observer); }
 
@@ -59,6 +62,8 @@ private:
     bool readFrom (size_t index);
     void broadcast (const std::vector<ReportCodec::Report>& reports);
     void closeAll();
+    void waitForFrame();
+    void applyModelFaults();
     std::string descriptorFrame() const;
 
     struct Connection
@@ -79,6 +84,8 @@ private:
     std::atomic<bool> silent { false };
     std::atomic<int> vanishCountdown { 0 };
     std::atomic<int> heartbeatPeriodMs { 1000 };
+    std::atomic<int> framePeriodUs { 1000 };
+    std::chrono::steady_clock::time_point nextFrame;
     std::chrono::steady_clock::time_point lastHeartbeat;
     std::function<void (const ReportCodec::Report&)> reportObserver;
 };
