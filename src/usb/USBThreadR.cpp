@@ -541,7 +541,10 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
                 controller->mLastAckTime = nowMs();
 
             if (writer != nullptr && writer->transferWaiting.exchange (false))
+            {
                 writer->transferSendNext = true;
+                writer->notify(); // the next step goes at once, not at the writer's next pass
+            }
 
             if (kr && writer != nullptr)
             {

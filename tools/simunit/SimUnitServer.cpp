@@ -5,6 +5,7 @@
 #include <cstring>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@ namespace
 {
     constexpr int pollPeriodMs = 10;
     constexpr int listenBacklog = 8;
+    constexpr size_t intakeBytes = 8 * ReportCodec::reportSize;
 }
 
 SimUnitServer::SimUnitServer (SimUnitModel::Settings settings, std::string path)
@@ -228,50 +230,69 @@ bool SimUnitServer::readFrom (size_t index)
     if (got > 0)
         c.pending.insert (c.pending.end(), buffer, buffer + got);
 
-    while (c.pending.size() >= (size_t) ReportCodec::reportSize)
-    {
-        ReportCodec::Report report {};
-        std::copy_n (c.pending.begin(), ReportCodec::reportSize, report.begin());
-        c.pending.erase (c.pending.begin(), c.pending.begin() + ReportCodec::reportSize);
-
-        if (reportObserver)
-            reportObserver (report);
-
-        {
-            const std::lock_guard<std::mutex> guard (logLock);
-            log.push_back (report);
-        }
-
-        if (vanishCountdown.load() > 0 && --vanishCountdown == 0)
-        {
-            closeAll();
-            return true;
-        }
-
-        waitForFrame();
-        broadcast (model.handle (report));
-        applyModelFaults();
-
-        if (index >= connections.size())
-            return true;
-    }
-
     return true;
 }
 
-void SimUnitServer::waitForFrame()
+bool SimUnitServer::hasWholeReport() const
 {
-    const int period = framePeriodUs.load();
+    for (const auto& c : connections)
+        if (c.pending.size() >= (size_t) ReportCodec::reportSize)
+            return true;
 
-    if (period <= 0)
-        return;
+    return false;
+}
 
-    const auto now = std::chrono::steady_clock::now();
+void SimUnitServer::takeDueReports()
+{
+    // One report per frame, as the unit's USB endpoint takes them; with no frame, all at once.
+    while (hasWholeReport())
+    {
+        const int period = framePeriodUs.load();
+        const auto now = std::chrono::steady_clock::now();
 
-    if (nextFrame > now)
-        std::this_thread::sleep_until (nextFrame);
+        if (period > 0 && now < nextFrame)
+            return;
 
-    nextFrame = std::max (nextFrame, now) + std::chrono::microseconds (period);
+        // Frames keep a fixed grid: the next report goes at the first boundary after this one.
+        if (period > 0)
+        {
+            const auto step = std::chrono::microseconds (period);
+            nextFrame += step;
+
+            if (nextFrame <= now)
+                nextFrame += step * ((now - nextFrame) / step + 1);
+        }
+
+        for (size_t index = 0; index < connections.size(); ++index)
+        {
+            auto& c = connections[index];
+
+            if (c.pending.size() < (size_t) ReportCodec::reportSize)
+                continue;
+
+            ReportCodec::Report report {};
+            std::copy_n (c.pending.begin(), ReportCodec::reportSize, report.begin());
+            c.pending.erase (c.pending.begin(), c.pending.begin() + ReportCodec::reportSize);
+
+            if (reportObserver)
+                reportObserver (report);
+
+            {
+                const std::lock_guard<std::mutex> guard (logLock);
+                log.push_back (report);
+            }
+
+            if (vanishCountdown.load() > 0 && --vanishCountdown == 0)
+            {
+                closeAll();
+                return;
+            }
+
+            broadcast (model.handle (report));
+            applyModelFaults();
+            break;
+        }
+    }
 }
 
 void SimUnitServer::applyModelFaults()
@@ -292,6 +313,7 @@ void SimUnitServer::applyModelFaults()
 void SimUnitServer::serviceLoop()
 {
     pthread_setname_np (pthread_self(), "simunit");
+    ::prctl (PR_SET_TIMERSLACK, 1UL); // frame boundaries to the microsecond
 
     while (running)
     {
@@ -303,8 +325,9 @@ void SimUnitServer::serviceLoop()
             if (listenFd >= 0)
                 fds.push_back ({ listenFd, POLLIN, 0 });
 
+            // A full intake stops reading, so the host's writes wait for the unit as on USB.
             for (const auto& c : connections)
-                fds.push_back ({ c.fd, POLLIN, 0 });
+                fds.push_back ({ c.fd, (short) (c.pending.size() < intakeBytes ? POLLIN : 0), 0 });
         }
 
         if (fds.empty())
@@ -313,16 +336,22 @@ void SimUnitServer::serviceLoop()
             continue;
         }
 
-        int timeoutMs = pollPeriodMs;
+        // Wake for the next frame when reports wait, and for the model's next deadline.
+        auto wakeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (pollPeriodMs);
 
         {
             const std::lock_guard<std::mutex> guard (lock);
 
             if (const auto deadline = model.nextDeadline())
-                timeoutMs = (int) std::clamp<long long> (std::chrono::duration_cast<std::chrono::milliseconds> (*deadline - std::chrono::steady_clock::now()).count(), 0, pollPeriodMs);
+                wakeAt = std::min (wakeAt, *deadline);
+
+            if (hasWholeReport())
+                wakeAt = std::min (wakeAt, nextFrame);
         }
 
-        ::poll (fds.data(), fds.size(), timeoutMs);
+        const auto wait = std::max<long long> (0, std::chrono::duration_cast<std::chrono::nanoseconds> (wakeAt - std::chrono::steady_clock::now()).count());
+        const timespec timeout { (time_t) (wait / 1000000000), (long) (wait % 1000000000) };
+        ::ppoll (fds.data(), fds.size(), &timeout, nullptr);
 
         const std::lock_guard<std::mutex> guard (lock);
         broadcast (model.tick (std::chrono::steady_clock::now()));
@@ -353,6 +382,7 @@ void SimUnitServer::serviceLoop()
             }
         }
 
+        takeDueReports();
         const auto now = std::chrono::steady_clock::now();
 
         if (! connections.empty() && now - lastHeartbeat >= std::chrono::milliseconds (heartbeatPeriodMs.load()))

@@ -62,7 +62,8 @@ private:
     bool readFrom (size_t index);
     void broadcast (const std::vector<ReportCodec::Report>& reports);
     void closeAll();
-    void waitForFrame();
+    bool hasWholeReport() const;
+    void takeDueReports();
     void applyModelFaults();
     std::string descriptorFrame() const;
 
