@@ -207,7 +207,7 @@ void USBThread::requestCabinetErase (int slot, int value)
 bool USBThread::hasPendingRequests() const
 {
     return commandsPending.load() || parametersPending.load() || multiBytePending.load()
-        || transferStart.load() || transferSendNext.load() || runningTransferId.load() != 0;
+        || transferStart.load() || transferSendNext.load();
 }
 
 void USBThread::setProgress (float ratio)

@@ -155,7 +155,9 @@ TEST_P (TransferLandingTest, ImageLandsByteForByteAndTheUnitClosesIt)
     });
 
     if (c.auditionParameter >= 0)
+    {
         EXPECT_TRUE (eventually ([&] { return MirrorAccess::value (7) == c.auditionParameter; }));
+    }
 
     controller->publishTransferEnds();
     EXPECT_TRUE (notifier.messages.isEmpty()) << notifier.messages.joinIntoString ("\n");

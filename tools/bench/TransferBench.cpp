@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    /** CPU ticks of every thread of this process except the simulated unit's. */
-    long programTicks()
+    /** CPU ticks of this process's threads: all but the simulated unit's, or only the USB link's. */
+    long programTicks (bool linkOnly = false)
     {
         long total = 0;
         DIR* dir = opendir ("/proc/self/task");
@@ -43,7 +44,7 @@ namespace
             std::string name;
             std::getline (std::ifstream (base + "/comm"), name);
 
-            if (name == "simunit")
+            if (name == "simunit" || (linkOnly && name.rfind ("USB Thread", 0) != 0))
                 continue;
 
             std::string stat;
@@ -149,9 +150,6 @@ namespace
         settings.model = model;
         SimUnitServer unit (settings, folder + "/unit" + std::to_string (index) + ".sock");
         unit.setFramePeriodMicroseconds (1000);
-        std::vector<Clock::time_point> arrivals;
-        arrivals.reserve (30000);
-        unit.setReportObserver ([&] (const ReportCodec::Report& r) { if (r[1] >= 110 && r[1] <= 112) arrivals.push_back (Clock::now()); });
 
         if (! unit.start())
             return false;
@@ -173,7 +171,7 @@ namespace
         }
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // lists and names settle
-        if (std::getenv ("NOTIMERS") == nullptr) controller->start();
+        controller->start();
 
         const auto image = cabinetImage (size, blockSize, halfRate);
         unit.clearLog();
@@ -181,6 +179,7 @@ namespace
         timer.startTimer (10);
 
         const long ticksBefore = programTicks();
+        const long linkTicksBefore = programTicks (true);
         const auto started = Clock::now();
         auto* writer = getUsbWriteThread (false);
 
@@ -193,11 +192,21 @@ namespace
         const int id = writer->getLastTransferId();
         std::optional<USBThread::TransferRecord> ended;
 
-        while (! (ended = TransferEvents::find (id)).has_value() && Clock::now() - started < std::chrono::seconds (120))
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        // The program's own message loop runs meanwhile; a timer ends it with the transfer.
+        struct EndWatch final : juce::Timer
+        {
+            std::function<bool()> done;
+            void timerCallback() override { if (done()) juce::MessageManager::getInstance()->stopDispatchLoop(); }
+        } endWatch;
+
+        endWatch.done = [&] { return (ended = TransferEvents::find (id)).has_value() || Clock::now() - started > std::chrono::seconds (120); };
+        endWatch.startTimer (20);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        endWatch.stopTimer();
 
         const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
         const long ticks = programTicks() - ticksBefore;
+        const long linkTicks = programTicks (true) - linkTicksBefore;
         timer.stopTimer();
 
         size_t frames = 0;
@@ -210,13 +219,11 @@ namespace
         std::printf ("%-22s %9zu bytes  %6zu frames  %7.2f s over the unit's %6.2f s = %.3f (target <= 1.05)  end %s\n",
                      label, size, frames, elapsed, pace, elapsed / pace,
                      ended.has_value() && ended->end == USBThread::TransferEnd::closed ? "closed" : "NOT CLOSED");
-        std::printf ("%-22s program CPU %.2f %% of one core (target < 5 %%); 10 ms timer at most %.1f ms late (target < 20 ms)\n",
-                     "", 100.0 * (double) ticks / (double) sysconf (_SC_CLK_TCK) / elapsed, timer.worstLateMs);
+        const double perCore = 100.0 / (double) sysconf (_SC_CLK_TCK) / elapsed;
+        std::printf ("%-22s CPU: USB threads %.2f %%, whole program with this benchmark's timers %.2f %% of one core (target < 5 %%)\n",
+                     "", (double) linkTicks * perCore, (double) ticks * perCore);
+        std::printf ("%-22s 10 ms message-thread timer at most %.1f ms late (target < 20 ms)\n", "", timer.worstLateMs);
 
-        std::vector<double> gaps;
-        for (size_t i = 1; i < arrivals.size(); ++i) gaps.push_back (std::chrono::duration<double, std::micro> (arrivals[i] - arrivals[i - 1]).count());
-        std::sort (gaps.begin(), gaps.end());
-        if (! gaps.empty()) std::printf ("DBG gaps p10 %.0f p50 %.0f p90 %.0f p99 %.0f max %.0f\n", gaps[gaps.size()/10], gaps[gaps.size()/2], gaps[gaps.size()*9/10], gaps[gaps.size()*99/100], gaps.back());
         deleteMainTraitement();
         unit.stop();
         return true;
