@@ -4,7 +4,7 @@
 // program's CPU while transferring, and how late a 10 ms message-thread timer runs.
 
 #include "SimUnitServer.h"
-#include "ThreadTicks.h"
+#include "ProcessTicks.h"
 #include "device/MainTraitement.h"
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
@@ -27,13 +27,10 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    /** CPU ticks of this process's threads: all but the simulated unit's, or only the USB link's. */
-    long programTicks (bool linkOnly = false)
+    /** CPU ticks of the USB link's threads. */
+    long linkTicks()
     {
-        return threadTicks ([linkOnly] (const std::string& name)
-        {
-            return name != "simunit" && (! linkOnly || name.rfind ("USB Thread", 0) == 0);
-        });
+        return threadTicks ([] (const std::string& name) { return name.rfind ("USB Thread", 0) == 0; });
     }
 
     /** A 10 ms timer on the message thread that keeps its worst lateness. */
@@ -136,7 +133,7 @@ namespace
         timer.startTimer (10);
 
         const long ticksBefore = programTicks();
-        const long linkTicksBefore = programTicks (true);
+        const long linkTicksBefore = linkTicks();
         const auto started = Clock::now();
         auto* writer = getUsbWriteThread (false);
 
@@ -163,7 +160,7 @@ namespace
 
         const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
         const long ticks = programTicks() - ticksBefore;
-        const long linkTicks = programTicks (true) - linkTicksBefore;
+        const long linkTicks = linkTicks() - linkTicksBefore;
         timer.stopTimer();
 
         size_t frames = 0;

@@ -2,8 +2,8 @@
 // (parameter setter to the report reaching the unit), unit to mirror (a unit
 // report sent to the mirror holding it), and the CPU of a linked, idle link.
 
+#include "ProcessTicks.h"
 #include "SimUnitServer.h"
-#include "ThreadTicks.h"
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
 #include "usb/MirrorAccess.h"
@@ -40,12 +40,6 @@ namespace
         auto at = [&] (double q) { return values[(size_t) (q * (double) (values.size() - 1))]; };
         std::printf ("%-28s n=%zu  p50 %8.1f us  p99 %8.1f us  max %8.1f us  (p99 target < %.0f us)\n",
                      label, values.size(), at (0.5), at (0.99), values.back(), targetP99Us);
-    }
-
-    /** CPU ticks of every thread of this process except the simulated unit's. */
-    long programTicks()
-    {
-        return threadTicks ([] (const std::string& name) { return name != "simunit"; });
     }
 
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs)

@@ -392,5 +392,7 @@ void SimUnitServer::serviceLoop()
             if (! silent)
                 broadcast ({ model.heartbeat() });
         }
+
+        sendMovingMeters (now);
     }
 }

@@ -54,6 +54,11 @@ public:
         program's default; 0, the default in-process: at once). */
     void setFramePeriodMicroseconds (int period) { framePeriodUs = period; }
 
+    /** A knob turned on the unit: the model takes the value and the unit reports it unasked. */
+    void changeParameterFromUnit (int number, int value);
+    /** Meters that move: a status report every period (0: none, the default). */
+    void setMeterPeriodMs (int periodMs) { meterPeriodMs = periodMs; }
+
     /** Called on the server's thread for every report as it arrives (set before start). */
     void setReportObserver (std::function<void (const ReportCodec::Report&)> observer) { reportObserver = std::move (observer); }
 
@@ -89,5 +94,9 @@ private:
     std::atomic<int> framePeriodUs { 0 };
     std::chrono::steady_clock::time_point nextFrame;
     std::chrono::steady_clock::time_point lastHeartbeat;
+    std::atomic<int> meterPeriodMs { 0 };
+    std::chrono::steady_clock::time_point lastMeters;
+    int meterPhase = 0;
+    void sendMovingMeters (std::chrono::steady_clock::time_point now);
     std::function<void (const ReportCodec::Report&)> reportObserver;
 };

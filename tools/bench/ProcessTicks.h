@@ -59,3 +59,9 @@ inline long threadTicks (const std::function<bool (const std::string&)>& counts)
     closedir (dir);
     return total;
 }
+
+/** CPU ticks of every thread of this process except the simulated unit's. */
+inline long programTicks()
+{
+    return threadTicks ([] (const std::string& name) { return name != "simunit"; });
+}
