@@ -160,7 +160,7 @@ namespace
 
         const auto elapsed = std::chrono::duration<double> (Clock::now() - started).count();
         const long ticks = programTicks() - ticksBefore;
-        const long linkTicks = linkTicks() - linkTicksBefore;
+        const long linkUsed = linkTicks() - linkTicksBefore;
         timer.stopTimer();
 
         size_t frames = 0;
@@ -175,7 +175,7 @@ namespace
                      ended.has_value() && ended->end == USBThread::TransferEnd::closed ? "closed" : "NOT CLOSED");
         const double perCore = 100.0 / (double) sysconf (_SC_CLK_TCK) / elapsed;
         std::printf ("%-22s CPU: USB threads %.2f %%, whole program with this benchmark's timers %.2f %% of one core (target < 5 %%)\n",
-                     "", (double) linkTicks * perCore, (double) ticks * perCore);
+                     "", (double) linkUsed * perCore, (double) ticks * perCore);
         std::printf ("%-22s 10 ms message-thread timer at most %.1f ms late (target < 20 ms)\n", "", timer.worstLateMs);
 
         deleteMainTraitement();
