@@ -73,6 +73,8 @@ public:
 
     void requestAsyncTask (int code);
     juce::String getPreviewCabinetName() const;
+    /** A copy of the record of the preview cabinet loaded last. */
+    CabinetRecord getPreviewCabinetRecord() const;
 
     /** Reads the "#"-separated launch fields: for a unit, serial, model, one more number. */
     void applyLaunchCommandLine (const juce::String& commandLine);
@@ -277,6 +279,21 @@ public:
     std::array<CabinetDspState, 3> mCabinetDsp;
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
+
+    // Editor state of the Vanta family, written on the message thread
+    /** One microphone of a cabinet: rows 0..7 the editor's cabinet, 16..23 the store preview's. */
+    struct MicrophoneEntry
+    {
+        int number = 0;
+        juce::String name, name2;
+        int kind = 0;   // 0 condenser, 1 dynamic, 2 ribbon, 3 other
+    };
+    static constexpr int numMicrophoneEntries = 24;
+    static constexpr int previewMicrophoneRow = 16;
+    std::array<MicrophoneEntry, numMicrophoneEntries> mMicrophoneTable;
+    std::atomic<uint8_t> mPresetFromUnit { 1 };   // the edited preset came from a unit slot
+    std::atomic<uint8_t> mPresetIsArcade { 0 };
+    std::atomic<uint8_t> mPresetSaved { 0 };
 
     //==============================================================================
     void timerCallback (int timerID) override;
