@@ -14,6 +14,7 @@ namespace
     constexpr uint8_t userSlotInUse = 1;
     constexpr uint8_t cabinetStored = 1;
     constexpr int vantaParameterCount = 50;
+    constexpr int vantaPresetParameter = 38;
     constexpr int stateFinishedKind = 1;
     constexpr int stateFinishedCode = 3;
 
@@ -89,6 +90,9 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
     }
 
     cabinetNames = { "CAB 0", "CAB 1" };
+
+    if (family() == ReportCodec::Family::vanta)
+        applyVantaStartValues();
 }
 
 bool SimUnitModel::parseModel (const std::string& text, Model& model)
@@ -165,6 +169,9 @@ std::vector<Report> SimUnitModel::handle (const Report& report)
             Report echo {};
             encodeUnitParameter (echo, p.number, p.value);
             emit (out, echo);
+
+            if (family() == Family::vanta && p.number == vantaPresetParameter)
+                loadPresetSlot (p.value, out);
             break;
         }
 

@@ -48,6 +48,12 @@ public:
     /** Sends any report as it stands (malformed or out of range ones included). */
     void inject (const ReportCodec::Report& report);
 
+    // The unit's own side
+    /** The user turned a control on the unit: the value is stored and reported unasked. */
+    void changeParameterFromUnit (int number, int value);
+    /** Reports levels 0..255 and the clip LEDs, as the unit does while it plays. */
+    void reportLevels (int input, int output, bool inputClip, bool outputClip);
+
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
 
     /** Called on the server's thread for every report as it arrives (set before start). */

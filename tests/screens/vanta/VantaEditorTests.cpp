@@ -1,0 +1,357 @@
+// The Vanta editor against a simulated Vanta behind a socket: what each control
+// sends, what the unit's own changes show, the section covers, the preset
+// selector, and where every child sits at each scale.
+#include "usb/LinkFixture.h"
+
+#include "device/ParameterMirror.h"
+#include "screens/vanta/VantaComponent.h"
+#include "ui/DialogRunner.h"
+#include "ui/VeldmarkMessageWindow.h"
+
+#include <functional>
+
+using Model = SimUnitModel::Model;
+
+namespace
+{
+    using Edit = std::function<void (VantaComponent&)>;
+
+    juce::Slider& slider (VantaComponent& e, int n) { return *dynamic_cast<juce::Slider*> (e.getParameterControl (n)); }
+    juce::Button& button (VantaComponent& e, int n) { return *dynamic_cast<juce::Button*> (e.getParameterControl (n)); }
+    juce::ComboBox& box (VantaComponent& e, int n) { return *dynamic_cast<juce::ComboBox*> (e.getParameterControl (n)); }
+
+    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+
+    void click (juce::Button& b)
+    {
+        b.triggerClick();
+        pump();
+    }
+
+    void wheelOver (VantaComponent& e, const char* childName, float deltaY)
+    {
+        auto* child = e.findChild (childName);
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, child, child, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(),
+                                      0, false);
+        e.mouseWheelMove (event, { 0.0f, deltaY, false, false, false });
+        pump();
+    }
+
+    class LiveVantaEditor : public LinkFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            editor.reset();
+            LinkFixture::TearDown();
+        }
+
+        void open (Model model = Model::vanta, int productType = 3)
+        {
+            auto& c = buildController();
+            c.mUpdateAlert = 0;
+            unit = &addUnit (settingsFor (model, 2, 3, 20));
+            ASSERT_TRUE (link (c, *unit, productType));
+            // The unit reports its chain and its preset names once the link is open.
+            ASSERT_TRUE (eventually ([&]
+            {
+                pass();
+                return getParameter (24, 0).value == 95 && c.getPresetName (127).isNotEmpty();
+            }, 4000));
+
+            for (int n = 0; n < VantaComponent::numParameterControls; ++n)
+                startValues[(size_t) n] = getParameter (n, 0).value;
+
+            editor = std::make_unique<VantaComponent>();
+            editor->stopTimer();
+            tick();
+            unit->clearLog();
+        }
+
+        void tick() { editor->timerCallback(); }
+
+        /** The parameter reports the unit received, as (number, value). */
+        std::vector<std::pair<int, int>> sentParameters()
+        {
+            pass();
+            std::vector<std::pair<int, int>> sent;
+
+            for (const auto& r : settledLog (*unit, 0))
+                if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
+                    sent.emplace_back (r[2], r[3]);
+
+            return sent;
+        }
+
+        /** The unit changes a parameter on its own; the mirror has it before this returns. */
+        void changeOnUnit (int number, int value)
+        {
+            unit->changeParameterFromUnit (number, value);
+            ASSERT_TRUE (eventually ([&] { return getParameter (number, 0).value == value; }));
+        }
+
+        SimUnitServer* unit = nullptr;
+        std::unique_ptr<VantaComponent> editor;
+        std::array<int, VantaComponent::numParameterControls> startValues {};
+    };
+
+    struct EditCase
+    {
+        const char* name;
+        Edit edit;
+        int number, raw;
+    };
+
+    const EditCase editCases[] = {
+        { "KnobDrag",        [] (VantaComponent& e) { slider (e, 2).setValue (20.0, juce::sendNotificationSync); }, 2, 20 },
+        { "KnobText",        [] (VantaComponent& e) { auto& s = slider (e, 2); s.setValue (s.getValueFromText ("7 dB"), juce::sendNotificationSync); }, 2, 7 },
+        { "PercentFull",     [] (VantaComponent& e) { slider (e, 3).setValue (100.0, juce::sendNotificationSync); }, 3, 127 },
+        { "PercentSmall",    [] (VantaComponent& e) { slider (e, 27).setValue (2.0, juce::sendNotificationSync); }, 27, 3 },
+        { "PercentHalfUp",   [] (VantaComponent& e) { slider (e, 14).setValue (50.0, juce::sendNotificationSync); }, 14, 64 },
+        { "GainAtMinimum",   [] (VantaComponent& e) { slider (e, 21).setValue (-20.0, juce::sendNotificationSync); }, 21, 0 },
+        { "OutputLevel",     [] (VantaComponent& e) { slider (e, 24).setValue (-10.0, juce::sendNotificationSync); }, 24, 85 },
+        { "SetupLevelMax",   [] (VantaComponent& e) { slider (e, 35).setValue (12.0, juce::sendNotificationSync); }, 35, 107 },
+        { "ToggleOff",       [] (VantaComponent& e) { click (button (e, 0)); }, 0, 0 },
+        { "SwitchOn",        [] (VantaComponent& e) { click (button (e, 18)); }, 18, 1 },
+        { "ReverbOn",        [] (VantaComponent& e) { click (button (e, 25)); }, 25, 1 },
+        { "Selector",        [] (VantaComponent& e) { box (e, 1).setSelectedId (3, juce::sendNotificationSync); }, 1, 2 },
+        { "RoomSelector",    [] (VantaComponent& e) { box (e, 26).setSelectedId (8, juce::sendNotificationSync); }, 26, 7 },
+        { "ArrowNext",       [] (VantaComponent& e) { click (*e.getArrow (1)); }, 1, 5 },
+        { "ArrowWrapsDown",  [] (VantaComponent& e) { box (e, 1).setSelectedId (1, juce::dontSendNotification);
+                                                      click (*e.getArrow (0)); }, 1, 7 },
+        { "ArrowWrapsUp",    [] (VantaComponent& e) { box (e, 1).setSelectedId (8, juce::dontSendNotification);
+                                                      click (*e.getArrow (1)); }, 1, 0 },
+        { "WheelOverAmp",    [] (VantaComponent& e) { wheelOver (e, "pwAmpMenuComponent", -1.0f); }, 1, 5 },
+        { "Mute",            [] (VantaComponent& e) { click (button (e, 36)); }, 36, 1 },
+    };
+}
+
+TEST_F (LiveVantaEditor, EveryUserEditSendsExactlyOneReport)
+{
+    open();
+
+    for (const auto& c : editCases)
+    {
+        SCOPED_TRACE (c.name);
+        c.edit (*editor);
+        const auto sent = sentParameters();
+        ASSERT_EQ (sent.size(), 1u);
+        EXPECT_EQ (sent[0], std::make_pair (c.number, c.raw));
+        unit->clearLog();
+
+        // The echo is taken in without anything going back.
+        tick();
+        tick();
+        EXPECT_TRUE (sentParameters().empty());
+
+        // Back to where the unit started, so that each case changes something.
+        changeOnUnit (c.number, startValues[(size_t) c.number]);
+        tick();
+        unit->clearLog();
+    }
+}
+
+TEST_F (LiveVantaEditor, UnitChangesMoveTheControlsWithinATick)
+{
+    open();
+    struct Case { int number, raw; double shown; };
+    const Case cases[] = { { 2, 25, 25.0 }, { 3, 127, 100.0 }, { 3, 3, 2.0 }, { 21, 40, 20.0 }, { 24, 0, -95.0 },
+                           { 35, 107, 12.0 }, { 15, 64, 50.0 }, { 0, 0, 0.0 }, { 16, 0, 0.0 }, { 1, 7, 8.0 },
+                           { 26, 2, 3.0 }, { 36, 1, 1.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.number);
+        changeOnUnit (c.number, c.raw);
+        tick();
+        auto* control = editor->getParameterControl (c.number);
+
+        if (auto* s = dynamic_cast<juce::Slider*> (control))
+            EXPECT_EQ (s->getValue(), c.shown);
+        else if (auto* b = dynamic_cast<juce::ComboBox*> (control))
+            EXPECT_EQ (b->getSelectedId(), (int) c.shown);
+        else
+            EXPECT_EQ (dynamic_cast<juce::Button*> (control)->getToggleState(), c.shown != 0.0);
+    }
+
+    EXPECT_TRUE (sentParameters().empty());
+    EXPECT_EQ (editor->getMicPlacementView().getPosition(), 0.5f);
+}
+
+TEST_F (LiveVantaEditor, AChangeBelowTheIntervalMovesNothing)
+{
+    open();
+    changeOnUnit (3, 3);   // 2 %
+    tick();
+    auto& presence = dynamic_cast<CorvaneSlider&> (slider (*editor, 3));
+    ASSERT_EQ (presence.getValue(), 2.0);
+
+    for (int i = 0; i < CorvaneSlider::valueBoxPinTicks + 1; ++i)
+        tick();
+
+    changeOnUnit (3, 2);   // still 2 %
+    tick();
+    EXPECT_EQ (presence.getValue(), 2.0);
+    EXPECT_LE (presence.mValueBoxCountdown, 0);
+}
+
+TEST_F (LiveVantaEditor, SectionCoversFollowTheMirror)
+{
+    open();
+    struct Case { int power, model, miking, eq, reverb; bool powerCover, presenceCover, presenceKnob, mikingCover, eqCover,
+                  reverbCover, roomBox; };
+    const Case cases[] = {
+        { 1, 3, 1, 1, 1, false, true,  false, false, false, false, true },
+        { 1, 4, 1, 1, 0, false, false, true,  false, false, true,  false },
+        { 0, 3, 0, 0, 1, true,  false, true,  true,  true,  false, true },
+        { 0, 7, 1, 0, 0, true,  false, true,  false, true,  true,  false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.power) + " " + juce::String (c.model));
+        changeOnUnit (1, c.model);
+        changeOnUnit (0, c.power);
+        changeOnUnit (6, c.miking);
+        changeOnUnit (17, c.eq);
+        changeOnUnit (25, c.reverb);
+        tick();
+        EXPECT_EQ (editor->mPowerAmpCover->isVisible(), c.powerCover);
+        EXPECT_EQ (editor->mPresenceCover->isVisible(), c.presenceCover);
+        EXPECT_EQ (editor->getParameterControl (3)->isVisible(), c.presenceKnob);
+        EXPECT_EQ (editor->mEqCover->isVisible(), c.eqCover);
+        EXPECT_EQ (editor->mReverbCover->isVisible(), c.reverbCover);
+        EXPECT_EQ (editor->getParameterControl (26)->isVisible(), c.roomBox);
+        EXPECT_EQ (editor->getMicPlacementView().isAlternateShown(), c.reverb != 0);
+        juce::ignoreUnused (c.mikingCover);
+    }
+}
+
+TEST_F (LiveVantaEditor, PresetSelectorListsTheSlotsAndLoadsThePicked)
+{
+    open();
+    auto& presets = dynamic_cast<SubMenuComboBox&> (box (*editor, 38));
+    EXPECT_EQ (presets.getItemText (presets.indexOfItemId (1)), "S01 PRESET 0");
+    EXPECT_EQ (presets.getItemText (presets.indexOfItemId (5)), "A05 PRESET 4");
+    EXPECT_EQ (presets.getItemText (presets.indexOfItemId (128)), "S128 PRESET 127");
+    EXPECT_EQ (presets.getSelectedId(), 1);
+
+    // The edited copy of slot 4 follows its slot and is current while the unit plays it.
+    changeOnUnit (39, 4);
+    changeOnUnit (40, 1);
+    changeOnUnit (38, 128);
+    tick();
+    editor->fillPresetMenu (0);
+    const int copy = presets.indexOfItemId (PresetMenuFiller::modifiedCopyId);
+    ASSERT_GE (copy, 0);
+    EXPECT_EQ (presets.getItemId (copy - 1), 5);
+    EXPECT_EQ (presets.getItemText (copy), "S05* PRESET 4");
+    EXPECT_EQ (presets.getSelectedId(), PresetMenuFiller::modifiedCopyId);
+    unit->clearLog();
+
+    presets.setSelectedId (7, juce::sendNotificationSync);
+    const auto sent = sentParameters();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent.front(), std::make_pair (38, 6));
+
+    // The unit loads slot 6 and reports its values: the controls follow.
+    ASSERT_TRUE (eventually ([] { return getParameter (2, 0).value == 6 && getParameter (26, 0).value == 6; }));
+    tick();
+    EXPECT_EQ (slider (*editor, 2).getValue(), 6.0);
+    EXPECT_EQ (box (*editor, 26).getSelectedId(), 7);
+    EXPECT_EQ (presets.getSelectedId(), 7);
+}
+
+TEST_F (LiveVantaEditor, LevelsReachTheMeters)
+{
+    open();
+    unit->reportLevels (255, 0, true, false);
+    ASSERT_TRUE (eventually ([] { return getIntTableValue (0) == 255 && getIntTableValue (2) == 1; }));
+
+    for (int i = 0; i < 10; ++i)
+        tick();
+
+    EXPECT_GT (editor->mInputMeters[0]->getDisplayedLevel(), editor->mOutputMeters[0]->getDisplayedLevel());
+    EXPECT_TRUE (editor->mInputMeters[0]->getLed (0)->isVisible());
+}
+
+TEST_F (LiveVantaEditor, TheIdleTickRepaintsNothing)
+{
+    open();
+    editor->mRepaintedAreas.clear();
+
+    for (int i = 0; i < 20; ++i)
+        tick();
+
+    EXPECT_TRUE (editor->mRepaintedAreas.isEmpty());
+
+    changeOnUnit (36, 1);
+    tick();
+    tick();
+    EXPECT_EQ (editor->mRepaintedAreas.getNumRectangles(), 1);
+}
+
+TEST_F (LiveVantaEditor, DXRTextsNameTheModel)
+{
+    open (Model::dxr, 4);
+    MainTraitement::getInstance()->mCabinetInfos[0].source = CabinetInfo::sourceComputer;
+    juce::String message;
+    DialogRunner::script ({ [&] (juce::Component& w) { message = dynamic_cast<VeldmarkMessageWindow&> (w).mMessageLabel.getText(); }, 1 });
+    click (*dynamic_cast<juce::Button*> (editor->findChild ("Save Button")));
+    EXPECT_TRUE (message.contains ("your Corvane D.X.R.. Therefore")) << message;
+    EXPECT_FALSE (message.contains ("Vanta"));
+}
+
+//==============================================================================
+namespace
+{
+    class EditorLayout : public ControllerFixture
+    {
+    protected:
+        std::unique_ptr<VantaComponent> build (float scale)
+        {
+            auto& c = buildController();
+            c.mGuiSize = scale;
+            c.mProductType = 3;
+            auto editor = std::make_unique<VantaComponent>();
+            editor->stopTimer();
+            return editor;
+        }
+    };
+}
+
+TEST_F (EditorLayout, ChildrenSitAtTheScaledPlaces)
+{
+    struct Case { float scale; const char* child; juce::Rectangle<int> bounds; };
+    const Case cases[] = {
+        { 1.0f,  "",                 { 0, 0, 1589, 701 } },
+        { 0.75f, "",                 { 0, 0, 1192, 526 } },
+        { 0.5f,  "",                 { 0, 0, 794, 350 } },
+        { 0.75f, "Preset Combo Box", { 81, 118, 96, 15 } },
+        { 0.75f, "Cab Box",          { 338, 350, 122, 16 } },
+        { 0.5f,  "cabMenuComponent", { 231, 170, 71, 62 } },
+        { 1.0f,  "Header Component", { 652, 124, 524, 75 } },
+        { 1.0f,  "clear Button",     { 589, 177, 19, 19 } },
+        { 1.0f,  "pwAmpMenuComponent", { 295, 144, 101, 101 } },
+        { 1.0f,  "Wait Icon",        { 456, 210, 19, 19 } },
+        { 1.0f,  "Wait label",       { 654, 450, 521, 50 } },
+        { 0.5f,  "Mic Box",          { 225, 324, 81, 11 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " " + c.child);
+        auto editor = build (c.scale);
+        juce::Component* child = *c.child == 0 ? editor.get() : editor->findChild (c.child);
+
+        if (child == nullptr)
+            child = editor->getParameterControl (juce::String (c.child) == "Preset Combo Box" ? 38 : 13);
+
+        ASSERT_NE (child, nullptr);
+        EXPECT_EQ (child->getBounds(), c.bounds);
+    }
+
+    auto half = build (0.5f);
+    EXPECT_EQ (half->mInputMeters[0]->getX(), 66);
+}
