@@ -74,6 +74,8 @@ VantaComponent::VantaComponent()
     }
 
     mLists = CabinetBrowserSource::get();
+    mTransfer = std::make_unique<CabinetTransferChain> (*this);
+    mTransfer->onSuccess = [this] (int bank, int slot, const juce::String& name) { transferSucceeded (bank, slot, name); };
     createControls();
 
     mLastSimuMode = peekParameter (7);
@@ -115,6 +117,7 @@ VantaComponent::~VantaComponent()
 
     mModalDialog.reset();
     mSavePanel.reset();
+    mTransfer.reset();
 
     for (auto& control : mParameterControls)
         control.reset();

@@ -2,6 +2,7 @@
 
 #include "files/FilterThread.h"
 #include "screens/vanta/CabinetBrowserLists.h"
+#include "screens/vanta/CabinetTransferChain.h"
 #include "screens/vanta/MicPlacementView.h"
 #include "screens/vanta/PresetMenuFiller.h"
 #include "ui/CorvaneAnimImage.h"
@@ -151,6 +152,8 @@ public:
     std::unique_ptr<juce::Component> mModalDialog;
     std::unique_ptr<juce::Component> mSavePanel;
 
+    std::unique_ptr<CabinetTransferChain> mTransfer;
+
     /** Areas the timer asked to repaint since the last look; tests read and clear it. */
     juce::RectangleList<int> mRepaintedAreas;
 
@@ -171,7 +174,7 @@ private:
     void saveCurrentPreset();
     void sendCabinetFileAgain();
     void handlePresetChoice (int id);
-    void handleFilterButton (juce::Button& button);
+    void transferSucceeded (int bank, int slot, const juce::String& name);
     void repaintArea (int x, int y, int w, int h);
     void repaintEditor();
     bool isEditorModel() const;

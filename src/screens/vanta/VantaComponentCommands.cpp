@@ -92,7 +92,11 @@ void VantaComponent::buttonClicked (juce::Button* b)
     {
         convertToArcade();
     }
-    else if (name == "Load" || name == "Add Remove cart Button" || name == "Vendory check out Button"
+    else if (name == "Load")
+    {
+        mTransfer->start (mController->mCabinetInfos[0], mLists, *mController);
+    }
+    else if (name == "Add Remove cart Button" || name == "Vendory check out Button"
              || name == "Vendory Button" || name == "View cart Button")
     {
         // Transfers, the cart and the store open through pieces the editor does not hold yet.
@@ -352,4 +356,28 @@ void VantaComponent::fillPresetMenu (int)
 {
     if (mController != nullptr)
         mPresetMenu.fillPresetMenu (*dynamic_cast<SubMenuComboBox*> (getParameterControl (38)), *mController);
+}
+
+void VantaComponent::transferSucceeded (int bank, int slot, const juce::String& name)
+{
+    getGlobalFilterThread().startFiltering (0);
+    auto& cab = mController->mCabinetInfos[0];
+    cab.source = CabinetInfo::sourceUnit;
+    cab.unitIndex = slot;
+
+    if (bank == 0)
+    {
+        sendParameter (8, slot);
+    }
+    else
+    {
+        cab.bank = bank - 1;
+        cab.name = name;
+        cab.file = juce::File();
+        sendParameter (8 + bank, slot);
+    }
+
+    sendParameter (7, bank);
+    mLastSimuMode = bank;
+    updateCabinetInfo();
 }

@@ -53,6 +53,10 @@ void VantaComponent::timerCallback()
 {
     const auto* writer = findUsbWriteThread();
 
+    // A transfer ends with its message when the link goes, whatever else the tick skips.
+    if (mController != nullptr && mTransfer->isActive() && ! CabinetTransferChain::linkIsUp())
+        mTransfer->advance (*mController);
+
     if (mController == nullptr || mController->mReconnectRequested.load() == 1 || ! isEditorModel()
         || (writer != nullptr && writer->transferBusy.load()) || isQuitting())
         return;
@@ -138,6 +142,8 @@ void VantaComponent::timerCallback()
         if ((mPreviewDownload == nullptr || ! mPreviewDownload->isThreadRunning())
             && (writer == nullptr || ! writer->transferBusy.load()))
             wait->setVisible (false);
+
+    mTransfer->advance (*mController);
 }
 
 void VantaComponent::refreshSlider (int number, bool changed, int value)

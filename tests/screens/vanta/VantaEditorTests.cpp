@@ -5,9 +5,11 @@
 
 #include "device/ParameterMirror.h"
 #include "screens/vanta/VantaComponent.h"
+#include "app/ShellState.h"
 #include "ui/DialogRunner.h"
 #include "ui/VeldmarkMessageWindow.h"
 
+#include <cstring>
 #include <functional>
 
 using Model = SimUnitModel::Model;
@@ -47,11 +49,13 @@ namespace
             LinkFixture::TearDown();
         }
 
-        void open (Model model = Model::vanta, int productType = 3)
+        void open (Model model = Model::vanta, int productType = 3, int usedCabinets = 3)
         {
             auto& c = buildController();
             c.mUpdateAlert = 0;
-            unit = &addUnit (settingsFor (model, 2, 3, 20));
+            auto settings = settingsFor (model, 2, 3, 20);
+            settings.usedCabinets = usedCabinets;
+            unit = &addUnit (settings);
             ASSERT_TRUE (link (c, *unit, productType));
             // The unit reports its chain and its preset names once the link is open.
             ASSERT_TRUE (eventually ([&]
@@ -354,4 +358,175 @@ TEST_F (EditorLayout, ChildrenSitAtTheScaledPlaces)
 
     auto half = build (0.5f);
     EXPECT_EQ (half->mInputMeters[0]->getX(), 66);
+}
+
+//==============================================================================
+namespace
+{
+    /** Stands for the controller's cabinet writer: the unit's slot takes the cabinet
+        and reports the end of the transfer, as a unit does once the write is done. */
+    struct RecordingDevice : CabinetTransferDevice
+    {
+        bool sendCabinetFromCatalogue (const juce::File& file, int bank, int slot, const juce::String& name) override
+        {
+            calls.add (file.getFileName() + " " + juce::String (bank) + " " + juce::String (slot) + " " + name);
+            unit->withModel ([&] (SimUnitModel& m)
+            {
+                auto& record = m.cabinetSlots[(size_t) slot];
+                record.fill (0);
+                record[0] = 1;
+                std::memcpy (record.data() + 3, name.toRawUTF8(), (size_t) name.getNumBytesAsUTF8());
+            });
+            findUsbReadThread()->operationFinished = true;
+            return true;
+        }
+
+        bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
+        {
+            calls.add (file.getFileName() + " " + juce::String (bank) + " " + juce::String (slot) + " " + name);
+            return true;
+        }
+
+        SimUnitServer* unit = nullptr;
+        juce::StringArray calls;
+    };
+
+    class TransferFromEditor : public LiveVantaEditor
+    {
+    protected:
+        void TearDown() override
+        {
+            CabinetTransferDevice::set (nullptr);
+            LiveVantaEditor::TearDown();
+        }
+
+        void openWithComputerEntry (int usedCabinets, bool cabinet, const juce::String& name)
+        {
+            open (Model::vanta, 3, usedCabinets);
+            device.unit = unit;
+            CabinetTransferDevice::set (&device);
+            auto& cab = MainTraitement::getInstance()->mCabinetInfos[0];
+            cab = CabinetInfo();
+            cab.name = name;
+            cab.flag = cabinet ? 1 : 0;
+            cab.source = CabinetInfo::sourceComputer;
+            cab.file = juce::File::getCurrentWorkingDirectory().getChildFile (name + ".wav");
+            unit->clearLog();
+        }
+
+        void load() { click (*dynamic_cast<juce::Button*> (editor->findChild ("Load"))); }
+
+        /** The unit's commands since the log was cleared, as their first bytes. */
+        juce::StringArray commands()
+        {
+            pass();
+            juce::StringArray seen;
+
+            for (const auto& r : settledLog (*unit, 0))
+            {
+                if (ReportCodec::messageType (r) == ReportCodec::Type::command)
+                    seen.add ("[" + juce::String (r[2]) + ", " + juce::String (r[3]) + "]");
+                else if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
+                    seen.add ("p" + juce::String (r[2]) + "=" + juce::String (r[3]));
+            }
+
+            return seen;
+        }
+
+        RecordingDevice device;
+    };
+}
+
+TEST_F (TransferFromEditor, AComputerCabinetLandsInTheNextFreeSlot)
+{
+    openWithComputerEntry (31, true, "NEW CAB");
+    load();
+    ASSERT_EQ (device.calls.size(), 1);
+    EXPECT_EQ (device.calls[0], "NEW CAB.rmp 0 31 NEW CAB");
+    ASSERT_TRUE (editor->mTransfer->isActive());
+
+    tick();   // the write is done: [14]
+    pass();
+    EXPECT_EQ (editor->mTransfer->getWindow()->mMessageLabel.getText(), "Reinitialising...");
+    findUsbReadThread()->operationFinished = true;   // the unit has re-initialised
+    tick();   // [8, 0]
+    pass();
+    ASSERT_TRUE (eventually ([&] { pass(); return findUsbReadThread()->operationFinished.load(); }));
+    tick();   // the table holds the name: success
+
+    EXPECT_FALSE (editor->mTransfer->isActive());
+    EXPECT_EQ (editor->mTransfer->getWindow()->mTitleLabel.getText(), "Transfer succeeded!");
+    const auto seen = commands();
+    const int reinit = seen.indexOf ("[14, 0]");
+    const int table = seen.indexOf ("[8, 0]");
+    const int slot = seen.indexOf ("p8=31");
+    EXPECT_TRUE (reinit >= 0 && reinit < table && table < slot) << seen.joinIntoString (" ").toStdString();
+    EXPECT_EQ (MainTraitement::getInstance()->mCabinetInfos[0].source, CabinetInfo::sourceUnit);
+}
+
+TEST_F (TransferFromEditor, AFullMemoryErasesTheChosenSlotFirst)
+{
+    openWithComputerEntry (32, true, "NEW CAB");
+    DialogRunner::script ({ [] (juce::Component& w)
+    {
+        dynamic_cast<VeldmarkMessageWindow&> (w).mComboBox->setSelectedItemIndex (3, juce::dontSendNotification);
+    }, 1 });
+    load();
+    EXPECT_TRUE (device.calls.isEmpty());
+    EXPECT_EQ (commands(), juce::StringArray ("[108, 3]"));
+
+    findUsbReadThread()->operationFinished = true;   // erased
+    tick();
+    EXPECT_EQ (device.calls, juce::StringArray ("NEW CAB.rmp 0 3 NEW CAB"));
+}
+
+TEST_F (TransferFromEditor, CancelledDialogsSendNothing)
+{
+    struct Case { const char* name; bool cabinet; int usedCabinets; std::vector<int> answers; };
+    const Case cases[] = {
+        { "FullMemoryCancelled",  true,  32, { 0 } },
+        { "BankChoiceCancelled",  false, 3,  { 0 } },
+        { "RenameCancelled",      false, 3,  { 1, 0 } },   // "USER 0-0" is in bank 0
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openWithComputerEntry (c.usedCabinets, c.cabinet, c.cabinet ? "NEW CAB" : "USER 0-0");
+
+        for (int answer : c.answers)
+            DialogRunner::scriptExitCode (answer);
+
+        load();
+        EXPECT_TRUE (device.calls.isEmpty());
+        EXPECT_TRUE (commands().isEmpty());
+        EXPECT_FALSE (editor->mTransfer->isActive());
+        editor.reset();
+        destroyController();
+        units.clear();
+    }
+}
+
+TEST_F (TransferFromEditor, APulledCableEndsTheChainWithAMessage)
+{
+    openWithComputerEntry (31, true, "NEW CAB");
+    load();
+    ASSERT_TRUE (editor->mTransfer->isActive());
+    unit->vanish();
+    ASSERT_TRUE (eventually ([] { return ! findUsbReadThread()->connected.load(); }));
+    tick();
+    EXPECT_FALSE (editor->mTransfer->isActive());
+    EXPECT_EQ (editor->mTransfer->getWindow()->mTitleLabel.getText(), "Transfer failed");
+    EXPECT_TRUE (editor->mTransfer->getWindow()->mMessageLabel.getText().contains ("lost"));
+}
+
+TEST_F (TransferFromEditor, AWriteThatCannotStartSaysSo)
+{
+    openWithComputerEntry (31, true, "NEW CAB");
+    CabinetTransferDevice::set (nullptr);
+    load();
+    EXPECT_FALSE (editor->mTransfer->isActive());
+    ASSERT_NE (editor->mTransfer->getWindow(), nullptr);
+    EXPECT_EQ (editor->mTransfer->getWindow()->mTitleLabel.getText(), "Transfer failed");
+    EXPECT_FALSE (ShellState::overlay != nullptr && ShellState::overlay->isVisible());
 }
