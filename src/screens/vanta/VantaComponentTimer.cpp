@@ -88,7 +88,8 @@ void VantaComponent::timerCallback()
         fillPresetMenu (0);
 
     // Browser pass: the pane takes the refreshed entry of its cabinet
-    if (mFilterReady.load() && ! getGlobalFilterThread().isThreadRunning())
+    // One exchange: a pass that ends meanwhile raises the flag again for the next tick.
+    if (! getGlobalFilterThread().isThreadRunning() && mFilterReady.exchange (false))
     {
         mLists = CabinetBrowserSource::get();
         auto& current = mController->mCabinetInfos[0];
@@ -105,7 +106,6 @@ void VantaComponent::timerCallback()
 
         fillCabinetMenu();
         mCurrentCabinetIndex = mCabBox->getSelectedId() - 1;
-        mFilterReady = false;
     }
 
     if (mLoginChanged.exchange (false))

@@ -530,3 +530,188 @@ TEST_F (TransferFromEditor, AWriteThatCannotStartSaysSo)
     EXPECT_EQ (editor->mTransfer->getWindow()->mTitleLabel.getText(), "Transfer failed");
     EXPECT_FALSE (ShellState::overlay != nullptr && ShellState::overlay->isVisible());
 }
+
+//==============================================================================
+namespace
+{
+    CabinetInfo entry (const char* name, int type, int source, int slot, int category = 0, int bank = -1, bool favourite = false)
+    {
+        CabinetInfo info;
+        info.name = name;
+        info.flag = type == 2 ? 0 : 1;
+        info.type = type;
+        info.source = source;
+        info.unitIndex = slot;
+        info.sizeCode = category;
+        info.sizeName = "4x12";
+        info.bank = bank;
+        info.flag2 = favourite ? 1 : 0;
+        return info;
+    }
+
+    /** The browser's lists as a finished pass would leave them. */
+    CabinetBrowserLists smallLists()
+    {
+        CabinetBrowserLists lists;
+        lists.categories = { "2x12", "4x12" };
+        lists.displayed = { entry ("CAB 0", 0, 0, 0, 1), entry ("CAB 1", 0, 0, 1, 1), entry ("BASS CAB", 1, 0, 2, 0),
+                            entry ("USER 1-0", 2, 0, 0, 0, 1) };
+        lists.favourites = { entry ("CAB 1", 0, 0, 1, 1, -1, true) };
+        lists.merged = lists.displayed;
+        lists.passDone = true;
+        return lists;
+    }
+
+    /** The menu's entries as "name[*]" (ticked with *), sub-menus in brackets. */
+    juce::String menuText (const juce::CorvPopupMenu& menu)
+    {
+        juce::StringArray parts;
+
+        for (int i = 0; i < menu.items.size(); ++i)
+        {
+            const auto& item = *menu.items[i];
+            auto text = item.text + (item.isTicked ? "*" : "");
+
+            if (item.subMenu != nullptr)
+                text += "(" + menuText (*item.subMenu) + ")";
+
+            parts.add (text);
+        }
+
+        return parts.joinIntoString (",");
+    }
+
+    class BrowserFromLists : public LiveVantaEditor
+    {
+    protected:
+        void SetUp() override
+        {
+            LiveVantaEditor::SetUp();
+            CabinetBrowserSource::setProvider ([] { return smallLists(); });
+        }
+
+        void TearDown() override
+        {
+            CabinetBrowserSource::setProvider (nullptr);
+            LiveVantaEditor::TearDown();
+        }
+
+        SubMenuComboBox& cabBox() { return *dynamic_cast<SubMenuComboBox*> (editor->findChild ("Cab Box")); }
+    };
+}
+
+TEST_F (BrowserFromLists, CurrentCabinetFollowsTheSimulationMode)
+{
+    open();
+    auto& current = MainTraitement::getInstance()->mCabinetInfos[0];
+    struct Case { int mode, slotParameter, slot; const char* name; int index; };
+    const Case cases[] = { { 0, 8, 1, "CAB 1", 1 }, { 0, 8, 2, "BASS CAB", 2 }, { 2, 10, 0, "USER 1-0", 3 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        changeOnUnit (c.slotParameter, c.slot);
+        changeOnUnit (7, c.mode);
+        tick();
+        EXPECT_EQ (current.name, c.name);
+        EXPECT_EQ (editor->mCurrentCabinetIndex, c.index);
+        EXPECT_EQ (cabBox().getText(), c.name);
+    }
+
+    // A user impulse file from the computer that the unit holds in bank 1: the unit is switched to it.
+    changeOnUnit (10, 3);
+    current = entry ("USER 1-0.wav", 2, 1, -1);
+    editor->mLastSimuMode = 5;
+    unit->clearLog();
+    editor->resolveCurrentCabinet();
+    const auto sent = sentParameters();
+    ASSERT_EQ (sent.size(), 1u);   // parameter 7 is 2 already; the slot goes out
+    EXPECT_EQ (sent[0], std::make_pair (10, 0));
+    EXPECT_EQ (current.source, CabinetInfo::sourceUnit);
+}
+
+TEST_F (BrowserFromLists, TreeMenuTicksTheCurrentEntry)
+{
+    open();
+    auto& current = MainTraitement::getInstance()->mCabinetInfos[0];
+
+    current = smallLists().displayed[0];
+    editor->fillCabinetMenu();
+    EXPECT_EQ (menuText (cabBox().menu),
+               "Guitar*(CAB 0*,CAB 1),Bass(BASS CAB),Favorites(CAB 1)");
+    EXPECT_EQ (cabBox().getSelectedId(), 1);
+
+    // A favourite current cabinet ticks only the favourite and "Favorites".
+    current = smallLists().favourites[0];
+    editor->fillCabinetMenu();
+    EXPECT_EQ (menuText (cabBox().menu),
+               "Guitar(CAB 0,CAB 1),Bass(BASS CAB),Favorites*(CAB 1*)");
+    EXPECT_EQ (cabBox().getSelectedId(), 5);
+}
+
+TEST_F (BrowserFromLists, PickingAUnitEntrySendsOnlyWhatChanged)
+{
+    open();
+    changeOnUnit (10, 9);
+    struct Case { int id; std::vector<std::pair<int, int>> sent; };
+    const Case cases[] = {
+        { 2, { { 8, 1 } } },            // a unit cabinet: the slot
+        { 2, {} },                      // the same again: nothing, the pane still refreshes
+        { 4, { { 7, 2 }, { 10, 0 } } }, // a user impulse of bank 1
+        { 5, { { 7, 0 } } },            // the favourite cabinet: slot 1 is still set
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        unit->clearLog();
+        cabBox().setSelectedId (c.id, juce::sendNotificationSync);
+        EXPECT_EQ (sentParameters(), c.sent);
+        tick();
+    }
+
+    // The cabinet arrows wrap around the displayed list and the favourites.
+    unit->clearLog();
+    editor->mCurrentCabinetIndex = 4;
+    click (*editor->getArrow (3));
+    EXPECT_EQ (editor->mCurrentCabinetIndex, 0);
+    click (*editor->getArrow (2));
+    EXPECT_EQ (editor->mCurrentCabinetIndex, 4);
+}
+
+TEST_F (LiveVantaEditor, ConvertAsksOnceWhenToldNotToAskAgain)
+{
+    open();
+    auto& c = *MainTraitement::getInstance();
+    c.mShowConvertPreset = 1;
+    auto& convert = *dynamic_cast<juce::Button*> (editor->findChild ("Convert"));
+
+    DialogRunner::script ({ [] (juce::Component& w)
+    {
+        dynamic_cast<VeldmarkMessageWindow&> (w).mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);
+    }, 0 });
+    click (convert);
+    EXPECT_TRUE (sentParameters().empty());   // cancelled
+    EXPECT_EQ (c.mShowConvertPreset, 0);
+
+    click (convert);   // no question now
+    EXPECT_EQ (sentParameters(), (std::vector<std::pair<int, int>> { { 34, 1 } }));
+    EXPECT_EQ (c.mEditingMode.load(), 1);
+    EXPECT_EQ (c.mPresetIsArcade.load(), 1);
+}
+
+TEST_F (LiveVantaEditor, PickingTheMicrophoneInUseSendsNothing)
+{
+    open();
+    auto& mics = box (*editor, 13);
+    mics.clear (juce::dontSendNotification);
+
+    for (int i = 1; i <= 8; ++i)
+        mics.addItem ("MIC " + juce::String (i), i);
+
+    const int inUse = getParameter (13, 0).value;
+    mics.setSelectedId (inUse + 1, juce::sendNotificationSync);
+    EXPECT_TRUE (sentParameters().empty());
+    mics.setSelectedId (inUse == 7 ? 1 : inUse + 2, juce::sendNotificationSync);
+    EXPECT_EQ (sentParameters().size(), 1u);
+}
