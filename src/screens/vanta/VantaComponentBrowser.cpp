@@ -38,6 +38,17 @@ namespace
         return EmbeddedArt::findImage (fallback);
     }
 
+    /** A menu item marked by where the entry lies: the computer, the store, or nothing for the unit. */
+    void addWithLocationIcon (juce::CorvPopupMenu& menu, int id, const CabinetInfo& entry, bool ticked)
+    {
+        if (entry.source == CabinetInfo::sourceComputer)
+            menu.addItemWithIcon (id, entry.name, true, ticked, EmbeddedArt::findImage ("computer2_png"));
+        else if (entry.source == CabinetInfo::sourceOnline)
+            menu.addItemWithIcon (id, entry.name, true, ticked, EmbeddedArt::findImage ("charriot_png"));
+        else
+            menu.addItem (id, entry.name, true, ticked);
+    }
+
     bool sameEntry (const CabinetInfo& a, const CabinetInfo& b, bool compareBank)
     {
         return a.name == b.name && a.type == b.type && a.source == b.source && (! compareBank || a.bank == b.bank);
@@ -382,14 +393,7 @@ void VantaComponent::fillCabinetMenu()
 
             if (juce::isPositiveAndBelow (entry.sizeCode, numCategories))
             {
-                auto& menu = *menus[entry.sizeCode];
-
-                if (entry.source == CabinetInfo::sourceComputer)
-                    menu.addItemWithIcon (k, entry.name, true, ticked, EmbeddedArt::findImage ("computer2_png"));
-                else if (entry.source == CabinetInfo::sourceOnline)
-                    menu.addItemWithIcon (k, entry.name, true, ticked, EmbeddedArt::findImage ("charriot_png"));
-                else
-                    menu.addItem (k, entry.name, true, ticked);
+                addWithLocationIcon (*menus[entry.sizeCode], k, entry, ticked);
             }
 
             if (ticked)
@@ -493,12 +497,7 @@ void VantaComponent::fillCabinetMenu()
         if (ticked)
             currentId = id;
 
-        if (entry.source == CabinetInfo::sourceComputer)
-            favourites.addItemWithIcon (id, entry.name, true, ticked, EmbeddedArt::findImage ("computer2_png"));
-        else if (entry.source == CabinetInfo::sourceOnline)
-            favourites.addItemWithIcon (id, entry.name, true, ticked, EmbeddedArt::findImage ("charriot_png"));
-        else
-            favourites.addItem (id, entry.name, true, ticked);
+        addWithLocationIcon (favourites, id, entry, ticked);
     }
 
     if (favourites.getNumItems() > 0)

@@ -23,6 +23,21 @@ namespace
 
     juce::Button* asButton (juce::Component* c) { return dynamic_cast<juce::Button*> (c); }
 
+    /** Selects item min(value + 1, 8) of an eight-item selector without notification when it
+        is not selected yet; returns that id, or 0 when nothing changed. */
+    int followSelector (juce::Component* c, int value)
+    {
+        constexpr int numItems = 8;
+        auto* box = dynamic_cast<juce::ComboBox*> (c);
+        const int id = juce::jmin (value + 1, numItems);
+
+        if (box == nullptr || id <= 0 || id == box->getSelectedId())
+            return 0;
+
+        box->setSelectedId (id, juce::dontSendNotification);
+        return id;
+    }
+
     /** Gives the toggle the state without notification, only when it differs; true when it did. */
     bool setToggle (juce::Component* c, bool on)
     {
@@ -216,13 +231,8 @@ void VantaComponent::refreshParameter (int n)
             break;
 
         case 1:
-        {
-            auto* box = dynamic_cast<juce::ComboBox*> (control);
-            const int id = juce::jmin (value + 1, VantaPictures::numPowerAmpModels);
-
-            if (id != 0 && id != box->getSelectedId())
+            if (const int id = followSelector (control, value); id > 0)
             {
-                box->setSelectedId (id, juce::dontSendNotification);
                 setPowerAmpPicture (id);
 
                 if (mPowerAmpCover->isVisible())
@@ -233,7 +243,6 @@ void VantaComponent::refreshParameter (int n)
                 repaintArea (384, 108, 184, 184);
             }
             break;
-        }
 
         case 5:
             setToggle (control, value != 0);
@@ -274,19 +283,13 @@ void VantaComponent::refreshParameter (int n)
         }
 
         case 13:
-        {
-            auto* box = dynamic_cast<juce::ComboBox*> (control);
-            const int id = juce::jmin (value + 1, 8);
-
-            if (id != 0 && id != box->getSelectedId())
+            if (const int id = followSelector (control, value); id > 0)
             {
-                box->setSelectedId (id, juce::dontSendNotification);
                 // Row id - 1: the table is 0-based.
                 setMicPicture (mController->mMicrophoneTable[(size_t) (id - 1)].kind);
                 repaintArea (420, 520, 106, 112);
             }
             break;
-        }
 
         case 16:
             if (setToggle (control, value != 0))
@@ -318,17 +321,9 @@ void VantaComponent::refreshParameter (int n)
             break;
 
         case 26:
-        {
-            auto* box = dynamic_cast<juce::ComboBox*> (control);
-            const int id = juce::jmin (value + 1, VantaPictures::numRooms);
-
-            if (id != 0 && id != box->getSelectedId())
-            {
-                box->setSelectedId (id, juce::dontSendNotification);
+            if (const int id = followSelector (control, value); id > 0)
                 mMicPositioner->setAlternateMicImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
-            }
             break;
-        }
 
         case 34:
             // A peek: parameter 38's own flag stays for its row, so a preset change in the same burst still shows.
