@@ -29,6 +29,12 @@ namespace
             debugLog ("User impulse transfer not available: %s", file.getFullPathName().toRawUTF8());
             return false;
         }
+
+        bool sendCabinetFile (const juce::File& file, int, int) override
+        {
+            debugLog ("Cabinet file sending not available: %s", file.getFullPathName().toRawUTF8());
+            return false;
+        }
     };
 
     CabinetTransferDevice*& currentDevice()

@@ -11,8 +11,9 @@
 class MainTraitement;
 class VeldmarkMessageWindow;
 
-/** The writes a transfer hands to the controller: a catalogue cabinet into a slot of
-    the cabinet memory, a user impulse file into a slot of a user bank (1..4). Each
+/** The writes the editors hand to the controller: a catalogue cabinet into a slot of
+    the cabinet memory, a user impulse file into a slot of a user bank (1..4, or 5 slot 0
+    for the unit's temporary impulse), a computer cabinet to play at once. Each
     says whether the write started. Until the controller's transfers are in place the
     default refuses, and the chain reports that the transfer could not start. */
 class CabinetTransferDevice
@@ -21,6 +22,8 @@ public:
     virtual ~CabinetTransferDevice() = default;
     virtual bool sendCabinetFromCatalogue (const juce::File& file, int bank, int slot, const juce::String& name) = 0;
     virtual bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) = 0;
+    /** A computer cabinet into the unit's temporary cabinet, built for a microphone and side. */
+    virtual bool sendCabinetFile (const juce::File& file, int microphone, int side) = 0;
 
     /** The device the chains use; null restores the default. */
     static CabinetTransferDevice& get();

@@ -174,6 +174,7 @@ private:
     void saveCurrentPreset();
     void sendCabinetFileAgain();
     void handlePresetChoice (int id);
+    void showWaitText (const juce::String& text);
     void transferSucceeded (int bank, int slot, const juce::String& name);
     void repaintArea (int x, int y, int w, int h);
     void repaintEditor();

@@ -18,6 +18,7 @@ namespace
     constexpr int micNameLength = 12;
     constexpr int numMics = 8;
     constexpr int maxMicKind = 3;
+    constexpr int temporaryImpulseBank = 5;
 
     juce::String fixedText (const uint8_t* bytes, int length)
     {
@@ -560,9 +561,13 @@ void VantaComponent::loadCabinet (CabinetInfo entry)
         }
         else if (entry.source == CabinetInfo::sourceComputer)
         {
+            showOverlay();
             mLastSimuMode = 5;
             sendIfNeeded (7, 5);
-            debugLog ("VantaComponent::loadCabinet: user impulse file not sent: %s", entry.file.getFullPathName().toRawUTF8());
+            // Always the unit's temporary impulse, whatever the file's name.
+            CabinetTransferDevice::get().writeUserImpulse (entry.file, temporaryImpulseBank, 0,
+                                                           entry.file.getFileNameWithoutExtension());
+            hideOverlay();
         }
     }
     else if (entry.source == CabinetInfo::sourceUnit)
@@ -571,14 +576,33 @@ void VantaComponent::loadCabinet (CabinetInfo entry)
         sendIfNeeded (7, 0);
         sendIfNeeded (8, entry.unitIndex);
     }
-    else if (entry.source == CabinetInfo::sourceComputer || entry.source == CabinetInfo::sourceOnline)
+    else if (entry.source == CabinetInfo::sourceComputer)
     {
-        // Computer cabinets and store previews travel through the transfer pieces, not held here yet.
-        mLastSimuMode = entry.source == CabinetInfo::sourceComputer ? 6 : 7;
-        sendIfNeeded (7, mLastSimuMode);
-        debugLog ("VantaComponent::loadCabinet: cabinet not sent: %s", entry.name.toRawUTF8());
+        showOverlay();
+        mLastSimuMode = 6;
+        sendIfNeeded (7, 6);
+        CabinetTransferDevice::get().sendCabinetFile (mController->mFactoryImpulseFolder.getChildFile (entry.name + ".rmp"),
+                                                      peekParameter (13), peekParameter (16));
+        showWaitText ("Loading cabinet...");
+        hideOverlay();
+    }
+    else if (entry.source == CabinetInfo::sourceOnline)
+    {
+        // Store previews come with the store's download of preview packages.
+        mLastSimuMode = 7;
+        sendIfNeeded (7, 7);
+        debugLog ("VantaComponent::loadCabinet: store preview not available: %s", entry.name.toRawUTF8());
     }
 
     updateCabinetInfo();
     fillCabinetMenu();
+}
+
+void VantaComponent::showWaitText (const juce::String& text)
+{
+    if (auto* wait = dynamic_cast<juce::Label*> (findChild ("Wait label")))
+    {
+        wait->setText (text, juce::dontSendNotification);
+        wait->setVisible (true);
+    }
 }

@@ -192,10 +192,12 @@ void VantaComponent::applyParameterButton (juce::Button& button, int number, boo
 
 void VantaComponent::sendCabinetFileAgain()
 {
-    // A computer cabinet is rebuilt for the new side or microphone by the controller's
-    // cabinet file sender, which the editor does not hold yet.
-    if (mController->mCabinetInfos[0].source == CabinetInfo::sourceComputer)
-        debugLog ("VantaComponent: cabinet file not sent again for the new microphone or side");
+    // A computer cabinet plays from the unit's temporary memory: it is built again for the new side or microphone.
+    const auto& cab = mController->mCabinetInfos[0];
+
+    if (cab.source == CabinetInfo::sourceComputer && cab.flag == 1)
+        CabinetTransferDevice::get().sendCabinetFile (mController->mFactoryImpulseFolder.getChildFile (cab.name + ".rmp"),
+                                                      peekParameter (13), peekParameter (16));
 }
 
 void VantaComponent::comboBoxChanged (juce::ComboBox* box)

@@ -387,6 +387,12 @@ namespace
             return true;
         }
 
+        bool sendCabinetFile (const juce::File& file, int microphone, int side) override
+        {
+            calls.add ("play " + file.getFileName() + " " + juce::String (microphone) + " " + juce::String (side));
+            return true;
+        }
+
         SimUnitServer* unit = nullptr;
         juce::StringArray calls;
     };
@@ -714,4 +720,29 @@ TEST_F (LiveVantaEditor, PickingTheMicrophoneInUseSendsNothing)
     EXPECT_TRUE (sentParameters().empty());
     mics.setSelectedId (inUse == 7 ? 1 : inUse + 2, juce::sendNotificationSync);
     EXPECT_EQ (sentParameters().size(), 1u);
+}
+
+TEST_F (TransferFromEditor, ComputerEntriesPlayFromTheUnitsTemporaryMemory)
+{
+    openWithComputerEntry (3, false, "MY ROOM");
+    auto entry = MainTraitement::getInstance()->mCabinetInfos[0];
+    editor->loadCabinet (entry);
+    EXPECT_EQ (device.calls, juce::StringArray ("MY ROOM.wav 5 0 MY ROOM"));
+    EXPECT_EQ (sentParameters(), (std::vector<std::pair<int, int>> { { 7, 5 } }));
+
+    device.calls.clear();
+    unit->clearLog();
+    entry.flag = 1;
+    entry.type = 0;
+    MainTraitement::getInstance()->mCabinetInfos[0] = entry;
+    editor->loadCabinet (entry);
+    const auto mic = getParameter (13, 0).value, side = getParameter (16, 0).value;
+    EXPECT_EQ (device.calls, juce::StringArray ("play MY ROOM.rmp " + juce::String (mic) + " " + juce::String (side)));
+    EXPECT_EQ (sentParameters(), (std::vector<std::pair<int, int>> { { 7, 6 } }));
+
+    // Turning the cabinet round builds it again for the new side.
+    device.calls.clear();
+    click (button (*editor, 16));
+    ASSERT_EQ (device.calls.size(), 1);
+    EXPECT_TRUE (device.calls[0].startsWith ("play MY ROOM.rmp " + juce::String (mic)));
 }
