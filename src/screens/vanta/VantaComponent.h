@@ -133,6 +133,9 @@ public:
     MicPlacementView& getMicPlacementView() noexcept { return *mMicPositioner; }
     juce::Button* getArrow (int index) const;
     float getScale() const noexcept { return mScale; }
+    /** The model label painted at this scale; empty at a scale without one. */
+    juce::String getModelLabelPicture() const;
+    bool isDXR() const;
 
     // Members read by the timer, the commands and the tests
     std::array<std::unique_ptr<juce::Component>, numParameterControls> mParameterControls;

@@ -207,6 +207,16 @@ void VantaComponent::resized()
     setSliderBoundsScaled (dynamic_cast<juce::Slider*> (bound (35)), 1348, 580, 86, 116, 72, 20, 84, knobFont);
 }
 
+bool VantaComponent::isDXR() const
+{
+    return mController != nullptr && mController->mProductType.load() == 4;
+}
+
+juce::String VantaComponent::getModelLabelPicture() const
+{
+    return modelLabel (mScale, isDXR()).picture;
+}
+
 void VantaComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
@@ -215,8 +225,7 @@ void VantaComponent::paint (juce::Graphics& g)
         g.drawImage (mBackground, 0, 0, scaled (mBackground.getWidth()), scaled (mBackground.getHeight()),
                      0, 0, mBackground.getWidth(), mBackground.getHeight());
 
-    const bool dxr = mController != nullptr && mController->mProductType.load() == 4;
-    drawLabel (g, modelLabel (mScale, dxr));
+    drawLabel (g, modelLabel (mScale, isDXR()));
 
     auto* eqMode = dynamic_cast<juce::Button*> (getParameterControl (18));
     mEqBassShown = eqMode != nullptr && eqMode->getToggleState();

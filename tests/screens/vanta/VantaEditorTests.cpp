@@ -305,6 +305,7 @@ TEST_F (LiveVantaEditor, DXRTextsNameTheModel)
     click (*dynamic_cast<juce::Button*> (editor->findChild ("Save Button")));
     EXPECT_TRUE (message.contains ("your Corvane D.X.R.. Therefore")) << message;
     EXPECT_FALSE (message.contains ("Vanta"));
+    EXPECT_TRUE (editor->getModelLabelPicture().startsWith ("corvane_dxr_label_"));
 }
 
 //==============================================================================
@@ -745,4 +746,28 @@ TEST_F (TransferFromEditor, ComputerEntriesPlayFromTheUnitsTemporaryMemory)
     click (button (*editor, 16));
     ASSERT_EQ (device.calls.size(), 1);
     EXPECT_TRUE (device.calls[0].startsWith ("play MY ROOM.rmp " + juce::String (mic)));
+}
+
+TEST_F (EditorLayout, ModelLabelByScaleAndModel)
+{
+    struct Case { float scale; int model; const char* picture; };
+    const Case cases[] = { { 1.0f, 3, "corvane_vanta_label_xl_png" }, { 0.75f, 4, "corvane_dxr_label_m_png" },
+                           { 0.5f, 3, "corvane_vanta_label_s_png" }, { 0.6f, 4, "" } };
+
+    for (const auto& c : cases)
+    {
+        auto editor = build (c.scale);
+        MainTraitement::getInstance()->mProductType = c.model;
+        EXPECT_EQ (editor->getModelLabelPicture(), c.picture);
+    }
+}
+
+TEST_F (EditorLayout, CtrlFSelectsTheSearchText)
+{
+    auto editor = build (1.0f);
+    auto& search = *dynamic_cast<juce::TextEditor*> (editor->findChild ("Search Field"));
+    search.setText ("green", juce::dontSendNotification);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('f', juce::ModifierKeys::ctrlModifier, 0), editor.get()));
+    EXPECT_EQ (search.getHighlightedText(), "green");
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('g', juce::ModifierKeys::ctrlModifier, 0), editor.get()));
 }
