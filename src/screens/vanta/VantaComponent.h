@@ -178,6 +178,8 @@ private:
     void sendCabinetFileAgain();
     void handlePresetChoice (int id);
     void showWaitText (const juce::String& text);
+    void loadPresetFile (const juce::File& file);
+    void showModalMessage (const juce::String& name, const juce::String& title, const juce::String& message);
     void transferSucceeded (int bank, int slot, const juce::String& name);
     void repaintArea (int x, int y, int w, int h);
     void repaintEditor();

@@ -6,6 +6,7 @@
 #include "app/ShellState.h"
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/DialogRunner.h"
 #include "ui/EmbeddedArt.h"
@@ -267,10 +268,7 @@ void VantaComponent::handlePresetChoice (int id)
 
     if (id <= 0 || id > PresetMenuFiller::modifiedCopyId)
     {
-        // A preset file picked in the folder menu: reading preset files comes with their own piece.
-        if (box.currentPath.existsAsFile())
-            debugLog ("VantaComponent::comboBoxChanged() preset file not loaded: %s",
-                      box.currentPath.getFullPathName().toRawUTF8());
+        loadPresetFile (box.currentPath);
         return;
     }
 
@@ -382,4 +380,88 @@ void VantaComponent::transferSucceeded (int bank, int slot, const juce::String& 
     sendParameter (7, bank);
     mLastSimuMode = bank;
     updateCabinetInfo();
+}
+
+void VantaComponent::showModalMessage (const juce::String& name, const juce::String& title, const juce::String& message)
+{
+    auto window = makeMessage (name, title, message, juce::Justification::horizontallyJustified);
+    window->setOneButton ("OK");
+    addChildComponent (*window);
+    window->setCentrePosition (getLocalBounds().getCentre());
+    window->setVisible (true);
+    window->enterModalState (isShowing(), new EditorModalComponentManager (this, 0), false);
+    mModalDialog = std::move (window);
+}
+
+void VantaComponent::loadPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return;
+
+    const auto preset = PresetFileAccess::read (file);
+
+    if (! preset.has_value())
+    {
+        debugLog ("VantaComponent::comboBoxChanged() Error reading preset");
+        showModalMessage ("Error", "Error", "This preset is invalid and cannot be loaded.");
+        return;
+    }
+
+    mController->mPresetFromUnit = 0;
+    mController->mCurrentPresetFile = file;
+    mController->mCurrentPresetFolder = file.getParentDirectory();
+    PresetFileAccess::sendToWorkingSlot (*preset);
+
+    constexpr int simulationModeValue = 7;
+
+    if (preset->values[simulationModeValue] == 0)
+    {
+        const CabinetInfo* found = nullptr;
+
+        for (const auto& entry : mLists.merged)
+        {
+            if (entry.flag == 1 && entry.name == preset->cabinetName)
+            {
+                found = &entry;
+                break;
+            }
+        }
+
+        const auto model = mController->getDeviceModelName();
+
+        if (found == nullptr)
+        {
+            showModalMessage ("Warning", "Warning",
+                              "This preset contains the " + preset->cabinetName + " cabinet, which is available neither on "
+                              "your Corvane " + model + " nor online. A default Veldmark cabinet has been loaded instead.");
+        }
+        else
+        {
+            mController->mCabinetInfos[0] = *found;
+
+            for (int i = 0; i < mLists.displayed.size(); ++i)
+            {
+                if (mLists.displayed.getReference (i).name == found->name)
+                {
+                    mCurrentCabinetIndex = i;
+                    break;
+                }
+            }
+
+            if (found->source == CabinetInfo::sourceComputer)
+                showModalMessage ("Warning", "Warning",
+                                  "This preset contains the " + found->name + " cabinet, which is currently not loaded in "
+                                  "your Corvane " + model + ". This cabinet has been loaded in Preview mode. Click the "
+                                  "transfer icon at the top of the room to transfer it into your Corvane device.");
+
+            if (found->source != CabinetInfo::sourceUnit)
+            {
+                loadCabinet (mController->mCabinetInfos[0]);
+                fillCabinetMenu();
+            }
+        }
+    }
+
+    mController->mEditingMode = preset->arcade ? 1 : 0;
+    fillPresetMenu (0);
 }

@@ -4,6 +4,7 @@
 #include "usb/LinkFixture.h"
 
 #include "device/ParameterMirror.h"
+#include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaComponent.h"
 #include "app/ShellState.h"
 #include "ui/DialogRunner.h"
@@ -600,6 +601,7 @@ namespace
         void TearDown() override
         {
             CabinetBrowserSource::setProvider (nullptr);
+            PresetFileAccess::setReader (nullptr);
             LiveVantaEditor::TearDown();
         }
 
@@ -770,4 +772,67 @@ TEST_F (EditorLayout, CtrlFSelectsTheSearchText)
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('f', juce::ModifierKeys::ctrlModifier, 0), editor.get()));
     EXPECT_EQ (search.getHighlightedText(), "green");
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('g', juce::ModifierKeys::ctrlModifier, 0), editor.get()));
+}
+
+TEST_F (BrowserFromLists, PresetFilesLoadIntoTheWorkingPresetAndFindTheirCabinet)
+{
+    open();
+    const auto folder = dataDir.getFolder().getChildFile ("presets");
+    folder.createDirectory();
+    const auto good = folder.getChildFile ("Bass Room.cvn"), missing = folder.getChildFile ("Far Away.cvn"),
+               broken = folder.getChildFile ("Broken.cvn");
+
+    for (const auto& f : { good, missing, broken })
+        f.replaceWithText ("preset");
+
+    PresetFileAccess::setReader ([&] (const juce::File& f) -> std::optional<EditorPreset>
+    {
+        if (f == broken)
+            return std::nullopt;
+
+        EditorPreset preset;
+        preset.name = f.getFileNameWithoutExtension();
+        preset.cabinetName = f == good ? "BASS CAB" : "NOWHERE 4x12";
+        preset.arcade = f == missing;
+        return preset;
+    });
+
+    auto& presets = dynamic_cast<SubMenuComboBox&> (box (*editor, 38));
+    auto pick = [&] (const juce::File& f)
+    {
+        presets.currentPath = f;
+        presets.setSelectedId (0, juce::dontSendNotification);
+        editor->comboBoxChanged (&presets);
+    };
+    auto& c = *MainTraitement::getInstance();
+
+    pick (good);
+    EXPECT_EQ (c.mPresetFromUnit.load(), 0);
+    EXPECT_EQ (c.mCurrentPresetFile, good);
+    EXPECT_EQ (c.mCabinetInfos[0].name, "BASS CAB");
+    EXPECT_EQ (editor->mCurrentCabinetIndex, 2);
+    EXPECT_EQ (presets.getText(), "Bass Room");
+    EXPECT_EQ (editor->mModalDialog, nullptr);
+    pass();
+    EXPECT_TRUE (unit->waitForReport ([] (const ReportCodec::Report& r)
+                                      { return ReportCodec::messageType (r) == ReportCodec::Type::presetBlock && r[2] == 128; }, 2000));
+
+    pick (missing);
+    auto* warning = dynamic_cast<VeldmarkMessageWindow*> (editor->mModalDialog.get());
+    ASSERT_NE (warning, nullptr);
+    EXPECT_EQ (warning->mMessageLabel.getText(),
+               "This preset contains the NOWHERE 4x12 cabinet, which is available neither on your Corvane Vanta nor "
+               "online. A default Veldmark cabinet has been loaded instead.");
+    EXPECT_EQ (c.mEditingMode.load(), 1);
+
+    pick (broken);
+    auto* error = dynamic_cast<VeldmarkMessageWindow*> (editor->mModalDialog.get());
+    ASSERT_NE (error, nullptr);
+    EXPECT_EQ (error->mMessageLabel.getText(), "This preset is invalid and cannot be loaded.");
+    EXPECT_EQ (c.mCurrentPresetFile, missing);
+
+    // Closing the window lets it go, whatever its result.
+    error->exitModalState (0);
+    pump();
+    EXPECT_EQ (editor->mModalDialog, nullptr);
 }
