@@ -7,7 +7,7 @@
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
-#include "screens/KRComponent.h"
+#include "screens/kr/KRComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "web/StoreSession.h"

@@ -173,4 +173,10 @@ bool openPage (const juce::URL& url)
 {
     return BrowserLauncher::openPage (url);
 }
+
+KREditorServices& krEditorServices()
+{
+    static KREditorServices services;
+    return services;
+}
 }

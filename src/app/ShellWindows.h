@@ -2,7 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
+
+struct CabinetRecord;
 
 /** The modal windows the main component opens, built from the program's
     dialog family, and the few operations it performs on them. Exit codes
@@ -63,4 +67,31 @@ namespace ShellWindows
 
     /** Opens a page in the user's browser through the program's one launcher. */
     bool openPage (const juce::URL& url);
+
+    /** Work that the KR-404 editor hands to other parts of the program: the preset
+        files, the computer's cabinets, the transfers and the store. An empty function
+        is work not available in this build; the editor then does nothing for it. */
+    struct KREditorServices
+    {
+        /** Uploads a preset file into a preset slot of the unit (100: the edited buffer). */
+        std::function<void (const juce::File& file, int slot)> loadPresetFileToSlot;
+        /** The save-preset panel that the editor shows over itself. */
+        std::function<std::unique_ptr<juce::Component>()> createSavePresetPanel;
+        /** The computer's cabinets, brought up to date, in catalogue order. */
+        std::function<std::vector<CabinetRecord>()> getComputerCabinets;
+        /** Plays a computer cabinet file from the unit's temporary slot; false when it was not sent. */
+        std::function<bool (const juce::File& file, int instance, int microphone, int side)> sendComputerCabinet;
+        /** Plays a user impulse file from the unit's temporary user slot; false when it was not sent. */
+        std::function<bool (const juce::File& file, const juce::String& name)> previewUserImpulse;
+        /** Sends the store's preview cabinet to the unit again. */
+        std::function<void()> loadPreviewCabinet;
+        /** Enters (true) or leaves the store mode of the program and the unit. */
+        std::function<void (bool on)> setVendoryMode;
+        /** Runs the store's sign-in and catalogue windows over the editor; true when the
+            store may open. */
+        std::function<bool (juce::Component& editor)> prepareStore;
+    };
+
+    /** The one set of editor services; the parts that provide them fill it at start-up. */
+    KREditorServices& krEditorServices();
 }

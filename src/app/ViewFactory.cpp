@@ -2,7 +2,7 @@
 
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/IdleComponent.h"
-#include "screens/KRComponent.h"
+#include "screens/kr/KRComponent.h"
 #include "screens/KRImpulseManager.h"
 #include "screens/KRPresetManager.h"
 #include "screens/KRVendoryComponent.h"

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "device/MicrophoneTable.h"
 #include "device/SharedRecords.h"
 #include "device/UserStore.h"
 #include "files/CabinetDspState.h"
@@ -153,6 +154,12 @@ public:
     /** Loads the stored account into mAccount; false when there is none. */
     bool loadStoredAccount();
 
+    // Editor services of the KR-404 family
+    /** A copy of the "UserImpulses" folder. */
+    juce::File getUserImpulseFolder() const;
+    /** Stores v as the store-mode flag and queues [25, v]. */
+    void setDeviceStoreMode (int v);
+
     juce::File getMakerFolder() const { return mMakerFolder; }
     juce::File getProgramFolder() const { return mProgramFolder; }
     juce::File getConfigFile() const { return mConfigFile; }
@@ -280,17 +287,14 @@ public:
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
 
-    // Editor state of the Vanta family, written on the message thread
-    /** One microphone of a cabinet: rows 0..7 the editor's cabinet, 16..23 the store preview's. */
-    struct MicrophoneEntry
-    {
-        int number = 0;
-        juce::String name, name2;
-        int kind = 0;   // 0 condenser, 1 dynamic, 2 ribbon, 3 other
-    };
-    static constexpr int numMicrophoneEntries = 24;
-    static constexpr int previewMicrophoneRow = 16;
-    std::array<MicrophoneEntry, numMicrophoneEntries> mMicrophoneTable;
+    // KR-404 editor state that outlives the editor (message thread)
+    std::atomic<uint8_t> mPresetDeviceMode { 1 };          // 1 the preset combo lists the unit's presets
+    std::array<juce::String, 3> mRememberedCabinetNames;  // by cab type: guitar, bass, user file
+    std::atomic<uint8_t> mStoreOpening { 0 };              // a store button is opening the store
+    juce::File mFileToStore;                              // handed to the memory manager by the preview send
+    MicrophoneTable mMicrophoneTable;
+
+    // Vanta-family editor state (message thread)
     std::atomic<uint8_t> mPresetFromUnit { 1 };   // the edited preset came from a unit slot
     std::atomic<uint8_t> mPresetIsArcade { 0 };
     std::atomic<uint8_t> mPresetSaved { 0 };

@@ -235,6 +235,7 @@ void MainTraitement::followDeviceList()
 void MainTraitement::resetDeviceState()
 {
     mStoreModeOn = 0;
+    mPresetDeviceMode = 1;
     mMirrorReset = 1;
     mFolderChanged = 0;
 

@@ -17,6 +17,8 @@ public:
     void setCurrentPath (const juce::File& file)               { currentPath = file; }
     /** An existing folder, else the empty file. */
     void setRootFolder (const juce::File& folder);
+    /** The root folder last set when it was a folder, else the empty file. */
+    juce::File getRootFolder() const                           { return rootFolder; }
     /** A file outside the root listed first; ignored inside the root. */
     void setFirstEntry (const juce::File& file);
     void setSecondEntry (const juce::File& file);

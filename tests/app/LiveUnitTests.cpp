@@ -7,7 +7,7 @@
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "screens/IdleComponent.h"
-#include "screens/KRComponent.h"
+#include "screens/kr/KRComponent.h"
 #include "screens/SetupComponent.h"
 #include "usb/MirrorAccess.h"
 #include "usb/USBList.h"

@@ -48,7 +48,8 @@ juce::Image renderPicture (const PictureSpec& picture)
         g.reduceClipRegion (area.toNearestInt());
 
         bool painted = picture.frames > 1 ? paintStripFrame (g, picture, area, frame)
-                                       : (paintControl (g, picture, area) || paintScene (g, picture, area));
+                                       : (paintControl (g, picture, area) || paintScene (g, picture, area)
+                                          || paintEditorScene (g, picture, area));
 
         if (! painted)
         {

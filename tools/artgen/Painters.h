@@ -7,3 +7,7 @@
 bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area);
 bool paintScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area);
 bool paintStripFrame (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area, int frame);
+bool paintEditorScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area);
+
+/** The part of a file icon's picture that the icon may draw in. */
+juce::Rectangle<float> fileIconArea (const PictureSpec& picture, juce::Rectangle<float> area);

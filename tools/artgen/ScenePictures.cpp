@@ -261,6 +261,7 @@ namespace
 
     void fileIcon (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
     {
+        a = fileIconArea (picture, a);
         auto sheet = a.reduced (a.getWidth() * 0.18f, a.getHeight() * 0.1f);
         juce::Path p;
         auto fold = sheet.getWidth() * 0.28f;

@@ -2,6 +2,7 @@
 // (parameter setter to the report reaching the unit), unit to mirror (a unit
 // report sent to the mirror holding it), and the CPU of a linked, idle link.
 
+#include "ProcessTicks.h"
 #include "SimUnitServer.h"
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
@@ -39,59 +40,6 @@ namespace
         auto at = [&] (double q) { return values[(size_t) (q * (double) (values.size() - 1))]; };
         std::printf ("%-28s n=%zu  p50 %8.1f us  p99 %8.1f us  max %8.1f us  (p99 target < %.0f us)\n",
                      label, values.size(), at (0.5), at (0.99), values.back(), targetP99Us);
-    }
-
-    /** CPU ticks of every thread of this process except the simulated unit's. */
-    long programTicks()
-    {
-        long total = 0;
-        DIR* dir = opendir ("/proc/self/task");
-
-        if (dir == nullptr)
-            return 0;
-
-        while (auto* entry = readdir (dir))
-        {
-            if (entry->d_name[0] == '.')
-                continue;
-
-            const std::string base = std::string ("/proc/self/task/") + entry->d_name;
-            std::string name;
-            std::getline (std::ifstream (base + "/comm"), name);
-
-            if (name == "simunit")
-                continue;
-
-            std::string stat;
-            std::getline (std::ifstream (base + "/stat"), stat);
-            const auto close = stat.rfind (')');
-
-            if (close == std::string::npos)
-                continue;
-
-            std::vector<std::string> fields;
-            std::string field;
-
-            for (size_t i = close + 2; i <= stat.size(); ++i)
-            {
-                if (i == stat.size() || stat[i] == ' ')
-                {
-                    fields.push_back (field);
-                    field.clear();
-                }
-                else
-                {
-                    field += stat[i];
-                }
-            }
-
-            // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-            if (fields.size() > 12)
-                total += std::atol (fields[11].c_str()) + std::atol (fields[12].c_str());
-        }
-
-        closedir (dir);
-        return total;
     }
 
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs)

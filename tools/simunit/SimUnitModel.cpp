@@ -1,4 +1,5 @@
 #include "SimUnitModel.h"
+#include "SimUnitUnitSide.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,6 +75,7 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
         writeName (record, cabinetNameOffset, "CAB " + std::to_string (i));
         record[sizeCodeOffset] = 2;
         record[cabinetRecordSize - 1] = (uint8_t) (0xA0 + i); // the record's last byte travels in piece 3
+        describeCabinet (record, i);
     }
 
     for (int bank = 0; bank < numUserBanks; ++bank)

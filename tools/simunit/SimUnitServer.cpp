@@ -319,5 +319,7 @@ void SimUnitServer::serviceLoop()
             if (! silent)
                 broadcast ({ model.heartbeat() });
         }
+
+        sendMovingMeters (now);
     }
 }

@@ -48,13 +48,15 @@ public:
     /** Sends any report as it stands (malformed or out of range ones included). */
     void inject (const ReportCodec::Report& report);
 
-    // The unit's own side
-    /** The user turned a control on the unit: the value is stored and reported unasked. */
-    void changeParameterFromUnit (int number, int value);
-    /** Reports levels 0..255 and the clip LEDs, as the unit does while it plays. */
+    /** Vanta family: reports levels 0..255 and the clip LEDs, as the unit does while it plays. */
     void reportLevels (int input, int output, bool inputClip, bool outputClip);
 
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
+
+    /** A knob turned on the unit: the model takes the value and the unit reports it unasked. */
+    void changeParameterFromUnit (int number, int value);
+    /** Meters that move: a status report every period (0: none, the default). */
+    void setMeterPeriodMs (int periodMs) { meterPeriodMs = periodMs; }
 
     /** Called on the server's thread for every report as it arrives (set before start). */
     void setReportObserver (std::function<void (const ReportCodec::Report&)> observer) { reportObserver = std::move (observer); }
@@ -86,5 +88,9 @@ private:
     std::atomic<int> vanishCountdown { 0 };
     std::atomic<int> heartbeatPeriodMs { 1000 };
     std::chrono::steady_clock::time_point lastHeartbeat;
+    std::atomic<int> meterPeriodMs { 0 };
+    std::chrono::steady_clock::time_point lastMeters;
+    int meterPhase = 0;
+    void sendMovingMeters (std::chrono::steady_clock::time_point now);
     std::function<void (const ReportCodec::Report&)> reportObserver;
 };

@@ -1,86 +1,34 @@
-// What the unit does on its own side: a control turned on the unit, the levels it
-// meters while it plays, and a preset slot loaded into its current parameters.
-
+// What the unit does on its own: a knob turned on its panel, meters that move,
+// and the cabinets' descriptions it keeps in its slot records.
 #include "SimUnitServer.h"
+#include "SimUnitUnitSide.h"
 
-#include <iterator>
-
-using ReportCodec::Report;
+#include <cmath>
+#include <cstring>
 
 namespace
 {
-    constexpr int arcadeModeParameter = 34;
-    constexpr int sourceSlotParameter = 39;
-    constexpr int modifiedParameter = 40;
-    enum StatusIndex { inputLevel = 0, outputLevel = 1, inputClip = 2, outputClip = 3 };
+    constexpr int bassFlagOffset = 63;
+    constexpr int microphoneKindOffset = 76;
+    constexpr int microphoneNameOffset = 84;
+    constexpr int microphoneNameLength = 12;
+
+    const char* const microphoneNames[] = { "Cond 87", "Dyn 57", "Ribbon 121", "Dyn 421",
+                                            "Cond 414", "Ribbon 160", "Dyn 7B", "Room Pair" };
+    const uint8_t microphoneKinds[] = { 0, 1, 2, 1, 0, 2, 1, 3 };
 }
 
-void SimUnitModel::applyVantaStartValues()
+void describeCabinet (std::array<uint8_t, 217>& record, int slot)
 {
-    // Parameters 0..40 by number; the set-up values above them keep the model's pattern.
-    constexpr int startValues[] = {
-        1, 4, 10, 64, 64, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 20,
-        20, 20, 20, 20, 95, 0, 0, 64, 0, 0, 22, 22, 20, 95, 0, 95, 0, 0, 0, 0, 0
-    };
+    record[bassFlagOffset] = (uint8_t) (slot % 3 == 2 ? 1 : 0);
 
-    for (size_t n = 0; n < std::size (startValues); ++n)
-        parameters[n] = startValues[n];
-
-    // Presets differ in their volume and room, so that loading one shows.
-    constexpr size_t volume = 2, room = 26;
-
-    for (size_t slot = 0; slot < presetBlocks.size(); ++slot)
+    for (int k = 0; k < 8; ++k)
     {
-        auto& block = presetBlocks[slot];
-
-        for (size_t k = 0; k < (size_t) ReportCodec::vantaBlockLength; ++k)
-            block[k] = k < std::size (startValues) ? startValues[k] : 0;
-
-        block[volume] = (int) (slot % 31);
-        block[room] = (int) (slot % 8);
+        record[(size_t) (microphoneKindOffset + k)] = microphoneKinds[k];
+        const auto* name = microphoneNames[k];
+        std::memcpy (record.data() + microphoneNameOffset + microphoneNameLength * k, name,
+                     std::min (std::strlen (name), (size_t) microphoneNameLength));
     }
-}
-
-void SimUnitModel::loadPresetSlot (int slot, std::vector<Report>& out)
-{
-    if (slot < 0 || slot >= numPresetSlots())
-        return;
-
-    const auto& block = presetBlocks[(size_t) slot];
-
-    for (int k = 0; k < ReportCodec::vantaBlockLength; ++k)
-        parameters[(size_t) k] = block[(size_t) k];
-
-    // The slot's arcade flag is the preset's mode: the block and the name list agree.
-    parameters[arcadeModeParameter] = presetArcade[(size_t) slot] ? 1 : 0;
-    parameters[sourceSlotParameter] = slot;
-    parameters[modifiedParameter] = 0;
-
-    for (int number : { sourceSlotParameter, modifiedParameter })
-    {
-        Report r {};
-        ReportCodec::encodeUnitParameter (r, number, parameters[(size_t) number]);
-        emit (out, r);
-    }
-
-    for (int k = 0; k < ReportCodec::vantaBlockLength; ++k)
-    {
-        Report r {};
-        ReportCodec::encodeUnitParameter (r, k, parameters[(size_t) k]);
-        emit (out, r);
-    }
-}
-
-Report SimUnitModel::levelReport (int input, int output, bool inClip, bool outClip) const
-{
-    int values[ReportCodec::numStatusValues] {};
-    values[inputLevel] = input;
-    values[outputLevel] = output;
-    values[inputClip] = inClip ? 1 : 0;
-    values[outputClip] = outClip ? 1 : 0;
-    Report r {};
-    ReportCodec::encodeStatus (r, family(), values);
-    return r;
 }
 
 void SimUnitServer::changeParameterFromUnit (int number, int value)
@@ -91,15 +39,38 @@ void SimUnitServer::changeParameterFromUnit (int number, int value)
         return;
 
     model.parameters[(size_t) number] = value;
-    Report r {};
-    ReportCodec::encodeUnitParameter (r, number, value);
+    ReportCodec::Report report {};
+    ReportCodec::encodeUnitParameter (report, number, value);
     ++model.unacknowledged;
-    broadcast ({ r });
+    broadcast ({ report });
 }
 
-void SimUnitServer::reportLevels (int input, int output, bool inputClip, bool outputClip)
+void SimUnitServer::sendMovingMeters (std::chrono::steady_clock::time_point now)
 {
-    const std::lock_guard<std::mutex> guard (lock);
+    const int period = meterPeriodMs.load();
+
+    if (period <= 0 || silent || connections.empty() || now - lastMeters < std::chrono::milliseconds (period))
+        return;
+
+    lastMeters = now;
+    ++meterPhase;
+
+    // dB below full scale: the levels swing between -3 and -33 dB, each at its own pace;
+    // a clip mark now and then; the compressors reduce by up to 12 dB.
+    int status[ReportCodec::numStatusValues] {};
+
+    for (int meter = 0; meter < 4; ++meter)
+        status[meter * 2] = 18 + (int) std::lround (15.0 * std::sin (meterPhase * (0.21 + 0.07 * meter)));
+
+    for (int clip = 8; clip < 12; ++clip)
+        status[clip] = (meterPhase + clip) % 37 == 0 ? 1 : 0;
+
+    status[12] = (int) std::lround (6.0 + 6.0 * std::sin (meterPhase * 0.13));
+    status[13] = (int) std::lround (6.0 + 6.0 * std::cos (meterPhase * 0.17));
+    status[20] = 41;   // temperature
+
+    ReportCodec::Report report {};
+    ReportCodec::encodeStatus (report, model.family(), status);
     ++model.unacknowledged;
-    broadcast ({ model.levelReport (input, output, inputClip, outputClip) });
+    broadcast ({ report });
 }

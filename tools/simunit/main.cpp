@@ -96,6 +96,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    server.setMeterPeriodMs (100);
     std::signal (SIGINT, onSignal);
     std::signal (SIGTERM, onSignal);
     std::printf ("corvane-simunit: serial %s on %s\n", server.getSerial().c_str(), socketPath.c_str());

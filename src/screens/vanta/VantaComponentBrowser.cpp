@@ -290,9 +290,9 @@ bool VantaComponent::loadMicNames()
 
         for (int i = 0; i < numMics; ++i)
         {
-            auto& row = mController->mMicrophoneTable[(size_t) i];
+            auto& row = mController->mMicrophoneTable.at (0, i);
             row.name = fixedText (bytes.data() + micNameOffset + micNameLength * i, micNameLength);
-            row.name2 = row.name;
+            row.shownName = row.name;
             row.kind = juce::jmin ((int) bytes[(size_t) (micKindOffset + i)], maxMicKind);
         }
     }
@@ -315,21 +315,21 @@ void VantaComponent::fillMicMenu()
         return;
 
     auto* box = dynamic_cast<juce::ComboBox*> (getParameterControl (13));
-    const int first = cab.source == CabinetInfo::sourceOnline ? MainTraitement::previewMicrophoneRow : 0;
-    const auto& table = mController->mMicrophoneTable;
+    const int block = cab.source == CabinetInfo::sourceOnline ? MicrophoneTable::previewBlock : 0;
+    auto& table = mController->mMicrophoneTable;
 
     if (box->getNumItems() < numMics)
     {
         box->clear (juce::dontSendNotification);
 
         for (int i = 0; i < numMics; ++i)
-            if (table[(size_t) (first + i)].name.isNotEmpty())
-                box->addItem (table[(size_t) (first + i)].name, i + 1);
+            if (table.at (block, i).name.isNotEmpty())
+                box->addItem (table.at (block, i).name, i + 1);
     }
     else
     {
         for (int i = 0; i < numMics; ++i)
-            box->changeItemText (i + 1, table[(size_t) (first + i)].name);
+            box->changeItemText (i + 1, table.at (block, i).name);
     }
 
     const int microphone = peekParameter (13);
@@ -339,7 +339,7 @@ void VantaComponent::fillMicMenu()
 
     const int id = juce::jmin (microphone + 1, numMics);
     box->setSelectedId (id, juce::dontSendNotification);
-    setMicPicture (table[(size_t) (first + id - 1)].kind);
+    setMicPicture (table.at (block, id - 1).kind);
 }
 
 void VantaComponent::fillCabinetMenu()

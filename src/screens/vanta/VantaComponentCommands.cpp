@@ -225,7 +225,7 @@ void VantaComponent::comboBoxChanged (juce::ComboBox* box)
 
         sendParameter (13, m);
         const bool preview = mController->mCabinetInfos[0].source == CabinetInfo::sourceOnline;
-        setMicPicture (mController->mMicrophoneTable[(size_t) (preview ? MainTraitement::previewMicrophoneRow + m : m)].kind);
+        setMicPicture (mController->mMicrophoneTable.at (preview ? MicrophoneTable::previewBlock : 0, m).kind);
         sendCabinetFileAgain();
     }
     else if (name == "Cab Box")

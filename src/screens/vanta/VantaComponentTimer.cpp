@@ -286,7 +286,7 @@ void VantaComponent::refreshParameter (int n)
             if (const int id = followSelector (control, value); id > 0)
             {
                 // Row id - 1: the table is 0-based.
-                setMicPicture (mController->mMicrophoneTable[(size_t) (id - 1)].kind);
+                setMicPicture (mController->mMicrophoneTable.at (0, id - 1).kind);
                 repaintArea (420, 520, 106, 112);
             }
             break;

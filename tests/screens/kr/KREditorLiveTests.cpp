@@ -1,0 +1,326 @@
+// The KR-404 and Orrel editor against a simulated unit behind a socket: each
+// edit reaches the unit as exactly the report it should, and a knob turned on
+// the unit moves the control with nothing sent back.
+#include "usb/LinkFixture.h"
+
+#include "device/ParameterMirror.h"
+#include "device/ParameterTables.h"
+#include "screens/kr/KRComponent.h"
+#include "ui/CorvaneComboBox.h"
+#include "ui/CorvaneEditorComponent.h"
+#include "ui/CorvaneImagesButton.h"
+#include "usb/USBThread.h"
+
+#include <set>
+#include <tuple>
+
+using Model = SimUnitModel::Model;
+using Wire = std::set<std::tuple<int, int, int>>;   // type, byte 2, byte 3
+
+namespace
+{
+    enum class Act { knob, shiftKnob, combo, toggle, click };
+
+    class KRLive : public LinkFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            editor.reset();
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+            LinkFixture::TearDown();
+        }
+
+        /** A linked unit at its defaults (a guitar cabinet on A, a bass cabinet on B)
+            and an editor over it on the instance given. */
+        SimUnitServer& open (Model model, int instance)
+        {
+            auto& controller = buildController();
+            auto settings = settingsFor (model, 2, 3, 20);
+            auto& unit = addUnit (settings);
+            unit.withModel ([&] (SimUnitModel& m)
+            {
+                for (int row = 0; row < parametersPerInstance; ++row)
+                {
+                    const auto& spec = kr404ParameterTable[(size_t) row];
+                    m.parameters[(size_t) spec.id] = m.parameters[(size_t) (spec.id + parametersPerInstance)] = spec.deviceDefault;
+                }
+
+                for (int n : { 0, 1, 17 })
+                    m.parameters[(size_t) n] = m.parameters[(size_t) n + parametersPerInstance] = 1;
+
+                m.parameters[7] = m.parameters[46] = 1;
+                m.parameters[8] = 0;
+                m.parameters[47] = 2;
+                m.parameters[10] = m.parameters[49] = 2;
+                m.currentInstance = instance;
+            });
+
+            const int productType = model == Model::orrel ? 6 : 1;
+            EXPECT_TRUE (link (controller, unit, productType));
+            controller.mReconnectRequested = 0;
+            const uint8_t lists[] = { ReportCodec::Command::requestList, ReportCodec::Command::everyList };
+            const uint8_t state[] = { ReportCodec::Command::requestState1 };
+            findUsbWriteThread()->sendMessage (2, lists);
+            findUsbWriteThread()->sendMessage (1, state);
+            EXPECT_TRUE (eventually ([&]
+            {
+                pass();
+                return getParameterEntry (47).value == 2 && getParameterEntry (62).value == 20
+                    && controller.mKRCabinetSlots[2].bytes[63] == 1 && controller.mUserImpulseSlots[0][1].isUsed();
+            }, 4000));
+
+            controller.mCurrentInstance = instance;
+            editor = std::make_unique<KRComponent>();
+            editor->stopTimer (KRComponent::refreshTimer);
+            editor->stopTimer (KRComponent::slowTimer);
+            editor->readerReady = [] { return true; };
+            pass();
+            settledLog (unit, 0);
+            unit.clearLog();
+            return unit;
+        }
+
+        /** What the unit received, parameters and commands, as a set. */
+        static Wire received (SimUnitServer& unit, size_t atLeast)
+        {
+            Wire wire;
+
+            for (const auto& r : settledLog (unit, atLeast))
+                if (r[1] == ReportCodec::Type::parameter || r[1] == ReportCodec::Type::command)
+                    wire.insert ({ r[1], r[2], r[3] });
+
+            return wire;
+        }
+
+        juce::Component& find (const char* name)
+        {
+            auto* c = editor->findControl (name);
+
+            if (c == nullptr)
+                throw std::runtime_error (std::string ("no control ") + name);
+
+            return *c;
+        }
+
+        std::unique_ptr<KRComponent> editor;
+    };
+
+    struct EditCase
+    {
+        const char* label;
+        Model model;
+        int instance;
+        const char* control;
+        Act act;
+        double value;
+        Wire expected;
+    };
+
+    constexpr int P = ReportCodec::Type::parameter, C = ReportCodec::Type::command;
+
+    const EditCase editCases[] = {
+        // Knobs: value minus minimum, percent through the table, B adds 39
+        { "EqGain3PlusFiveOnB",     Model::kr404, 1, "EQ Gain 3",            Act::knob,  5,    { { P, 0x3E, 0x19 } } },
+        { "EqGain1BottomOnA",       Model::kr404, 0, "EQ Gain 1",            Act::knob,  -20,  { { P, 21, 0 } } },
+        { "OrrelEqGain5TopOnB",     Model::orrel, 1, "EQ Gain 5",            Act::knob,  20,   { { P, 64, 40 } } },
+        { "InputKR404OnA",          Model::kr404, 0, "input volume",         Act::knob,  5,    { { P, 35, 100 } } },
+        { "InputKR404OnB",          Model::kr404, 1, "input volume",         Act::knob,  5,    { { P, 74, 100 } } },
+        { "InputOrrelOnA",          Model::orrel, 0, "input volume",         Act::knob,  5,    { { P, 35, 5 } } },
+        { "PowerAmpVolumeOnB",      Model::kr404, 1, "power amp volume",     Act::knob,  20,   { { P, 42, 20 } } },
+        { "PresencePercentOnA",     Model::kr404, 0, "Power Amp Presence",   Act::knob,  25,   { { P, 4, 32 } } },
+        { "DepthPercentOnB",        Model::orrel, 1, "Power Amp Depth",      Act::knob,  100,  { { P, 44, 127 } } },
+        { "DistanceOnA",            Model::kr404, 0, "Distance Slider",      Act::knob,  50,   { { P, 11, 64 } } },
+        { "CenterOnB",              Model::kr404, 1, "Center Slider",        Act::knob,  10,   { { P, 51, 13 } } },
+        { "TilmixIndexOnA",         Model::kr404, 0, "Tilmix Slider",        Act::knob,  100,  { { P, 14, 100 } } },
+        { "OverloadOnB",            Model::kr404, 1, "Overload Slider",      Act::knob,  30,   { { P, 54, 30 } } },
+        { "DryWetOnA",              Model::orrel, 0, "DryWet Slider",        Act::knob,  64,   { { P, 16, 64 } } },
+        { "LowCutFreqOnB",          Model::kr404, 1, "LowCut Freq",          Act::knob,  10,   { { P, 58, 10 } } },
+        { "ExciterGainOnA",         Model::kr404, 0, "Exciter Gain",         Act::knob,  50,   { { P, 27, 50 } } },
+        { "ExciterFreqOnB",         Model::kr404, 1, "Exciter Freq",         Act::knob,  20,   { { P, 67, 20 } } },
+        { "ThresholdTopOnA",        Model::kr404, 0, "Comp Threshold",       Act::knob,  0,    { { P, 30, 63 } } },
+        { "RatioOnB",               Model::orrel, 1, "Comp Ratio",           Act::knob,  104,  { { P, 70, 104 } } },
+        { "AttackOnA",              Model::kr404, 0, "Comp Attack",          Act::knob,  0,    { { P, 32, 0 } } },
+        { "ReleaseOnB",             Model::kr404, 1, "Comp Release",         Act::knob,  127,  { { P, 72, 127 } } },
+        { "MakeUpOnA",              Model::kr404, 0, "Comp MakeUp",          Act::knob,  63,   { { P, 34, 63 } } },
+        { "OutputOnB",              Model::kr404, 1, "output volume",        Act::knob,  -10,  { { P, 75, 85 } } },
+        { "EqualToTheMirror",       Model::kr404, 0, "EQ Gain 3",            Act::knob,  0,    {} },
+        // The mixer strip, with and without Shift
+        { "OutputLWhileBIsCurrent", Model::kr404, 1, "output volume L",      Act::knob,  -10,  { { P, 36, 85 } } },
+        { "OutputLWithShift",       Model::kr404, 0, "output volume L",      Act::shiftKnob, -10, { { P, 36, 85 }, { P, 75, 85 } } },
+        { "OutputRWithShift",       Model::orrel, 0, "output volume R",      Act::shiftKnob, -15, { { P, 75, 80 }, { P, 36, 80 } } },
+        { "PanLRight",              Model::kr404, 0, "pan L",                Act::knob,  100,  { { P, 37, 127 } } },
+        { "PanLRightWithShift",     Model::kr404, 1, "pan L",                Act::shiftKnob, 100, { { P, 37, 127 }, { P, 76, 0 } } },
+        { "PanRWithShift",          Model::kr404, 0, "pan R",                Act::shiftKnob, -50, { { P, 76, 32 }, { P, 37, 95 } } },
+        // Combos
+        { "AmpModelOnA",            Model::kr404, 0, "Power Amp Models",     Act::combo, 1,    { { P, 2, 0 } } },
+        { "AmpModelOnB",            Model::orrel, 1, "Power Amp Models",     Act::combo, 8,    { { P, 41, 7 } } },
+        { "MicrophoneOnB",          Model::kr404, 1, "Mic Box",              Act::combo, 5,    { { P, 49, 4 } } },
+        { "CabinetOnA",             Model::kr404, 0, "Cab Box",              Act::combo, 2,    { { P, 8, 1 } } },
+        { "PresetIsAMessage",       Model::kr404, 1, "Preset Combo Box",     Act::combo, 8,    { { C, 101, 7 } } },
+        // Two-state buttons
+        { "PentodeOnA",             Model::kr404, 0, "Power Amp Pentode Switch", Act::toggle, 0, { { P, 6, 0 } } },
+        { "PentodeOnB",             Model::orrel, 1, "Power Amp Pentode Switch", Act::toggle, 0, { { P, 45, 0 } } },
+        { "FrontBackOnB",           Model::kr404, 1, "FrontBack Switch",     Act::toggle, 1,   { { P, 52, 1 } } },
+        { "SpeakerMicBothInstances", Model::kr404, 0, "Spkr Mic OnOff",      Act::toggle, 0,   { { P, 0, 0 }, { P, 39, 0 } } },
+        { "PostFxBothInstances",    Model::orrel, 1, "Post FX OnOff",        Act::toggle, 0,   { { P, 17, 0 }, { P, 56, 0 } } },
+        { "MuteA",                  Model::kr404, 1, "Mute A",               Act::toggle, 1,   { { P, 38, 1 } } },
+        { "MuteB",                  Model::kr404, 0, "Mute B",               Act::toggle, 1,   { { P, 77, 1 } } },
+        { "SoloA",                  Model::kr404, 1, "Solo A",               Act::toggle, 1,   { { C, 119, 1 } } },
+        { "SoloB",                  Model::kr404, 0, "Solo B",               Act::toggle, 1,   { { C, 119, 2 } } },
+        { "CompareIsAMessage",      Model::kr404, 0, "Compare",              Act::toggle, 1,   { { C, 116, 1 } } },
+        // Multi-state buttons: one click from the unit's state
+        { "PowerAmpOffOnA",         Model::kr404, 0, "Power Amp OnOff",      Act::click, 0,    { { P, 1, 0 } } },
+        { "PowerAmpLinkOnB",        Model::kr404, 1, "Power Amp OnOff",      Act::click, 0,    { { P, 40, 2 } } },
+        { "MikingOffOnA",           Model::kr404, 0, "Miking OnOff",         Act::click, 0,    { { P, 7, 0 } } },
+        { "MikingLinkOnB",          Model::orrel, 1, "Miking OnOff",         Act::click, 0,    { { P, 46, 3 } } },
+        { "LowCutOnB",              Model::kr404, 1, "LowCut OnOff",         Act::click, 0,    { { P, 57, 1 } } },
+        { "EqOnWithoutRememberedMode", Model::kr404, 0, "EQ OnOff",          Act::click, 0,    { { P, 20, 1 } } },
+        { "EqCurveOnB",             Model::kr404, 1, "Guitar Bass EQ Switch", Act::click, 0,   { { P, 59, 2 } } },
+        { "ExciterOnA",             Model::orrel, 0, "Exciter OnOff",        Act::click, 0,    { { P, 26, 1 } } },
+        { "CompressorOnB",          Model::kr404, 1, "Comp OnOff",           Act::click, 0,    { { P, 68, 1 } } },
+        { "AmpAWhileB",             Model::kr404, 1, "Amp A",                Act::click, 0,    { { P, 1, 0 } } },
+        { "AmpBWhileA",             Model::kr404, 0, "Amp B",                Act::click, 0,    { { P, 40, 2 } } },
+        { "MikingAWhileB",          Model::kr404, 1, "Miking A",             Act::click, 0,    { { P, 7, 0 } } },
+        { "MikingBWhileA",          Model::kr404, 0, "Miking B",             Act::click, 0,    { { P, 46, 3 } } },
+        { "LcA",                    Model::kr404, 1, "LC A",                 Act::click, 0,    { { P, 18, 1 } } },
+        { "LcB",                    Model::kr404, 0, "LC B",                 Act::click, 0,    { { P, 57, 1 } } },
+        { "EqA",                    Model::orrel, 1, "EQ A",                 Act::click, 0,    { { P, 20, 1 } } },
+        { "EqB",                    Model::kr404, 0, "EQ B",                 Act::click, 0,    { { P, 59, 1 } } },
+        { "ExcA",                   Model::kr404, 1, "Exc A",                Act::click, 0,    { { P, 26, 1 } } },
+        { "ExcB",                   Model::kr404, 0, "Exc B",                Act::click, 0,    { { P, 65, 1 } } },
+        { "CompA",                  Model::kr404, 1, "Comp A",               Act::click, 0,    { { P, 29, 1 } } },
+        { "CompB",                  Model::orrel, 0, "Comp B",               Act::click, 0,    { { P, 68, 1 } } },
+    };
+
+    class KREditToWire : public KRLive, public ::testing::WithParamInterface<EditCase> {};
+}
+
+TEST_P (KREditToWire, TheUnitReceivesExactlyTheEdit)
+{
+    const auto& c = GetParam();
+    auto& unit = open (c.model, c.instance);
+    auto& target = find (c.control);
+
+    switch (c.act)
+    {
+        case Act::shiftKnob:
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+            [[fallthrough]];
+        case Act::knob:
+            dynamic_cast<juce::Slider&> (target).setValue (c.value, juce::sendNotificationSync);
+            break;
+        case Act::combo:
+            dynamic_cast<juce::ComboBox&> (target).setSelectedId ((int) c.value, juce::sendNotificationSync);
+            break;
+        case Act::toggle:
+            dynamic_cast<juce::Button&> (target).setToggleState (c.value != 0, juce::sendNotificationSync);
+            break;
+        case Act::click:
+        {
+            // The click reaches the button through the message loop.
+            auto& button = dynamic_cast<CorvaneImagesButton&> (target);
+            const auto before = button.getValue();
+            button.triggerClick();
+
+            for (int waited = 0; button.getValue() == before && waited < 1000; waited += 10)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            break;
+        }
+    }
+
+    pass();
+    pass();
+    EXPECT_EQ (received (unit, c.expected.size()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (BothModels, KREditToWire, ::testing::ValuesIn (editCases),
+                          [] (const auto& info) { return std::string (info.param.label); });
+
+//==============================================================================
+namespace
+{
+    struct UnitCase
+    {
+        const char* control;
+        int entry;       // the mirror entry the unit changes
+        int value;
+        double shown;    // the control's value (a combo's id)
+    };
+
+    // Instance B is current; entries below 39 are instance A's strip.
+    const UnitCase unitCases[] = {
+        { "Power Amp OnOff", 40, 0, 0 },       { "Power Amp Models", 41, 6, 7 },
+        { "power amp volume", 42, 20, 20 },    { "Power Amp Presence", 43, 127, 100 },
+        { "Power Amp Depth", 44, 0, 0 },       { "Power Amp Pentode Switch", 45, 0, 0 },
+        { "Cab Box", 47, 1, 2 },               { "Mic Box", 49, 3, 4 },
+        { "Distance Slider", 50, 64, 50 },     { "Center Slider", 51, 127, 100 },
+        { "FrontBack Switch", 52, 1, 1 },      { "Tilmix Slider", 53, 50, 50 },
+        { "Overload Slider", 54, 30, 30 },     { "DryWet Slider", 55, 0, 0 },
+        { "LowCut OnOff", 57, 1, 1 },          { "LowCut Freq", 58, 10, 10 },
+        { "EQ OnOff", 59, 2, 2 },              { "Guitar Bass EQ Switch", 59, 2, 2 },
+        { "EQ Gain 1", 60, 0, -20 },           { "EQ Gain 2", 61, 10, -10 },
+        { "EQ Gain 3", 62, 25, 5 },            { "EQ Gain 4", 63, 30, 10 },
+        { "EQ Gain 5", 64, 40, 20 },           { "Exciter OnOff", 65, 1, 1 },
+        { "Exciter Gain", 66, 100, 100 },      { "Exciter Freq", 67, 50, 50 },
+        { "Comp OnOff", 68, 1, 1 },            { "Comp Threshold", 69, 63, 0 },
+        { "Comp Ratio", 70, 104, 104 },        { "Comp Attack", 71, 47, 47 },
+        { "Comp Release", 72, 100, 100 },      { "Comp MakeUp", 73, 10, 10 },
+        { "input volume", 74, 100, 5 },        { "output volume", 75, 90, -5 },
+        { "output volume R", 75, 85, -10 },    { "pan R", 76, 127, 100 },
+        { "Mute B", 77, 1, 1 },                { "Miking OnOff", 46, 2, 2 },
+        { "Cab Box", 48, 0, 201 },             { "Post FX OnOff", 17, 0, 0 },
+        { "Spkr Mic OnOff", 0, 0, 0 },
+        // Instance A's strip while B is current
+        { "Amp A", 1, 0, 0 },                  { "Miking A", 7, 0, 0 },
+        { "LC A", 18, 1, 1 },                  { "EQ A", 20, 1, 1 },
+        { "Exc A", 26, 1, 1 },                 { "Comp A", 29, 1, 1 },
+        { "output volume L", 36, 90, -5 },     { "pan L", 37, 0, -100 },
+        { "Mute A", 38, 1, 1 },
+    };
+
+    double valueOf (juce::Component& c)
+    {
+        if (auto* combo = dynamic_cast<juce::ComboBox*> (&c))
+            return combo->getSelectedId();
+
+        if (auto* editorControl = dynamic_cast<CorvaneEditorComponent*> (&c))
+            return editorControl->getValue();
+
+        return -999.0;
+    }
+}
+
+TEST_F (KRLive, TheUnitsOwnChangesMoveTheControlsWithoutEcho)
+{
+    auto& unit = open (Model::kr404, 1);
+
+    for (const auto& c : unitCases)
+    {
+        unit.clearLog();
+        unit.changeParameterFromUnit (c.entry, c.value);
+        ASSERT_TRUE (eventually ([&] { pass(); return getParameterEntry (c.entry).value == c.value; })) << c.control;
+
+        editor->timerCallback (KRComponent::refreshTimer);
+        editor->timerCallback (KRComponent::refreshTimer);
+        EXPECT_EQ (valueOf (find (c.control)), c.shown) << c.control << " after entry " << c.entry;
+
+        pass();
+        pass();
+        const auto wire = received (unit, 0);
+        EXPECT_TRUE (std::none_of (wire.begin(), wire.end(), [] (const auto& t) { return std::get<0> (t) == P; }))
+            << c.control << " was echoed";
+    }
+}
+
+TEST_F (KRLive, AnOrrelShowsItsOwnInputRange)
+{
+    auto& unit = open (Model::orrel, 0);
+    unit.changeParameterFromUnit (35, 7);
+    ASSERT_TRUE (eventually ([&] { pass(); return getParameterEntry (35).value == 7; }));
+    editor->timerCallback (KRComponent::refreshTimer);
+    auto& input = dynamic_cast<juce::Slider&> (find ("input volume"));
+    EXPECT_EQ (input.getValue(), 7.0);
+    EXPECT_EQ (input.getMaximum(), 20.0);
+}

@@ -1,0 +1,135 @@
+// The KR-404 family editor's own scenery: its background with every section
+// panel and caption where the editor places its controls, the chooser panel
+// behind the amp, cabinet and microphone pickers, and the cabinet file icons
+// kept to the place the editor gives them. Layout coordinates are those of the
+// full-size background (1900 x 855); smaller backgrounds scale them.
+
+#include "Look.h"
+#include "Painters.h"
+
+namespace
+{
+    constexpr float fullWidth = 1900.0f;
+
+    struct Caption
+    {
+        const char* text;
+        float x, y, width;
+    };
+
+    // Sections: panel bounds and the caption at the panel's top.
+    struct Section
+    {
+        juce::Rectangle<float> bounds;
+        const char* caption;
+    };
+
+    const Section sections[] = {
+        { { 96, 84, 160, 612 },    "PRESET" },
+        { { 270, 84, 96, 612 },    "POWER AMP" },
+        { { 590, 100, 586, 596 },  "" },
+        { { 1190, 84, 94, 612 },   "LOW CUT" },
+        { { 1294, 84, 96, 612 },   "EQ" },
+        { { 1400, 84, 94, 612 },   "EXCITER" },
+        { { 1505, 84, 124, 612 },  "COMP" },
+        { { 1638, 84, 179, 612 },  "PREVIEW" },
+        { { 128, 728, 728, 80 },   "" },
+        { { 1044, 728, 728, 80 },  "" },
+    };
+
+    // Small knobs are 68 wide with their caption under the dial; large ones 86.
+    const Caption knobCaptions[] = {
+        { "VOLUME", 283, 292, 68 },     { "PRESENCE", 283, 390, 68 },  { "DEPTH", 283, 488, 68 },
+        { "PENTODE", 283, 560, 68 },
+        { "DISTANCE", 602, 684, 68 },   { "CENTER", 702, 684, 68 },    { "FRONT/BACK", 800, 594, 92 },
+        { "TILMIX", 902, 684, 68 },     { "OVERLOAD", 1000, 684, 68 }, { "DRY/WET", 1098, 684, 68 },
+        { "MIKING", 596, 560, 62 },
+        { "FREQ", 1203, 292, 68 },
+        { "BAND 1", 1309, 292, 68 },    { "BAND 2", 1309, 390, 68 },   { "BAND 3", 1309, 488, 68 },
+        { "BAND 4", 1309, 587, 68 },    { "BAND 5", 1309, 685, 68 },
+        { "GAIN", 1414, 292, 68 },      { "FREQ", 1414, 390, 68 },
+        { "THRESHOLD", 1519, 292, 68 }, { "RATIO", 1519, 390, 68 },    { "ATTACK", 1519, 488, 68 },
+        { "RELEASE", 1519, 587, 68 },   { "MAKE-UP", 1519, 685, 68 },
+        { "GR", 1583, 196, 40 },
+        { "IN", 133, 346, 28 },         { "IN", 184, 346, 28 },
+        { "OUT", 1683, 346, 40 },       { "OUT", 1734, 346, 40 },
+        { "INPUT", 130, 680, 86 },      { "OUTPUT", 1686, 680, 86 },
+        { "PAN", 676, 810, 68 },        { "LEVEL", 775, 810, 68 },
+        { "PAN", 1594, 810, 68 },       { "LEVEL", 1693, 810, 68 },
+    };
+
+    void sectionPanel (juce::Graphics& g, juce::Rectangle<float> r, float s)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.28f));
+        g.fillRoundedRectangle (r, 8.0f * s);
+        look::bevel (g, r, 8.0f * s, true);
+    }
+
+    void editorBackground (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
+    {
+        const float s = a.getWidth() / fullWidth;
+        look::brushedPanel (g, a, (juce::uint32) picture.name.hashCode());
+        look::bevel (g, a, 0.0f, false);
+        const float r = juce::jmax (3.0f, 9.0f * s);
+
+        for (auto c : { a.getTopLeft(), a.getTopRight(), a.getBottomLeft(), a.getBottomRight() })
+            look::screw (g, c + juce::Point<float> (c.x > a.getCentreX() ? -2.5f * r : 2.5f * r, c.y > a.getCentreY() ? -2.5f * r : 2.5f * r), r);
+
+        for (const auto& section : sections)
+        {
+            const auto bounds = section.bounds * s;
+            sectionPanel (g, bounds, s);
+
+            if (*section.caption != 0)
+                look::caption (g, section.caption, bounds.withHeight (18.0f * s).translated (0.0f, 2.0f * s),
+                               look::dimText, 13.0f * s);
+        }
+
+        for (const auto& c : knobCaptions)
+            look::caption (g, c.text, juce::Rectangle<float> (c.x, c.y, c.width, 14.0f) * s, look::dimText, 11.0f * s);
+
+        // The instance letters at the left of the two mixer bars.
+        look::caption (g, "A", juce::Rectangle<float> (140, 744, 30, 48) * s, look::text.withAlpha (0.6f), 34.0f * s);
+        look::caption (g, "B", juce::Rectangle<float> (1056, 744, 30, 48) * s, look::text.withAlpha (0.6f), 34.0f * s);
+    }
+
+    void chooser (juce::Graphics& g, juce::Rectangle<float> a)
+    {
+        const float corner = a.getWidth() * 0.05f;
+        g.setGradientFill ({ juce::Colour (0xff222428), 0.0f, a.getY(), juce::Colour (0xff141517), 0.0f, a.getBottom(), false });
+        g.fillRoundedRectangle (a.reduced (1.0f), corner);
+        look::bevel (g, a.reduced (1.0f), corner, true);
+
+        // Thin rules between the three pickers: amp, cabinet, microphone.
+        g.setColour (juce::Colours::white.withAlpha (0.06f));
+
+        for (float y : { 172.0f, 392.0f })
+            g.fillRect (a.getX() + a.getWidth() * 0.08f, a.getY() + y / 570.0f * a.getHeight(), a.getWidth() * 0.84f, 1.0f);
+    }
+}
+
+juce::Rectangle<float> fileIconArea (const PictureSpec& picture, juce::Rectangle<float> a)
+{
+    // Where the editor shows these pictures, the drawing must stay clear of the cabinet
+    // list below it: the empty-file picture sits at (412, 354), the user files at (426, 328),
+    // and their drawing is kept inside x 422-546, y 320-458 of the editor.
+    if (picture.name == "nofile2_png")
+        return { a.getX() + 10.0f, a.getY(), 124.0f, 104.0f };
+
+    if (picture.name == "kur_user4_png" || picture.name == "kur_wav4_png")
+        return { a.getX(), a.getY(), 120.0f, 130.0f };
+
+    return a;
+}
+
+bool paintEditorScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area)
+{
+    if (picture.style == "krbackground")
+        editorBackground (g, picture, area);
+    else if (picture.style == "chooser")
+        chooser (g, area);
+    else
+        return false;
+
+    return true;
+}

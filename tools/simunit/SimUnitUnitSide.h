@@ -1,0 +1,9 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+/** Fills the cabinet's own part of a KR-404-family slot record: every third cabinet
+    is a bass cabinet (byte 63), and each has eight microphones with a kind (bytes
+    76-83) and a 12-character name (from byte 84). */
+void describeCabinet (std::array<uint8_t, 217>& record, int slot);
