@@ -12,22 +12,15 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
+#include "ProcessTicks.h"
 #include "SimUnitServer.h"
 
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <iostream>
 
 namespace
 {
-    double processCpuSeconds()
-    {
-        rusage usage {};
-        ::getrusage (RUSAGE_SELF, &usage);
-        return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec / 1.0e6
-             + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec / 1.0e6;
-    }
-
     /** Shows the view in a window and returns the process's CPU share (percent of one core) over the period. */
     double measure (std::unique_ptr<juce::Component> view, int seconds)
     {
@@ -36,10 +29,12 @@ namespace
         window.setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
 
-        const double cpuStart = processCpuSeconds();
+        // The simulated unit's own thread is not the program's and is not counted.
+        const long ticksPerSecond = sysconf (_SC_CLK_TCK);
+        const long before = programTicks();
         const double wallStart = juce::Time::getMillisecondCounterHiRes();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (seconds * 1000);
-        const double cpu = processCpuSeconds() - cpuStart;
+        const double cpu = (double) (programTicks() - before) / (double) ticksPerSecond;
         const double wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
 
         window.clearContentComponent();
@@ -87,7 +82,8 @@ int main (int argc, char** argv)
         std::cout << "CPU share over " << seconds << " s with an idle simulated Vanta:\n"
                   << "  editor shown:     " << editor << " % of one core\n"
                   << "  idle view:        " << idle << " % of one core\n"
-                  << "  editor's timer:   " << juce::jmax (0.0, editor - idle) << " % of one core (target under 2 %)\n";
+                  << "  difference:       " << editor - idle << " % of one core: the editor's timer (target under 2 %;"
+                  << " within the noise of the link's own threads when near 0)\n";
 
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         deleteMainTraitement();
