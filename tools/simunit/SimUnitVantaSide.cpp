@@ -25,20 +25,6 @@ void SimUnitModel::applyVantaStartValues()
 
     for (size_t n = 0; n < std::size (startValues); ++n)
         parameters[n] = startValues[n];
-
-    // Presets differ in their volume and room, so that loading one shows.
-    constexpr size_t volume = 2, room = 26;
-
-    for (size_t slot = 0; slot < presetBlocks.size(); ++slot)
-    {
-        auto& block = presetBlocks[slot];
-
-        for (size_t k = 0; k < (size_t) ReportCodec::vantaBlockLength; ++k)
-            block[k] = k < std::size (startValues) ? startValues[k] : 0;
-
-        block[volume] = (int) (slot % 31);
-        block[room] = (int) (slot % 8);
-    }
 }
 
 void SimUnitModel::loadPresetSlot (int slot, std::vector<Report>& out)

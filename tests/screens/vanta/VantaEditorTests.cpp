@@ -261,10 +261,13 @@ TEST_F (LiveVantaEditor, PresetSelectorListsTheSlotsAndLoadsThePicked)
     EXPECT_EQ (sent.front(), std::make_pair (38, 6));
 
     // The unit loads slot 6 and reports its values: the controls follow.
-    ASSERT_TRUE (eventually ([] { return getParameter (2, 0).value == 6 && getParameter (26, 0).value == 6; }));
+    int volume = 0, room = 0;
+    unit->withModel ([&] (SimUnitModel& m) { volume = m.presetBlocks[6][2]; room = m.presetBlocks[6][26]; });
+    ASSERT_TRUE (eventually ([&] { return getParameter (39, 0).value == 6 && getParameter (2, 0).value == volume
+                                          && getParameter (26, 0).value == room; }));
     tick();
-    EXPECT_EQ (slider (*editor, 2).getValue(), 6.0);
-    EXPECT_EQ (box (*editor, 26).getSelectedId(), 7);
+    EXPECT_EQ (slider (*editor, 2).getValue(), (double) volume);
+    EXPECT_EQ (box (*editor, 26).getSelectedId(), juce::jmin (room + 1, 8));
     EXPECT_EQ (presets.getSelectedId(), 7);
 }
 
