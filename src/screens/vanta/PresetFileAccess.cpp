@@ -1,6 +1,7 @@
 #include "screens/vanta/PresetFileAccess.h"
 
 #include "device/Log.h"
+#include "files/LoadedPreset.h"
 #include "usb/USBThread.h"
 
 namespace
@@ -19,12 +20,30 @@ std::optional<EditorPreset> PresetFileAccess::read (const juce::File& file)
     if (auto& reader = currentReader())
         return reader (file);
 
-    debugLog ("Preset file reading not available: %s", file.getFullPathName().toRawUTF8());
-    return std::nullopt;
+    if (! loadPresetFile (file))
+        return std::nullopt;
+
+    const auto loaded = getLoadedPreset();
+    EditorPreset preset;
+    preset.arcade = loaded.arcade;
+    preset.name = loaded.presetName;
+    preset.cabinetName = loaded.cabinetName;
+
+    for (int k = 0; k < EditorPreset::numValues && k < (int) loaded.values.size(); ++k)
+        preset.values[(size_t) k] = loaded.values[(size_t) k];
+
+    return preset;
 }
 
 void PresetFileAccess::sendToWorkingSlot (const EditorPreset& preset)
 {
+    // The file read by the default reader is the loaded preset: it goes with its cabinet name.
+    if (! currentReader())
+    {
+        sendLoadedPresetToSlot (EditorPreset::workingSlot);
+        return;
+    }
+
     if (auto* writer = findUsbWriteThread())
     {
         writer->queuePresetName (EditorPreset::workingSlot, preset.name, vantaNameLength);

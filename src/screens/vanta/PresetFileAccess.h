@@ -18,8 +18,8 @@ struct EditorPreset
     std::array<int, numValues> values {};
 };
 
-/** How the editors read a preset file and hand it to the unit's working preset. The
-    reading belongs to the preset files; until they are wired in, no file reads. */
+/** How the editors read a preset file and hand it to the unit's working preset: through
+    the loaded preset of the preset files, or through a reader a test installs. */
 namespace PresetFileAccess
 {
     /** The preset of the file, or nothing when it cannot be read. */

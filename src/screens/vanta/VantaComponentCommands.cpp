@@ -10,6 +10,7 @@
 #include "screens/vanta/VantaPictures.h"
 #include "ui/DialogRunner.h"
 #include "ui/EmbeddedArt.h"
+#include "ui/SavePresetComp.h"
 #include "ui/VeldmarkMessageWindow.h"
 #include "web/StoreSession.h"
 
@@ -348,8 +349,9 @@ void VantaComponent::saveCurrentPreset()
         return;
     }
 
-    // The save panel comes with the preset files; until then the click is logged.
-    debugLog ("VantaComponent: save panel not available");
+    mSavePanel = std::make_unique<SavePresetComp>();
+    addAndMakeVisible (*mSavePanel);
+    setBoundsScaled (mSavePanel.get(), 82, 82, 180, 222);
 }
 
 void VantaComponent::fillPresetMenu (int)

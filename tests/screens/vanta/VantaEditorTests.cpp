@@ -839,3 +839,14 @@ TEST_F (BrowserFromLists, PresetFilesLoadIntoTheWorkingPresetAndFindTheirCabinet
     pump();
     EXPECT_EQ (editor->mModalDialog, nullptr);
 }
+
+TEST_F (LiveVantaEditor, SaveOpensThePanelOverThePresetColumn)
+{
+    open();
+    MainTraitement::getInstance()->mCabinetInfos[0].source = CabinetInfo::sourceUnit;
+    click (*dynamic_cast<juce::Button*> (editor->findChild ("Save Button")));
+    ASSERT_NE (editor->mSavePanel, nullptr);
+    EXPECT_TRUE (editor->mSavePanel->isVisible());
+    EXPECT_EQ (editor->mSavePanel->getBounds(), juce::Rectangle<int> (editor->scaled (82), editor->scaled (82),
+                                                                      editor->scaled (180), editor->scaled (222)));
+}
