@@ -8,7 +8,7 @@
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
-#include "screens/VantaComponent.h"
+#include "screens/vanta/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "web/StoreSession.h"
 
@@ -216,7 +216,7 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
     if (auto* editor = dynamic_cast<KRComponent*> (currentView.get()))
         editor->updateLoginIndicator();
     else if (auto* vantaEditor = dynamic_cast<VantaComponent*> (currentView.get()))
-        vantaEditor->updateLoginIndicator();
+        vantaEditor->updateLoginState();
 
     connectWindowShown = false;
 

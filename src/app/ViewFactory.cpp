@@ -8,7 +8,7 @@
 #include "screens/KRVendoryComponent.h"
 #include "screens/SetupComponent.h"
 #include "screens/VantaArcadeComponent.h"
-#include "screens/VantaComponent.h"
+#include "screens/vanta/VantaComponent.h"
 #include "screens/VantaImpulseManager.h"
 #include "screens/VantaPresetManager.h"
 #include "screens/VantaVendoryComponent.h"

@@ -76,6 +76,8 @@ public:
 
     void requestAsyncTask (int code);
     juce::String getPreviewCabinetName() const;
+    /** A copy of the record of the preview cabinet loaded last. */
+    CabinetRecord getPreviewCabinetRecord() const;
 
     /** Reads the "#"-separated launch fields: for a unit, serial, model, one more number. */
     void applyLaunchCommandLine (const juce::String& commandLine);

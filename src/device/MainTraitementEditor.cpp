@@ -17,3 +17,10 @@ void MainTraitement::setDeviceStoreMode (int v)
     if (auto* writer = findUsbWriteThread())
         writer->sendMessage (2, message);
 }
+
+CabinetRecord MainTraitement::getPreviewCabinetRecord() const
+{
+    // The preview's name and record are replaced together by the download's listener.
+    const juce::ScopedLock sl (mPreviewNameLock);
+    return mPreviewCabinet;
+}

@@ -15,6 +15,7 @@ namespace
     constexpr uint8_t userSlotInUse = 1;
     constexpr uint8_t cabinetStored = 1;
     constexpr int vantaParameterCount = 50;
+    constexpr int vantaPresetParameter = 38;
     constexpr int stateFinishedKind = 1;
     constexpr int stateFinishedCode = 3;
 
@@ -94,6 +95,9 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
 
     cabinetNames = { "CAB 0", "CAB 1" };
     fillPresetSlots();
+
+    if (family() == ReportCodec::Family::vanta)
+        applyVantaStartValues();
 }
 
 bool SimUnitModel::parseModel (const std::string& text, Model& model)
@@ -170,6 +174,9 @@ std::vector<Report> SimUnitModel::handle (const Report& report)
             Report echo {};
             encodeUnitParameter (echo, p.number, p.value);
             emit (out, echo);
+
+            if (family() == Family::vanta && p.number == vantaPresetParameter)
+                loadPresetSlot (p.value, out);
             break;
         }
 

@@ -116,6 +116,13 @@ public:
     int unacknowledged = 0;
     int acknowledgements = 0;
 
+    /** Vanta family: the signal chain a unit leaves the factory with (simulation, not arcade). */
+    void applyVantaStartValues();
+    /** Vanta family: the slot's preset becomes the current parameters, each reported. */
+    void loadPresetSlot (int slot, std::vector<ReportCodec::Report>& out);
+    /** The unit's status report of its levels (0..255) and clip LEDs. */
+    ReportCodec::Report levelReport (int input, int output, bool inputClip, bool outputClip) const;
+
 private:
     void emit (std::vector<ReportCodec::Report>& out, const ReportCodec::Report& report);
     void handleCommand (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);

@@ -48,6 +48,9 @@ public:
     /** Sends any report as it stands (malformed or out of range ones included). */
     void inject (const ReportCodec::Report& report);
 
+    /** Vanta family: reports levels 0..255 and the clip LEDs, as the unit does while it plays. */
+    void reportLevels (int input, int output, bool inputClip, bool outputClip);
+
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
 
     /** The unit takes one host report per frame of this length (1000 as a USB frame, the

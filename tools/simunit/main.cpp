@@ -1,8 +1,12 @@
 #include "SimUnitServer.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -12,13 +16,41 @@ namespace
 
     void onSignal (int) { stopRequested = 1; }
 
+    /** One line typed at the unit's side. */
+    void runUnitCommand (SimUnitServer& server, const std::string& line)
+    {
+        std::istringstream words (line);
+        std::string command;
+        words >> command;
+
+        if (command == "param")
+        {
+            int number = -1, value = 0;
+
+            if (words >> number >> value)
+                server.changeParameterFromUnit (number, value);
+        }
+        else if (command == "levels")
+        {
+            int input = 0, output = 0, inputClip = 0, outputClip = 0;
+
+            if (words >> input >> output)
+            {
+                words >> inputClip >> outputClip;
+                server.reportLevels (input, output, inputClip != 0, outputClip != 0);
+            }
+        }
+    }
+
     int usage()
     {
         std::fprintf (stderr,
                       "usage: corvane-simunit --model kr404|orrel|vanta|dxr --socket PATH\n"
                       "       [--serial S] [--name N] [--link-mode 1|2] [--firmware MAJOR.MINOR]\n"
                       "       [--frame-us MICROSECONDS] [--busy-every PIECES] [--vanish-at-piece N]\n"
-                      "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S]\n");
+                      "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S]\n"
+                      "stdin, one command a line: \"param NUMBER VALUE\" (turned on the unit),\n"
+                      "       \"levels INPUT OUTPUT [INPUT_CLIP OUTPUT_CLIP]\" (0..255, clips 0/1)\n");
         return 2;
     }
 }
@@ -91,8 +123,38 @@ int main (int argc, char** argv)
     std::printf ("corvane-simunit: serial %s on %s\n", server.getSerial().c_str(), socketPath.c_str());
     std::fflush (stdout);
 
+    std::string pending;
+    bool inputOpen = true;
+
     while (stopRequested == 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    {
+        pollfd input { STDIN_FILENO, POLLIN, 0 };
+
+        if (! inputOpen || ::poll (&input, 1, 50) <= 0)
+        {
+            if (! inputOpen)
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+            continue;
+        }
+
+        char buffer[256];
+        const auto n = ::read (STDIN_FILENO, buffer, sizeof (buffer));
+
+        if (n <= 0)
+        {
+            inputOpen = false;
+            continue;
+        }
+
+        pending.append (buffer, (size_t) n);
+
+        for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
+        {
+            runUnitCommand (server, pending.substr (0, end));
+            pending.erase (0, end + 1);
+        }
+    }
 
     server.stop();
     return 0;

@@ -1,0 +1,111 @@
+// The Vanta-family editor with the values a unit would have reported: a Vanta,
+// a D.X.R., and the details page of a catalogue cabinet.
+
+#include "gallery/GalleryRegistry.h"
+#include "device/AppState.h"
+#include "device/MainTraitement.h"
+#include "device/ParameterMirror.h"
+#include "screens/vanta/VantaComponent.h"
+
+#include <cstring>
+
+namespace
+{
+    void writeSlot (CabinetSlotRecord& record, const char* name, int sizeCode, int kind,
+                    std::initializer_list<const char*> microphones)
+    {
+        record.bytes.fill (0);
+        record.bytes[0] = 1;
+        std::memcpy (record.bytes.data() + CabinetSlotRecord::nameOffset, name, std::strlen (name));
+        record.bytes[CabinetSlotRecord::sizeCodeOffset] = (uint8_t) sizeCode;
+        record.bytes[CabinetSlotRecord::kindOffset] = (uint8_t) kind;
+        int i = 0;
+
+        for (const char* mic : microphones)
+        {
+            record.bytes[(size_t) (76 + i)] = (uint8_t) (i % 4);
+            std::memcpy (record.bytes.data() + 84 + 12 * i, mic, std::strlen (mic));
+            ++i;
+        }
+    }
+
+    /** Owns a controller over a scratch folder for as long as the editor it shows. */
+    class EditorScene : public juce::Component
+    {
+    public:
+        EditorScene (int productType, float scale, bool detailsPage)
+        {
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("corvane-gallery-vanta-" + juce::String (juce::Time::currentTimeMillis()));
+            folder.createDirectory();
+            ::setenv ("CORVANE_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
+            auto& c = *createMainTraitement();
+            c.mGuiSize = scale;
+            c.mProductType = productType;
+            c.mDeviceName = "Stage Rig";
+            writeSlot (c.mVantaCabinetSlots[0], "Brit 4x12 Greenback", 4, 0,
+                       { "SM57 Cap", "SM57 Edge", "MD421", "R121", "U87", "C414", "e906", "M160" });
+            writeSlot (c.mVantaCabinetSlots[1], "Bass 8x10 Classic", 10, 1, { "RE20", "D112" });
+
+            for (int slot = 0; slot < 6; ++slot)
+                c.setPresetName (slot, juce::StringArray { "CLEAN DRIVE", "LEAD STACK", "BASS DI", "AMBIENT", "CRUNCH", "JAZZ" }[slot]);
+
+            c.mPresetArcadeFlags[3] = 1;
+
+            const std::pair<int, int> values[] = {
+                { 0, 1 }, { 1, 5 }, { 2, 12 }, { 3, 80 }, { 4, 64 }, { 5, 1 }, { 6, 1 }, { 7, 0 }, { 8, 0 },
+                { 13, 2 }, { 14, 40 }, { 15, 90 }, { 16, 1 }, { 17, 1 }, { 18, productType == 4 ? 1 : 0 },
+                { 19, 24 }, { 20, 20 }, { 21, 14 }, { 22, 22 }, { 23, 30 }, { 24, 86 }, { 25, 1 }, { 26, 4 },
+                { 27, 50 }, { 34, 0 }, { 35, 95 }, { 36, 0 }, { 38, 1 }, { 39, 1 }, { 40, 0 }
+            };
+
+            for (auto [number, value] : values)
+                setParameterFromDevice (number, value);
+
+            setIntTableValue (0, 190);
+            setIntTableValue (1, 150);
+            setIntTableValue (2, 1);
+
+            editor = std::make_unique<VantaComponent>();
+            editor->stopTimer();
+            editor->timerCallback();
+
+            if (detailsPage)
+            {
+                c.mCabinetInfos[0].text = "A closed-back cabinet with four vintage 12\" speakers, "
+                                          "recorded in a wooden live room with eight microphones.";
+                c.mCabinetInfos[0].text2 = "Blackwater Studio";
+                editor->updateCabinetInfo();
+                editor->buttonClicked (dynamic_cast<juce::Button*> (editor->findChild ("info Button")));
+            }
+
+            addAndMakeVisible (*editor);
+            setSize (editor->getWidth(), editor->getHeight());
+        }
+
+        ~EditorScene() override
+        {
+            editor.reset();
+            deleteMainTraitement();
+            clearQuittingForTests();
+            folder.deleteRecursively();
+        }
+
+    private:
+        juce::File folder;
+        std::unique_ptr<VantaComponent> editor;
+    };
+
+    const bool vantaRegistered = GalleryRegistry::add ("VantaEditor", [] (float s)
+    {
+        return std::make_unique<EditorScene> (3, s, false);
+    });
+    const bool dxrRegistered = GalleryRegistry::add ("VantaEditorDXR", [] (float s)
+    {
+        return std::make_unique<EditorScene> (4, s, false);
+    });
+    const bool detailsRegistered = GalleryRegistry::add ("VantaEditorDetails", [] (float s)
+    {
+        return std::make_unique<EditorScene> (3, s, true);
+    });
+}
