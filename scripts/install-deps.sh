@@ -11,6 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev libgl-dev
     libgtest-dev libcpp-httplib-dev
+    libfftw3-dev libsamplerate0-dev libsoxr-dev
     xvfb xauth x11-utils imagemagick
     fonts-urw-base35 fonts-dseg
 )

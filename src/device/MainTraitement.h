@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include "device/ProductType.h"
 #include "device/SharedRecords.h"
 #include "device/UserStore.h"
 #include "files/CabinetDspState.h"
@@ -279,6 +280,31 @@ public:
     std::array<CabinetDspState, 3> mCabinetDsp;
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
+
+    //==============================================================================
+    // Cabinet images and user impulses. The builders append to result and return whether
+    // they built an image; a source must be a whole full 96000 Hz image (byte 0 = 8).
+    static bool computeCabinetChecksums (juce::MemoryBlock& image);
+    static bool buildCabinetPosition96k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
+                                         int microphone, int side);
+    static bool buildCabinetPosition48k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
+                                         int microphone, int side);
+    static bool buildCabinetImage48k (const juce::MemoryBlock& source, juce::MemoryBlock& result);
+
+    /** Fills 1,792 floats from a WAV or AIFF recording at targetRate; fails with the reason. */
+    static juce::Result readImpulseAudioFile (const juce::File& file, float* buffer, int targetRate);
+    /** Fills 1,792 floats from a ".kur" file; 0, or 1 when it cannot be read. */
+    int readKurImpulse (const juce::File& file, float* buffer, int record, bool resample);
+    /** The user impulse image of a family (16,235 or 2,787 bytes), or the reason it cannot be built. */
+    juce::Result buildUserImpulseImage (ProductFamily family, const juce::File& file,
+                                        const juce::String& name, juce::MemoryBlock& image);
+    juce::Result writeUserImpulseKR (int kind, const juce::File& file, int destinationA, int destinationB,
+                                     const juce::String& name, bool direct);
+    juce::Result writeUserImpulse (int kind, const juce::File& file, int destinationA, int destinationB,
+                                   const juce::String& name, bool direct);
+    void scanUserImpulseFolder();
+
+    juce::CriticalSection mSignalLock; // guards mFft, mFftBuffers and mCabinetDsp
 
     //==============================================================================
     void timerCallback (int timerID) override;
