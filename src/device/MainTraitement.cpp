@@ -147,6 +147,7 @@ MainTraitement::~MainTraitement()
 
     stopUsbLinkThreads();
     stopUsbDeviceList();
+    mCabinetScanThread.reset();
 
     if (--instanceCount == 0)
     {
@@ -184,6 +185,7 @@ void MainTraitement::start()
 
     startTimer (watchdogTimerId, watchdogPeriodMs);
     startTimer (deviceListTimerId, deviceListPeriodMs);
+    scanComputerCabinets();
 }
 
 bool MainTraitement::loadStoredAccount()

@@ -281,6 +281,30 @@ public:
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
 
+    // Cabinet files and browser lists (MainTraitementCabinets.cpp)
+    /** One microphone of a cabinet slot: entries 0-15 the unit's instances (instance x 8 +
+        slot), 16-23 the store preview's eight microphones. */
+    struct MicrophoneEntry
+    {
+        int number = 0;
+        juce::String name;
+        juce::String text;
+        int spare = 0;
+        int kind = 0;
+    };
+    static constexpr int numMicrophoneEntries = 24;
+    /** Starts a pass of the global list builder when its last pass has ended and the
+        catalogue thread is not in a pass. */
+    void refreshFilterList();
+    /** Reads the computer's cabinet packages again on a worker, then hands the list to
+        both list builders (start-up, and after cabinets were installed). */
+    void scanComputerCabinets();
+    MicrophoneEntry getMicrophoneEntry (int index) const;
+    void setMicrophoneEntry (int index, const MicrophoneEntry& entry);
+    mutable juce::CriticalSection mMicrophoneTableLock; // guards mMicrophoneTable
+    std::array<MicrophoneEntry, numMicrophoneEntries> mMicrophoneTable {};
+    std::unique_ptr<juce::Thread> mCabinetScanThread;
+
     //==============================================================================
     // Cabinet images and user impulses. The builders append to result and return whether
     // they built an image; a source must be a whole full 96000 Hz image (byte 0 = 8).
