@@ -58,6 +58,9 @@ public:
     static constexpr int deviceListTimerId = 1;
     static constexpr int watchdogPeriodMs = 500;
     static constexpr int deviceListPeriodMs = 1000;
+    static constexpr int auditionTimerId = 7;
+    static constexpr int auditionRetryMs = 5;
+    static constexpr int auditionWaitMs = 500;
 
     ~MainTraitement() override;
 
@@ -132,6 +135,22 @@ public:
     void sendParameter (int number, int instance, float value);
     /** Tells the user, once each, of transfers the unit refused or that the link cut off. */
     void publishTransferEnds();
+
+    // Cabinets to the unit. True when a transfer was requested (an audition: or is waiting
+    // as the one pending audition while the writer is busy).
+    /** Full 96000 Hz image of a record's cabinet file; false when unreadable or not a whole cabinet. */
+    bool readCabinetFile (const CabinetRecord& record, juce::MemoryBlock& result);
+    /** The same from the record's in-memory file (store previews). */
+    bool readPreviewCabinetData (const CabinetRecord& record, juce::MemoryBlock& result);
+    /** The first computer cabinet of that exact name, read. */
+    bool readComputerCabinet (const juce::String& name, juce::MemoryBlock& result);
+    bool sendComputerCabinet (const juce::File& file, int microphone, int side);
+    bool sendCabinetFile (const juce::File& file, int microphone, int side);
+    bool sendCabinetFromCatalogue (const juce::File& file, int destinationA, int destinationB, const juce::String& name);
+    bool writeComputerCabinet (int kind, const juce::File& file, int destinationA, int destinationB,
+                               const juce::String& name, bool direct);
+    bool sendFactoryCabinetVanta (const juce::String& name, int slot);
+    bool sendFactoryCabinetKR (const juce::String& name, int slot);
 
     // Application shell services
     /** The unit's cabinets against its family's factory list: 0 none of them, 1 some
@@ -280,6 +299,8 @@ public:
     std::array<CabinetDspState, 3> mCabinetDsp;
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
+    struct PendingAudition;
+    std::shared_ptr<PendingAudition> mPendingAudition; // message thread only
 
     // Cabinet files and browser lists (MainTraitementCabinets.cpp)
     /** One microphone of a cabinet slot: entries 0-15 the unit's instances (instance x 8 +
@@ -356,6 +377,8 @@ private:
     bool runEnumerationPass (juce::Thread& enumerator);
     void stepUnit (int direction);
     void quiesceLink();
+    bool requestAudition (juce::MemoryBlock image, int destinationA, int destinationB, const juce::String& name);
+    void sendPendingAudition();
 
     juce::File mMakerFolder;
     juce::File mProgramFolder;

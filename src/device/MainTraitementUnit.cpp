@@ -84,6 +84,10 @@ void MainTraitement::timerCallback (int timerID)
     {
         followDeviceList();
     }
+    else if (timerID == auditionTimerId)
+    {
+        sendPendingAudition();
+    }
 }
 
 void MainTraitement::restartLink()
