@@ -69,8 +69,7 @@ public:
     /** True while a request waits for a pass. */
     bool hasPendingRequests() const;
 
-    //==============================================================================
-    // Transfers of images (firmware, cabinets, user impulses)
+    //=======================================================================    // Transfers of images (firmware, cabinets, user impulses)
 
     /** How a transfer ended. */
     enum class TransferEnd { none, closed, refused, interrupted };
@@ -110,6 +109,12 @@ public:
     /** Tests: how long a step may hear nothing before the transfer ends as interrupted,
         and how long a request waits for the unit to close the transfer before it. */
     void setTransferTimingForTests (int silenceMs, int closeWaitMs);
+=======
+    /** True while a command of that code, the preset name or a preset block waits
+        for a pass: a sender that must not have its request replaced waits on these. */
+    bool isCommandPending (int code);
+    bool isPresetNamePending();
+    bool isPresetBlockPending();
 
     /** Block length of the family in use: 35 Vanta, 39 KR-404. */
     int getBlockLength() const { return blockLength.load(); }

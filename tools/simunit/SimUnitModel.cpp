@@ -89,6 +89,7 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
     }
 
     cabinetNames = { "CAB 0", "CAB 1" };
+    fillPresetSlots();
 }
 
 bool SimUnitModel::parseModel (const std::string& text, Model& model)
@@ -169,39 +170,12 @@ std::vector<Report> SimUnitModel::handle (const Report& report)
         }
 
         case Type::presetBlock:
-        {
-            const bool kr = family() == Family::kr404;
-            const auto b = decodeHostPresetBlock (report, kr ? krBlockLength : vantaBlockLength);
-
-            if (b.slot >= numPresetSlots())
-                break;
-
-            const int part = kr ? b.finalFlag : 0;
-            const int length = kr ? krBlockLength : vantaBlockLength;
-
-            for (int k = 0; k < length; ++k)
-                presetBlocks[(size_t) b.slot][(size_t) (part * krBlockLength + k)] = b.values[(size_t) k];
-
-            // A preset written into a slot is an operation: closed once its last block is in.
-            if (! kr || b.finalFlag == 1)
-            {
-                Report done {};
-                encodeEvent (done, Event::operationFinished);
-                emit (out, done);
-            }
-
+            storeHostPresetBlock (report, out);
             break;
-        }
 
         case Type::presetName:
-        {
-            const auto n = decodeHostPresetName (report, nameLength (nameLayout()));
-
-            if (n.slot < numPresetSlots())
-                presetNames[(size_t) n.slot] = n.name;
-
+            storeHostPresetName (report);
             break;
-        }
 
         case Type::command:
             handleCommand (report, out);
@@ -317,7 +291,11 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetRequest:
-            sendPresetBlock (args[0], out);
+            answerPresetRequest (args[0], out);
+            break;
+
+        case Command::presetSaved:
+            storeWorkingPreset (args[0], out);
             break;
 
         case Command::presetErase:
@@ -346,10 +324,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetCabinetName:
-            if (family() == Family::kr404)
-                cabinetNames[(size_t) (args[1] > 1 ? 1 : args[1])] = std::string ((const char*) args + 2, strnlen ((const char*) args + 2, cabinetNameLength));
-            else
-                cabinetNames[0] = std::string ((const char*) args, strnlen ((const char*) args, cabinetNameLength));
+            storePresetCabinetName (args);
             break;
 
         case Command::storeMode:
@@ -474,6 +449,7 @@ void SimUnitModel::erasePreset (int slot)
     shiftOut (presetNames, slot, std::string());
     shiftOut (presetArcade, slot, false);
     shiftOut (presetBlocks, slot, {});
+    shiftOut (presetCabinetNames, slot, {});
 }
 
 void SimUnitModel::movePreset (int from, int to)
@@ -484,10 +460,12 @@ void SimUnitModel::movePreset (int from, int to)
     const auto name = presetNames[(size_t) from];
     const bool arcade = presetArcade[(size_t) from];
     const auto values = presetBlocks[(size_t) from];
+    const auto cabinets = presetCabinetNames[(size_t) from];
     erasePreset (from);
     shiftIn (presetNames, to, name);
     shiftIn (presetArcade, to, arcade);
     shiftIn (presetBlocks, to, values);
+    shiftIn (presetCabinetNames, to, cabinets);
 }
 
 void SimUnitModel::copyPreset (int from, int to)
@@ -498,9 +476,11 @@ void SimUnitModel::copyPreset (int from, int to)
     const auto name = presetNames[(size_t) from];
     const bool arcade = presetArcade[(size_t) from];
     const auto values = presetBlocks[(size_t) from];
+    const auto cabinets = presetCabinetNames[(size_t) from];
     shiftIn (presetNames, to, name);
     shiftIn (presetArcade, to, arcade);
     shiftIn (presetBlocks, to, values);
+    shiftIn (presetCabinetNames, to, cabinets);
 }
 
 void SimUnitModel::eraseCabinet (int list, int slot)

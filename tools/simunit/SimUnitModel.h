@@ -97,6 +97,15 @@ public:
     std::vector<ReportCodec::Report> tick (std::chrono::steady_clock::time_point now);
     std::optional<std::chrono::steady_clock::time_point> nextDeadline() const { return resumeAt; }
 
+    // Preset slots beyond their blocks: the cabinet names each slot plays, the working preset's name
+    std::vector<std::array<std::string, 2>> presetCabinetNames;
+    std::string workingPresetName;
+    /** Fault: no answer to a preset request for this slot or any later one (-1: none). */
+    int silentFromPresetSlot = -1;
+
+    /** The slot that stands for the current values: 100 on the KR-404 family, 128 on the Vanta family. */
+    int workingPresetSlot() const;
+
     /** Acknowledgements coalesce: one acknowledgement settles everything sent before it. */
     int unacknowledged = 0;
     int acknowledgements = 0;
@@ -141,4 +150,14 @@ private:
 
     Incoming incoming;
     std::optional<std::chrono::steady_clock::time_point> resumeAt;
+    void fillPresetSlots();
+    void storeHostPresetBlock (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);
+    void storeHostPresetName (const ReportCodec::Report& report);
+    void storePresetCabinetName (const uint8_t* args);
+    void answerPresetRequest (int slot, std::vector<ReportCodec::Report>& out);
+    void storeWorkingPreset (int slot, std::vector<ReportCodec::Report>& out);
+
+    Settings settings;
+    int pendingBlockSlot = -1;
+    std::string pendingCabinetName; // Vanta family: the cabinet name of the next block
 };
