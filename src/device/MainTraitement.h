@@ -60,6 +60,9 @@ public:
     static constexpr int watchdogPeriodMs = 500;
     static constexpr int deviceListPeriodMs = 1000;
     static constexpr int auditionTimerId = 7;
+    static constexpr int chainTimerId = 8;
+    static constexpr int chainPollMs = 5;
+    static constexpr int chainListWaitMs = 3000;
     static constexpr int auditionRetryMs = 5;
     static constexpr int auditionWaitMs = 500;
 
@@ -163,6 +166,11 @@ public:
     int findFirmwarePackages();
     /** Starts (1) the factory reset chain; its steps publish mOperationState. */
     void startCabinetCheck (int on);
+    /** Ends a running factory reset that cannot finish (the dialog closed, the link failed):
+        state 0, nothing more sent, and the user told once. */
+    void abandonFactoryReset();
+    /** The chain's progress while a cabinet transfer of its cabinet step runs. */
+    void followChainTransferProgress();
     void setOperationState (int state);
     /** Compares count preset slots from the first with the unit's last backup (Vanta
         family); synchronous, each slot bounded by the unit's answer time-out. */
@@ -309,6 +317,8 @@ public:
     std::array<CabinetDspState, 3> mCabinetDsp;
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
+    struct FactoryReset;
+    std::shared_ptr<FactoryReset> mFactoryReset;          // message thread only
     struct PendingAudition;
     std::shared_ptr<PendingAudition> mPendingAudition; // message thread only
 
@@ -399,6 +409,26 @@ private:
     void quiesceLink();
     bool requestAudition (juce::MemoryBlock image, int destinationA, int destinationB, const juce::String& name);
     void sendPendingAudition();
+    void handleChainMessage (const juce::String& message);
+    void chainTimerTick();
+    void waitForChain (std::function<bool()> condition, std::function<void (bool)> then);
+    void runCabinetCheckStep (bool listReceived);
+    void runUserCabinetStep();
+    void runPresetStep (bool namesReceived);
+    void runSetupStep();
+    void chainOperationFinished();
+    void chainFileStoreFinished();
+    bool hasAllFactoryCabinets();
+    int eraseForeignCabinets();
+    bool sendMissingFactoryCabinets (int erased);
+    bool sendNextMissingFactoryCabinet();
+    bool checkFactoryOrder();
+    void sendNextCabinetErase();
+    void sendNextUserErase();
+    void checkPresetSlot (int slot);
+    void erasePresetSlot (int slot);
+    void finishFactoryReset();
+    void sendChainMessage (std::initializer_list<uint8_t> bytes);
 
     juce::File mMakerFolder;
     juce::File mProgramFolder;

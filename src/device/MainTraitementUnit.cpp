@@ -88,6 +88,10 @@ void MainTraitement::timerCallback (int timerID)
     {
         sendPendingAudition();
     }
+    else if (timerID == chainTimerId)
+    {
+        chainTimerTick();
+    }
 }
 
 void MainTraitement::restartLink()
@@ -147,6 +151,7 @@ void MainTraitement::restartLink()
 void MainTraitement::watchLinkedUnit()
 {
     mLastSeenTime = nowMs();
+    followChainTransferProgress();
 
     if (nowMs() - mLastMessageTime.load() > silenceRestartMs && silenceRestartsModel (mProductType.load()))
         mReconnectRequested = 1;

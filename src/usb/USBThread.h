@@ -109,7 +109,6 @@ public:
     /** Tests: how long a step may hear nothing before the transfer ends as interrupted,
         and how long a request waits for the unit to close the transfer before it. */
     void setTransferTimingForTests (int silenceMs, int closeWaitMs);
-=======
     /** True while a command of that code, the preset name or a preset block waits
         for a pass: a sender that must not have its request replaced waits on these. */
     bool isCommandPending (int code);
