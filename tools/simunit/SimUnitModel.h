@@ -157,7 +157,5 @@ private:
     void answerPresetRequest (int slot, std::vector<ReportCodec::Report>& out);
     void storeWorkingPreset (int slot, std::vector<ReportCodec::Report>& out);
 
-    Settings settings;
-    int pendingBlockSlot = -1;
     std::string pendingCabinetName; // Vanta family: the cabinet name of the next block
 };
