@@ -50,7 +50,8 @@ public:
 
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
 
-    /** The unit takes one host report per frame of this length (1 ms as a USB frame; 0: at once). */
+    /** The unit takes one host report per frame of this length (1000 as a USB frame, the
+        program's default; 0, the default in-process: at once). */
     void setFramePeriodMicroseconds (int period) { framePeriodUs = period; }
 
     /** Called on the server's thread for every report as it arrives (set before start). */
@@ -85,7 +86,7 @@ private:
     std::atomic<bool> silent { false };
     std::atomic<int> vanishCountdown { 0 };
     std::atomic<int> heartbeatPeriodMs { 1000 };
-    std::atomic<int> framePeriodUs { 1000 };
+    std::atomic<int> framePeriodUs { 0 };
     std::chrono::steady_clock::time_point nextFrame;
     std::chrono::steady_clock::time_point lastHeartbeat;
     std::function<void (const ReportCodec::Report&)> reportObserver;
