@@ -4,6 +4,7 @@
 // program's CPU while transferring, and how late a 10 ms message-thread timer runs.
 
 #include "SimUnitServer.h"
+#include "ThreadTicks.h"
 #include "device/MainTraitement.h"
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
@@ -29,54 +30,10 @@ namespace
     /** CPU ticks of this process's threads: all but the simulated unit's, or only the USB link's. */
     long programTicks (bool linkOnly = false)
     {
-        long total = 0;
-        DIR* dir = opendir ("/proc/self/task");
-
-        if (dir == nullptr)
-            return 0;
-
-        while (auto* entry = readdir (dir))
+        return threadTicks ([linkOnly] (const std::string& name)
         {
-            if (entry->d_name[0] == '.')
-                continue;
-
-            const std::string base = std::string ("/proc/self/task/") + entry->d_name;
-            std::string name;
-            std::getline (std::ifstream (base + "/comm"), name);
-
-            if (name == "simunit" || (linkOnly && name.rfind ("USB Thread", 0) != 0))
-                continue;
-
-            std::string stat;
-            std::getline (std::ifstream (base + "/stat"), stat);
-            const auto close = stat.rfind (')');
-
-            if (close == std::string::npos)
-                continue;
-
-            // utime and stime: the 12th and 13th fields after the name.
-            std::vector<std::string> fields;
-            std::string field;
-
-            for (size_t i = close + 2; i <= stat.size(); ++i)
-            {
-                if (i == stat.size() || stat[i] == ' ')
-                {
-                    fields.push_back (field);
-                    field.clear();
-                }
-                else
-                {
-                    field += stat[i];
-                }
-            }
-
-            if (fields.size() > 12)
-                total += std::atol (fields[11].c_str()) + std::atol (fields[12].c_str());
-        }
-
-        closedir (dir);
-        return total;
+            return name != "simunit" && (! linkOnly || name.rfind ("USB Thread", 0) == 0);
+        });
     }
 
     /** A 10 ms timer on the message thread that keeps its worst lateness. */
