@@ -22,7 +22,6 @@ namespace
     enum Section { systemSection, audioSection, midiSection };
 
     bool isKRFamily (int productType) { return productType == 1 || productType == 6; }
-    bool isVantaFamily (int productType) { return productType == 3 || productType == 4; }
 
     MainTraitement* controller() { return MainTraitement::getInstance(); }
 
