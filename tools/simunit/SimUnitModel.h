@@ -93,6 +93,10 @@ public:
     bool vanishRequested = false;  // the server closes every connection
     bool silenceRequested = false; // the server stops sending
 
+    /** Slots from 0 hold the family's factory cabinets in order but the last `missing`;
+        a cabinet named "FOREIGN" stands at foreignSlot (none when negative). */
+    void fillFactoryCabinets (int missing, int foreignSlot);
+
     /** Answers that fall due with time (a busy pause, a stream without its end). */
     std::vector<ReportCodec::Report> tick (std::chrono::steady_clock::time_point now);
     std::optional<std::chrono::steady_clock::time_point> nextDeadline() const { return resumeAt; }

@@ -1,5 +1,6 @@
 #include "SimUnitModel.h"
 
+#include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
 
 #include <algorithm>
@@ -416,4 +417,30 @@ void SimUnitModel::land (std::vector<Report>& out)
     }
 
     event (out, Event::operationFinished);
+}
+
+void SimUnitModel::fillFactoryCabinets (int missing, int foreignSlot)
+{
+    const auto factory = getFactoryCabinetNames (productType());
+    std::vector<std::string> names;
+
+    for (int i = 0; i < factory.size() - missing; ++i)
+        names.push_back (factory[i].toStdString());
+
+    if (foreignSlot >= 0 && foreignSlot <= (int) names.size())
+        names.insert (names.begin() + foreignSlot, "FOREIGN");
+
+    for (size_t slot = 0; slot < cabinetSlots.size(); ++slot)
+    {
+        auto& record = cabinetSlots[slot];
+        record.fill (0);
+
+        if (slot >= names.size())
+            continue;
+
+        record[0] = 1;
+        record[1] = fullRateMark;
+        record[2] = cabinetHeader;
+        std::copy_n (names[slot].begin(), std::min (names[slot].size(), (size_t) cabinetNameLength), record.begin() + 3);
+    }
 }
