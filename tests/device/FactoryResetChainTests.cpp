@@ -68,24 +68,6 @@ namespace
             ComputerCabinets::setList (list);
         }
 
-        /** Slots holding these names from slot 0, the rest free. */
-        static void fillSlots (SimUnitModel& m, const juce::StringArray& names)
-        {
-            for (auto& record : m.cabinetSlots)
-                record.fill (0);
-
-            for (int i = 0; i < names.size(); ++i)
-            {
-                auto& record = m.cabinetSlots[(size_t) i];
-                record[0] = 1;
-                record[1] = 8;
-                record[2] = 216;
-
-                for (int k = 0; k < names[i].length(); ++k)
-                    record[(size_t) (3 + k)] = (uint8_t) names[i][k];
-            }
-        }
-
         SimUnitServer& linkedVanta()
         {
             buildController();
@@ -131,17 +113,7 @@ TEST_F (FactoryResetChainTest, VantaWithAForeignCabinetAndTwoMissingEndsWithTheF
     ASSERT_EQ (factory.size(), 32);
 
     // Slot 5 holds a foreign cabinet; the last two factory cabinets are missing.
-    juce::StringArray slots;
-
-    for (int i = 0; i < 30; ++i)
-    {
-        if (i == 5)
-            slots.add ("FOREIGN");
-
-        slots.add (factory[i]);
-    }
-
-    unit.withModel ([&] (SimUnitModel& m) { fillSlots (m, slots); });
+    unit.withModel ([] (SimUnitModel& m) { m.fillFactoryCabinets (2, 5); });
     addComputerCabinet (factory[30]);
     addComputerCabinet (factory[31]);
     linkAndSettle (unit);
@@ -181,14 +153,9 @@ TEST_F (FactoryResetChainTest, UnitVanishingMidSendEndsTheResetAndIsLinkedAgain)
 {
     auto& unit = linkedVanta();
     const auto factory = getFactoryCabinetNames (3);
-    juce::StringArray slots;
-
-    for (int i = 0; i < 31; ++i)
-        slots.add (factory[i]);
-
     unit.withModel ([&] (SimUnitModel& m)
     {
-        fillSlots (m, slots);
+        m.fillFactoryCabinets (1, -1);
         m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 200 };
     });
 
