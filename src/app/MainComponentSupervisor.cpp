@@ -9,6 +9,7 @@
 #include "device/AppState.h"
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
+#include "device/ProductType.h"
 #include "screens/IdleComponent.h"
 
 namespace
@@ -26,7 +27,6 @@ namespace
     constexpr uint8_t notReported = 255;
 
     bool isKRFamily (int type)    { return type == 1 || type == 6; }
-    bool isVantaFamily (int type) { return type == 3 || type == 4; }
 
     int firmwareMajor (const MainTraitement& c) { return c.mFirmwareVersion[2].load(); }
     int firmwareMinor (const MainTraitement& c) { return c.mFirmwareVersion[3].load(); }

@@ -326,6 +326,7 @@ void MainTraitement::handleAsyncUpdate()
         startPresetCheck (100, 0);
 }
 
-void MainTraitement::actionListenerCallback (const juce::String&)
+void MainTraitement::actionListenerCallback (const juce::String& message)
 {
+    handleChainMessage (message);
 }

@@ -60,6 +60,12 @@ public:
     static constexpr int deviceListTimerId = 1;
     static constexpr int watchdogPeriodMs = 500;
     static constexpr int deviceListPeriodMs = 1000;
+    static constexpr int auditionTimerId = 7;
+    static constexpr int chainTimerId = 8;
+    static constexpr int chainPollMs = 5;
+    static constexpr int chainListWaitMs = 3000;
+    static constexpr int auditionRetryMs = 5;
+    static constexpr int auditionWaitMs = 500;
 
     ~MainTraitement() override;
 
@@ -140,6 +146,22 @@ public:
     /** Tells the user, once each, of transfers the unit refused or that the link cut off. */
     void publishTransferEnds();
 
+    // Cabinets to the unit. True when a transfer was requested (an audition: or is waiting
+    // as the one pending audition while the writer is busy).
+    /** Full 96000 Hz image of a record's cabinet file; false when unreadable or not a whole cabinet. */
+    bool readCabinetFile (const CabinetRecord& record, juce::MemoryBlock& result);
+    /** The same from the record's in-memory file (store previews). */
+    bool readPreviewCabinetData (const CabinetRecord& record, juce::MemoryBlock& result);
+    /** The first computer cabinet of that exact name, read. */
+    bool readComputerCabinet (const juce::String& name, juce::MemoryBlock& result);
+    bool sendComputerCabinet (const juce::File& file, int microphone, int side);
+    bool sendCabinetFile (const juce::File& file, int microphone, int side);
+    bool sendCabinetFromCatalogue (const juce::File& file, int destinationA, int destinationB, const juce::String& name);
+    bool writeComputerCabinet (int kind, const juce::File& file, int destinationA, int destinationB,
+                               const juce::String& name, bool direct);
+    bool sendFactoryCabinetVanta (const juce::String& name, int slot);
+    bool sendFactoryCabinetKR (const juce::String& name, int slot);
+
     // Application shell services
     /** The unit's cabinets against its family's factory list: 0 none of them, 1 some
         missing (order kept), 2 some missing (order changed), 3 a foreign cabinet,
@@ -150,6 +172,11 @@ public:
     int findFirmwarePackages();
     /** Starts (1) the factory reset chain; its steps publish mOperationState. */
     void startCabinetCheck (int on);
+    /** Ends a running factory reset that cannot finish (the dialog closed, the link failed):
+        state 0, nothing more sent, and the user told once. */
+    void abandonFactoryReset();
+    /** The chain's progress while a cabinet transfer of its cabinet step runs. */
+    void followChainTransferProgress();
     void setOperationState (int state);
     /** Compares count preset slots from the first with the unit's last backup (Vanta
         family); synchronous, each slot bounded by the unit's answer time-out. */
@@ -304,6 +331,10 @@ public:
     std::array<CabinetDspState, 3> mCabinetDsp;
     std::array<float, numStoreSavedParameters> mStoreSavedParameters {};
     std::array<CabinetInfo, 2> mCabinetInfos;
+    struct FactoryReset;
+    std::shared_ptr<FactoryReset> mFactoryReset;          // message thread only
+    struct PendingAudition;
+    std::shared_ptr<PendingAudition> mPendingAudition; // message thread only
 
     // KR-404 editor state that outlives the editor (message thread)
     std::atomic<uint8_t> mPresetDeviceMode { 1 };          // 1 the preset combo lists the unit's presets
@@ -382,6 +413,28 @@ private:
     bool runEnumerationPass (juce::Thread& enumerator);
     void stepUnit (int direction);
     void quiesceLink();
+    bool requestAudition (juce::MemoryBlock image, int destinationA, int destinationB, const juce::String& name);
+    void sendPendingAudition();
+    void handleChainMessage (const juce::String& message);
+    void chainTimerTick();
+    void waitForChain (std::function<bool()> condition, std::function<void (bool)> then);
+    void runCabinetCheckStep (bool listReceived);
+    void runUserCabinetStep();
+    void runPresetStep (bool namesReceived);
+    void runSetupStep();
+    void chainOperationFinished();
+    void chainFileStoreFinished();
+    bool hasAllFactoryCabinets();
+    int eraseForeignCabinets();
+    bool sendMissingFactoryCabinets (int erased);
+    bool sendNextMissingFactoryCabinet();
+    bool checkFactoryOrder();
+    void sendNextCabinetErase();
+    void sendNextUserErase();
+    void checkPresetSlot (int slot);
+    void erasePresetSlot (int slot);
+    void finishFactoryReset();
+    void sendChainMessage (std::initializer_list<uint8_t> bytes);
 
     juce::File mMakerFolder;
     juce::File mProgramFolder;

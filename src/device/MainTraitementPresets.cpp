@@ -1,4 +1,5 @@
 #include "device/MainTraitement.h"
+#include "device/ProductType.h"
 
 #include "device/FileNames.h"
 #include "device/Folders.h"
@@ -27,7 +28,6 @@ namespace
         { 6, "ORREL", true, 0 },
     };
 
-    bool isVantaFamily (int model) { return ReportCodec::familyOf (model) == ReportCodec::Family::vanta; }
 }
 
 void MainTraitement::buildFactoryPresetList()

@@ -98,19 +98,9 @@ int MainTraitement::findFirmwarePackages()
     return newest->isAtLeast (*minimum) ? 1 : 2;
 }
 
-void MainTraitement::startCabinetCheck (int on)
-{
-    // The chain's steps are carried by the unit's end-of-operation reports.
-    mChainRunning = on;
-
-    if (on != 0)
-    {
-        mChainProgress = 0.0;
-        setOperationState (1);
-    }
-}
-
 void MainTraitement::setOperationState (int state)
 {
+    static juce::CriticalSection stateLock;
+    const juce::ScopedLock sl (stateLock);
     mOperationState = state;
 }

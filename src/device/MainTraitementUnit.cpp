@@ -84,6 +84,14 @@ void MainTraitement::timerCallback (int timerID)
     {
         followDeviceList();
     }
+    else if (timerID == auditionTimerId)
+    {
+        sendPendingAudition();
+    }
+    else if (timerID == chainTimerId)
+    {
+        chainTimerTick();
+    }
 }
 
 void MainTraitement::restartLink()
@@ -143,6 +151,7 @@ void MainTraitement::restartLink()
 void MainTraitement::watchLinkedUnit()
 {
     mLastSeenTime = nowMs();
+    followChainTransferProgress();
 
     if (nowMs() - mLastMessageTime.load() > silenceRestartMs && silenceRestartsModel (mProductType.load()))
         mReconnectRequested = 1;

@@ -2,6 +2,7 @@
 
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
+#include "device/ProductType.h"
 #include "device/ParameterMirror.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneLookAndFeel.h"
@@ -25,7 +26,6 @@ namespace
     enum Section { systemSection, audioSection, midiSection };
 
     bool isKRFamily (int productType) { return productType == 1 || productType == 6; }
-    bool isVantaFamily (int productType) { return productType == 3 || productType == 4; }
 
     MainTraitement* controller() { return MainTraitement::getInstance(); }
 

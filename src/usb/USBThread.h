@@ -75,9 +75,7 @@ public:
     bool isPresetNamePending();
     bool isPresetBlockPending();
 
-    //==============================================================================
-    // Transfers of images (firmware, cabinets, user impulses)
-
+    //=======================================================================
     /** How a transfer ended. */
     enum class TransferEnd { none, closed, refused, interrupted };
 

@@ -1,0 +1,180 @@
+#include "usb/LinkFixture.h"
+
+#include "device/FactoryCabinetNames.h"
+#include "device/Notifier.h"
+#include "device/VKActionBroadcaster.h"
+#include "files/ComputerCabinets.h"
+#include "usb/TransferEvents.h"
+
+#include <cstring>
+
+namespace
+{
+    class RecordingNotifier final : public Notifier
+    {
+    public:
+        void showMessage (const juce::String& title, const juce::String& text) override { messages.add (title + ": " + text); }
+        std::optional<juce::File> chooseFolder (const juce::String&, const juce::File&, const juce::String&) override { return std::nullopt; }
+        juce::StringArray messages;
+    };
+
+    /** Records the chain's messages as the controller broadcasts them. */
+    struct MessageLog final : juce::ActionListener
+    {
+        void actionListenerCallback (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    };
+
+    class FactoryResetChainTest : public LinkFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            LinkFixture::SetUp();
+            TransferEvents::clear();
+            ComputerCabinets::setList ({});
+            setNotifier (&notifier);
+        }
+
+        void TearDown() override
+        {
+            getActionBroadcaster()->removeActionListener (&log);
+            setNotifier (nullptr);
+            ComputerCabinets::setList ({});
+            LinkFixture::TearDown();
+        }
+
+        /** A computer cabinet of that name: a ".rmp" with a length, a block and the data. */
+        void addComputerCabinet (const juce::String& name)
+        {
+            auto file = dataDir.getFolder().getChildFile (name + ".rmp");
+            juce::MemoryOutputStream out;
+            out.writeInt (0);
+            std::vector<uint8_t> data (1148160, (uint8_t) (name.hashCode() & 0x7f));
+            out.write (data.data(), data.size());
+            file.replaceWithData (out.getData(), out.getDataSize());
+
+            CabinetRecord record;
+            record.name = name;
+            record.file = file;
+            record.header[0] = 8;
+            record.header[1] = 216;
+
+            for (int i = 0; i < name.length() && i < 57; ++i)
+                record.header[(size_t) (2 + i)] = (uint8_t) name[i];
+
+            auto list = ComputerCabinets::getList();
+            list.add (record);
+            ComputerCabinets::setList (list);
+        }
+
+        SimUnitServer& linkedVanta()
+        {
+            buildController();
+            auto& unit = addUnit (settingsFor (SimUnitModel::Model::vanta));
+            unit.setFramePeriodMicroseconds (0);
+            getActionBroadcaster()->addActionListener (&log);
+            return unit;
+        }
+
+        void linkAndSettle (SimUnitServer& unit)
+        {
+            auto& controller = *MainTraitement::getInstance();
+            ASSERT_TRUE (link (controller, unit, 3));
+            USBThread::setManualPassesForTests (false);
+            ASSERT_TRUE (runUntil ([&] { return controller.mPresetNamesReceived.load() != 0 && controller.mCabinetListReceived.load() != 0; }, 5000));
+        }
+
+        /** Runs the message loop (the chain, its timer, the broadcasts) until the condition holds. */
+        static bool runUntil (const std::function<bool()>& condition, int timeoutMs)
+        {
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > until)
+                    return false;
+
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            }
+
+            return true;
+        }
+
+        RecordingNotifier notifier;
+        MessageLog log;
+    };
+}
+
+TEST_F (FactoryResetChainTest, VantaWithAForeignCabinetAndTwoMissingEndsWithTheFactoryCabinetsInPlace)
+{
+    auto& unit = linkedVanta();
+    const auto factory = getFactoryCabinetNames (3);
+    ASSERT_EQ (factory.size(), 32);
+
+    // Slot 5 holds a foreign cabinet; the last two factory cabinets are missing.
+    unit.withModel ([] (SimUnitModel& m) { m.fillFactoryCabinets (2, 5); });
+    addComputerCabinet (factory[30]);
+    addComputerCabinet (factory[31]);
+    linkAndSettle (unit);
+    auto& controller = *MainTraitement::getInstance();
+
+    controller.startCabinetCheck (1);
+    ASSERT_TRUE (runUntil ([&] { return controller.mOperationState.load() == 8 || controller.mChainRunning.load() == 0; }, 60000))
+        << log.messages.joinIntoString (" ");
+    EXPECT_EQ (controller.mOperationState.load(), 8);
+
+    // The chain's messages, in order.
+    juce::StringArray steps;
+
+    for (const auto& m : log.messages)
+        if (m.startsWith ("Check") || m == "EraseUserCabinets")
+            steps.add (m);
+
+    EXPECT_EQ (steps.joinIntoString (" "), "CheckCabinet EraseUserCabinets CheckPreset CheckSetup");
+
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+            const auto& record = m.cabinetSlots[(size_t) i];
+            const auto name = std::string ((const char*) record.data() + 3, strnlen ((const char*) record.data() + 3, 58));
+            EXPECT_EQ (juce::String (name), factory[i]) << "slot " << i;
+        }
+
+        for (const auto& bank : m.userSlots)
+            EXPECT_EQ (bank[0][0], 0) << "user impulses erased";
+    });
+
+    EXPECT_TRUE (notifier.messages.isEmpty()) << notifier.messages.joinIntoString ("\n");
+}
+
+TEST_F (FactoryResetChainTest, UnitVanishingMidSendEndsTheResetAndIsLinkedAgain)
+{
+    auto& unit = linkedVanta();
+    const auto factory = getFactoryCabinetNames (3);
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        m.fillFactoryCabinets (1, -1);
+        m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 200 };
+    });
+
+    addComputerCabinet (factory[31]);
+    linkAndSettle (unit);
+    auto& controller = *MainTraitement::getInstance();
+
+    controller.startCabinetCheck (1);
+    ASSERT_TRUE (runUntil ([&] { return controller.mChainRunning.load() == 0; }, 15000));
+    EXPECT_EQ (controller.mOperationState.load(), 0);
+    ASSERT_FALSE (notifier.messages.isEmpty());
+    EXPECT_TRUE (notifier.messages.joinIntoString ("\n").contains ("The factory reset did not finish. Reconnect the unit and run it again."));
+
+    ASSERT_TRUE (unit.reappear());
+    EXPECT_TRUE (runUntil ([&]
+    {
+        controller.timerCallback (MainTraitement::watchdogTimerId);
+        auto* reader = findUsbReadThread();
+        auto* writer = findUsbWriteThread();
+        return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
+    }, 8000));
+}
