@@ -57,13 +57,7 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
     presetBlocks.resize ((size_t) slots);
 
     for (int i = 0; i < slots; ++i)
-    {
-        presetNames[(size_t) i] = "PRESET " + std::to_string (i);
-        presetArcade[(size_t) i] = (i % 5) == 4;
-
-        for (size_t k = 0; k < presetBlocks[(size_t) i].size(); ++k)
-            presetBlocks[(size_t) i][k] = (int) ((i + k) % 2);
-    }
+        resetPreset (i);
 
     cabinetSlots.resize ((size_t) numCabinetSlots());
 
@@ -314,7 +308,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetErase:
-            erasePreset (args[0]);
+            resetPreset (args[0]);
             finishOperation();
             break;
 
@@ -324,7 +318,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetCopy:
-            copyPreset (args[0], args[1]);
+            copyPresetOver (args[0], args[1]);
             finishOperation();
             break;
 
@@ -334,7 +328,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::cabinetMove:
-            moveCabinet (args[0], args[1], args[2]);
+            moveCabinet (args[2], args[0], args[1]);
             finishOperation();
             break;
 
@@ -455,19 +449,6 @@ void SimUnitModel::movePreset (int from, int to)
     const bool arcade = presetArcade[(size_t) from];
     const auto values = presetBlocks[(size_t) from];
     erasePreset (from);
-    shiftIn (presetNames, to, name);
-    shiftIn (presetArcade, to, arcade);
-    shiftIn (presetBlocks, to, values);
-}
-
-void SimUnitModel::copyPreset (int from, int to)
-{
-    if (from >= numPresetSlots() || to >= numPresetSlots())
-        return;
-
-    const auto name = presetNames[(size_t) from];
-    const bool arcade = presetArcade[(size_t) from];
-    const auto values = presetBlocks[(size_t) from];
     shiftIn (presetNames, to, name);
     shiftIn (presetArcade, to, arcade);
     shiftIn (presetBlocks, to, values);

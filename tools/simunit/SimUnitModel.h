@@ -72,9 +72,10 @@ private:
     void sendCurrentParameters (std::vector<ReportCodec::Report>& out);
     void erasePreset (int slot);
     void movePreset (int from, int to);
-    void copyPreset (int from, int to);
     void eraseCabinet (int list, int slot);
     void moveCabinet (int list, int from, int to);
+    void resetPreset (int slot);
+    void copyPresetOver (int from, int to);
 
     Settings settings;
     int pendingBlockSlot = -1;
