@@ -5,6 +5,7 @@
 #include "device/FileNames.h"
 #include "device/Folders.h"
 #include "device/Log.h"
+#include "device/PresetBackupJob.h"
 #include "device/ProgramVersion.h"
 #include "device/VKActionBroadcaster.h"
 #include "files/FilterThread.h"
@@ -139,6 +140,7 @@ MainTraitement::~MainTraitement()
     stopTimer (watchdogTimerId);
     stopTimer (deviceListTimerId);
     cancelPendingUpdate();
+    mPresetBackupJob.reset();
 
     if (auto* broadcaster = getActionBroadcaster())
         broadcaster->removeActionListener (this);
@@ -254,11 +256,6 @@ void MainTraitement::applyLaunchCommandLine (const juce::String& commandLine)
     buildFactoryPresetList();
 }
 
-void MainTraitement::buildFactoryPresetList()
-{
-    mFactoryPresets.clear();
-}
-
 //==============================================================================
 void MainTraitement::setUpFolders()
 {
@@ -323,7 +320,12 @@ void MainTraitement::handleStoreInfos()
 
 void MainTraitement::handleAsyncUpdate()
 {
-    mAsyncTask = 0;
+    const int task = mAsyncTask.exchange (0);
+
+    if (task == 1)
+        saveDevicePresetsToBackup();
+    else if (task == 2)
+        startPresetCheck (100, 0);
 }
 
 void MainTraitement::actionListenerCallback (const juce::String&)

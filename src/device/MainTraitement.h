@@ -18,6 +18,7 @@
 #include <vector>
 
 class FilterThread;
+class PresetBackupJob;
 
 /** One factory preset of the model in use. */
 struct FactoryPreset
@@ -142,8 +143,17 @@ public:
     /** Starts (1) the factory reset chain; its steps publish mOperationState. */
     void startCabinetCheck (int on);
     void setOperationState (int state);
-    /** Compares count preset slots from the first with today's backup. */
+    /** Compares count preset slots from the first with the unit's last backup (Vanta
+        family); synchronous, each slot bounded by the unit's answer time-out. */
     bool verifyDevicePresets (int count, int firstSlot);
+    /** Starts the backup of the unit's 100 presets; it steps on the message thread. */
+    void saveDevicePresetsToBackup();
+    /** Starts the check of count slots from the first; it steps on the message thread. */
+    void startPresetCheck (int count, int firstSlot);
+    /** Today's backup folder of the unit, created when missing. */
+    juce::File getPresetBackupFolder();
+    /** Whether today's backup folder holds a preset file. */
+    bool hasPresetBackup();
     /** 0 no reply, 1 error reply, 2 refused, 3 accepted; sets the store session flags. */
     int verifyStoreLogin (const juce::String& login, const juce::String& password);
     /** Forgets the stored account. */
@@ -294,6 +304,16 @@ public:
     std::atomic<uint8_t> mStoreOpening { 0 };              // a store button is opening the store
     juce::File mFileToStore;                              // handed to the memory manager by the preview send
     MicrophoneTable mMicrophoneTable;
+
+    // Presets: the backup window polls the backup fields, the editors the saved flags
+    std::atomic<int> mBackupSlot { -1 };                   // the last slot finished
+    std::atomic<int> mBackupState { 0 };                   // PresetBackupJob::State
+    std::atomic<int> mBackupRemainingMs { 0 };
+    std::atomic<uint8_t> mPresetIsArcade { 0 };
+    std::atomic<uint8_t> mPresetFromUnit { 0 };
+    std::atomic<uint8_t> mPresetSaved { 0 };
+    juce::File mLastPresetBackup;                          // this run's last backup of the unit
+    std::unique_ptr<PresetBackupJob> mPresetBackupJob;
 
     //==============================================================================
     void timerCallback (int timerID) override;

@@ -116,12 +116,6 @@ void MainTraitement::setOperationState (int state)
     mOperationState = state;
 }
 
-bool MainTraitement::verifyDevicePresets (int count, int)
-{
-    // Nothing can match before the backup exists.
-    return count == 0;
-}
-
 int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::String& password)
 {
     const auto answer = mStoreLoginCheck != nullptr ? mStoreLoginCheck (login, password) : 0;

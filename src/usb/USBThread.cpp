@@ -210,6 +210,27 @@ bool USBThread::hasPendingRequests() const
         || transferStart.load() || transferSendNext.load();
 }
 
+bool USBThread::isCommandPending (int code)
+{
+    if (code < 0 || code >= numCommandSlots)
+        return false;
+
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    return commandSlots[(size_t) code].length != 0;
+}
+
+bool USBThread::isPresetNamePending()
+{
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    return namePending;
+}
+
+bool USBThread::isPresetBlockPending()
+{
+    const std::lock_guard<std::mutex> lock (mailboxLock);
+    return blockPending || secondBlockPending;
+}
+
 void USBThread::setProgress (float ratio)
 {
     if (ratio == 0.0f || ratio > progress.load())

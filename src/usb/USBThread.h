@@ -66,6 +66,12 @@ public:
     /** True while a request waits for a pass. */
     bool hasPendingRequests() const;
 
+    /** True while a command of that code, the preset name or a preset block waits
+        for a pass: a sender that must not have its request replaced waits on these. */
+    bool isCommandPending (int code);
+    bool isPresetNamePending();
+    bool isPresetBlockPending();
+
     /** Block length of the family in use: 35 Vanta, 39 KR-404. */
     int getBlockLength() const { return blockLength.load(); }
 

@@ -4,6 +4,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/VKActionBroadcaster.h"
+#include "files/PresetData.h"
 #include "usb/LinuxUSBThreadR.h"
 #include "usb/MirrorAccess.h"
 #include "usb/USBThread.h"
@@ -27,19 +28,6 @@ namespace
     }
 
     juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
-
-    /** Default and maximum of each value of a Vanta preset block; a value above
-        its maximum is replaced by the default. Values 8-12 and 34 are checked apart. */
-    struct BlockLimit { int defaultValue; int maximum; };
-
-    constexpr BlockLimit vantaBlockLimits[ReportCodec::vantaBlockLength] = {
-        { 0, 1 }, { 4, 7 }, { 10, 30 }, { 64, 127 }, { 64, 127 }, { 1, 1 }, { 1, 1 }, { 0, 4 },
-        { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 },
-        { 5, 7 }, { 0, 127 }, { 0, 127 }, { 1, 1 }, { 0, 1 }, { 0, 1 },
-        { 20, 40 }, { 20, 40 }, { 20, 40 }, { 20, 40 }, { 20, 40 },
-        { 89, 95 }, { 0, 1 }, { 0, 7 }, { 63, 127 }, { 0, 1 }, { 10, 30 }, { 22, 44 }, { 22, 44 },
-        { 20, 40 }, { 89, 95 }, { 0, 0 }
-    };
 
     constexpr int vantaCabinetValue = 8;
     constexpr int vantaFirstBankValue = 9;
@@ -210,6 +198,7 @@ void USBThreadR::handleKR (MainTraitement* controller, const ReportCodec::Report
 
             if (b.part == 1)
             {
+                blockSlot = b.slot;
                 blockReceived = true;
                 MirrorAccess::markParametersChanged();
             }
@@ -418,9 +407,10 @@ void USBThreadR::handleVantaBlock (MainTraitement* controller, const ReportCodec
         {
             MirrorAccess::setPresetArcadeFlag (b.slot, value != 0);
         }
-        else if (value > vantaBlockLimits[i].maximum)
+        else if (value > presetValueTable[(size_t) i].maximum)
         {
-            value = vantaBlockLimits[i].defaultValue;
+            // Values 8-12 and 34 are checked above; any other value beyond its row takes the default.
+            value = presetValueTable[(size_t) i].defaultValue;
         }
 
         block[(size_t) i] = value;
@@ -432,6 +422,7 @@ void USBThreadR::handleVantaBlock (MainTraitement* controller, const ReportCodec
         debugLog ("thePreset[PARAM_SIMUHP_ONOFF] = 0");
     }
 
+    blockSlot = b.slot;
     blockReceived = true;
     acknowledge();
 }

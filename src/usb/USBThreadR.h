@@ -50,6 +50,8 @@ public:
     std::atomic<bool> operationFinished { false };
     std::atomic<bool> namesComplete { false };
     std::atomic<bool> blockReceived { false };
+    /** The slot of the preset block last received, stored before blockReceived is raised. */
+    std::atomic<int> blockSlot { -1 };
     std::array<std::atomic<int>, ReportCodec::krBlockLength> block {};
     std::array<std::array<std::atomic<int>, twoPartBlockSize>, 2> twoPartBlock {};
     std::array<std::atomic<juce::int64>, numListTimes> listTimes {};

@@ -57,7 +57,13 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
     presetBlocks.resize ((size_t) slots);
 
     for (int i = 0; i < slots; ++i)
-        resetPreset (i);
+    {
+        presetNames[(size_t) i] = "PRESET " + std::to_string (i);
+        presetArcade[(size_t) i] = (i % 5) == 4;
+
+        for (size_t k = 0; k < presetBlocks[(size_t) i].size(); ++k)
+            presetBlocks[(size_t) i][k] = (int) ((i + k) % 2);
+    }
 
     cabinetSlots.resize ((size_t) numCabinetSlots());
 
@@ -85,6 +91,7 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
     }
 
     cabinetNames = { "CAB 0", "CAB 1" };
+    fillPresetSlots();
 }
 
 bool SimUnitModel::parseModel (const std::string& text, Model& model)
@@ -165,31 +172,12 @@ std::vector<Report> SimUnitModel::handle (const Report& report)
         }
 
         case Type::presetBlock:
-        {
-            const bool kr = family() == Family::kr404;
-            const auto b = decodeHostPresetBlock (report, kr ? krBlockLength : vantaBlockLength);
-
-            if (b.slot >= numPresetSlots())
-                break;
-
-            const int part = kr ? b.finalFlag : 0;
-            const int length = kr ? krBlockLength : vantaBlockLength;
-
-            for (int k = 0; k < length; ++k)
-                presetBlocks[(size_t) b.slot][(size_t) (part * krBlockLength + k)] = b.values[(size_t) k];
-
+            storeHostPresetBlock (report, out);
             break;
-        }
 
         case Type::presetName:
-        {
-            const auto n = decodeHostPresetName (report, nameLength (nameLayout()));
-
-            if (n.slot < numPresetSlots())
-                presetNames[(size_t) n.slot] = n.name;
-
+            storeHostPresetName (report);
             break;
-        }
 
         case Type::command:
             handleCommand (report, out);
@@ -304,7 +292,11 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetRequest:
-            sendPresetBlock (args[0], out);
+            answerPresetRequest (args[0], out);
+            break;
+
+        case Command::presetSaved:
+            storeWorkingPreset (args[0], out);
             break;
 
         case Command::presetErase:
@@ -333,10 +325,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetCabinetName:
-            if (family() == Family::kr404)
-                cabinetNames[(size_t) (args[1] > 1 ? 1 : args[1])] = std::string ((const char*) args + 2, strnlen ((const char*) args + 2, cabinetNameLength));
-            else
-                cabinetNames[0] = std::string ((const char*) args, strnlen ((const char*) args, cabinetNameLength));
+            storePresetCabinetName (args);
             break;
 
         case Command::storeMode:
@@ -438,6 +427,7 @@ void SimUnitModel::erasePreset (int slot)
     shiftOut (presetNames, slot, std::string());
     shiftOut (presetArcade, slot, false);
     shiftOut (presetBlocks, slot, {});
+    shiftOut (presetCabinetNames, slot, {});
 }
 
 void SimUnitModel::movePreset (int from, int to)
@@ -448,10 +438,12 @@ void SimUnitModel::movePreset (int from, int to)
     const auto name = presetNames[(size_t) from];
     const bool arcade = presetArcade[(size_t) from];
     const auto values = presetBlocks[(size_t) from];
+    const auto cabinets = presetCabinetNames[(size_t) from];
     erasePreset (from);
     shiftIn (presetNames, to, name);
     shiftIn (presetArcade, to, arcade);
     shiftIn (presetBlocks, to, values);
+    shiftIn (presetCabinetNames, to, cabinets);
 }
 
 void SimUnitModel::eraseCabinet (int list, int slot)

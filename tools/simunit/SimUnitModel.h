@@ -60,7 +60,16 @@ public:
     int currentInstance = 0;
     int storeMode = 0;
 
-    /** Acknowledgements coalesce: one acknowledgement settles everything sent before it. */
+    // Preset slots beyond their blocks: the cabinet names each slot plays, the working preset's name
+    std::vector<std::array<std::string, 2>> presetCabinetNames;
+    std::string workingPresetName;
+    /** Fault: no answer to a preset request for this slot or any later one (-1: none). */
+    int silentFromPresetSlot = -1;
+
+    /** The slot that stands for the current values: 100 on the KR-404 family, 128 on the Vanta family. */
+    int workingPresetSlot() const;
+
+        /** Acknowledgements coalesce: one acknowledgement settles everything sent before it. */
     int unacknowledged = 0;
     int acknowledgements = 0;
 
@@ -77,6 +86,14 @@ private:
     void resetPreset (int slot);
     void copyPresetOver (int from, int to);
 
+    void fillPresetSlots();
+    void storeHostPresetBlock (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);
+    void storeHostPresetName (const ReportCodec::Report& report);
+    void storePresetCabinetName (const uint8_t* args);
+    void answerPresetRequest (int slot, std::vector<ReportCodec::Report>& out);
+    void storeWorkingPreset (int slot, std::vector<ReportCodec::Report>& out);
+
     Settings settings;
     int pendingBlockSlot = -1;
+    std::string pendingCabinetName; // Vanta family: the cabinet name of the next block
 };

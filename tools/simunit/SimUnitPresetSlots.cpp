@@ -7,12 +7,13 @@ void SimUnitModel::resetPreset (int slot)
     if (slot < 0 || slot >= numPresetSlots())
         return;
 
+    // The slot goes back to what a unit fresh from the factory holds there.
+    const SimUnitModel fresh (settings);
     const auto i = (size_t) slot;
-    presetNames[i] = "PRESET " + std::to_string (slot);
-    presetArcade[i] = (slot % 5) == 4;
-
-    for (size_t k = 0; k < presetBlocks[i].size(); ++k)
-        presetBlocks[i][k] = (int) ((i + k) % 2);
+    presetNames[i] = fresh.presetNames[i];
+    presetArcade[i] = fresh.presetArcade[i];
+    presetBlocks[i] = fresh.presetBlocks[i];
+    presetCabinetNames[i] = fresh.presetCabinetNames[i];
 }
 
 void SimUnitModel::copyPresetOver (int from, int to)
@@ -20,7 +21,9 @@ void SimUnitModel::copyPresetOver (int from, int to)
     if (from < 0 || to < 0 || from >= numPresetSlots() || to >= numPresetSlots())
         return;
 
-    presetNames[(size_t) to] = presetNames[(size_t) from];
-    presetArcade[(size_t) to] = presetArcade[(size_t) from];
-    presetBlocks[(size_t) to] = presetBlocks[(size_t) from];
+    const auto f = (size_t) from, t = (size_t) to;
+    presetNames[t] = presetNames[f];
+    presetArcade[t] = presetArcade[f];
+    presetBlocks[t] = presetBlocks[f];
+    presetCabinetNames[t] = presetCabinetNames[f];
 }

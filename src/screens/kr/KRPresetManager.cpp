@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "files/TwoInstancePreset.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/DialogRunner.h"
@@ -41,6 +42,8 @@ KRPresetManager::KRPresetManager()
     : mController (MainTraitement::getInstance())
 {
     setName ("KRPresetManager");
+    loadPresetFile = [] (const juce::File& file, int slot) { return loadPresetFileToSlot (file, slot); };
+    savePreset = [] (const juce::File& file) { return savePresetToFile (file, true); };
 
     if (auto* main = findMainComponent (this))
         mScale = main->uiScale;

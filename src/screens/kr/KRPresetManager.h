@@ -74,8 +74,8 @@ public:
 
     void welcomeFinished (int code, int result);
 
-    /** Stands for the controller's preset file loading and saving until they are wired in:
-        each answers whether it sent or wrote anything. */
+    /** The preset file loading and saving the queue uses (the controller's by default;
+        tests replace them): each answers whether it sent or wrote anything. */
     std::function<bool (const juce::File& file, int slot)> loadPresetFile;
     std::function<bool (const juce::File& file)> savePreset;
 

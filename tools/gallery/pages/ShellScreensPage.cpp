@@ -2,6 +2,7 @@
 // screen of each model with the values a unit would have reported.
 
 #include "gallery/GalleryRegistry.h"
+#include "gallery/ScratchController.h"
 #include "app/SignInWindow.h"
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
@@ -11,32 +12,6 @@
 
 namespace
 {
-    /** A controller over a scratch data folder for as long as a page is built. */
-    class ScratchController
-    {
-    public:
-        ScratchController()
-        {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("corvane-gallery-" + juce::String (juce::Time::currentTimeMillis()));
-            folder.createDirectory();
-            ::setenv ("CORVANE_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
-            createMainTraitement();
-        }
-
-        ~ScratchController()
-        {
-            deleteMainTraitement();
-            clearQuittingForTests();
-            folder.deleteRecursively();
-        }
-
-        MainTraitement& get() { return *MainTraitement::getInstance(); }
-
-    private:
-        juce::File folder;
-    };
-
     std::unique_ptr<juce::Component> buildIdle (float)
     {
         auto idle = std::make_unique<IdleComponent> (juce::String());

@@ -1,0 +1,160 @@
+#include "support/PresetLinkFixture.h"
+
+#include "device/PresetBackupJob.h"
+#include "files/LoadedPreset.h"
+#include "files/PresetData.h"
+
+namespace
+{
+    constexpr int comparedValues[] = { 0, 1, 2, 3, 4, 5, 6, 7, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24 };
+
+    /** The first of a month, so the date folder ends in "-1". */
+    juce::Time firstOfMarch() { return juce::Time (2026, 2, 1, 23, 59); }
+
+    class PresetBackupTest : public PresetLinkFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            setPresetBackupClock (nullptr);
+            PresetLinkFixture::TearDown();
+        }
+
+        juce::File serialFolder (MainTraitement& c) const
+        {
+            return dataDir.getFolder().getChildFile ("Presets/Backup").getChildFile (c.getSerial());
+        }
+
+        bool runBackup (MainTraitement& c)
+        {
+            c.saveDevicePresetsToBackup();
+            return pumpUntil ([&] { return c.mBackupState.load() != (int) PresetBackupJob::State::running; }, 20000)
+                && c.mBackupState.load() == (int) PresetBackupJob::State::done;
+        }
+    };
+}
+
+TEST_F (PresetBackupTest, BackupWritesOneFilePerSlotAndTheCheckPromotesIt)
+{
+    setPresetBackupClock (firstOfMarch);
+    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    auto& c = *MainTraitement::getInstance();
+
+    ASSERT_TRUE (runBackup (c));
+    EXPECT_EQ (c.mBackupSlot.load(), 99);
+    EXPECT_FALSE (c.hasPresetBackup()); // not the day's backup before it is checked
+
+    // Midnight passes between the backup and its check: the check still reads this run's backup.
+    setPresetBackupClock ([] { return juce::Time (2026, 2, 2, 0, 5); });
+    ASSERT_TRUE (c.verifyDevicePresets (100, 0));
+
+    const auto folder = serialFolder (c).getChildFile ("2026-3-1");
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.cvn");
+    ASSERT_EQ (files.size(), 100);
+
+    std::vector<std::array<int, 78>> blocks;
+    std::vector<std::string> names;
+    unit.withModel ([&] (SimUnitModel& m) { blocks = m.presetBlocks; names = m.presetNames; });
+
+    for (int slot = 0; slot < 100; ++slot)
+    {
+        const auto file = folder.getChildFile (juce::String (slot) + " " + juce::String (names[(size_t) slot]) + ".cvn");
+        PresetData data;
+        ASSERT_EQ (data.readFile (file), 0) << file.getFullPathName();
+
+        for (int j : comparedValues)
+            EXPECT_EQ (data.getValue (j), blocks[(size_t) slot][(size_t) j]) << "slot " << slot << " value " << j;
+
+        EXPECT_EQ (data.getValue (34), blocks[(size_t) slot][34]) << "slot " << slot;
+        EXPECT_EQ (data.getCabinetName(), "CAB " + juce::String (blocks[(size_t) slot][8]));
+    }
+
+    // A difference in a cabinet value passes, one in a sound value does not.
+    unit.withModel ([] (SimUnitModel& m) { m.presetBlocks[2][10] = 1; });
+    EXPECT_TRUE (c.verifyDevicePresets (3, 0));
+    unit.withModel ([] (SimUnitModel& m) { m.presetBlocks[2][3] = (m.presetBlocks[2][3] + 1) % 128; });
+    EXPECT_FALSE (c.verifyDevicePresets (3, 0));
+
+    // Two files for one slot make the check fail.
+    ASSERT_TRUE (files[0].copyFileTo (folder.getChildFile ("0 OTHER.cvn")));
+    EXPECT_FALSE (c.verifyDevicePresets (1, 0));
+}
+
+TEST_F (PresetBackupTest, SilentUnitFailsInBoundedTimeAndKeepsTheEarlierBackup)
+{
+    setPresetBackupClock (firstOfMarch);
+    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    auto& c = *MainTraitement::getInstance();
+
+    const auto earlier = serialFolder (c).getChildFile ("2026-3-1").getChildFile ("0 EARLIER.cvn");
+    ASSERT_TRUE (earlier.create());
+    unit.withModel ([] (SimUnitModel& m) { m.silentFromPresetSlot = 40; });
+
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (runBackup (c));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 10000u);
+    EXPECT_EQ (c.mBackupState.load(), (int) PresetBackupJob::State::failed);
+    EXPECT_EQ (c.mBackupSlot.load(), 39);
+    EXPECT_TRUE (earlier.existsAsFile());
+    EXPECT_TRUE (c.hasPresetBackup());
+    EXPECT_FALSE (serialFolder (c).getChildFile (".partial").exists());
+
+    // The check stops at a silent slot too.
+    EXPECT_FALSE (c.verifyDevicePresets (1, 40));
+}
+
+TEST_F (PresetBackupTest, KR404UnitsHaveNoBackup)
+{
+    auto& c = buildController();
+    c.mProductType = 1;
+    c.saveDevicePresetsToBackup();
+    EXPECT_EQ (c.mBackupState.load(), (int) PresetBackupJob::State::failed);
+    EXPECT_FALSE (c.verifyDevicePresets (100, 0));
+}
+
+TEST (PresetBackupNames, UnitNamesBecomeSafeFileNames)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = { { "CLEAN", "CLEAN" }, { "A/B\\C", "A_B_C" }, { ".", "_" }, { "..", "_" }, { "X\tY", "X_Y" } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetBackupJob::fileNamePart (c.in), c.out) << c.in;
+
+    EXPECT_EQ (PresetBackupJob::dateFolderName (juce::Time (2024, 2, 7, 12, 0)), "2024-3-7");
+}
+
+TEST_F (PresetBackupTest, LoadedPresetReachesTheSlotWithNameCabinetAndBlock)
+{
+    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    const auto file = dataDir.getFolder().getChildFile ("Warm Lead.cvn");
+    PresetData data;
+    data.initHeader (true);
+
+    for (int i = 0; i < 34; ++i)
+        data.setValue (i, presetValueTable[(size_t) i].maximum);
+
+    data.setCabinetName (juce::String::repeatedString ("N", 70));
+    ASSERT_TRUE (data.writeXml (file));
+    ASSERT_TRUE (loadPresetFile (file));
+    unit.clearLog();
+
+    ASSERT_TRUE (sendLoadedPresetToSlot (5));
+    ASSERT_TRUE (unit.waitForReport ([] (const ReportCodec::Report& r) { return r[1] == ReportCodec::Type::presetBlock; }, 2000));
+
+    const auto log = sentReports (unit, 3);
+    ASSERT_GE (log.size(), 3u);
+    EXPECT_EQ (log[0][1], ReportCodec::Type::presetName);
+    EXPECT_EQ (log[1][1], ReportCodec::Type::command);
+    EXPECT_EQ (log[1][2], ReportCodec::Command::presetCabinetName);
+    EXPECT_EQ (log[2][1], ReportCodec::Type::presetBlock);
+
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.presetNames[5], "WARM LEAD");
+        EXPECT_EQ (m.presetCabinetNames[5][0], std::string (58, 'N'));
+        EXPECT_TRUE (m.presetArcade[5]);
+
+        for (int i = 0; i < 35; ++i)
+            EXPECT_EQ (m.presetBlocks[5][(size_t) i], data.getValue (i)) << i;
+    });
+}
