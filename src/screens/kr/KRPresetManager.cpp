@@ -44,6 +44,10 @@ KRPresetManager::KRPresetManager()
     setName ("KRPresetManager");
     loadPresetFile = [] (const juce::File& file, int slot) { return loadPresetFileToSlot (file, slot); };
     savePreset = [] (const juce::File& file) { return savePresetToFile (file, true); };
+    showStopMessage = [] (const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+    };
 
     if (auto* main = findMainComponent (this))
         mScale = main->uiScale;

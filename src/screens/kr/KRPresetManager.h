@@ -79,8 +79,10 @@ public:
     std::function<bool (const juce::File& file, int slot)> loadPresetFile;
     std::function<bool (const juce::File& file)> savePreset;
 
-    /** The last message of a queue the unit left unfinished (also shown in a window). */
+    /** The last message of a queue the unit left unfinished, and how it is shown: by default
+        in a window the screen does not own, so it outlives the change to the idle view. */
     static juce::String lastStopMessage;
+    std::function<void (const juce::String& message)> showStopMessage;
 
     TransferQueue mQueue;
     int mQueueIndex = 0;

@@ -371,8 +371,8 @@ void KRPresetManager::stopQueue (const juce::String& reason)
     mAction.setText ({}, juce::dontSendNotification);
     hideOverlay();
 
-    // Not owned by the screen, so it stays up when the view changes to idle.
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", lastStopMessage);
+    if (showStopMessage)
+        showStopMessage (lastStopMessage);
 }
 
 juce::File KRPresetManager::dropTargetFolder (juce::Point<int> screenPoint) const

@@ -38,6 +38,7 @@ namespace
 
             screen = std::make_unique<KRPresetManager>();
             screen->stopTimer();
+            screen->showStopMessage = [this] (const juce::String& m) { shownMessages.add (m); };
             screen->mWatchdog = TransferSteps::StepWatchdog ([this] { return now; });
             settledLog (unit, 0);
             unit.clearLog();
@@ -129,6 +130,7 @@ namespace
         }
 
         juce::int64 now = 1000;
+        juce::StringArray shownMessages;
         std::unique_ptr<KRPresetManager> screen;
     };
 }
@@ -208,6 +210,7 @@ TEST_F (KRPresetLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
     EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Done: 2 P1\nNot done: 3 P2, 4 P3"))
         << KRPresetManager::lastStopMessage;
     EXPECT_TRUE (screen->mUnitList.isEnabled());
+    EXPECT_EQ (shownMessages, juce::StringArray { KRPresetManager::lastStopMessage });
     EXPECT_EQ (unitNames (unit, 4), "P0,PRESET 1,P2,P3");
 }
 
