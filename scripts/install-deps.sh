@@ -11,7 +11,8 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev libgl-dev
     libgtest-dev libcpp-httplib-dev
-    xvfb xauth x11-utils imagemagick
+    libfftw3-dev libsamplerate0-dev libsoxr-dev
+    xvfb xauth x11-utils imagemagick xdotool x11-xserver-utils
     fonts-urw-base35 fonts-dseg
 )
 

@@ -1,4 +1,5 @@
 #include "app/CorvaneRemoteApplication.h"
+#include "app/GuiNotifier.h"
 #include "app/RemoteWindow.h"
 #include "app/SignalWatcher.h"
 #include "device/Folders.h"
@@ -10,6 +11,7 @@ CorvaneRemoteApplication::CorvaneRemoteApplication() = default;
 CorvaneRemoteApplication::~CorvaneRemoteApplication()
 {
     mMainWindow.reset();
+    mNotifier.reset();
     CorvaneLookAndFeel::deleteInstance();
 }
 
@@ -47,6 +49,9 @@ void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
     // Made on the message thread, after the message manager, so its posts are ordered after it.
     mSignalWatcher = std::make_unique<SignalWatcher> ([this] { systemRequestedQuit(); });
 
+    // Messages and folder questions of the core reach the user from here on.
+    mNotifier = std::make_unique<GuiNotifier>();
+
     auto* controller = createMainTraitement();
     controller->start();
 
@@ -58,6 +63,9 @@ void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
 
 void CorvaneRemoteApplication::shutdown()
 {
+    // Nothing opens a window while the program closes: messages go to the log only.
+    mNotifier.reset();
+
     // The window's content is gone by now; the controller stops the threads.
     deleteMainTraitement();
     mSignalWatcher.reset();

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class GuiNotifier;
 class RemoteWindow;
 class SignalWatcher;
 
@@ -27,6 +28,7 @@ private:
     std::unique_ptr<juce::InterProcessLock> mInstanceLock;
     std::unique_ptr<SignalWatcher> mSignalWatcher;
     std::unique_ptr<RemoteWindow> mMainWindow;
+    std::unique_ptr<GuiNotifier> mNotifier;
 };
 
 /** The factory the entry point hands to the library. */

@@ -141,6 +141,11 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
     if (controller == nullptr)
         return;
 
+    // The menu's own window has just closed over this one; many choices open a modal
+    // window next, and the area the menu covered must not stay drawn behind it.
+    if (auto* window = getTopLevelComponent())
+        window->repaint();
+
     switch (topLevelMenuIndex)
     {
         case fileMenu:
@@ -325,8 +330,7 @@ void MainComponent::openSignInDialog()
 
         if (answer == ConnectThread::accepted)
         {
-            controller->mAccount.login = login;
-            controller->mAccount.password = password;
+            controller->storeAcceptedLogin (login, password);
             refreshWindowTitle();
             return;
         }

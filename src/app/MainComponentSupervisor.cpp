@@ -18,7 +18,7 @@ namespace
     const juce::String downloadFirmwareText ("Incompatible firmware version.\nPlease download a new firmware and update your Corvane.");
     const juce::String updateFirmwareText ("Incompatible firmware version.\nPlease update your Corvane.");
     const juce::String oldVantaFirmwareText ("You need to update your firmware to use this Duzude version...");
-    const juce::String noUnitWindowTitle ("Corvane Duzude KR404 ");
+    const juce::String noUnitWindowTitle ("Corvane Duzude KR404");
     const juce::String noSerial ("FFFFFFFF");
 
     constexpr juce::int64 listGraceMs = 2000;
@@ -224,7 +224,7 @@ bool MainComponent::offerUpdates (MainTraitement& c)
     if (! updateReady || c.mFirmwareUpdateStart != 0 || isOpenDialogModal())
         return false;
 
-    const auto programState = updates.programItem.state;
+    const auto programState = updates.programItem.state.load();
     auto& firmwareItem = updates.firmwareItems[0];
 
     if (programState == DownloadItem::newerAvailable)
@@ -243,8 +243,8 @@ bool MainComponent::offerUpdates (MainTraitement& c)
     }
     else if (firmwareItem.state == DownloadItem::unknown && findNewerFirmwareFile())
     {
-        firmwareItem.version = juce::String (newestLocalFirmwareMajor) + "."
-                             + (newestLocalFirmwareMinor < 10 ? "0" : "") + juce::String (newestLocalFirmwareMinor);
+        updates.setFirmwareVersionText (juce::String (newestLocalFirmwareMajor) + "."
+                                        + (newestLocalFirmwareMinor < 10 ? "0" : "") + juce::String (newestLocalFirmwareMinor));
         return offer (ShellWindows::createUpdate (3, true), 15);
     }
 

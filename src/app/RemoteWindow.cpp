@@ -42,3 +42,13 @@ void RemoteWindow::closeButtonPressed()
 
     juce::JUCEApplication::quit();
 }
+
+void RemoteWindow::resized()
+{
+    juce::DocumentWindow::resized();
+
+    // The window follows its content's size. The library asks for the repaint of a grown
+    // window before the native window has its new size, and clips it to the old one: the
+    // new part would stay unpainted until something else asks. Now the size is known.
+    repaint();
+}

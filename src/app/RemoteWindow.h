@@ -13,6 +13,7 @@ public:
 
     /** The close sequence: menu bar off, quitting flag, main component gone, quit. */
     void closeButtonPressed() override;
+    void resized() override;
 
 private:
     MainComponent* mMainComponent = nullptr;

@@ -5,6 +5,13 @@
 #include <array>
 #include <cstdint>
 
+/** A cabinet name with the date of its record. */
+struct DatedName
+{
+    juce::String name;
+    juce::Time date;
+};
+
 /** One cabinet of the computer's or the store's catalogue. Copies are deep. Pictures
     are kept as their encoded bytes: the core has no graphics, the screens decode them. */
 struct CabinetRecord
@@ -15,6 +22,13 @@ struct CabinetRecord
     /** Back to the empty state: empty texts, lists, blocks and pictures, size 0,
         instrument -1, a zeroed header. */
     void clear() { *this = CabinetRecord(); }
+
+    /** Reads the package of the cabinet named by the file's name (without extension) and
+        its picture files into the record of that name in the list (a copy of it, or a fresh
+        record), then replaces or appends it; the dated name of that cabinet takes its date.
+        Nothing changes when the package cannot be read. */
+    static void readInfoFile (const juce::File& file, juce::Array<CabinetRecord>& records,
+                              juce::Array<DatedName>& datedNames);
 
     juce::String name;
     int size = 0;

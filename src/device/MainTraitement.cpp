@@ -135,6 +135,7 @@ MainTraitement::~MainTraitement()
         buffer.reset();
 
     saveConfig();
+    saveStoredAccount();
 
     setQuitting();
     stopTimer (watchdogTimerId);
@@ -149,6 +150,7 @@ MainTraitement::~MainTraitement()
 
     stopUsbLinkThreads();
     stopUsbDeviceList();
+    mCabinetScanThread.reset();
 
     if (--instanceCount == 0)
     {
@@ -186,11 +188,7 @@ void MainTraitement::start()
 
     startTimer (watchdogTimerId, watchdogPeriodMs);
     startTimer (deviceListTimerId, deviceListPeriodMs);
-}
-
-bool MainTraitement::loadStoredAccount()
-{
-    return false;
+    scanComputerCabinets();
 }
 
 void MainTraitement::addListener (Listener* listener)

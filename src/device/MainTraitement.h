@@ -19,6 +19,7 @@
 
 class FilterThread;
 class PresetBackupJob;
+enum class ProductFamily;
 
 /** One factory preset of the model in use. */
 struct FactoryPreset
@@ -108,6 +109,9 @@ public:
     // The device list, written by the enumerator's pass.
     juce::Array<USBDeviceEntry> getDeviceList() const;
     void setDeviceList (const juce::Array<USBDeviceEntry>& list);
+    /** Records the model a listed unit has reported about itself, so that the list names it
+        rightly from then on (discovery cannot tell the models apart). */
+    void setListedUnitModel (const juce::String& serial, int productType);
 
     // Preset names, written by the USB reader.
     juce::String getPresetName (int slot) const;
@@ -161,6 +165,10 @@ public:
 
     /** Loads the stored account into mAccount; false when there is none. */
     bool loadStoredAccount();
+    /** A log-in accepted by a log-in window: the account in use, saved as the default user. */
+    void storeAcceptedLogin (const juce::String& login, const juce::String& password);
+    /** Saves the account in use with its favourites and search settings (shut-down). */
+    void saveStoredAccount();
 
     // Editor services of the KR-404 family
     /** A copy of the "UserImpulses" folder. */
@@ -279,8 +287,6 @@ public:
     int mPackageFirmwareMinor = 0;
     std::array<juce::StringArray, 2> mKRDefaultCabinets;  // the names auto-loading takes
     std::array<juce::StringArray, 2> mVantaDefaultCabinets;
-    /** The account service's answer (0 to 3) for a login and password; none answers 0. */
-    std::function<int (const juce::String&, const juce::String&)> mStoreLoginCheck;
 
     // Log
     std::unique_ptr<juce::File> mLogFile;
@@ -314,6 +320,40 @@ public:
     std::atomic<uint8_t> mPresetSaved { 0 };
     juce::File mLastPresetBackup;                          // this run's last backup of the unit
     std::unique_ptr<PresetBackupJob> mPresetBackupJob;
+
+    // Cabinet files and browser lists (MainTraitementCabinets.cpp)
+    /** Starts a pass of the global list builder when its last pass has ended and the
+        catalogue thread is not in a pass. */
+    void refreshFilterList();
+    /** Reads the computer's cabinet packages again on a worker, then hands the list to
+        both list builders (start-up, and after cabinets were installed). */
+    void scanComputerCabinets();
+    std::unique_ptr<juce::Thread> mCabinetScanThread;
+
+    //==============================================================================
+    // Cabinet images and user impulses. The builders append to result and return whether
+    // they built an image; a source must be a whole full 96000 Hz image (byte 0 = 8).
+    static bool computeCabinetChecksums (juce::MemoryBlock& image);
+    static bool buildCabinetPosition96k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
+                                         int microphone, int side);
+    static bool buildCabinetPosition48k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
+                                         int microphone, int side);
+    static bool buildCabinetImage48k (const juce::MemoryBlock& source, juce::MemoryBlock& result);
+
+    /** Fills 1,792 floats from a WAV or AIFF recording at targetRate; fails with the reason. */
+    static juce::Result readImpulseAudioFile (const juce::File& file, float* buffer, int targetRate);
+    /** Fills 1,792 floats from a ".kur" file; 0, or 1 when it cannot be read. */
+    int readKurImpulse (const juce::File& file, float* buffer, int record, bool resample);
+    /** The user impulse image of a family (16,235 or 2,787 bytes), or the reason it cannot be built. */
+    juce::Result buildUserImpulseImage (ProductFamily family, const juce::File& file,
+                                        const juce::String& name, juce::MemoryBlock& image);
+    juce::Result writeUserImpulseKR (int kind, const juce::File& file, int destinationA, int destinationB,
+                                     const juce::String& name, bool direct);
+    juce::Result writeUserImpulse (int kind, const juce::File& file, int destinationA, int destinationB,
+                                   const juce::String& name, bool direct);
+    void scanUserImpulseFolder();
+
+    juce::CriticalSection mSignalLock; // guards mFft, mFftBuffers and mCabinetDsp
 
     //==============================================================================
     void timerCallback (int timerID) override;

@@ -74,6 +74,8 @@ void MainTraitement::loadConfig()
     mUserImpulseFolder = mMakerFolder.getChildFile (FileNames::impulsesFolderName);
     mBinariesFolder = mMakerFolder.getChildFile (FileNames::binariesFolderName);
     mFactoryCabinetFolder = mMakerFolder.getChildFile (FileNames::factoryCabinetFolderName);
+    // Computer cabinets' ".rmp" files lie beside their packages.
+    mFactoryImpulseFolder = gCabinetFolder;
     getGlobalFilterThread().setUserImpulseFolder (mUserImpulseFolder);
 
     const auto legacyFile = mMakerFolder.getChildFile (FileNames::legacyConfigFolderName)

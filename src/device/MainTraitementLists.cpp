@@ -1,5 +1,6 @@
 #include "device/MainTraitement.h"
 
+#include "files/FilterThread.h"
 #include "usb/ReportCodec.h"
 
 namespace
@@ -28,7 +29,6 @@ namespace
 
 void MainTraitement::refreshDeviceLists (int kind, bool refresh)
 {
-    juce::ignoreUnused (refresh);
     const auto family = ReportCodec::familyOf (mProductType.load());
 
     if (family == ReportCodec::Family::none || kind < 0 || kind > numUserBanks)
@@ -39,6 +39,7 @@ void MainTraitement::refreshDeviceLists (int kind, bool refresh)
         if (family == ReportCodec::Family::kr404)
         {
             takeOverCabinets (mKRCabinetSlots, mKRCabinetSlotsIncoming);
+            getGlobalFilterThread().setDeviceCabinets (mKRCabinetSlots.data(), numKRCabinetSlots);
         }
         else
         {
@@ -49,9 +50,14 @@ void MainTraitement::refreshDeviceLists (int kind, bool refresh)
 
             mVantaCabinetCount = used;
             takeOverCabinets (mVantaCabinetSlots, mVantaCabinetSlotsIncoming);
+            getGlobalFilterThread().setDeviceCabinets (mVantaCabinetSlots.data(), numVantaCabinetSlots);
         }
 
         mCabinetListReceived = 1;
+
+        if (refresh && family != ReportCodec::Family::kr404)
+            refreshFilterList();
+
         return;
     }
 
@@ -82,6 +88,10 @@ void MainTraitement::refreshDeviceLists (int kind, bool refresh)
     }
 
     mUserBankReceived[bank] = 1;
+    getGlobalFilterThread().setDeviceUserImpulses (mUserImpulseSlots, (int) bank);
+
+    if (refresh && family != ReportCodec::Family::kr404)
+        refreshFilterList();
 }
 
 void MainTraitement::refreshAllDeviceLists()
@@ -91,4 +101,7 @@ void MainTraitement::refreshAllDeviceLists()
 
     for (int kind = 0; kind <= lastKind; ++kind)
         refreshDeviceLists (kind, false);
+
+    if (family == ReportCodec::Family::vanta)
+        refreshFilterList();
 }

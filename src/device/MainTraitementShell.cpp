@@ -1,11 +1,10 @@
 // The controller's services for the application shell: factory cabinet state,
-// firmware check, the factory reset start, the account check.
+// firmware check, the factory reset start.
 #include "device/MainTraitement.h"
 
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
-#include "web/StoreSession.h"
 
 namespace
 {
@@ -114,19 +113,4 @@ void MainTraitement::startCabinetCheck (int on)
 void MainTraitement::setOperationState (int state)
 {
     mOperationState = state;
-}
-
-int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::String& password)
-{
-    const auto answer = mStoreLoginCheck != nullptr ? mStoreLoginCheck (login, password) : 0;
-
-    gInternetReachable = answer >= 2 ? 1 : 0;
-    gStoreLoggedIn = answer == 3 ? 1 : 0;
-    return answer;
-}
-
-void MainTraitement::logOut()
-{
-    mAccount = {};
-    gStoreLoggedIn = 0;
 }

@@ -453,6 +453,15 @@ void MainTraitement::setDeviceList (const juce::Array<USBDeviceEntry>& list)
     mDeviceCount = list.size();
 }
 
+void MainTraitement::setListedUnitModel (const juce::String& serial, int productType)
+{
+    const juce::ScopedLock sl (mDeviceListLock);
+
+    for (auto& entry : mDeviceList)
+        if (entry.serial == serial && entry.deviceType != 0 && productType > 0)
+            entry.deviceType = productType;
+}
+
 juce::String MainTraitement::getPresetName (int slot) const
 {
     const juce::ScopedLock sl (mPresetNameLock);

@@ -1,15 +1,104 @@
 #include "device/UserStore.h"
 
+#include "device/BrowserSettings.h"
 #include "device/FileNames.h"
 #include "device/Folders.h"
-#include "device/MainTraitement.h"
+#include "device/Log.h"
+#include "device/SafeFileWriter.h"
+
+#include <atomic>
 
 namespace
 {
+    // The file's password form; a format constant: changing it would make stored files unreadable.
+    constexpr const char* scrambleKey = "qmT84v_HpLe7";
+    constexpr int scrambleKeyLength = 12;
+
+    constexpr const char* filterAttributes[] = { "Filter_Guitar", "Filter_Bass", "Filter_User",
+                                                 "Filter_Corvane", "Filter_Computer", "Filter_Online" };
+
+    std::atomic<int> defaultUserState { UserStore::notRead };
+
     std::unique_ptr<UserStore>& storeInstance()
     {
         static std::unique_ptr<UserStore> instance;
         return instance;
+    }
+
+    juce::XmlElement* findUserForm (juce::XmlElement& usersForm, const juce::String& login)
+    {
+        for (auto* form : usersForm.getChildWithTagNameIterator ("UserForm"))
+            if (form->getStringAttribute ("Login") == login)
+                return form;
+
+        return nullptr;
+    }
+
+    void readFavourites (const juce::XmlElement& form)
+    {
+        juce::Array<CabinetInfo> favourites;
+
+        if (auto* list = form.getChildByName ("FavList"))
+        {
+            for (auto* fav : list->getChildWithTagNameIterator ("Fav"))
+            {
+                CabinetInfo info;
+                info.name = fav->getStringAttribute ("name");
+                info.type = fav->getIntAttribute ("type", -1);
+                info.bank = fav->getIntAttribute ("user_bank", -1);
+
+                if (fav->hasAttribute ("user_path"))
+                    info.file = juce::File (fav->getStringAttribute ("user_path"));
+
+                favourites.add (info);
+            }
+        }
+
+        BrowserSettings::setFavourites (favourites);
+    }
+
+    void readSearch (const juce::XmlElement& form)
+    {
+        const auto* search = form.getChildByName ("Search");
+
+        if (search == nullptr)
+            return;
+
+        BrowserSettings::setSearchText (search->getStringAttribute ("searchText"));
+
+        for (int i = 0; i < (int) std::size (filterAttributes); ++i)
+            BrowserSettings::setFilter (i, search->getIntAttribute (filterAttributes[i], 0) != 0);
+    }
+
+    void writeFavourites (juce::XmlElement& form)
+    {
+        form.deleteAllChildElementsWithTagName ("FavList");
+        auto* list = form.createNewChildElement ("FavList");
+
+        for (const auto& info : BrowserSettings::getFavourites())
+        {
+            auto* fav = list->createNewChildElement ("Fav");
+            fav->setAttribute ("name", info.name);
+            fav->setAttribute ("type", info.type);
+
+            if (info.flag == 0 && info.source == CabinetInfo::sourceUnit)
+                fav->setAttribute ("user_bank", info.bank);
+            else if (info.flag == 0 && info.source == CabinetInfo::sourceComputer)
+                fav->setAttribute ("user_path", info.file.getFullPathName());
+        }
+    }
+
+    void writeSearch (juce::XmlElement& form)
+    {
+        auto* search = form.getChildByName ("Search");
+
+        if (search == nullptr)
+            search = form.createNewChildElement ("Search");
+
+        search->setAttribute ("searchText", BrowserSettings::getSearchText());
+
+        for (int i = 0; i < (int) std::size (filterAttributes); ++i)
+            search->setAttribute (filterAttributes[i], BrowserSettings::getFilter (i) ? 1 : 0);
     }
 }
 
@@ -40,6 +129,237 @@ bool UserStore::accountFileExists() const
 
 bool UserStore::hasCurrentUser() const
 {
-    auto* controller = MainTraitement::getInstance();
-    return controller != nullptr && controller->mAccount.login.isNotEmpty();
+    const juce::ScopedLock sl (lock);
+    return currentUser != nullptr;
+}
+
+void UserStore::forgetCurrentUser()
+{
+    const juce::ScopedLock sl (lock);
+    currentUser.reset();
+}
+
+void UserStore::setCurrentUser (const UserAccount& account)
+{
+    const juce::ScopedLock sl (lock);
+    currentUser = std::make_unique<UserAccount> (account);
+}
+
+int UserStore::getDefaultUserState()
+{
+    return defaultUserState.load();
+}
+
+void UserStore::setDefaultUserState (int state)
+{
+    defaultUserState = state;
+}
+
+std::unique_ptr<juce::XmlElement> UserStore::readFile (const char* corruptLogLine, int& result)
+{
+    const auto file = getStoreFile();
+
+    if (! file.existsAsFile())
+    {
+        result = fileMissing;
+        return nullptr;
+    }
+
+    auto document = juce::parseXML (file);
+
+    if (document == nullptr || ! document->hasTagName ("UsersInfo"))
+    {
+        debugLog ("%s", corruptLogLine);
+        // Kept aside rather than deleted: the user's favourites may still be recovered from it.
+        const auto aside = file.withFileExtension (file.getFileExtension() + ".bad");
+        aside.deleteFile();
+        file.moveFileTo (aside);
+        result = fileUnreadable;
+        return nullptr;
+    }
+
+    return document;
+}
+
+int UserStore::openXfgs()
+{
+    const juce::ScopedLock sl (lock);
+    int result = 0;
+    auto document = readFile ("openXfgs Error: File Corrupted", result);
+
+    if (document == nullptr)
+        return result;
+
+    if (auto* defaultUser = document->getChildByName ("DefaultUser"))
+    {
+        defaultEmail = defaultUser->getStringAttribute ("Email");
+        defaultPassword = defaultUser->getStringAttribute ("Password");
+        defaultUserState = present;
+        return readDefaultUser;
+    }
+
+    defaultUserState = none;
+    return readNoDefaultUser;
+}
+
+int UserStore::selectUser (const juce::String& email, const juce::String& scrambledPassword)
+{
+    const juce::ScopedLock sl (lock);
+    int result = 0;
+    auto document = readFile ("selectUser Error: File Corrupted", result);
+
+    if (document == nullptr)
+        return result;
+
+    auto* usersForm = document->getChildByName ("UsersForm");
+
+    if (usersForm == nullptr)
+        return usersFormMissing;
+
+    auto* form = findUserForm (*usersForm, email);
+
+    if (form == nullptr)
+    {
+        debugLog ("selectUser Error: UserCfgError");
+        return userMissing;
+    }
+
+    if (currentUser == nullptr)
+        currentUser = std::make_unique<UserAccount>();
+
+    currentUser->ID = form->getIntAttribute ("ID");
+    currentUser->login = email;
+    currentUser->password = scrambledPassword;
+
+    readFavourites (*form);
+    readSearch (*form);
+    return userSelected;
+}
+
+int UserStore::loadDefaultUser (UserAccount& account)
+{
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (currentUser != nullptr)
+        {
+            account = *currentUser;
+            return loaded;
+        }
+    }
+
+    if (openXfgs() != readDefaultUser)
+        return noDefaultUser;
+
+    juce::String email, password;
+
+    {
+        const juce::ScopedLock sl (lock);
+        email = defaultEmail;
+        password = defaultPassword;
+    }
+
+    const auto result = selectUser (email, password);
+
+    if (result == userSelected)
+    {
+        const juce::ScopedLock sl (lock);
+        account = *currentUser;
+        return defaultUserLoaded;
+    }
+
+    return result == usersFormMissing ? noUsersForm : result;
+}
+
+int UserStore::saveCurrentUser (const UserAccount& account)
+{
+    if (account.login.isEmpty() || account.password.isEmpty())
+        return notSaved;
+
+    const juce::ScopedLock sl (lock);
+    const auto file = getStoreFile();
+    std::unique_ptr<juce::XmlElement> document;
+
+    if (file.existsAsFile())
+    {
+        int result = 0;
+        document = readFile ("saveCurrentUser Error: File Corrupted", result);
+    }
+
+    if (document == nullptr)
+        document = std::make_unique<juce::XmlElement> ("UsersInfo");
+
+    const auto scrambled = scramblePassword (account.password);
+    auto* defaultUser = document->getChildByName ("DefaultUser");
+    const auto state = defaultUserState.load();
+
+    if (state == none && defaultUser != nullptr)
+    {
+        document->removeChildElement (defaultUser, true);
+    }
+    else if (state == present || (state == notRead && defaultUser != nullptr))
+    {
+        if (defaultUser == nullptr)
+            defaultUser = document->createNewChildElement ("DefaultUser");
+
+        defaultUser->setAttribute ("Email", account.login);
+        defaultUser->setAttribute ("Password", scrambled);
+    }
+
+    auto* usersForm = document->getChildByName ("UsersForm");
+
+    if (usersForm == nullptr)
+        usersForm = document->createNewChildElement ("UsersForm");
+
+    auto* form = findUserForm (*usersForm, account.login);
+
+    if (form == nullptr)
+    {
+        form = usersForm->createNewChildElement ("UserForm");
+        form->setAttribute ("ID", account.ID);
+    }
+
+    form->setAttribute ("Login", account.login);
+    writeFavourites (*form);
+    writeSearch (*form);
+
+    if (! SafeFileWriter::writeOwnerOnly (file, document->toString()))
+    {
+        debugLog ("saveCurrentUser Error: eFileWriteError");
+        return writeFailed;
+    }
+
+    return saved;
+}
+
+int UserStore::saveUser (const UserAccount& account)
+{
+    return saveCurrentUser (account);
+}
+
+juce::String UserStore::scramblePassword (const juce::String& password)
+{
+    const auto bytes = password.toStdString();
+    juce::MemoryBlock scrambled (bytes.size());
+
+    for (size_t i = 0; i < bytes.size(); ++i)
+        scrambled[i] = (char) (bytes[i] ^ scrambleKey[i % scrambleKeyLength]);
+
+    return juce::String::toHexString (scrambled.getData(), (int) scrambled.getSize(), 0);
+}
+
+juce::String UserStore::unscramblePassword (const juce::String& scrambled)
+{
+    juce::MemoryBlock bytes;
+    bytes.loadFromHexString (scrambled);
+
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        bytes[i] = (char) (bytes[i] ^ scrambleKey[i % scrambleKeyLength]);
+
+    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+}
+
+bool discardPasswordText (const juce::String&)
+{
+    return false;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-/** A real-input FFT of 2,048 points, used to turn impulse spectra back into samples. */
-class Fix_2048_FFT
+#include "files/FFTReal.h"
+
+/** The 2,048-point single-precision real FFT the controller keeps for its whole life. */
+class Fix_2048_FFT : public FFTReal<float>
 {
 public:
     static constexpr int length = 2048;
 
-    Fix_2048_FFT() = default;
-    int getLength() const noexcept { return length; }
+    Fix_2048_FFT() : FFTReal<float> (length) {}
 };

@@ -1,5 +1,7 @@
 #include "resources/EmbeddedResources.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -113,4 +115,14 @@ const char* findEmbeddedResource (const char* name, int& sizeInBytes)
 
     sizeInBytes = entry->size;
     return entry->data;
+}
+
+juce::MemoryBlock getEmbeddedResourceBytes (const char* name)
+{
+    int size = 0;
+
+    if (const auto* data = findEmbeddedResource (name, size))
+        return { data, (size_t) size };
+
+    return {};
 }

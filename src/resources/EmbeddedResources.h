@@ -2,6 +2,8 @@
 
 #include "resources/EmbeddedResourceData.h"
 
+namespace juce { class MemoryBlock; }
+
 /** One entry of the picture tables: a resource's bytes and their count. */
 struct ImageResourceRef
 {
@@ -12,6 +14,9 @@ struct ImageResourceRef
 /** The data of the embedded resource of that name, with its size in bytes;
     null and 0 for no name, an empty name or a name that is no resource. */
 const char* findEmbeddedResource (const char* name, int& sizeInBytes);
+
+/** A copy of the embedded resource's bytes; empty when there is no such resource. */
+juce::MemoryBlock getEmbeddedResourceBytes (const char* name);
 
 /** Every resource name, in the program's fixed order. */
 extern const char* const resourceNames[];

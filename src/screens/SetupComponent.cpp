@@ -14,6 +14,9 @@ namespace
 {
     constexpr int controlWidth = 300;
     constexpr int controlHeight = 32;
+    constexpr int captionOverhang = 6;
+    constexpr int quitWidth = 60, quitHeight = 26;
+    constexpr int quitMinimumWidth = 60, quitMinimumHeight = 26;
     constexpr int rowSpacing = 50;
     constexpr int temperatureIndex = 20;
     const juce::Colour labelColour (0xffdcdcdc);   // legible on the dark panels
@@ -311,6 +314,13 @@ void SetupComponent::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
+void SetupComponent::placeQuitButton (int x, int y)
+{
+    // Below full scale the button keeps the size its picture's word can be read at.
+    quitButton->setBounds (sc (x), sc (y), juce::jmax (sc (quitWidth), quitMinimumWidth),
+                           juce::jmax (sc (quitHeight), quitMinimumHeight));
+}
+
 void SetupComponent::place (juce::Component* component, int x, int y)
 {
     component->setBounds (sc (x), y, sc (controlWidth), sc (controlHeight));
@@ -378,7 +388,7 @@ void SetupComponent::layOutVanta (int type)
         rows[i].first->setSize (sc (284), rows[i].first->getHeight());
     }
 
-    quitButton->setBounds (sc (800), sc (110), sc (60), sc (26));
+    placeQuitButton (800, 110);
 
     for (auto& frame : frames)
         frame = {};
@@ -419,6 +429,11 @@ void SetupComponent::layOutKR404 (int type)
     placePair (sectionCaptions[systemSection].get(), nullptr, { 0, false });
     placePair (sectionCaptions[audioSection].get(), nullptr, { 0, true });
     placePair (sectionCaptions[midiSection].get(), nullptr, { 7, false });
+
+    // The bold captions' descenders reach below a row's box: each caption's box grows by
+    // a few pixels above and below, its text staying where the row puts it.
+    for (auto& caption : sectionCaptions)
+        caption->setBounds (caption->getBounds().expanded (0, sc (captionOverhang)));
     placePair (deviceId.caption.get(), deviceIdValue, { 1, false });
     placePair (serial.caption.get(), serialValue, { 2, false });
     placePair (firmware.caption.get(), firmwareValue, { 3, false });
@@ -457,7 +472,7 @@ void SetupComponent::layOutKR404 (int type)
     frames[audioSection] = { frameX + (float) sc (640), (float) rowY (0), frameWidth, (float) (9 * rowHeight) };
     frames[midiSection] = { frameX, (float) rowY (7) + midiShift, frameWidth, (float) (4 * rowHeight) };
 
-    quitButton->setBounds (sc (1390), sc (100), sc (60), sc (26));
+    placeQuitButton (1390, 100);
 }
 
 void SetupComponent::paint (juce::Graphics& g)

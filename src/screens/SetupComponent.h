@@ -71,6 +71,7 @@ private:
     void layOutVanta (int productType);
     void layOutKR404 (int productType);
     void place (juce::Component* component, int x, int y);
+    void placeQuitButton (int x, int y);
 
     juce::Image background;
 

@@ -11,6 +11,8 @@ namespace
     const juce::Colour overflowColour (0xffcd5c5c);
     const juce::Colour lineColour (0xff555555);
     constexpr float fontHeightRatio = 0.7f;
+    constexpr int columnGap = 4;
+    constexpr float minimumColumnScale = 0.6f;
 
     /** The row component of a list with info buttons; it owns its button. */
     class LineElement : public juce::Component
@@ -186,7 +188,10 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
     const auto column2 = width / 2 + (mInfoButtons ? 50 : 80);
     const auto column3 = width / 2 + (mInfoButtons ? 120 : 150);
     g.drawText (name, 5, 0, width / 2, height, juce::Justification::centredLeft, true);
-    g.drawText (item.category, column2, 0, width / 2 - 5, height, juce::Justification::centredLeft, true);
+    // The second column ends where the third begins: a wide rate ("44.1 kHz") is narrowed
+    // to fit instead of running into the next text.
+    g.drawFittedText (item.category, column2, 0, column3 - column2 - columnGap, height, juce::Justification::centredLeft,
+                      1, minimumColumnScale);
     g.drawText (item.sizeName, column3, 0, width / 2 - 5, height, juce::Justification::centredLeft, true);
 }
 

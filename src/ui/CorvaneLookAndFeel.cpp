@@ -466,8 +466,9 @@ void CorvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
 
     const bool enabled = box.isEnabled();
-    g.setColour (box.findColour (enabled && box.hasKeyboardFocus (false) ? juce::TextEditor::focusedOutlineColourId
-                                                                        : juce::ComboBox::outlineColourId));
+    const int outlineColourId = enabled && box.hasKeyboardFocus (false) ? (int) juce::TextEditor::focusedOutlineColourId
+                                                                        : (int) juce::ComboBox::outlineColourId;
+    g.setColour (box.findColour (outlineColourId));
     g.drawRect (0, 0, width, height);
 
     const float thickness = enabled ? (isButtonDown ? 1.2f : 0.5f) : 0.3f;
@@ -541,10 +542,14 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
 
+    // Tabs in the program's texts take no room: drawn at the typeface's own tab width they
+    // would push each indented line past the label and wrap it into a second column.
+    const auto text = label.getText().removeCharacters ("\t");
+
     if (label.getName().startsWith (cabLabelPrefix))
-        g.drawText (label.getText(), area, label.getJustificationType(), false);
+        g.drawText (text, area, label.getJustificationType(), false);
     else
-        g.drawFittedText (label.getText(), area, label.getJustificationType(),
+        g.drawFittedText (text, area, label.getJustificationType(),
                           juce::jmax (1, (int) ((float) label.getHeight() / font.getHeight())),
                           label.getMinimumHorizontalScale());
 
@@ -656,7 +661,9 @@ void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
     attributed.append (text, UiResources::getFont (UiResources::regularTypeface, tooltipFontHeight()),
                        findColour (juce::TooltipWindow::textColourId));
 
+    // Laid out as getTooltipBounds measured it: a plain layout breaks the lines elsewhere,
+    // and its longer first line would run past the window's edge.
     juce::TextLayout layout;
-    layout.createLayout (attributed, (float) maxTooltipWidth);
+    layout.createLayoutWithBalancedLineLengths (attributed, (float) maxTooltipWidth);
     layout.draw (g, juce::Rectangle<float> (5.0f, 2.0f, (float) width - 5.0f, (float) height));
 }

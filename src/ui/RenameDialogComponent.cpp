@@ -1,7 +1,7 @@
 #include "ui/RenameDialogComponent.h"
 
 #include "ui/DialogScale.h"
-#include "ui/NameRules.h"
+#include "files/NameRules.h"
 #include "ui/PromptPictures.h"
 #include "ui/RenameWindow.h"
 

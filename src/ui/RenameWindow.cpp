@@ -1,6 +1,6 @@
 #include "ui/RenameWindow.h"
 
-#include "ui/NameRules.h"
+#include "files/NameRules.h"
 
 RenameWindow::RenameWindow (const juce::String& clashingName, juce::String& result,
                             const juce::StringArray& existingNames, int maxLength)

@@ -1,7 +1,7 @@
 #include "ui/ReplaceDialogComponent.h"
 
 #include "ui/DialogScale.h"
-#include "ui/NameRules.h"
+#include "files/NameRules.h"
 #include "ui/PromptPictures.h"
 
 namespace

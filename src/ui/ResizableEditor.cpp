@@ -3,6 +3,7 @@
 #include "ui/CorvaneAnimButton.h"
 #include "ui/CorvaneImagesButton.h"
 #include "ui/CorvaneVUMeter.h"
+#include "ui/MicPositioner.h"
 #include "ui/UiScale.h"
 
 int ResizableEditor::scaled (int value) const noexcept
@@ -78,6 +79,15 @@ void ResizableEditor::setChildScaleAndBounds (CorvaneVUMeter* meter, int x, int 
 
     meter->setScale (mScale);
     setBoundsScaled (meter, x, y, width, height);
+}
+
+void ResizableEditor::setMicPositionerBounds (MicPositioner* positioner, int x, int y, int width, int height) const
+{
+    if (positioner == nullptr)
+        return;
+
+    positioner->mScale = mScale;
+    setBoundsScaled (positioner, x, y, width, height);
 }
 
 void ResizableEditor::setLabelBoundsScaled (juce::Label* label, int x, int y, int width, int height,

@@ -5,6 +5,7 @@
 class CorvaneAnimButton;
 class CorvaneImagesButton;
 class CorvaneVUMeter;
+class MicPositioner;
 
 /** Mix-in of the screens and dialogs that are laid out in unscaled pixels (the
     coordinates of the full-size artwork): every position, size and font height
@@ -40,6 +41,9 @@ public:
 
     /** Hands the scale to the meter, then places it. */
     void setChildScaleAndBounds (CorvaneVUMeter*, int x, int y, int width, int height) const;
+
+    /** Hands the scale to the positioner, then places it. */
+    void setMicPositionerBounds (MicPositioner*, int x, int y, int width, int height) const;
 
     /** Places the label and scales its font height. */
     void setLabelBoundsScaled (juce::Label*, int x, int y, int width, int height, int fontHeight) const;

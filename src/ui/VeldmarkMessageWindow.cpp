@@ -5,6 +5,7 @@ namespace
     constexpr int buttonY = 270;
     constexpr int buttonWidth = 100;
     constexpr int buttonHeight = 24;
+    constexpr int toggleHeight = 24, toggleGap = 6;
     constexpr int leftX = 130, middleX = 255, rightX = 380;
 }
 
@@ -79,7 +80,8 @@ void VeldmarkMessageWindow::addDontShowAgainToggle()
 {
     mDontShowAgainToggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
     mDontShowAgainToggle->setName ("Don't Show again");
-    mDontShowAgainToggle->setBounds (50, 250, 140, 24);
+    // Clear of the button row below it (buttons start at buttonY).
+    mDontShowAgainToggle->setBounds (50, buttonY - toggleHeight - toggleGap, 140, toggleHeight);
     mDontShowAgainToggle->changeWidthToFitText();
     mBody.addAndMakeVisible (*mDontShowAgainToggle);
 }

@@ -13,8 +13,9 @@ namespace
     constexpr int readerNotReadyPauseMs = 50;
     constexpr int openFailedPauseMs = 100;
     constexpr int passPeriodMs = 1;
-    // Every request wakes the thread at once, so an idle link need not poll each millisecond.
-    constexpr int idlePassPeriodMs = 10;
+    // Every request wakes the thread at once (whatever sets a request flag calls notify), so an
+    // idle link need not poll: at 10 ms these empty passes were most of a linked, idle program's CPU.
+    constexpr int idlePassPeriodMs = 100;
 }
 
 LinuxUSBThread::~LinuxUSBThread()

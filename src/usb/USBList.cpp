@@ -30,7 +30,7 @@ void USBList::enumerateDevices()
     if (controller == nullptr)
         return;
 
-    const auto interfaces = hid::enumerate();
+    const auto interfaces = hid::enumerate (UnitDiscovery::vendorId, UnitDiscovery::productId);
     controller->setDeviceList (UnitDiscovery::mergeDeviceList (controller->getDeviceList(), interfaces));
 }
 

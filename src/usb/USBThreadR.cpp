@@ -330,6 +330,7 @@ void USBThreadR::handleDeviceInfo (MainTraitement* controller, const ReportCodec
         controller->mFirmwareVersion[i] = info.version[i];
 
     controller->mProductType = info.model;
+    controller->setListedUnitModel (controller->getSerial(), info.model);
 
     if (family == Family::kr404)
         controller->mDeviceInfoByte = (uint8_t) info.extraByte;

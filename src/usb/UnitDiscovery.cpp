@@ -84,7 +84,7 @@ namespace UnitDiscovery
         if (serial.isEmpty())
             return {};
 
-        for (const auto& info : hid::enumerate())
+        for (const auto& info : hid::enumerate (vendorId, productId))
             if (hasIdentity (info) && ! info.serial.empty() && juce::String (info.serial) == serial)
                 return hid::open (info.path);
 

@@ -1,6 +1,12 @@
 #include "web/ConnectThread.h"
 
-#include "device/MainTraitement.h"
+#include "device/Log.h"
+#include "device/ProgramVersion.h"
+#include "web/AccountCheck.h"
+#include "web/ListenerCalls.h"
+#include "web/PasswordEncryption.h"
+#include "web/WebAddresses.h"
+#include "web/WebRequest.h"
 
 #include <memory>
 
@@ -14,22 +20,39 @@ ConnectThread::~ConnectThread()
     stopThread (5000);
 }
 
-void ConnectThread::setCredentials (const juce::String& newLogin, const juce::String& newEncryptedPassword)
+void ConnectThread::setCredentials (const juce::String& newLogin, const juce::String& newPassword)
 {
     const juce::ScopedLock sl (credentialLock);
     login = newLogin;
-    encryptedPassword = newEncryptedPassword;
+    password = newPassword;
 }
 
 void ConnectThread::start (int kind)
 {
-    if (isThreadRunning())
-        return;
-
-    startTime = juce::Time::currentTimeMillis();
+    // A check already running takes the new job kind and start time; it is not started twice.
     jobKind = kind;
+    startTime = juce::Time::currentTimeMillis();
     state = running;
-    startThread();
+
+    if (! isThreadRunning())
+        startThread();
+}
+
+int ConnectThread::verifyLogin (const juce::String& checkedLogin, const juce::String& checkedPassword)
+{
+    const auto reply = WebRequest (gServiceBaseUrl + "api.php?opt=iul&device=remote&ver=" + gProgramVersionText)
+                           .withParameter ("login", checkedLogin)
+                           .withParameter ("pwdR", encryptPasswordForUrl (checkedPassword))
+                           .readText()
+                           .trim();
+
+    const auto answer = AccountCheck::resultOf (reply);
+
+    if (answer == AccountCheck::errorReply)
+        debugLog ("Err verifyStoreInfos Connection Error : %s", reply.toRawUTF8());
+
+    result = answer;
+    return answer;
 }
 
 void ConnectThread::addListener (Listener* listener)
@@ -53,16 +76,10 @@ void ConnectThread::run()
     {
         const juce::ScopedLock sl (credentialLock);
         checkedLogin = login;
-        checkedPassword = encryptedPassword;
+        checkedPassword = password;
     }
 
-    // The account check of the controller answers with the same four results.
-    auto answer = (int) noReply;
-
-    if (auto* controller = MainTraitement::getInstance())
-        answer = controller->verifyStoreLogin (checkedLogin, checkedPassword);
-
-    result = answer;
+    verifyLogin (checkedLogin, checkedPassword);
     state = finished;
 
     if (! threadShouldExit())
@@ -71,10 +88,9 @@ void ConnectThread::run()
 
 void ConnectThread::notifyListeners()
 {
-    const juce::ScopedLock sl (listenerLock);
-
-    for (int i = listeners.size(); --i >= 0;)
-        listeners.getUnchecked (i)->connectThreadFinished (jobKind.load());
+    callListeners (listenerLock, listeners, true,
+                   [this] (Listener& l) { l.connectThreadFinished (jobKind.load()); },
+                   [] { return false; });
 }
 
 namespace

@@ -35,7 +35,11 @@ public:
     ConnectThread();
     ~ConnectThread() override;
 
-    void setCredentials (const juce::String& login, const juce::String& encryptedPassword);
+    /** The account to check: the login and the plain password (encrypted for each request). */
+    void setCredentials (const juce::String& login, const juce::String& password);
+
+    /** One service-form account check; sets and returns the result. */
+    int verifyLogin (const juce::String& login, const juce::String& password);
 
     /** Records the start time and the job kind and starts the check. */
     void start (int jobKind);
@@ -51,11 +55,11 @@ public:
     std::atomic<int> jobKind { 0 };
 
 private:
-    /** Calls every listener with the job kind, under the listener lock. */
+    /** Calls every listener with the job kind, the last registered first. */
     void notifyListeners();
 
     juce::CriticalSection credentialLock;
-    juce::String login, encryptedPassword;
+    juce::String login, password;
     juce::CriticalSection listenerLock;
     juce::Array<Listener*> listeners;
 

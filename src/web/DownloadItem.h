@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** One file offered or fetched by the update thread. */
+#include <atomic>
+
+/** One file offered or fetched by the update thread. Copies take every field; the state
+    is atomic because the shell's windows write it while the thread may read it. */
 struct DownloadItem
 {
     /** What the item is. */
@@ -23,13 +26,27 @@ struct DownloadItem
         declined = 5
     };
 
+    DownloadItem() = default;
+    DownloadItem (int itemKind) : kind (itemKind) {}
+    DownloadItem (const DownloadItem& other);
+    DownloadItem& operator= (const DownloadItem& other);
+
     int kind = program;
-    juce::String address;
-    juce::File destination;
+    juce::URL url;
+    juce::File file;
     juce::String name;
     juce::String version;
     juce::String description;
-    juce::int64 expectedSize = 0;
-    juce::String checksum1, checksum2;
-    int state = unknown;
+    int size = 0;
+    int sum1 = 0;
+    int sum2 = 0;
+    std::atomic<int> state { unknown };
+};
+
+/** The update thread's list of cabinet items. */
+class DownloadItemArray : public juce::Array<DownloadItem>
+{
+public:
+    /** A copy of item index, or a default item when the index is out of range. */
+    DownloadItem getItem (int index) const;
 };

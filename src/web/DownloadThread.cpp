@@ -1,13 +1,65 @@
 #include "web/DownloadThread.h"
 
-DownloadThread::DownloadThread (const juce::String& threadName, int)
-    : juce::Thread (threadName)
+#include "device/Log.h"
+#include "web/ListenerCalls.h"
+#include "web/UrlEncoding.h"
+#include "web/WebTransfer.h"
+
+namespace
+{
+    juce::URL withEncodedSpaces (const juce::URL& address)
+    {
+        return juce::URL::createWithoutParsing (UrlEncoding::withEncodedSpaces (address.toString (true)));
+    }
+}
+
+DownloadThread::DownloadThread (const juce::String& threadName, int threadPriority)
+    : juce::Thread (threadName), priority (threadPriority)
 {
 }
 
 DownloadThread::~DownloadThread()
 {
-    stopThread (3000);
+    stopThread (destructionTimeoutMs);
+}
+
+void DownloadThread::setFileDownload (const juce::URL& newAddress, const juce::File& file)
+{
+    const juce::ScopedLock sl (settingsLock);
+    kind = toFile;
+    address = withEncodedSpaces (newAddress);
+    destinationFile = file;
+}
+
+void DownloadThread::setMemoryDownload (const juce::URL& newAddress, const juce::String& newName, juce::MemoryBlock* block)
+{
+    const juce::ScopedLock sl (settingsLock);
+    kind = toMemory;
+    name = newName;
+    address = withEncodedSpaces (newAddress);
+    destinationBlock = block;
+}
+
+juce::String DownloadThread::getDownloadName() const
+{
+    const juce::ScopedLock sl (settingsLock);
+    return name;
+}
+
+juce::URL DownloadThread::getAddress() const
+{
+    const juce::ScopedLock sl (settingsLock);
+    return address;
+}
+
+void DownloadThread::startDownload()
+{
+    if (isThreadRunning())
+        stopThread (stopTimeoutMs);
+
+    // The priority is a hint that threads without privileges cannot take on Linux.
+    juce::ignoreUnused (priority);
+    startThread();
 }
 
 void DownloadThread::addListener (Listener* listener)
@@ -26,4 +78,105 @@ void DownloadThread::removeListener (Listener* listener)
 
 void DownloadThread::run()
 {
+    success = false;
+    int passKind = nothingSet;
+    juce::URL url;
+    juce::File file;
+    juce::MemoryBlock* block = nullptr;
+
+    {
+        const juce::ScopedLock sl (settingsLock);
+        passKind = kind;
+        url = address;
+        file = destinationFile;
+        block = destinationBlock;
+    }
+
+    if (passKind == toFile)
+        downloadToFile (url, file);
+    else if (passKind == toMemory)
+        downloadToMemory (url, block);
+
+    notifyListeners();
+}
+
+void DownloadThread::notifyListeners()
+{
+    // The first registered first; a stop request ends the round.
+    callListeners (listenerLock, listeners, false, [] (Listener& l) { l.downloadFinished(); },
+                   [this] { return threadShouldExit(); });
+}
+
+namespace
+{
+    WebTransfer::Progress progressOf (juce::Thread& thread, std::atomic<double>& progress)
+    {
+        return { [&progress] (juce::int64 received, juce::int64 total)
+                 {
+                     if (total > 0)
+                         progress = (double) received / (double) total;
+                 },
+                 [&thread] { return thread.threadShouldExit(); },
+                 {} };
+    }
+}
+
+void DownloadThread::downloadToFile (const juce::URL& url, const juce::File& file)
+{
+    using WebTransfer::Outcome;
+    mProgress = 0.0;
+    const auto result = WebTransfer::toFile (url, file, progressOf (*this, mProgress));
+
+    switch (result.outcome)
+    {
+        case Outcome::complete:
+            mProgress = 1.0;
+            success = true;
+            mDownloadStatus = complete;
+            return;
+
+        case Outcome::noStream:      debugLog ("Err 801"); mDownloadStatus = failed; break;
+        case Outcome::emptyReply:    debugLog ("Err 802"); mDownloadStatus = failed; break;
+        case Outcome::notWritable:   debugLog ("Err 803"); mDownloadStatus = notWritable; break;
+        case Outcome::incomplete:    debugLog ("Err 805"); mDownloadStatus = endedEarly; break;
+        case Outcome::cannotOpen:
+        case Outcome::notVerified:
+        case Outcome::notRenamed:    debugLog ("Err 804"); mDownloadStatus = failed; break;
+    }
+
+    success = false;
+}
+
+void DownloadThread::downloadToMemory (const juce::URL& url, juce::MemoryBlock* block)
+{
+    using WebTransfer::Outcome;
+    mProgress = 0.0;
+
+    if (block == nullptr)
+    {
+        debugLog ("Err 808");
+        mDownloadStatus = failed;
+        return;
+    }
+
+    const auto result = WebTransfer::toMemory (url, *block, progressOf (*this, mProgress));
+
+    switch (result.outcome)
+    {
+        case Outcome::complete:
+            mProgress = 1.0;
+            success = true;
+            mDownloadStatus = complete;
+            return;
+
+        case Outcome::noStream:      debugLog ("Err 806"); mDownloadStatus = failed; break;
+        case Outcome::emptyReply:    mDownloadStatus = failed; break;
+        case Outcome::incomplete:    debugLog ("Err 809"); mDownloadStatus = endedEarly; break;
+        case Outcome::notWritable:
+        case Outcome::cannotOpen:
+        case Outcome::notVerified:
+        case Outcome::notRenamed:    debugLog ("Err 808"); mDownloadStatus = failed; break;
+    }
+
+    success = false;
 }

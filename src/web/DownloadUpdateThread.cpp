@@ -1,18 +1,107 @@
 #include "web/DownloadUpdateThread.h"
 
+#include "device/Log.h"
 #include "device/MainTraitement.h"
-#include "device/ProductType.h"
+#include "device/ProgramVersion.h"
+#include "web/ListenerCalls.h"
+#include "web/StoreSession.h"
+#include "web/UrlEncoding.h"
+#include "web/WebAddresses.h"
+#include "web/WebRequest.h"
 
 #include <memory>
 
+namespace
+{
+    constexpr int notReported = 255;
+
+    /** The integer of an element's text: its leading digits, 0 when there are none. */
+    int leadingInt (const juce::XmlElement& parent, const char* child)
+    {
+        const auto text = parent.getChildElementAllSubText (child, {}).trim();
+        return text.initialSectionContainingOnly ("0123456789").getIntValue();
+    }
+
+    juce::String textOf (const juce::XmlElement& parent, const char* child)
+    {
+        return parent.getChildElementAllSubText (child, {}).trim();
+    }
+
+    /** The names of one firmware entry: its element, its id and whether it has two files. */
+    struct FirmwareEntry
+    {
+        int model;
+        const char* element;
+        const char* id;
+        bool twoFiles;
+        bool twoDigitMinor;
+        bool noVersionMeansNewer;
+    };
+
+    constexpr FirmwareEntry firmwareEntries[] = {
+        { 3, "VantaV3", "Vanta", false, false, true },
+        { 4, "DXRV3", "DXR", false, true, true },
+        { 1, "KR404V3", "KR404", true, false, true },
+        { 2, "PL505V3", "PL505", true, false, false },
+        { 6, "ORREL", "ORREL", true, false, true },
+    };
+
+    struct ItemFields
+    {
+        const char* address;
+        const char* description;
+        const char* size;
+        const char* checksum;
+    };
+
+    /** Fills item from element; false (logged) when the server's file name is not safe. */
+    bool fillItem (DownloadItem& item, const juce::XmlElement& element, const ItemFields& fields, int kind,
+                   const juce::File& folder)
+    {
+        const auto address = textOf (element, fields.address);
+        item.kind = kind;
+        item.url = juce::URL::createWithoutParsing (UrlEncoding::withEncodedSpaces (gDataBaseUrl + address));
+        item.name = textOf (element, "name");
+        item.description = textOf (element, fields.description);
+        item.size = leadingInt (element, fields.size);
+        const auto checksum = textOf (element, fields.checksum);
+        item.sum1 = checksum.upToFirstOccurrenceOf (";", false, false).trim().getIntValue();
+        item.sum2 = checksum.fromFirstOccurrenceOf (";", false, false).trim().getIntValue();
+
+        const auto fileName = kind == DownloadItem::cabinet ? item.name : UrlEncoding::lastPathSegment (address);
+
+        if (! UrlEncoding::isSafeFileName (fileName))
+        {
+            debugLog ("Err 918 unsafe file name [%s]", fileName.toRawUTF8());
+            return false;
+        }
+
+        item.file = kind == DownloadItem::cabinet ? folder.getChildFile (fileName + ".vkcab") : folder.getChildFile (fileName);
+        return true;
+    }
+
+    bool isPresentAndVerified (const DownloadItem& item)
+    {
+        int s1 = 0, s2 = 0;
+        return item.file.existsAsFile() && item.file.getSize() == (juce::int64) item.size
+               && DownloadUpdateThread::computeFileSums (item.file, s1, s2) == 0 && s1 == item.sum1 && s2 == item.sum2;
+    }
+
+    juce::File binariesFolder()
+    {
+        auto* controller = MainTraitement::getInstance();
+        return controller != nullptr ? controller->mBinariesFolder : juce::File();
+    }
+}
+
 DownloadUpdateThread::DownloadUpdateThread()
-    : juce::Thread ("DownloadUpdateThread")
+    : juce::Thread ("DownloadUpdate")
 {
 }
 
 DownloadUpdateThread::~DownloadUpdateThread()
 {
-    stopThread (5000);
+    stopThread (stopTimeoutMs);
 }
 
 void DownloadUpdateThread::addListener (Listener* listener)
@@ -29,6 +118,12 @@ void DownloadUpdateThread::removeListener (Listener* listener)
     listeners.removeFirstMatchingValue (listener);
 }
 
+DownloadUpdateThread::Listener* DownloadUpdateThread::getListener (int index) const
+{
+    const juce::ScopedLock sl (listenerLock);
+    return listeners[index];
+}
+
 int DownloadUpdateThread::getNumFirmwareFiles() const
 {
     auto* controller = MainTraitement::getInstance();
@@ -36,37 +131,248 @@ int DownloadUpdateThread::getNumFirmwareFiles() const
     return productType == 1 || productType == 2 || productType == 6 ? 2 : 1;
 }
 
+DownloadItem DownloadUpdateThread::getProgramItem() const
+{
+    const juce::ScopedLock sl (itemLock);
+    return programItem;
+}
+
+DownloadItem DownloadUpdateThread::getFirmwareItem (int index) const
+{
+    const juce::ScopedLock sl (itemLock);
+    return juce::isPositiveAndBelow (index, (int) firmwareItems.size()) ? firmwareItems[(size_t) index] : DownloadItem();
+}
+
 int DownloadUpdateThread::getNumCabinetItems() const
 {
-    const juce::ScopedLock sl (cabinetItemLock);
+    const juce::ScopedLock sl (itemLock);
     return cabinetItems.size();
 }
 
-void DownloadUpdateThread::run()
+void DownloadUpdateThread::setFirmwareVersionText (const juce::String& version)
 {
-    // The checks and downloads themselves belong to the web client; a pass
-    // still ends the way its listeners expect.
-    {
-        const juce::ScopedLock sl (listenerLock);
+    const juce::ScopedLock sl (itemLock);
+    firmwareItems[0].version = version;
+}
 
-        for (int i = listeners.size(); --i >= 0;)
-            if (! threadShouldExit())
-                listeners.getUnchecked (i)->downloadFinished();
+void DownloadUpdateThread::RunningSums::add (const void* data, size_t size)
+{
+    // Over n bytes: s1 gains their sum, s2 gains n * s1 + the sum of (n - i) * byte i. Both
+    // loops vectorise, where the byte-by-byte recurrence cannot.
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto n = (juce::uint32) size;
+    juce::uint32 sum = 0, weighted = 0;
+
+    for (juce::uint32 i = 0; i < n; ++i)
+    {
+        sum += bytes[i];
+        weighted += (n - i) * bytes[i];
     }
 
-    clearRequests();
+    s2 += n * s1 + weighted;
+    s1 += sum;
 }
 
-void DownloadUpdateThread::clearRequests()
+int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int& s2)
 {
-    softwareCheckRequested = false;
-    firmwareCheckRequested = false;
-    impulseCheckRequested = false;
-    softwareDownloadRequested = false;
-    firmwareDownloadRequested = false;
-    impulseDownloadRequested = false;
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk() || in.getTotalLength() <= 0)
+        return 1;
+
+    RunningSums sums;
+    juce::HeapBlock<char> buffer (65536);
+
+    for (;;)
+    {
+        const auto got = in.read (buffer.get(), 65536);
+
+        if (got <= 0)
+            break;
+
+        sums.add (buffer.get(), (size_t) got);
+    }
+
+    s1 = sums.first();
+    s2 = sums.second();
+    return 0;
 }
 
+//==============================================================================
+void DownloadUpdateThread::run()
+{
+    // A task requested while a pass runs, after its place in the pass, gets a pass of its own.
+    do
+    {
+        if (takeTask (checkSoftwareTask))    checkSoftware();
+        if (takeTask (checkFirmwareTask))    checkFirmware();
+        if (takeTask (checkImpulsesTask))    checkImpulses();
+        if (takeTask (downloadSoftwareTask)) downloadSoftware();
+        if (takeTask (downloadFirmwareTask)) downloadFirmware();
+
+        // The flag stays up while the impulses download: the catalogue and the shell read it.
+        if ((tasks.load() & downloadImpulsesTask) != 0)
+        {
+            downloadImpulses();
+            notifyListeners();
+            takeTask (downloadImpulsesTask);
+        }
+        else
+        {
+            notifyListeners();
+        }
+    }
+    while (tasks.load() != 0 && ! threadShouldExit());
+}
+
+void DownloadUpdateThread::notifyListeners()
+{
+    callListeners (listenerLock, listeners, true, [] (Listener& l) { l.downloadFinished(); },
+                   [this] { return threadShouldExit(); });
+}
+
+std::unique_ptr<juce::XmlElement> DownloadUpdateThread::fetchUpdateList()
+{
+    mProgress = 0.0f;
+    auto list = WebRequest (gServiceBaseUrl + "update.php?device=remote404&ver=" + gProgramVersionText)
+                    .withParameter ("login", getStoreAccountTexts().login)
+                    .readXml();
+
+    if (list == nullptr || ! list->hasTagName ("veldmark"))
+        return nullptr;
+
+    return list;
+}
+
+void DownloadUpdateThread::checkSoftware()
+{
+    auto list = fetchUpdateList();
+    auto* products = list != nullptr ? list->getChildByName ("products") : nullptr;
+    auto* entry = products != nullptr ? products->getChildByName ("DodaveR3") : nullptr;
+
+    if (entry == nullptr || textOf (*entry, "id") != "DodaveR3")
+        return;
+
+    const int offered[] = { leadingInt (*entry, "vermaj"), leadingInt (*entry, "verint"), leadingInt (*entry, "vermin") };
+    const auto isNewer = std::lexicographical_compare (gProgramVersion, gProgramVersion + 3, offered, offered + 3);
+
+    if (! isNewer)
+        return;
+
+    DownloadItem item;
+
+    if (! fillItem (item, *entry, { "winfileurl", "description", "winfilesize", "winfilechecksum" },
+                    DownloadItem::program, binariesFolder()))
+        return;
+
+    item.version = juce::String (offered[0]) + "." + juce::String (offered[1]) + "." + juce::String (offered[2]);
+    item.state = isPresentAndVerified (item) ? DownloadItem::verified : DownloadItem::newerAvailable;
+
+    const juce::ScopedLock sl (itemLock);
+    programItem = item;
+}
+
+void DownloadUpdateThread::checkFirmware()
+{
+    auto* controller = MainTraitement::getInstance();
+
+    if (controller == nullptr)
+        return;
+
+    const auto model = controller->mProductType.load();
+    const auto major = (int) controller->mFirmwareVersion[2].load();
+    const auto minor = (int) controller->mFirmwareVersion[3].load();
+    const FirmwareEntry* names = nullptr;
+
+    for (const auto& entry : firmwareEntries)
+        if (entry.model == model)
+            names = &entry;
+
+    if (names == nullptr)
+        return;
+
+    auto list = fetchUpdateList();
+    auto* firmware = list != nullptr ? list->getChildByName ("firmware") : nullptr;
+    auto* entry = firmware != nullptr ? firmware->getChildByName (names->element) : nullptr;
+
+    if (entry == nullptr || textOf (*entry, "id") != names->id)
+        return;
+
+    const auto offeredMajor = leadingInt (*entry, "vermaj");
+    const auto offeredMinor = leadingInt (*entry, "vermin");
+    const auto isNewer = offeredMajor > major || (offeredMajor == major && offeredMinor > minor)
+                         || (names->noVersionMeansNewer && major == notReported);
+
+    if (! isNewer)
+        return;
+
+    const auto version = juce::String (offeredMajor) + "."
+                         + (names->twoDigitMinor ? juce::String (offeredMinor).paddedLeft ('0', 2) : juce::String (offeredMinor));
+    std::array<DownloadItem, 2> items;
+    const auto folder = binariesFolder();
+
+    const bool filled = names->twoFiles
+        ? fillItem (items[0], *entry, { "fileurl_kfa", "description", "filesize_a", "filechecksum_a" }, DownloadItem::firmware, folder)
+              && fillItem (items[1], *entry, { "fileurl_kfb", "description_b", "filesize_b", "filechecksum_b" }, DownloadItem::firmware, folder)
+        : fillItem (items[0], *entry, { "fileurl", "description", "filesize", "filechecksum" }, DownloadItem::firmware, folder);
+
+    if (! filled)
+        return;
+
+    for (int i = 0; i < (names->twoFiles ? 2 : 1); ++i)
+    {
+        items[(size_t) i].version = version;
+        items[(size_t) i].state = isPresentAndVerified (items[(size_t) i]) ? DownloadItem::verified : DownloadItem::newerAvailable;
+    }
+
+    const juce::ScopedLock sl (itemLock);
+    firmwareItems[0] = items[0];
+
+    if (names->twoFiles)
+        firmwareItems[1] = items[1];
+}
+
+void DownloadUpdateThread::checkImpulses()
+{
+    {
+        const juce::ScopedLock sl (itemLock);
+        cabinetItems.clear();
+    }
+
+    auto list = fetchUpdateList();
+    const auto kind = collectionKind.load();
+
+    if (list == nullptr || (kind != impulseCollection && kind != cabinetCollection))
+        return;
+
+    const auto* elementName = kind == cabinetCollection ? "vkcab" : "impulse";
+    const auto folder = kind == cabinetCollection ? gCabinetFolder : gCabinetLibraryFolder;
+    DownloadItemArray found;
+
+    for (auto* element : list->getChildWithTagNameIterator (elementName))
+    {
+        const auto name = textOf (*element, "name");
+
+        if (name.isEmpty())
+            continue;
+
+        DownloadItem item;
+
+        if (! fillItem (item, *element, { "fileurl", "description", "filesize", "filechecksum" }, DownloadItem::cabinet, folder))
+            continue;
+
+        if (item.file.existsAsFile() && item.file.withFileExtension (".rmp").existsAsFile())
+            continue;
+
+        item.state = DownloadItem::newerAvailable;
+        found.add (item);
+    }
+
+    const juce::ScopedLock sl (itemLock);
+    cabinetItems = found;
+}
+
+//==============================================================================
 namespace
 {
     std::unique_ptr<DownloadUpdateThread> globalDownloadUpdateThread;

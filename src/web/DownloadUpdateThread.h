@@ -7,8 +7,8 @@
 #include <array>
 #include <atomic>
 
-/** Asks the update service for new software, firmware and impulses and
-    downloads what its owner asks for. */
+/** Asks the update service for new software, firmware and impulses and downloads what its
+    owner asks for, each file verified by its size and two sums before it replaces anything. */
 class DownloadUpdateThread : public juce::Thread
 {
 public:
@@ -20,44 +20,107 @@ public:
         virtual void downloadFinished() = 0;
     };
 
+    /** Which collection the impulse check installs: "impulse" files or "vkcab" packages. */
+    enum CollectionKind
+    {
+        impulseCollection = 1,
+        cabinetCollection = 2
+    };
+
+    static constexpr int stopTimeoutMs = 5000;
+
     DownloadUpdateThread();
     ~DownloadUpdateThread() override;
 
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
+    /** Listener i under the lock, or null. */
+    Listener* getListener (int index) const;
 
-    // Each request makes the next pass run that task.
-    void requestSoftwareCheck()     { softwareCheckRequested = true; }
-    void requestFirmwareCheck()     { firmwareCheckRequested = true; }
-    void requestFactoryImpulseCheck() { impulseCheckRequested = true; }
-    void requestSoftwareDownload()  { softwareDownloadRequested = true; }
-    void requestFirmwareDownload()  { firmwareDownloadRequested = true; }
-    void requestImpulseDownload()   { impulseDownloadRequested = true; }
+    // Each request makes a pass run that task: the next one, or the running one if it has
+    // not reached the task yet. A request is never cleared unrun.
+    void requestSoftwareCheck()       { request (checkSoftwareTask); }
+    void requestFirmwareCheck()       { request (checkFirmwareTask); }
+    void requestFactoryImpulseCheck() { request (checkImpulsesTask); }
+    void requestSoftwareDownload()    { request (downloadSoftwareTask); }
+    void requestFirmwareDownload()    { request (downloadFirmwareTask); }
+    void requestImpulseDownload()     { request (downloadImpulsesTask); }
 
-    bool isImpulseDownloadPending() const { return impulseDownloadRequested.load(); }
+    bool isImpulseDownloadPending() const { return (tasks.load() & downloadImpulsesTask) != 0; }
 
     /** 2 for the KR-404 family (two images), otherwise 1. */
     int getNumFirmwareFiles() const;
 
-    /** One pass: the flagged tasks, then the listeners (last added first), then the flags cleared. */
+    /** The two running sums (mod 256) of a file: 0, or 1 when it is empty or unreadable. */
+    static int computeFileSums (const juce::File& file, int& s1, int& s2);
+
+    /** Running sums carried over a block of bytes; wrapping 32-bit sums keep their value mod 256. */
+    struct RunningSums
+    {
+        void add (const void* data, size_t size);
+        int first() const  { return (int) (s1 & 255); }
+        int second() const { return (int) (s2 & 255); }
+
+        juce::uint32 s1 = 0, s2 = 0;
+    };
+
+    void setCollectionKind (int kind) { collectionKind = kind; }
+
+    /** One pass: the requested tasks in order, then the listeners (last added first). */
     void run() override;
 
-    // Results of the passes. The items are written by the thread and by the
-    // shell's windows on the message thread, one field at a time.
-    std::atomic<float> progress { 0.0f };
+    // Items, published under itemLock; read copies with the getters below.
+    mutable juce::CriticalSection itemLock;
     DownloadItem programItem;
     std::array<DownloadItem, 2> firmwareItems;
-    mutable juce::CriticalSection cabinetItemLock;
-    juce::Array<DownloadItem> cabinetItems;
+    DownloadItemArray cabinetItems;
+    juce::Array<int> installedItems;
 
+    DownloadItem getProgramItem() const;
+    DownloadItem getFirmwareItem (int index) const;
     int getNumCabinetItems() const;
+    /** The version text of the first firmware item (the shell writes the local package's). */
+    void setFirmwareVersionText (const juce::String& version);
+
+    // Results and progress that the windows poll.
+    std::atomic<float> mProgress { 0.0f };
+    std::atomic<juce::int64> mBytesReceived { 0 };
+    std::atomic<juce::int64> mBytesTotal { -1 };
+    /** Seconds left of the file being downloaded; -1 while unknown. */
+    std::atomic<double> mSecondsRemaining { -1.0 };
+    std::atomic<bool> mNothingToInstall { false };
+    std::atomic<bool> mInstallerResult { false };
+    std::atomic<bool> mFirmwareResult { false };
 
 private:
-    void clearRequests();
+    enum Task
+    {
+        checkSoftwareTask = 1 << 0,
+        checkFirmwareTask = 1 << 1,
+        checkImpulsesTask = 1 << 2,
+        downloadSoftwareTask = 1 << 3,
+        downloadFirmwareTask = 1 << 4,
+        downloadImpulsesTask = 1 << 5
+    };
 
-    std::atomic<bool> softwareCheckRequested { false }, firmwareCheckRequested { false },
-                      impulseCheckRequested { false }, softwareDownloadRequested { false },
-                      firmwareDownloadRequested { false }, impulseDownloadRequested { false };
+    void request (int task) { tasks.fetch_or (task); }
+    /** Clears the task's flag and says whether it was set. */
+    bool takeTask (int task) { return (tasks.fetch_and (~task) & task) != 0; }
+
+    std::unique_ptr<juce::XmlElement> fetchUpdateList();
+    void checkSoftware();
+    void checkFirmware();
+    void checkImpulses();
+    void downloadSoftware();
+    void downloadFirmware();
+    void downloadImpulses();
+
+    /** Downloads item into its file, verified; false when there was no stream. */
+    bool downloadItem (DownloadItem& item, float progressStart, float progressShare);
+    void notifyListeners();
+
+    std::atomic<int> tasks { 0 };
+    std::atomic<int> collectionKind { cabinetCollection };
 
     juce::CriticalSection listenerLock;
     juce::Array<Listener*> listeners;

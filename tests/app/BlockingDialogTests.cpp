@@ -7,7 +7,9 @@
 #include "device/FactoryCabinetNames.h"
 #include "ui/BrowserLauncher.h"
 #include "ui/DialogRunner.h"
+#include "device/ProgramVersion.h"
 #include "web/WebAddresses.h"
+#include "WebStandIn.h"
 
 namespace
 {
@@ -35,6 +37,7 @@ namespace
 
         void TearDown() override
         {
+            standIn.reset();
             BrowserLauncher::setInstance (nullptr);
             EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0) << "a scripted window never opened";
             DialogRunner::clearScript();
@@ -55,6 +58,16 @@ namespace
         }
 
         RecordingBrowser browser;
+        std::unique_ptr<WebStandIn> standIn;
+
+        /** The web stand-in in place of the store, with one account. */
+        void startStandIn()
+        {
+            standIn = std::make_unique<WebStandIn> (TestDataDir::fixture ("web"),
+                                                    TestDataDir::fixture ("keys/store-test-private.der"));
+            ASSERT_TRUE (standIn->start());
+            WebAddresses::setFromBase (standIn->getBaseUrl(), gProgramVersionText);
+        }
         juce::Component* openWhileAsked = nullptr;
     };
 
@@ -165,23 +178,32 @@ TEST_F (BlockingDialogs, OldVantaFirmwareOpensTheBackupWindow)
 
 TEST_F (BlockingDialogs, WebSiteOnlyWhenTheServerAnswers)
 {
-    struct Case { int answer; bool opened; };
+    struct Case { const char* reply; bool opened; };
+    startStandIn();
 
-    for (auto c : { Case { 0, false }, Case { 1, false }, Case { 2, true }, Case { 3, true } })
+    // The service's answer: none (stopped), an error text, refused, accepted.
+    for (auto c : { Case { "oops", false }, Case { "false", true }, Case { "true", true }, Case { nullptr, false } })
     {
         browser.addresses.clear();
-        controller().mStoreLoginCheck = [c] (const juce::String&, const juce::String&) { return c.answer; };
+
+        if (c.reply != nullptr)
+            standIn->setApiReply ("iul", c.reply);
+        else
+            standIn->stop();
 
         if (! c.opened)
             answerNext (0);
 
         main->menuItemSelected (2, helpMenu);
-        EXPECT_EQ (browser.addresses.size(), c.opened ? 1 : 0) << c.answer;
+        EXPECT_EQ (browser.addresses.size(), c.opened ? 1 : 0) << (c.reply != nullptr ? c.reply : "no server");
         EXPECT_EQ (main->getOpenDialog(), nullptr);
         EXPECT_FALSE (ShellState::overlay->isVisible());
-    }
 
-    EXPECT_EQ (browser.addresses[0], MainComponent::webSiteUrl);
+        if (c.opened)
+        {
+            EXPECT_EQ (browser.addresses[0], MainComponent::webSiteUrl);
+        }
+    }
 }
 
 TEST_F (BlockingDialogs, AccountPageUnderTheStoreAddress)
@@ -217,23 +239,26 @@ TEST_F (BlockingDialogs, LogInRetriesAWrongPasswordAndKeepsTheAcceptedAccount)
     connect ({ 1 });
     tick();
     controller().mAccount.password = "old";
-    juce::StringArray asked;
-    controller().mStoreLoginCheck = [&asked] (const juce::String& login, const juce::String& password)
-    {
-        asked.add (login + "/" + password);
-        return password == "right" ? 3 : 2;
-    };
+    startStandIn();
+    standIn->addAccount ("me@example.com", "right");
 
     juce::String firstError, secondError;
     answerSignIn ("me@example.com", "wrong", 1, &firstError);
     answerSignIn ("me@example.com", "right", 1, &secondError);
     main->menuItemSelected (1, userMenu);
 
-    EXPECT_EQ (asked, juce::StringArray ({ "me@example.com/wrong", "me@example.com/right" }));
+    EXPECT_EQ (standIn->getRequestedPaths(), juce::StringArray ({ "/modules/riDodudare/api.php", "/modules/riDodudare/api.php" }));
     EXPECT_TRUE (firstError.isEmpty());
     EXPECT_EQ (secondError, "Wrong E-mail or password");
     EXPECT_EQ (controller().mAccount.login, "me@example.com");
     EXPECT_EQ (gStoreLoggedIn.load(), 1);
+
+    // Kept as the default user: the next start signs the account in again.
+    EXPECT_EQ (getStoreAccountTexts().login, "me@example.com");
+    UserStore::getInstance()->forgetCurrentUser();
+    controller().mAccount = {};
+    EXPECT_TRUE (controller().loadStoredAccount());
+    EXPECT_EQ (controller().mAccount.password, "right");
     EXPECT_EQ (main->getOpenDialog(), nullptr);
     EXPECT_EQ (currentViewName(), "IdleComponent");
     EXPECT_TRUE (main->buildWindowTitle().endsWith (" - me@example.com"));
@@ -241,7 +266,7 @@ TEST_F (BlockingDialogs, LogInRetriesAWrongPasswordAndKeepsTheAcceptedAccount)
 
 TEST_F (BlockingDialogs, LogInCancelledOrUnreachableKeepsNoAccount)
 {
-    controller().mStoreLoginCheck = [] (const juce::String&, const juce::String&) { return 0; };
+    // Nothing listens at the store's address: no reply.
 
     answerSignIn ("me@example.com", "pw", 0);
     main->menuItemSelected (1, userMenu);

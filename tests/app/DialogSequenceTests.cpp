@@ -251,7 +251,8 @@ TEST_F (Dialogs, CheckEndClosesTheConnectionWindowOrWhateverIsOpenThen)
     main->showDialog (21);
     main->startConnectCheck (0);
     EXPECT_FALSE (main->isConnectWindowShown());
-    getConnectThread().stopThread (2000);
+    // The check really runs (against a closed port): its end is awaited, not cut short.
+    EXPECT_TRUE (getConnectThread().waitForThreadToExit (10000));
     pump (100);
     ASSERT_NE (main->getOpenDialog(), nullptr);
     EXPECT_EQ (main->getLastDialogCode(), 21);
@@ -261,7 +262,7 @@ TEST_F (Dialogs, CheckEndClosesTheConnectionWindowOrWhateverIsOpenThen)
     main->startConnectCheck (0);
     EXPECT_TRUE (main->isConnectWindowShown());
     EXPECT_EQ (openTitle(), "Connection");
-    getConnectThread().stopThread (2000);
+    EXPECT_TRUE (getConnectThread().waitForThreadToExit (10000));
     pump (100);
     EXPECT_EQ (main->getOpenDialog(), nullptr);
     EXPECT_FALSE (main->isConnectWindowShown());

@@ -46,6 +46,16 @@ namespace
             return settings;
         }
 
+        /** One unit of the model, linked and past its link start (link mode 2). */
+        SimUnitServer& linkOneUnit (MainTraitement& controller, Model model, int productType)
+        {
+            auto& unit = addUnit (unitSettings (model, "S1"));
+            USBList::enumerateDevices();
+            EXPECT_TRUE (link (controller, unit, productType));
+            EXPECT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+            return unit;
+        }
+
         /** Runs writer passes and supervisor ticks until the condition holds. */
         template <typename Condition>
         bool tickUntil (Condition condition, int timeoutMs = 4000)
@@ -139,6 +149,36 @@ TEST_F (LiveShell, PageKeysStepThroughTheUnitsAndWrapAround)
     controller.mLaunchedForUnit = 0;
 }
 
+TEST_F (LiveShell, MenuAndTitleNameTheModelTheUnitReports)
+{
+    auto& controller = buildShell();
+    juce::DocumentWindow window ("start", juce::Colours::grey, 0, false);
+    window.setContentNonOwned (main.get(), true);
+    addUnit (unitSettings (Model::kr404, "A1"));
+    auto& orrel = addUnit (unitSettings (Model::orrel, "B2"));
+    USBList::enumerateDevices();
+
+    // Discovery cannot tell the models apart; the title waits for the unit to say.
+    controller.selectUnit ("B2", 1, "Rig", orrel.getSocketPath());
+    main->timerCallback();
+    EXPECT_EQ (window.getName(), "Corvane Duzude");
+
+    controller.timerCallback (MainTraitement::watchdogTimerId);
+    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    main->timerCallback();
+    EXPECT_EQ (window.getName(), "Corvane Orrel - Rig");
+
+    const auto items = itemsOf (main->getMenuForIndex (deviceMenu, "Device"));
+    ASSERT_EQ (items.size(), 2u);
+    EXPECT_EQ (items[0].text, "A1 - KR-404");
+    EXPECT_EQ (items[1].text, "B2 - Orrel");
+
+    // A later pass of the enumeration keeps what the unit said.
+    USBList::enumerateDevices();
+    EXPECT_EQ (itemsOf (main->getMenuForIndex (deviceMenu, "Device"))[1].text, "B2 - Orrel");
+    window.clearContentComponent();
+}
+
 TEST_F (LiveShell, OneUnitOrAnUnknownUnitChangesNothing)
 {
     auto& controller = buildShell();
@@ -172,7 +212,7 @@ namespace
     };
 
     const SetupCase setupCases[] = {
-        { "KR404MidiChannel", Model::kr404, 1, Row::midiChannel, 17, 81, 3 },
+        { "KR404MidiChannel", Model::kr404, 1, Row::midiChannel, 5,  81, 3 },
         { "KR404Input",       Model::kr404, 1, Row::input,       5,  78, 8 },
         { "OrrelLoadbox",     Model::orrel, 6, Row::loadboxMode, 2,  91, 0 },
         { "VantaSpdif",       Model::vanta, 3, Row::spdifFreq,   2,  45, 0 },
@@ -191,10 +231,8 @@ TEST_P (LiveSetup, ChangeReachesTheUnitAndAReportShowsWithoutEcho)
 {
     const auto& c = GetParam();
     auto& controller = buildShell();
-    auto& unit = addUnit (unitSettings (c.model, "S1"));
-    USBList::enumerateDevices();
-    ASSERT_TRUE (link (controller, unit, c.productType));
-    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    auto& unit = linkOneUnit (controller, c.model, c.productType);
+    ASSERT_FALSE (HasFailure());
 
     SetupComponent setup;
     auto* list = setup.getComboBox (c.row);
@@ -233,10 +271,8 @@ INSTANTIATE_TEST_SUITE_P (Models, LiveSetup, ::testing::ValuesIn (setupCases),
 TEST_F (LiveShell, BrightnessGoesToTheUnitAsAWholeNumber)
 {
     auto& controller = buildShell();
-    auto& unit = addUnit (unitSettings (Model::orrel, "S1"));
-    USBList::enumerateDevices();
-    ASSERT_TRUE (link (controller, unit, 6));
-    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    auto& unit = linkOneUnit (controller, Model::orrel, 6);
+    ASSERT_FALSE (HasFailure());
 
     SetupComponent setup;
     unit.clearLog();
@@ -249,10 +285,8 @@ TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
 {
     auto& controller = buildShell();
     controller.mAdvanced = 1;
-    auto& unit = addUnit (unitSettings (Model::kr404, "S1"));
-    USBList::enumerateDevices();
-    ASSERT_TRUE (link (controller, unit, 1));
-    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+    auto& unit = linkOneUnit (controller, Model::kr404, 1);
+    ASSERT_FALSE (HasFailure());
 
     const auto items = itemsOf (main->getMenuForIndex (7, "Update"));
     ASSERT_EQ (items.size(), 1u);
@@ -262,3 +296,79 @@ TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
     EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return r[1] == 4 && r[2] == 3; }, 1000)) << describe (unit.receivedReports());
     EXPECT_EQ (controller.mFirmwareUpdateStart.load(), 1);
 }
+
+//==============================================================================
+namespace
+{
+    struct ModelCase { const char* label; Model model; int productType; };
+
+    const ModelCase everyModel[] = {
+        { "KR404", Model::kr404, 1 }, { "Orrel", Model::orrel, 6 },
+        { "Vanta", Model::vanta, 3 }, { "DXR",   Model::dxr,   4 },
+    };
+
+    class LiveSetupValues : public LiveShell, public ::testing::WithParamInterface<ModelCase> {};
+}
+
+TEST_P (LiveSetupValues, EverySettingTheUnitReportsShowsAnItem)
+{
+    const auto& c = GetParam();
+    auto& controller = buildShell();
+    auto& unit = linkOneUnit (controller, c.model, c.productType);
+    ASSERT_FALSE (HasFailure());
+
+    std::vector<Row> rows;
+
+    for (int i = 0; i < SetupItems::numRows; ++i)
+        if ((Row) i != Row::brightness && SetupItems::getParameter ((Row) i, c.productType) >= 0)
+            rows.push_back ((Row) i);
+
+    // What the unit holds reaches the mirror: the screen shows exactly that.
+    ASSERT_TRUE (tickUntil ([&]
+    {
+        bool all = true;
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            for (auto row : rows)
+            {
+                const int parameter = SetupItems::getParameter (row, c.productType);
+                all = all && MirrorAccess::value (parameter) == m.parameters[(size_t) parameter];
+            }
+        });
+        return all;
+    }));
+
+    SetupComponent setup;
+    setup.timerCallback();
+
+    for (auto row : rows)
+    {
+        auto* list = setup.getComboBox (row);
+        ASSERT_NE (list, nullptr);
+        EXPECT_TRUE (list->isVisible()) << SetupItems::getCaption (row);
+        EXPECT_NE (list->getSelectedItemIndex(), -1)
+            << SetupItems::getCaption (row) << " = " << MirrorAccess::value (SetupItems::getParameter (row, c.productType));
+        EXPECT_FALSE (list->getText().isEmpty()) << SetupItems::getCaption (row);
+    }
+
+    // A value outside the row's list leaves it without a selection, and sends nothing back.
+    const auto row = rows.front();
+    const int parameter = SetupItems::getParameter (row, c.productType);
+    ReportCodec::Report report {};
+    report[1] = 1;
+    report[2] = (uint8_t) parameter;
+    report[3] = 40;
+    unit.clearLog();
+    unit.inject (report);
+    ASSERT_TRUE (eventually ([&] { return MirrorAccess::value (parameter) == 40; }));
+    setup.timerCallback();
+    EXPECT_EQ (setup.getComboBox (row)->getSelectedItemIndex(), -1);
+    EXPECT_TRUE (setup.getComboBox (row)->getText().isEmpty());
+    pass();
+    const auto log = settledLog (unit, 0);
+    EXPECT_TRUE (std::none_of (log.begin(), log.end(), [&] (const auto& r) { return isParameterReport (r, parameter); }))
+        << describe (log);
+}
+
+INSTANTIATE_TEST_SUITE_P (Models, LiveSetupValues, ::testing::ValuesIn (everyModel),
+                          [] (const auto& info) { return std::string (info.param.label); });

@@ -301,6 +301,7 @@ TEST_F (WindowTitle, NamesModelUnitAndAccount)
     };
 
     controller().mAccount.login = "me@example.com";
+    controller().mFirmwareVersion[2] = 3;
 
     for (const auto& c : cases)
     {
@@ -309,6 +310,12 @@ TEST_F (WindowTitle, NamesModelUnitAndAccount)
         gStoreLoggedIn = c.loggedIn ? 1 : 0;
         EXPECT_EQ (main->buildWindowTitle(), c.expected);
     }
+
+    // Every unit is listed as a KR-404 until it has reported which model it is.
+    gStoreLoggedIn = 0;
+    controller().mProductType = 1;
+    controller().mFirmwareVersion[2] = 255;
+    EXPECT_EQ (main->buildWindowTitle(), "Corvane Duzude");
 }
 
 TEST_F (WindowTitle, SupervisorWritesItIntoTheWindow)
@@ -317,7 +324,7 @@ TEST_F (WindowTitle, SupervisorWritesItIntoTheWindow)
     window.setContentNonOwned (main.get(), true);
 
     tick();
-    EXPECT_EQ (window.getName(), "Corvane Duzude KR404 ");
+    EXPECT_EQ (window.getName(), "Corvane Duzude KR404");
 
     connect ({ 1, "K1", "Stage Rig" });
     tick();

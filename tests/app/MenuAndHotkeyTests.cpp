@@ -76,7 +76,11 @@ TEST_F (Menus, UserMenuFollowsTheSignedInAccount)
         for (bool signedIn : { false, true })
         {
             controller().mProductType = type;
-            controller().mAccount.login = signedIn ? "me@example.com" : "";
+            if (signedIn)
+                UserStore::getInstance()->setCurrentUser ({ 0, "me@example.com", "pw", {} });
+            else
+                UserStore::getInstance()->forgetCurrentUser();
+
             const auto menu = main->getMenuForIndex (userMenu, "User");
 
             EXPECT_EQ (findItem (menu, "Log In")->enabled, ! signedIn);
@@ -87,9 +91,13 @@ TEST_F (Menus, UserMenuFollowsTheSignedInAccount)
             EXPECT_EQ (reset.has_value(), type == 3 || type == 4) << "model " << type;
 
             if (reset.has_value())
+            {
                 EXPECT_EQ (reset->enabled, signedIn);
+            }
         }
     }
+
+    UserStore::getInstance()->forgetCurrentUser();
 }
 
 TEST_F (Menus, ManagerItemsSetOneFlagAndShowTheManager)

@@ -18,7 +18,9 @@
 #include "screens/VantaVendoryComponent.h"
 #include "device/ParameterMirror.h"
 #include "usb/USBThreadR.h"
+#include "device/ProgramVersion.h"
 #include "web/StoreSession.h"
+#include "web/WebAddresses.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,6 +48,8 @@ protected:
         c.stopTimer (MainTraitement::deviceListTimerId);
         c.mUpdateAlert = 0;
         gStoreLoggedIn = 0;
+        // Requests the shell makes on its own go to a closed local port, never out.
+        WebAddresses::setFromBase ("http://127.0.0.1:1/", gProgramVersionText);
         main = std::make_unique<MainComponent> (nullptr);
         main->stopTimer();
     }

@@ -14,7 +14,7 @@ namespace
             auto& updates = getDownloadUpdateThread();
             updates.programItem = {};
             updates.firmwareItems = {};
-            const juce::ScopedLock sl (updates.cabinetItemLock);
+            const juce::ScopedLock sl (updates.itemLock);
             updates.cabinetItems.clear();
         }
 
@@ -142,7 +142,7 @@ TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
     auto& updates = getDownloadUpdateThread();
 
     {
-        const juce::ScopedLock sl (updates.cabinetItemLock);
+        const juce::ScopedLock sl (updates.itemLock);
         updates.cabinetItems.add (DownloadItem { DownloadItem::cabinet });
     }
 

@@ -1,7 +1,7 @@
 #include "DialogTestSupport.h"
 
 #include "support/ControllerFixture.h"
-#include "ui/NameRules.h"
+#include "files/NameRules.h"
 #include "ui/RenameDialogComponent.h"
 #include "ui/RenameWindow.h"
 #include "ui/ReplaceDialogComponent.h"

@@ -248,6 +248,75 @@ namespace
         }
     }
 
+    // The microphone positioner's pictures follow its default geometry: a cabinet 208 picture
+    // pixels high ending on row 265, its speaker centred on (120, 200) in front and (220, 200)
+    // behind; the drag area's corners at that geometry; a stand whose mast stands on column 125.
+    void defaultCabinet (juce::Graphics& g, bool back, juce::Rectangle<float> a)
+    {
+        const auto speaker = a.getTopLeft() + juce::Point<float> (back ? 220.0f : 120.0f, 200.0f);
+        const auto box = juce::Rectangle<float> (speaker.x - 100.0f, a.getY() + 57.0f, 200.0f, 208.0f);
+        g.setColour (juce::Colour (0xff101012));
+        g.fillRoundedRectangle (box, 8.0f);
+        auto inner = box.reduced (10.0f);
+
+        if (back)
+        {
+            g.setColour (juce::Colour (0xff3a2c20));
+            g.fillRect (inner.removeFromTop (60.0f));
+            g.setColour (juce::Colour (0xff0a0a0a));
+            g.fillRect (inner);
+            g.setColour (juce::Colour (0xff5c6066));
+            g.fillEllipse (juce::Rectangle<float> (56.0f, 56.0f).withCentre (speaker));
+            return;
+        }
+
+        auto controls = inner.removeFromTop (50.0f);
+        g.setColour (juce::Colour (0xff2b2d31));
+        g.fillRect (controls);
+        g.setColour (look::accent);
+        for (int i = 0; i < 5; ++i)
+            g.fillEllipse (controls.getX() + 16.0f + 30.0f * (float) i, controls.getCentreY() - 6.0f, 12.0f, 12.0f);
+        g.setGradientFill ({ juce::Colour (0xff3b3f36), inner.getX(), inner.getY(), juce::Colour (0xff23251f), inner.getRight(), inner.getBottom(), false });
+        g.fillRect (inner);
+        g.setColour (juce::Colours::black.withAlpha (0.4f));
+        g.fillEllipse (juce::Rectangle<float> (150.0f, 150.0f).withCentre (speaker));
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.fillEllipse (juce::Rectangle<float> (40.0f, 40.0f).withCentre (speaker));
+    }
+
+    void dragArea (juce::Graphics& g, juce::Rectangle<float> a)
+    {
+        juce::Path trapezoid;
+        trapezoid.addQuadrilateral (a.getX() + 302.0f, a.getY() + 280.0f, a.getX() + 356.0f, a.getY() + 280.0f,
+                                    a.getX() + 356.0f, a.getY() + 368.0f, a.getX() + 70.0f, a.getY() + 368.0f);
+        g.setColour (look::accent.withAlpha (0.12f));
+        g.fillPath (trapezoid);
+        g.setColour (look::accent.withAlpha (0.55f));
+        g.strokePath (trapezoid, juce::PathStrokeType (1.5f));
+    }
+
+    void micStand (juce::Graphics& g, juce::Rectangle<float> a)
+    {
+        const auto mast = a.getX() + 125.0f;
+        auto metal = [&] (float x, float width)
+        {
+            g.setGradientFill ({ juce::Colour (0xff8d9298), x - width / 2.0f, 0.0f, juce::Colour (0xff3c3f44), x + width / 2.0f, 0.0f, false });
+        };
+
+        // Rows 0-62: the clip under the microphone; row 63: the mast alone, stretched to height.
+        metal (mast, 20.0f);
+        g.fillRoundedRectangle (mast - 10.0f, a.getY() + 48.0f, 20.0f, 10.0f, 3.0f);
+        metal (mast, 6.0f);
+        g.fillRect (mast - 3.0f, a.getY() + 56.0f, 6.0f, 32.0f);
+
+        // Rows 64 on: the hub and the three legs on the floor.
+        const auto hub = juce::Point<float> (mast, a.getY() + 72.0f);
+        g.setColour (juce::Colour (0xff1a1b1e));
+        for (float foot : { -80.0f, 80.0f, 0.0f })
+            g.drawLine (hub.x, hub.y, hub.x + foot, a.getBottom() - 2.0f, 5.0f);
+        g.fillEllipse (juce::Rectangle<float> (14.0f, 10.0f).withCentre (hub));
+    }
+
     void lcd (juce::Graphics& g, juce::Rectangle<float> a)
     {
         g.setColour (juce::Colour (0xff0b0c0d));
@@ -328,6 +397,9 @@ bool paintScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<
     else if (s == "mic")         microphone (g, index, a);
     else if (s == "stand")       stand (g, index, a);
     else if (s == "cab")         cabinet (g, picture.caption == "back", a);
+    else if (s == "cabdefault")  defaultCabinet (g, picture.caption == "back", a);
+    else if (s == "trapeze")     dragArea (g, a);
+    else if (s == "micstand")    micStand (g, a);
     else if (s == "lcd")         lcd (g, a);
     else if (s == "file")        fileIcon (g, picture, a);
     else if (s == "meterface")   meterFace (g, picture.caption == "on", a);

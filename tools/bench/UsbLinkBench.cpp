@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -42,13 +45,80 @@ namespace
                      label, values.size(), at (0.5), at (0.99), values.back(), targetP99Us);
     }
 
+    /** The floor under the link: 65 bytes written on a Unix stream socket until the same 65
+        bytes are read by a thread waiting in poll on the other end, as the unit's side waits. */
+    std::vector<double> bareSocketHops (int count)
+    {
+        std::vector<double> hops;
+        int fds[2];
+
+        if (::socketpair (AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+            return hops;
+
+        std::atomic<Clock::rep> readAt { 0 };
+        std::atomic<int> received { 0 };
+
+        std::thread reader ([&]
+        {
+            uint8_t frame[65];
+
+            for (;;)
+            {
+                size_t done = 0;
+
+                while (done < sizeof (frame))
+                {
+                    pollfd p { fds[1], POLLIN, 0 };
+                    ::poll (&p, 1, 1000);
+                    const auto n = ::read (fds[1], frame + done, sizeof (frame) - done);
+
+                    if (n <= 0)
+                        return;
+
+                    done += (size_t) n;
+                }
+
+                readAt = Clock::now().time_since_epoch().count();
+                ++received;
+            }
+        });
+
+        uint8_t frame[65] {};
+
+        for (int i = 0; i < count; ++i)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (editSpacingMs));
+            const int before = received.load();
+            const auto start = Clock::now();
+
+            if (::write (fds[0], frame, sizeof (frame)) != (ssize_t) sizeof (frame))
+                break;
+
+            while (received.load() == before)
+                std::this_thread::yield();
+
+            hops.push_back (microseconds (Clock::duration (readAt.load()) - start.time_since_epoch()));
+        }
+
+        ::close (fds[0]);
+        reader.join();
+        ::close (fds[1]);
+        return hops;
+    }
+
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
     {
         const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
 
+        // Yields while it waits: a caller that spins without yielding keeps the CPU the
+        // scheduler woke the writer on, and the figure would measure the spin, not the link.
         while (! condition())
+        {
             if (Clock::now() > end)
                 return false;
+
+            std::this_thread::yield();
+        }
 
         return true;
     }
@@ -131,15 +201,34 @@ int main()
         MirrorAccess::storeFromDevice (reportedParameter, 0);
     }
 
-    printFigures ("edit to unit (3 ms apart)", edits, 2000);
-    printFigures ("unit to mirror", incoming, 1000);
+    auto hops = bareSocketHops (samples / 5);
+    std::sort (edits.begin(), edits.end());
+    std::sort (hops.begin(), hops.end());
+    const auto p99 = [] (const std::vector<double>& v) { return v.empty() ? 0.0 : v[(size_t) (0.99 * (double) (v.size() - 1))]; };
+    const double editP99 = p99 (edits), hopP99 = p99 (hops);
+
+    printFigures ("bare socket hop (65 bytes)", hops, 1000);
+    printFigures ("edit to unit (3 ms apart)", edits, 1000);
+    std::printf ("edit p99 over bare hop p99    %.1f x (target < 4 x)\n", hopP99 > 0.0 ? editP99 / hopP99 : 0.0);
+    printFigures ("unit to mirror", incoming, 100);
 
     controller->start();
     const long ticksPerSecond = sysconf (_SC_CLK_TCK);
     const long before = programTicks();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (idleSeconds * 1000);
+    // The program's own loop blocks until a message comes; runDispatchLoopUntil would poll
+    // every millisecond and count its own wake-ups as the link's.
+    struct StopAfter : juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+    } stopper;
+    stopper.startTimer (idleSeconds * 1000);
+    juce::MessageManager::getInstance()->runDispatchLoop();
     const long used = programTicks() - before;
-    std::printf ("linked and idle CPU          %.2f %% of one core over %d s (target < 3 %%)\n",
+    std::printf ("linked and idle CPU          %.2f %% of one core over %d s (target < 1.5 %%)\n",
                  100.0 * (double) used / (double) (ticksPerSecond * idleSeconds), idleSeconds);
 
     deleteMainTraitement();

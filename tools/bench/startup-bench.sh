@@ -39,11 +39,24 @@ echo "start to window shown: $(( (shown_ns - start_ns) / 1000000 )) ms"
 sleep 2
 ticks=$(getconf CLK_TCK)
 read_cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# Context switches of each thread (name, then count): every wake-up of a thread is one.
+read_switches() {
+    for task in /proc/"$pid"/task/*; do
+        name=$(tr ' ' '_' < "$task/comm")
+        awk -v n="$name" '/ctxt_switches/ { s += $2 } END { print n, s }' "$task/status"
+    done
+}
+switches_before=$(read_switches)
 cpu_before=$(read_cpu)
 sleep "$idle_seconds"
 cpu_after=$(read_cpu)
+switches_after=$(read_switches)
 awk -v d=$((cpu_after - cpu_before)) -v t="$ticks" -v s="$idle_seconds" \
     'BEGIN { printf "idle CPU: %.2f %% of one core over %d s\n", 100 * d / t / s, s }'
+echo "wake-ups per second by thread:"
+awk -v s="$idle_seconds" 'NR == FNR { before[$1] += $2; next } { after[$1] += $2 }
+     END { for (n in after) printf "  %-20s %7.1f\n", n, (after[n] - before[n]) / s }' \
+    <(echo "$switches_before") <(echo "$switches_after") | sort -k2 -n -r
 echo "resident memory: $(awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$pid/status")"
 
 kill -TERM "$pid"

@@ -51,6 +51,8 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
     for (int i = 0; i < numParameters; ++i)
         parameters[(size_t) i] = (i * 7) % 31;
 
+    applyFactorySetup();
+
     const int slots = numPresetSlots();
     presetNames.resize ((size_t) slots);
     presetArcade.resize ((size_t) slots);
@@ -408,6 +410,7 @@ void SimUnitModel::sendCurrentParameters (std::vector<Report>& out)
             emit (out, r);
         }
 
+        sendSetupParameters (out);
         return;
     }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** The unit's side of the protocol: its own parameters, preset slots and
@@ -83,6 +84,9 @@ private:
     void movePreset (int from, int to);
     void eraseCabinet (int list, int slot);
     void moveCabinet (int list, int from, int to);
+    std::vector<std::pair<int, int>> factorySetup() const;
+    void applyFactorySetup();
+    void sendSetupParameters (std::vector<ReportCodec::Report>& out);
     void resetPreset (int slot);
     void copyPresetOver (int from, int to);
 

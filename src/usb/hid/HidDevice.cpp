@@ -45,12 +45,12 @@ namespace hid
         return std::getenv (socketVariable) != nullptr;
     }
 
-    std::vector<InterfaceInfo> enumerate()
+    std::vector<InterfaceInfo> enumerate (uint16_t vendorId, uint16_t productId)
     {
         if (usingSocketBackend())
             return sockets::enumerate (socketPaths());
 
-        return hidapi::enumerate();
+        return hidapi::enumerate (vendorId, productId);
     }
 
     std::unique_ptr<Device> open (const std::string& path)

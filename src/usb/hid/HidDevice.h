@@ -51,8 +51,9 @@ namespace hid
         virtual std::string getName() const = 0;
     };
 
-    /** Every interface present now, from the backend in use. */
-    std::vector<InterfaceInfo> enumerate();
+    /** Every interface present now, from the backend in use; with ids other than 0 the
+        hidapi backend lists (and opens for their names) only interfaces of that device. */
+    std::vector<InterfaceInfo> enumerate (uint16_t vendorId = 0, uint16_t productId = 0);
 
     /** Opens the interface at that path, or null. */
     std::unique_ptr<Device> open (const std::string& path);

@@ -93,14 +93,16 @@ namespace hid::hidapi
         };
     }
 
-    std::vector<InterfaceInfo> enumerate()
+    std::vector<InterfaceInfo> enumerate (uint16_t vendorId, uint16_t productId)
     {
         std::vector<InterfaceInfo> result;
 
         if (! initialise())
             return result;
 
-        auto* list = hid_enumerate (0, 0);
+        // Only the unit's own interfaces: every other HID device (keyboards, mice) would be
+        // opened for its name once a second otherwise.
+        auto* list = hid_enumerate (vendorId, productId);
 
         for (auto* info = list; info != nullptr; info = info->next)
         {

@@ -27,10 +27,14 @@ namespace
             lf.drawPopupMenuItem (g, { 0, rowHeight * 3, getWidth(), rowHeight / 2 }, true, true, false, false, false,
                                   {}, {}, nullptr, nullptr);
 
-            const auto tooltipArea = juce::Rectangle<int> (0, rowHeight * 4, getWidth(), rowHeight * 3);
+            // A tooltip as its window would be: sized by the look and feel, and drawn into that size only.
+            const juce::String tip ("A tooltip in the program's typeface");
+            const auto tooltipArea = lf.getTooltipBounds (tip, { 0, 0 }, getLocalBounds())
+                                         .withPosition (0, rowHeight * 4);
             juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (tooltipArea);
             g.setOrigin (tooltipArea.getPosition());
-            lf.drawTooltip (g, "A tooltip in the program's typeface", tooltipArea.getWidth(), rowHeight * 2);
+            lf.drawTooltip (g, tip, tooltipArea.getWidth(), tooltipArea.getHeight());
         }
     };
 
@@ -70,6 +74,9 @@ namespace
             mKnob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
             mKnob.setRange (0.0, 100.0, 1.0);
             mKnob.setValue (65.0, juce::dontSendNotification);
+            // The program's screens give their knobs their own colours; the library's blue is no part of its look.
+            mKnob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xFFE0E0E0));
+            mKnob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xFF8A8C92));
             mViewport.setViewedComponent (&mContent, false);
             mViewport.setScrollBarsShown (true, true);
             mContent.setSize (600, 600);

@@ -30,7 +30,6 @@ namespace
             setBoundsScaled (&mText, 20, 20, 300, 200);
 
             addAndMakeVisible (mAnchor);
-            setBoundsScaled (&mAnchor, 340, 120, 24, 24);
 
             juce::AttributedString text;
             text.append ("4x12 Closed Back\n", juce::Font (18.0f, juce::Font::bold), juce::Colours::black);
@@ -43,6 +42,8 @@ namespace
             addChildComponent (mBubble);
             // The bubble keeps its own size at every scale.
             setSize (scaled (380) + 500, juce::jmax (scaled (260), 240));
+            // Centred on the page's height: the bubble, centred on its anchor, stays on the page at every scale.
+            mAnchor.setBounds (scaled (340), getHeight() / 2 - scaled (12), scaled (24), scaled (24));
             mBubble.showAt (&mAnchor, text, 0, true, false);
         }
 

@@ -1,4 +1,4 @@
-#include "ui/NameRules.h"
+#include "files/NameRules.h"
 
 namespace NameRules
 {

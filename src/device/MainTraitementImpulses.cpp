@@ -1,0 +1,401 @@
+#include "device/MainTraitement.h"
+
+#include "device/ImageLayouts.h"
+#include "device/Log.h"
+#include "device/ProductType.h"
+#include "files/ImageSums.h"
+#include "files/ImpulseResampler.h"
+#include "usb/USBThread.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace U = UserImpulseLayout;
+
+namespace
+{
+    constexpr int minRecordingRate = 8000;
+    constexpr int maxRecordingRate = 384000;
+    constexpr double maxRecordingSeconds = 20.0;
+    constexpr int directDestination = 106;
+    constexpr int kurHeaderBytes = 13;
+
+    juce::Result refuse (const juce::File& file, const juce::String& reason)
+    {
+        return juce::Result::fail ("\"" + file.getFileName() + "\" cannot become a user impulse: " + reason);
+    }
+
+    bool isRecordingExtension (const juce::String& extension)
+    {
+        return extension == ".wav" || extension == ".aif" || extension == ".aiff";
+    }
+
+    bool isImpulseExtension (const juce::String& extension)
+    {
+        return extension == ".kur" || isRecordingExtension (extension);
+    }
+
+    int32_t read24 (const uint8_t* p) noexcept
+    {
+        return (int32_t) (((uint32_t) p[0] << 8) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 24)) >> 8;
+    }
+
+    void resampleInPlace (float* buffer, double sourceRate, double destinationRate)
+    {
+        ImpulseResampler resampler;
+        resampler.prepare (sourceRate, destinationRate, U::bufferSamples, U::bufferSamples);
+        resampler.process (buffer);
+    }
+
+    /** Reads bytes [offset, offset + count) of a stream, or fails when the file is shorter. */
+    bool readRange (juce::InputStream& in, juce::int64 offset, void* destination, int count)
+    {
+        return in.setPosition (offset) && in.read (destination, count) == count;
+    }
+
+    /** The ".kur" reader: time samples, or one spectral record turned into samples. */
+    juce::Result readKur (const juce::File& file, float* buffer, int record, bool resample,
+                          Fix_2048_FFT& fft, CabinetDspState& dsp, float* fftOutput)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return refuse (file, "missing or unreadable");
+
+        uint8_t header[kurHeaderBytes];
+
+        if (! readRange (in, 0, header, kurHeaderBytes))
+            return refuse (file, "truncated (the header is incomplete)");
+
+        const int dataOffset = header[1];
+        std::array<float, U::bufferSamples> samples {};
+
+        if (header[12] != 0)
+        {
+            std::array<uint8_t, U::bufferSamples * 3> bytes;
+
+            if (! readRange (in, dataOffset, bytes.data(), (int) bytes.size()))
+                return refuse (file, "truncated (the samples run past the end)");
+
+            for (int i = 0; i < U::bufferSamples; ++i)
+                samples[(size_t) i] = (float) read24 (bytes.data() + i * 3) / 8388608.0f;
+        }
+        else
+        {
+            std::vector<uint8_t> bytes ((size_t) U::kurRecordBytes);
+
+            if (! readRange (in, dataOffset + (juce::int64) record * U::kurRecordBytes, bytes.data(), U::kurRecordBytes))
+                return refuse (file, "truncated (record " + juce::String (record) + " lies past the end)");
+
+            const uint8_t* magnitudes = bytes.data();
+            const uint8_t* phases = bytes.data() + U::kurSpectrumValues * 3;
+            const int32_t scale = read24 (bytes.data() + 2 * U::kurSpectrumValues * 3);
+
+            if (scale == 0)
+                return refuse (file, "unreadable (its phase scale is 0)");
+
+            for (int k = 0; k < U::kurSpectrumValues; ++k)
+            {
+                dsp.workingMagnitude[(size_t) k] = 1.2f * (float) read24 (magnitudes + k * 3) / 8388608.0f;
+                dsp.workingPhase[(size_t) k] = (float) read24 (phases + k * 3) / (float) scale;
+            }
+
+            dsp.workingMagnitude[U::kurSpectrumValues] = 0.0f;
+            dsp.workingPhase[U::kurSpectrumValues] = 0.0f;
+            dsp.toComplexSpectrum();
+            fft.inverse (dsp.complexSpectrum.data(), fftOutput);
+            fft.rescale (fftOutput);
+            std::copy (fftOutput, fftOutput + U::bufferSamples, samples.begin());
+        }
+
+        if (resample)
+            resampleInPlace (samples.data(), 96000.0, 48000.0);
+
+        std::copy (samples.begin(), samples.end(), buffer);
+        return juce::Result::ok();
+    }
+
+    /** Samples of a block as 24-bit values, the loudest at full scale; silence stays zero. */
+    bool writeImpulseBlock (const float* samples, int count, uint8_t* block, RunningSums& dataSums)
+    {
+        float peak = 0.0f;
+
+        for (int i = 0; i < count; ++i)
+            peak = std::max (peak, std::abs (samples[i]));
+
+        for (int i = 0; i < count; ++i)
+        {
+            int v = 0;
+
+            if (peak > 0.0f)
+                v = juce::jlimit (-8388608, 8388607, (int) std::floor ((double) samples[i] / (double) peak * 8388607.0));
+
+            block[i * 3] = (uint8_t) (v & 0xff);
+            block[i * 3 + 1] = (uint8_t) ((v >> 8) & 0xff);
+            block[i * 3 + 2] = (uint8_t) ((v >> 16) & 0xff);
+        }
+
+        writeBlockSums (block, (size_t) count * 3, dataSums);
+        return peak > 0.0f;
+    }
+
+    /** The name field: the first 58 characters, cut to whole UTF-8 characters within 57 bytes. */
+    void writeImpulseName (const juce::String& name, uint8_t* field)
+    {
+        const auto utf8 = name.substring (0, U::nameBytes).toStdString();
+        size_t length = std::min (utf8.size(), (size_t) U::nameBytes - 1);
+
+        while (length > 0 && length < utf8.size() && ((uint8_t) utf8[length] & 0xc0) == 0x80)
+            --length;
+
+        std::fill (field, field + U::nameBytes, 0);
+        std::copy (utf8.begin(), utf8.begin() + (std::ptrdiff_t) length, field);
+    }
+}
+
+juce::Result MainTraitement::readImpulseAudioFile (const juce::File& file, float* buffer, int targetRate)
+{
+    const auto extension = file.getFileExtension();
+
+    if (! isRecordingExtension (extension))
+        return refuse (file, "unsupported (extension \"" + extension + "\")");
+
+    if (! file.existsAsFile())
+        return refuse (file, "missing or unreadable");
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+        return refuse (file, "missing or unreadable");
+
+    std::unique_ptr<juce::AudioFormat> format;
+
+    if (extension == ".wav")
+        format = std::make_unique<juce::WavAudioFormat>();
+    else
+        format = std::make_unique<juce::AiffAudioFormat>();
+
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+
+    if (reader == nullptr)
+        return refuse (file, "unsupported (no reader accepts it)");
+
+    const double rate = reader->sampleRate;
+
+    if (! (rate >= minRecordingRate && rate <= maxRecordingRate))
+        return refuse (file, "unsupported (sample rate " + juce::String (rate) + " Hz is outside 8 to 384 kHz)");
+
+    const auto length = reader->lengthInSamples;
+
+    if (length <= 0 || reader->numChannels == 0)
+        return refuse (file, "empty (no samples)");
+
+    if ((double) length > maxRecordingSeconds * rate)
+        return refuse (file, "too long (over 20 seconds)");
+
+    // Integer data comes left-justified in 32 bits; floating-point data as the floats' bits.
+    std::vector<int> data ((size_t) length, 0);
+    int* channels[1] = { data.data() };
+
+    if (! reader->read (channels, 1, 0, (int) length, false))
+        return refuse (file, "missing or unreadable");
+
+    const bool isFloat = reader->usesFloatingPointData;
+    const auto valueAt = [&] (juce::int64 i) -> double
+    {
+        if (isFloat)
+        {
+            float f;
+            std::memcpy (&f, &data[(size_t) i], sizeof (f));
+            return (double) f;
+        }
+
+        return (double) data[(size_t) i];
+    };
+
+    double peak = 0.0;
+
+    for (juce::int64 i = 0; i < length; ++i)
+    {
+        const double v = valueAt (i);
+
+        if (! std::isfinite (v))
+            return refuse (file, "unreadable (its samples are not numbers)");
+
+        peak = std::max (peak, std::abs (v));
+    }
+
+    if (peak == 0.0)
+        return refuse (file, "empty (all samples are zero)");
+
+    const double threshold = isFloat ? (double) ((float) peak / 10.0f) : (double) ((juce::int64) peak / 10);
+    juce::int64 onset = 0;
+
+    while (onset < length && std::abs (valueAt (onset)) < threshold)
+        ++onset;
+
+    if (onset + U::bufferSamples >= length)
+        onset = 0;
+
+    for (int k = 0; k < U::bufferSamples; ++k)
+        buffer[k] = (onset + k < length) ? (float) (valueAt (onset + k) / peak) : 0.0f;
+
+    if ((int) rate != targetRate)
+        resampleInPlace (buffer, rate, targetRate);
+
+    return juce::Result::ok();
+}
+
+int MainTraitement::readKurImpulse (const juce::File& file, float* buffer, int record, bool resample)
+{
+    const juce::ScopedLock sl (mSignalLock);
+    return readKur (file, buffer, record, resample, *mFft, mCabinetDsp[0], mFftBuffers[0].get()).wasOk() ? 0 : 1;
+}
+
+juce::Result MainTraitement::buildUserImpulseImage (ProductFamily family, const juce::File& file,
+                                                    const juce::String& name, juce::MemoryBlock& image)
+{
+    if (family == ProductFamily::none)
+        return refuse (file, "unsupported (no unit family)");
+
+    const bool kr = family == ProductFamily::kr404;
+    const int numBlocks = kr ? U::krBlocks : 1;
+    const int blockSamples = kr ? U::krBlockSamples : U::vantaBlockSamples;
+    const int imageSize = kr ? U::krImageSize : U::vantaImageSize;
+
+    if (! file.existsAsFile())
+        return refuse (file, "missing or unreadable");
+
+    std::array<std::array<float, U::bufferSamples>, U::krBlocks> buffers {};
+    const auto extension = file.getFileExtension();
+    bool silentByDesign = false;
+
+    if (extension == ".kur")
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return refuse (file, "missing or unreadable");
+
+        if (in.getTotalLength() < 1)
+            return refuse (file, "empty (no samples)");
+
+        const int kind = (uint8_t) in.readByte();
+
+        if (kind > 2)
+            return refuse (file, "unsupported (kind " + juce::String (kind) + ")");
+
+        if (kind == 2)
+        {
+            silentByDesign = true;
+        }
+        else
+        {
+            const juce::ScopedLock sl (mSignalLock);
+
+            for (int r = 0; r < numBlocks; ++r)
+            {
+                auto result = readKur (file, buffers[(size_t) r].data(), r, ! kr,
+                                       *mFft, mCabinetDsp[0], mFftBuffers[0].get());
+
+                if (result.failed())
+                    return result;
+            }
+        }
+    }
+    else if (isRecordingExtension (extension))
+    {
+        auto result = readImpulseAudioFile (file, buffers[0].data(), kr ? 96000 : 48000);
+
+        if (result.failed())
+            return result;
+
+        for (int r = 1; r < numBlocks; ++r)
+            buffers[(size_t) r] = buffers[0];
+    }
+    else
+    {
+        return refuse (file, "unsupported (extension \"" + extension + "\")");
+    }
+
+    juce::MemoryBlock built ((size_t) imageSize, true);
+    auto* out = static_cast<uint8_t*> (built.getData());
+    out[0] = 2;
+    out[1] = U::headerSize;
+    writeImpulseName (name, out + U::nameOffset);
+
+    RunningSums dataSums;
+    bool audible = false;
+
+    for (int r = 0; r < numBlocks; ++r)
+    {
+        uint8_t* block = out + U::headerSize + r * (blockSamples * 3 + 4);
+        audible = writeImpulseBlock (buffers[(size_t) r].data(), blockSamples, block, dataSums) || audible;
+    }
+
+    if (! audible && ! silentByDesign)
+        return refuse (file, "empty (no sound in its impulse)");
+
+    writeHeaderSums (out, U::headerSize, dataSums);
+    image = std::move (built);
+    return juce::Result::ok();
+}
+
+static juce::Result sendUserImpulse (MainTraitement& controller, ProductFamily family, int kind,
+                                     const juce::File& file, int destinationA, int destinationB,
+                                     const juce::String& name, bool direct)
+{
+    juce::MemoryBlock image;
+    auto result = controller.buildUserImpulseImage (family, file, name, image);
+
+    if (result.failed())
+    {
+        writeLogLine (result.getErrorMessage());
+        return result;
+    }
+
+    const int destination = direct ? directDestination : destinationB;
+    juce::ignoreUnused (kind, destinationA, destination);
+
+    // SEND STEP: the chunked block transfer of the USB writer goes here:
+    // startBlockTransfer (kind, image, image.getSize(), destinationA, destination, name).
+    const auto reason = juce::String ("the USB link cannot send user impulses yet");
+    writeLogLine (reason);
+    return juce::Result::fail (reason);
+}
+
+juce::Result MainTraitement::writeUserImpulseKR (int kind, const juce::File& file, int destinationA,
+                                                 int destinationB, const juce::String& name, bool direct)
+{
+    return sendUserImpulse (*this, ProductFamily::kr404, kind, file, destinationA, destinationB, name, direct);
+}
+
+juce::Result MainTraitement::writeUserImpulse (int kind, const juce::File& file, int destinationA,
+                                               int destinationB, const juce::String& name, bool direct)
+{
+    return sendUserImpulse (*this, ProductFamily::vanta, kind, file, destinationA, destinationB, name, direct);
+}
+
+void MainTraitement::scanUserImpulseFolder()
+{
+    juce::StringArray names;
+
+    for (const auto& entry : mUserImpulseFolder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (isImpulseExtension (entry.getFileExtension()))
+            names.add (entry.getFileName());
+
+    // A directory listing's order is arbitrary here; menus must not reshuffle between scans.
+    names.sort (true);
+
+    const int count = std::min (names.size(), (int) maxUserImpulseNames);
+
+    for (int i = 0; i < maxUserImpulseNames; ++i)
+        mUserImpulseNames.set (i, i < count ? names[i] : juce::String());
+
+    mUserImpulseNameCount = count;
+}

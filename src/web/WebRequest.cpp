@@ -1,0 +1,53 @@
+#include "web/WebRequest.h"
+
+#include "web/UrlEncoding.h"
+#include "web/WebTransfer.h"
+
+#include <atomic>
+
+namespace
+{
+    std::atomic<int> timeoutMs { WebRequest::defaultTimeoutMs };
+}
+
+WebRequest::WebRequest (const juce::String& baseAddress)
+    : address (baseAddress)
+{
+}
+
+WebRequest& WebRequest::withParameter (const juce::String& key, const juce::String& value)
+{
+    address << (address.containsChar ('?') ? "&" : "?") << key << "=" << UrlEncoding::encode (value);
+    return *this;
+}
+
+juce::URL WebRequest::getUrl() const
+{
+    return juce::URL::createWithoutParsing (address);
+}
+
+juce::String WebRequest::readText() const
+{
+    juce::MemoryBlock reply;
+
+    if (! WebTransfer::toMemory (getUrl(), reply, {}).ok())
+        return {};
+
+    return juce::String::fromUTF8 (static_cast<const char*> (reply.getData()), (int) reply.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> WebRequest::readXml() const
+{
+    const auto text = readText();
+    return text.isEmpty() ? nullptr : juce::parseXML (text);
+}
+
+void WebRequest::setTimeoutMs (int milliseconds)
+{
+    timeoutMs = juce::jmax (1, milliseconds);
+}
+
+int WebRequest::getTimeoutMs()
+{
+    return timeoutMs.load();
+}

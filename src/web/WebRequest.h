@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** One GET request to the web service. The address is built from a base text (one of the
+    global addresses) and parameters whose values the program encodes itself, and is
+    handed to juce::URL without parsing, so "+" and "#" in a value arrive as sent. */
+class WebRequest
+{
+public:
+    static constexpr int defaultTimeoutMs = 30000;
+    static constexpr int maxRedirects = 5;
+
+    /** The base text as it stands: it must already be a valid address. */
+    explicit WebRequest (const juce::String& baseAddress);
+
+    /** Appends "key=value" with the value percent-encoded, after "?" or "&". */
+    WebRequest& withParameter (const juce::String& key, const juce::String& value);
+
+    juce::String getAddress() const { return address; }
+    juce::URL getUrl() const;
+
+    /** The reply as text; empty when there is no answer (no connection, refused, time-out,
+        an error status or the calling thread asked to stop). */
+    juce::String readText() const;
+
+    /** The reply parsed as XML, or null. */
+    std::unique_ptr<juce::XmlElement> readXml() const;
+
+    /** Connect and stall time-out of every request (a setting: 30 s unless changed). */
+    static void setTimeoutMs (int milliseconds);
+    static int getTimeoutMs();
+
+private:
+    juce::String address;
+};

@@ -1,0 +1,133 @@
+// Help -> "Check for updates" against the web stand-in: the account check, the update
+// list, the firmware offer and its download, and the answer when the service is away.
+#include "app/ShellFixture.h"
+
+#include "app/ShellWindows.h"
+#include "ui/CheckInternetWindow.h"
+#include "web/ConnectThread.h"
+#include "web/DownloadUpdateThread.h"
+#include "web/WebRequest.h"
+#include "WebStandIn.h"
+
+namespace
+{
+    enum { helpMenu = 6 };
+
+    class UpdateCheckFlow : public ShellFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ShellFixture::SetUp();
+            standIn = std::make_unique<WebStandIn> (TestDataDir::fixture ("web"),
+                                                    TestDataDir::fixture ("keys/store-test-private.der"));
+            ASSERT_TRUE (standIn->start());
+            WebAddresses::setFromBase (standIn->getBaseUrl(), gProgramVersionText);
+            WebRequest::setTimeoutMs (2000);
+            resetItems();
+        }
+
+        void TearDown() override
+        {
+            getConnectThread().stopThread (5000);
+            getDownloadUpdateThread().stopThread (5000);
+            resetItems();
+            standIn.reset();
+            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+            ShellFixture::TearDown();
+        }
+
+        static void resetItems()
+        {
+            auto& updates = getDownloadUpdateThread();
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.programItem = {};
+            updates.firmwareItems = {};
+            updates.cabinetItems.clear();
+        }
+
+        /** Lets the web threads finish and their reports reach the message thread. */
+        void settle()
+        {
+            for (int i = 0; i < 500; ++i)
+            {
+                pump (10);
+
+                if (! getConnectThread().isThreadRunning() && ! getDownloadUpdateThread().isThreadRunning()
+                    && i > 5)
+                    break;
+            }
+
+            pump (50);
+        }
+
+        juce::String offeredText() const
+        {
+            auto* dialog = main->getOpenDialog();
+            return dialog == nullptr ? juce::String ("(none)") : ShellWindows::getMessageText (*dialog);
+        }
+
+        std::unique_ptr<WebStandIn> standIn;
+    };
+}
+
+TEST_F (UpdateCheckFlow, CheckForUpdatesOffersTheFirmwareAndItsDownloadLandsVerified)
+{
+    connect ({ 3, "V1", "Rig", 2, 3, 12 });
+    controller().storeAcceptedLogin ("me+shop@example.com", "secret pass");
+    tick();
+    standIn->clearRequestLog();
+
+    main->menuItemSelected (3, helpMenu);
+    settle();
+
+    const auto log = standIn->getRequestLog();
+    ASSERT_GE (log.size(), 2);
+    EXPECT_TRUE (log[0].startsWith ("GET /modules/riDodudare/api.php?opt=iul&device=remote&ver=3.2.0.0"
+                                    "&login=me%2Bshop%40example.com&pwdR="));
+    EXPECT_TRUE (log[1].startsWith ("GET /modules/riDodudare/update.php?device=remote404&ver=3.2.0.0"
+                                    "&login=me%2Bshop%40example.com "));
+
+    // The program's offer comes first; declined, the firmware's follows.
+    main->updateThreadFinished();
+    tick();
+    EXPECT_EQ (offeredText(), "A new version of Corvane Duzude is available.");
+    main->getOpenDialog()->exitModalState (0);
+    pump();
+    main->updateThreadFinished();
+    tick();
+    EXPECT_EQ (offeredText(), "A new firmware is available for your Corvane.");
+    main->getOpenDialog()->exitModalState (0);
+    pump();
+
+    auto& updates = getDownloadUpdateThread();
+    {
+        const juce::ScopedLock sl (updates.itemLock);
+        updates.firmwareItems[0].state = DownloadItem::newerAvailable;
+    }
+    updates.requestFirmwareDownload();
+    updates.startThread();
+    settle();
+
+    const auto image = controller().mBinariesFolder.getChildFile ("Vanta_3_25.kfu");
+    EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::verified);
+    EXPECT_TRUE (image.hasIdenticalContentTo (TestDataDir::fixture ("web/veldmark_data/rmp/firmware/Vanta_3_25.kfu")));
+}
+
+TEST_F (UpdateCheckFlow, WithTheServiceAwayItSaysNoInternetConnection)
+{
+    connect ({ 3, "V1", "Rig", 2, 3, 12 });
+    tick();
+    standIn->stop();
+
+    main->menuItemSelected (3, helpMenu);
+    settle();
+    tick();
+
+    EXPECT_EQ (main->getLastDialogCode(), 6);
+    auto* check = dynamic_cast<CheckInternetWindow*> (main->getOpenDialog());
+    ASSERT_NE (check, nullptr);
+    EXPECT_EQ (check->mTitleLabel.getText(), "No Internet connection found");
+    main->getOpenDialog()->exitModalState (0);
+    pump();
+}

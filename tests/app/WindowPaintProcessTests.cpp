@@ -1,0 +1,167 @@
+// The program's real window on the display, read back pixel by pixel: when the window
+// grows (the unit links, a larger UI scale), every part of it is painted without the
+// pointer having to move. Needs xdotool and ImageMagick's import.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ProgramProcess.h"
+#include "SimUnitServer.h"
+#include "support/TestDataDir.h"
+
+namespace
+{
+    juce::String run (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess process;
+        return process.start (arguments) ? process.readAllProcessOutput() : juce::String();
+    }
+
+    template <typename Condition>
+    bool eventually (Condition condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            juce::Thread::sleep (50);
+        }
+
+        return true;
+    }
+
+    /** The program's main window on the display, seen from outside. */
+    class ScreenWindow
+    {
+    public:
+        explicit ScreenWindow (juce::File folder) : grabFile (folder.getChildFile ("grab.png")) {}
+
+        /** The shown window whose title starts so (the program replaces its first one at start-up). */
+        bool find (const juce::String& titleStart)
+        {
+            for (const auto& candidate : juce::StringArray::fromLines (run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + titleStart })))
+            {
+                if (candidate.trim().isNotEmpty()
+                    && run ({ "xwininfo", "-id", candidate.trim() }).contains ("IsViewable"))
+                {
+                    id = candidate.trim();
+                    return true;
+                }
+            }
+
+            return false;
+        }
+
+        juce::String getTitle() const { return run ({ "xdotool", "getwindowname", id }).trim(); }
+
+        juce::Rectangle<int> getSize() const
+        {
+            const auto info = run ({ "xwininfo", "-id", id });
+            auto field = [&] (const char* name)
+            {
+                return info.fromFirstOccurrenceOf (name, false, false).trim().getIntValue();
+            };
+            return { field ("Width:"), field ("Height:") };
+        }
+
+        /** Clicks at a point of the window, the pointer left where it clicked. */
+        void click (int x, int y) const
+        {
+            run ({ "xdotool", "mousemove", "--window", id, juce::String (x), juce::String (y), "click", "1" });
+        }
+
+        /** Areas of 16 x 16 pixels of the window that are pure black: nothing was drawn there. */
+        juce::StringArray unpaintedAreas()
+        {
+            grabFile.deleteFile();
+            run ({ "import", "-window", id, grabFile.getFullPathName() });
+            const auto image = juce::ImageFileFormat::loadFrom (grabFile);
+
+            if (! image.isValid())
+                return { "(no picture of the window)" };
+
+            constexpr int cell = 16;
+            juce::StringArray areas;
+
+            for (int y = 0; y + cell <= image.getHeight(); y += cell)
+                for (int x = 0; x + cell <= image.getWidth(); x += cell)
+                    if (isBlack (image, x, y, cell))
+                        areas.add (juce::String (x) + "," + juce::String (y));
+
+            return areas;
+        }
+
+    private:
+        static bool isBlack (const juce::Image& image, int x0, int y0, int cell)
+        {
+            for (int y = y0; y < y0 + cell; ++y)
+                for (int x = x0; x < x0 + cell; ++x)
+                    if ((image.getPixelAt (x, y).getARGB() & 0xffffff) != 0)
+                        return false;
+
+            return true;
+        }
+
+        juce::File grabFile;
+        juce::String id;
+    };
+
+    /** Waits for the window to take a size other than the one it had, then for it to be painted. */
+    void expectGrownAndPainted (ScreenWindow& window, juce::Rectangle<int> before, const char* step)
+    {
+        ASSERT_TRUE (eventually ([&] { return window.getSize() != before; }, 15000))
+            << step << ": the window kept " << before.toString();
+
+        juce::StringArray unpainted;
+        const bool painted = eventually ([&] { unpainted = window.unpaintedAreas(); return unpainted.isEmpty(); }, 3000);
+        EXPECT_TRUE (painted) << step << ": " << window.getSize().toString() << " still unpainted at "
+                              << unpainted.joinIntoString (" ").substring (0, 400);
+    }
+}
+
+TEST (WindowPainting, GrownWindowIsPaintedEverywhere)
+{
+    if (run ({ "which", "xdotool", "import" }).trim().isEmpty())
+        GTEST_SKIP() << "xdotool and import are needed";
+
+    TestDataDir dataDir;
+    const auto home = dataDir.getFolder().getChildFile ("home");
+    home.createDirectory();
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    SimUnitModel::Settings settings;
+    settings.model = SimUnitModel::Model::kr404;
+    SimUnitServer unit (settings, dataDir.getFolder().getChildFile ("unit.sock").getFullPathName().toStdString());
+    ::setenv ("CORVANE_HID_SOCKET", unit.getSocketPath().c_str(), 1);
+
+    ProgramProcess program (dataDir.getFolder().getChildFile ("stderr.txt"));
+    ::unsetenv ("CORVANE_HID_SOCKET");
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    ASSERT_TRUE (program.started);
+
+    // The unit is plugged in once the program waits for it.
+    ScreenWindow window (dataDir.getFolder());
+    ASSERT_TRUE (eventually ([&] { return window.find ("Corvane Duzude KR404"); }, 15000));
+    const auto idleSize = window.getSize();
+    ASSERT_TRUE (unit.start());
+
+    // The link replaces the idle view with the larger editor.
+    ASSERT_TRUE (eventually ([&] { return window.find ("Corvane KR-404"); }, 15000));
+    expectGrownAndPainted (window, idleSize, "link");
+
+    // Managers / Setup manager, then View / XL: the setup screen grows with the scale.
+    const auto editorSize = window.getSize();
+    window.click (170, 12);
+    juce::Thread::sleep (500);
+    window.click (200, 112);
+    expectGrownAndPainted (window, editorSize, "setup screen");
+
+    const auto setupSize = window.getSize();
+    window.click (304, 12);
+    juce::Thread::sleep (500);
+    window.click (310, 80);
+    expectGrownAndPainted (window, setupSize, "scale XL");
+}

@@ -1,0 +1,363 @@
+#include "web/WebTestSupport.h"
+
+#include "device/Notifier.h"
+#include "web/CabinetUnpack.h"
+#include "web/DownloadUpdateThread.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+    class RecordingNotifier : public Notifier
+    {
+    public:
+        void showMessage (const juce::String& title, const juce::String& text) override { messages.add (title + ": " + text); }
+        std::optional<juce::File> chooseFolder (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+        juce::StringArray messages;
+    };
+
+    class UpdateCheckTests : public ControllerWithStandIn
+    {
+    protected:
+        void SetUp() override
+        {
+            ControllerWithStandIn::SetUp();
+            setStoreAccountTexts ("me+shop@example.com", "secret pass", {});
+            setNotifier (&notifier);
+        }
+
+        void TearDown() override
+        {
+            setNotifier (nullptr);
+            CabinetUnpack::setUnpacker (nullptr);
+            ControllerWithStandIn::TearDown();
+        }
+
+        void unit (int model, int major, int minor)
+        {
+            controller().mProductType = model;
+            controller().mFirmwareVersion[2] = (uint8_t) major;
+            controller().mFirmwareVersion[3] = (uint8_t) minor;
+        }
+
+        /** Replaces the text of one element of the stand-in's update list. */
+        void editList (const juce::String& path, const juce::String& value)
+        {
+            auto list = juce::parseXML (webRoot().getChildFile ("update.xml"));
+            ASSERT_NE (list, nullptr);
+            auto* element = list.get();
+
+            for (const auto& name : juce::StringArray::fromTokens (path, "/", {}))
+            {
+                auto* child = element->getChildByName (name);
+
+                if (child == nullptr)
+                    child = element->createNewChildElement (name);
+
+                element = child;
+            }
+
+            element->deleteAllChildElements();
+            element->addTextElement (value);
+            ASSERT_TRUE (webRoot().getChildFile ("update.xml").replaceWithText (list->toString()));
+        }
+
+        void addCabinet (const juce::String& name, const juce::String& fileUrl, const juce::String& checksum = "auto")
+        {
+            auto list = juce::parseXML (webRoot().getChildFile ("update.xml"));
+            auto* cab = list->createNewChildElement ("vkcab");
+            cab->createNewChildElement ("name")->addTextElement (name);
+            cab->createNewChildElement ("fileurl")->addTextElement (fileUrl);
+            cab->createNewChildElement ("filesize")->addTextElement ("auto");
+            cab->createNewChildElement ("filechecksum")->addTextElement (checksum);
+            ASSERT_TRUE (webRoot().getChildFile ("update.xml").replaceWithText (list->toString()));
+        }
+
+        /** Runs one pass of the thread and lets posted messages through. */
+        void runPass()
+        {
+            updates.startThread();
+            ASSERT_TRUE (updates.waitForThreadToExit (30000));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        juce::StringArray fileRequests() const
+        {
+            juce::StringArray files;
+
+            for (const auto& path : standIn->getRequestedPaths())
+                if (path.startsWith ("/veldmark_data/"))
+                    files.add (path);
+
+            return files;
+        }
+
+        RecordingNotifier notifier;
+        DownloadUpdateThread updates;
+    };
+}
+
+TEST (UpdateSums, TwoRunningSumsModulo256)
+{
+    juce::TemporaryFile temp;
+    const unsigned char small[] = { 1, 2, 3 };
+    ASSERT_TRUE (temp.getFile().replaceWithData (small, 3));
+    int s1 = -1, s2 = -1;
+    EXPECT_EQ (DownloadUpdateThread::computeFileSums (temp.getFile(), s1, s2), 0);
+    EXPECT_EQ (s1, 6);
+    EXPECT_EQ (s2, 10);
+
+    juce::MemoryBlock allMax (256);
+    allMax.fillWith (255);
+    ASSERT_TRUE (temp.getFile().replaceWithData (allMax.getData(), 256));
+    EXPECT_EQ (DownloadUpdateThread::computeFileSums (temp.getFile(), s1, s2), 0);
+    EXPECT_EQ (s1, 0);
+    EXPECT_EQ (s2, 128);
+
+    ASSERT_TRUE (temp.getFile().replaceWithText (""));
+    s1 = s2 = -1;
+    EXPECT_EQ (DownloadUpdateThread::computeFileSums (temp.getFile(), s1, s2), 1);
+    EXPECT_EQ (s1, -1);
+}
+
+TEST_F (UpdateCheckTests, SoftwareOfferIsNewerOnlyAboveTheProgramsVersion)
+{
+    struct Case { const char* major; const char* middle; const char* minor; bool newer; };
+    const Case cases[] = {
+        { "3", "2", "0", false }, { "3", "1", "9", false }, { "3", "2", "1", true }, { "4", "0", "0", true },
+        { "x", "9", "9", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        {
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.programItem = {};
+        }
+
+        editList ("products/DodaveR3/vermaj", c.major);
+        editList ("products/DodaveR3/verint", c.middle);
+        editList ("products/DodaveR3/vermin", c.minor);
+        updates.requestSoftwareCheck();
+        runPass();
+
+        const auto item = updates.getProgramItem();
+        EXPECT_EQ (item.state.load(), c.newer ? DownloadItem::newerAvailable : DownloadItem::unknown) << c.major << c.middle << c.minor;
+
+        if (c.newer)
+        {
+            EXPECT_EQ (item.version, juce::String (c.major) + "." + c.middle + "." + c.minor);
+            EXPECT_EQ (item.file, controller().mBinariesFolder.getChildFile ("CorvaneDuzude-3.2.1.run"));
+            EXPECT_EQ (item.size, 5000);
+        }
+    }
+
+    EXPECT_EQ (targets()[0], "/modules/riDodudare/update.php?device=remote404&ver=3.2.0.0&login=me%2Bshop%40example.com");
+}
+
+TEST_F (UpdateCheckTests, FirmwareOffersPerModelAndTheUnreportedVersionRule)
+{
+    struct Case { int model; int major; int minor; bool newer; const char* version; const char* firstFile; int files; };
+    const Case cases[] = {
+        { 3, 3, 12, true, "3.25", "Vanta_3_25.kfu", 1 },
+        { 3, 3, 25, false, "", "", 1 },
+        { 3, 255, 0, true, "3.25", "Vanta_3_25.kfu", 1 },
+        { 4, 1, 0, true, "1.05", "DXR_1_05.kfu", 1 },
+        { 1, 2, 9, true, "2.10", "KR404_2_10.kfa", 2 },
+        { 2, 255, 0, false, "", "", 2 },
+        { 6, 255, 255, true, "1.2", "Orrel_1_02.kfa", 2 },
+        { 5, 0, 0, false, "", "", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        {
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.firmwareItems = {};
+        }
+
+        unit (c.model, c.major, c.minor);
+        updates.requestFirmwareCheck();
+        runPass();
+
+        const auto first = updates.getFirmwareItem (0);
+        EXPECT_EQ (first.state.load(), c.newer ? DownloadItem::newerAvailable : DownloadItem::unknown) << c.model << " " << c.major;
+        EXPECT_EQ (updates.getNumFirmwareFiles(), c.files) << c.model;
+
+        if (! c.newer)
+            continue;
+
+        EXPECT_EQ (first.version, c.version) << c.model;
+        EXPECT_EQ (first.file.getFileName(), c.firstFile) << c.model;
+        EXPECT_EQ (first.kind, DownloadItem::firmware);
+
+        if (c.files == 2)
+        {
+            EXPECT_TRUE (updates.getFirmwareItem (1).file.getFileName().endsWith (".kfb"));
+        }
+    }
+}
+
+TEST_F (UpdateCheckTests, FirmwareDownloadLandsVerifiedAndIsNotFetchedAgain)
+{
+    unit (3, 3, 12);
+    updates.requestFirmwareCheck();
+    updates.requestFirmwareDownload();
+    runPass();
+
+    const auto item = updates.getFirmwareItem (0);
+    EXPECT_EQ (item.state.load(), DownloadItem::verified);
+    EXPECT_TRUE (updates.mFirmwareResult.load());
+    EXPECT_TRUE (item.file.hasIdenticalContentTo (dataFile ("firmware/Vanta_3_25.kfu")));
+    EXPECT_EQ (item.file.getParentDirectory(), controller().mBinariesFolder);
+    EXPECT_EQ (fileRequests(), juce::StringArray ({ "/veldmark_data/rmp/firmware/Vanta_3_25.kfu" }));
+    EXPECT_EQ (updates.mProgress.load(), 1.0f);
+    EXPECT_TRUE (notifier.messages.isEmpty());
+
+    // Present with its size and sums: the next check marks it verified and nothing is fetched.
+    standIn->clearRequestLog();
+    {
+        const juce::ScopedLock sl (updates.itemLock);
+        updates.firmwareItems = {};
+    }
+    updates.requestFirmwareCheck();
+    updates.requestFirmwareDownload();
+    runPass();
+    EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::verified);
+    EXPECT_TRUE (fileRequests().isEmpty());
+}
+
+TEST_F (UpdateCheckTests, WrongSumsOrAMissingFileKeepTheOldImageAndSayDownloadError)
+{
+    unit (3, 3, 12);
+    controller().mBinariesFolder.createDirectory();
+    const auto target = controller().mBinariesFolder.getChildFile ("Vanta_3_25.kfu");
+    ASSERT_TRUE (target.replaceWithText ("old image"));
+
+    editList ("firmware/VantaV3/filechecksum", "1;2");
+    updates.requestFirmwareCheck();
+    updates.requestFirmwareDownload();
+    runPass();
+
+    EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::failed);
+    EXPECT_FALSE (updates.mFirmwareResult.load());
+    EXPECT_EQ (target.loadFileAsString(), "old image");
+    EXPECT_EQ (notifier.messages, juce::StringArray ({ "Download error: An error occured, restart download later." }));
+
+    // Truncated on the way: the same.
+    notifier.messages.clear();
+    editList ("firmware/VantaV3/filechecksum", "auto");
+    standIn->setFault ("/veldmark_data/rmp/firmware/Vanta_3_25.kfu", { WebStandIn::FaultKind::truncated });
+    updates.requestFirmwareCheck();
+    updates.requestFirmwareDownload();
+    runPass();
+    EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::failed);
+    EXPECT_EQ (target.loadFileAsString(), "old image");
+    EXPECT_EQ (notifier.messages.size(), 1);
+}
+
+TEST_F (UpdateCheckTests, UnsafeServerNamesAreSkippedAndLogged)
+{
+    unit (3, 3, 12);
+    editList ("firmware/VantaV3/fileurl", "firmware/..");
+    updates.requestFirmwareCheck();
+
+    addCabinet ("../escape", "vkcab/escape.vkcab");
+    addCabinet ("Fine Cab", "vkcab/fine.vkcab");
+    ASSERT_TRUE (dataFile ("vkcab/escape.vkcab").replaceWithText ("x"));
+    ASSERT_TRUE (dataFile ("vkcab/fine.vkcab").replaceWithText ("y"));
+    updates.requestFactoryImpulseCheck();
+    runPass();
+
+    EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::unknown);
+    ASSERT_EQ (updates.getNumCabinetItems(), 1);
+    EXPECT_EQ (updates.cabinetItems.getItem (0).file, gCabinetFolder.getChildFile ("Fine Cab.vkcab"));
+    EXPECT_EQ (updates.cabinetItems.getItem (5).name, "");
+    EXPECT_TRUE (log().contains ("Err 918 unsafe file name [..]"));
+    EXPECT_TRUE (log().contains ("Err 918 unsafe file name [../escape]"));
+}
+
+TEST_F (UpdateCheckTests, CollectionDownloadInstallsWhatVerifiesAndKeepsTheRestQueued)
+{
+    for (const auto* name : { "good", "badsums", "unpackfails", "installed" })
+        ASSERT_TRUE (dataFile (juce::String ("vkcab/") + name + ".vkcab").replaceWithText (juce::String ("package ") + name));
+
+    addCabinet ("Good Cab", "vkcab/good.vkcab");
+    addCabinet ("Bad Sums", "vkcab/badsums.vkcab", "9;9");
+    addCabinet ("Unpack Fails", "vkcab/unpackfails.vkcab");
+    addCabinet ("Installed", "vkcab/installed.vkcab");
+    addCabinet ("", "vkcab/good.vkcab");
+    gCabinetFolder.createDirectory();
+    ASSERT_TRUE (gCabinetFolder.getChildFile ("Installed.vkcab").replaceWithText ("p"));
+    ASSERT_TRUE (gCabinetFolder.getChildFile ("Installed.rmp").replaceWithText ("r"));
+
+    juce::StringArray unpacked;
+    CabinetUnpack::setUnpacker ([&unpacked] (const juce::File& package, bool informationOnly)
+    {
+        unpacked.add (package.getFileName() + (informationOnly ? " info" : ""));
+        return package.getFileName() != "Unpack Fails.vkcab";
+    });
+
+    updates.requestFactoryImpulseCheck();
+    updates.requestImpulseDownload();
+    runPass();
+
+    EXPECT_EQ (unpacked, juce::StringArray ({ "Good Cab.vkcab", "Unpack Fails.vkcab" }));
+    EXPECT_EQ (updates.installedItems, juce::Array<int> ({ 0 }));
+    EXPECT_FALSE (updates.mNothingToInstall.load());
+    EXPECT_TRUE (log().contains ("Err 917 [Bad Sums.vkcab]"));
+    EXPECT_FALSE (gCabinetFolder.getChildFile ("Bad Sums.vkcab").exists());
+
+    ASSERT_EQ (updates.getNumCabinetItems(), 2);
+    EXPECT_EQ (updates.cabinetItems.getItem (0).name, "Bad Sums");
+    EXPECT_EQ (updates.cabinetItems.getItem (0).state.load(), DownloadItem::failed);
+    EXPECT_EQ (updates.cabinetItems.getItem (1).name, "Unpack Fails");
+    EXPECT_EQ (updates.cabinetItems.getItem (1).state.load(), DownloadItem::failed);
+    EXPECT_FALSE (updates.isImpulseDownloadPending());
+}
+
+TEST_F (UpdateCheckTests, ATaskRequestedDuringAPassRunsInAFollowingPass)
+{
+    struct Requester : DownloadUpdateThread::Listener
+    {
+        explicit Requester (DownloadUpdateThread& t) : thread (t) {}
+
+        void downloadFinished() override
+        {
+            if (++passes == 1)
+                thread.requestSoftwareCheck();
+        }
+
+        DownloadUpdateThread& thread;
+        std::atomic<int> passes { 0 };
+    };
+
+    Requester requester (updates);
+    updates.addListener (&requester);
+    unit (3, 3, 12);
+    updates.requestFirmwareCheck();
+    runPass();
+    updates.removeListener (&requester);
+
+    EXPECT_EQ (requester.passes.load(), 2);
+    EXPECT_EQ (updates.getProgramItem().state.load(), DownloadItem::newerAvailable);
+    EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::newerAvailable);
+}
+
+TEST_F (UpdateCheckTests, NoListOrAWrongRootChangesNothing)
+{
+    {
+        const juce::ScopedLock sl (updates.itemLock);
+        updates.programItem.state = DownloadItem::declined;
+    }
+
+    ASSERT_TRUE (webRoot().getChildFile ("update.xml").replaceWithText ("<other><products/></other>"));
+    updates.requestSoftwareCheck();
+    runPass();
+    EXPECT_EQ (updates.getProgramItem().state.load(), DownloadItem::declined);
+
+    standIn->stop();
+    updates.requestSoftwareCheck();
+    runPass();
+    EXPECT_EQ (updates.getProgramItem().state.load(), DownloadItem::declined);
+}

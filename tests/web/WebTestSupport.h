@@ -1,0 +1,141 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/TestDataDir.h"
+#include "device/AppState.h"
+#include "device/FileNames.h"
+#include "device/MainTraitement.h"
+#include "web/StoreSession.h"
+#include "web/WebRequest.h"
+#include "WebStandIn.h"
+
+#include <mutex>
+
+/** Records log lines for as long as it lives (installed as JUCE's current logger). */
+class LogCapture : public juce::Logger
+{
+public:
+    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
+
+    juce::StringArray lines() const
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return recorded;
+    }
+
+    bool contains (const juce::String& text) const
+    {
+        for (const auto& line : lines())
+            if (line.contains (text))
+                return true;
+
+        return false;
+    }
+
+    int count (const juce::String& text) const
+    {
+        int n = 0;
+
+        for (const auto& line : lines())
+            n += line.contains (text) ? 1 : 0;
+
+        return n;
+    }
+
+protected:
+    void logMessage (const juce::String& message) override
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        recorded.add (message);
+    }
+
+private:
+    juce::Logger* previous = nullptr;
+    mutable std::mutex lock;
+    juce::StringArray recorded;
+};
+
+/** The web stand-in on a private copy of the fixtures folder, with a short time-out. */
+class StandInFixture : public ::testing::Test
+{
+protected:
+    static constexpr int testTimeoutMs = 1000;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (TestDataDir::fixture ("web").copyDirectoryTo (webRoot()));
+        standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
+        ASSERT_TRUE (standIn->start());
+        WebRequest::setTimeoutMs (testTimeoutMs);
+    }
+
+    void TearDown() override
+    {
+        standIn.reset();
+        WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+    }
+
+    juce::File webRoot() const { return webFolder.getChildFile ("web"); }
+    juce::File dataFile (const juce::String& relativePath) const
+    {
+        return webRoot().getChildFile ("veldmark_data/rmp").getChildFile (relativePath);
+    }
+
+    juce::String base() const { return standIn->getBaseUrl(); }
+
+    /** Logged targets (request lines without method and version). */
+    juce::StringArray targets() const
+    {
+        juce::StringArray result;
+
+        for (const auto& line : standIn->getRequestLog())
+            result.add (line.fromFirstOccurrenceOf (" ", false, false).upToLastOccurrenceOf (" ", false, false));
+
+        return result;
+    }
+
+    /** A private folder of its own: the data folder (CORVANE_DATA_DIR) is left to the test. */
+    struct ScratchFolder
+    {
+        ScratchFolder() { folder.createDirectory(); }
+        ~ScratchFolder() { folder.deleteRecursively(); }
+        juce::File getChildFile (const juce::String& name) const { return folder.getChildFile (name); }
+
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("corvane-web-" + juce::Uuid().toString());
+    };
+
+    ScratchFolder webFolder;
+    std::unique_ptr<WebStandIn> standIn;
+};
+
+/** A controller whose store address is the stand-in's, through "RemoteLocalConfig.txt". */
+class ControllerWithStandIn : public StandInFixture
+{
+protected:
+    void SetUp() override
+    {
+        StandInFixture::SetUp();
+        dataDir.getProgramFolder().createDirectory();
+        ASSERT_TRUE (dataDir.getProgramFolder().getChildFile (FileNames::localConfigFileName)
+                         .replaceWithText (standIn->getBaseUrl()));
+        createMainTraitement();
+    }
+
+    void TearDown() override
+    {
+        deleteMainTraitement();
+        clearQuittingForTests();
+        clearStoreAccountTexts();
+        gStoreLoggedIn = 0;
+        gInternetReachable = 0;
+        StandInFixture::TearDown();
+    }
+
+    MainTraitement& controller() { return *MainTraitement::getInstance(); }
+    juce::String log() { return controller().mLogFile->loadFileAsString(); }
+
+    TestDataDir dataDir;
+};

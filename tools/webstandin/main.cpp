@@ -1,0 +1,114 @@
+// corvane-webstandin: the local stand-in for the maker's web service.
+//
+//     corvane-webstandin --root <fixtures folder> [--port N] [--key <private key DER>]
+//                        [--fault <path>=<404|zero|truncated|chunked|slow:ms>]...
+//
+// Prints the base address to put into RemoteLocalConfig.txt, then every request line.
+
+#include "WebStandIn.h"
+
+#include <csignal>
+#include <iostream>
+
+namespace
+{
+    std::atomic<bool> stopRequested { false };
+
+    void onSignal (int) { stopRequested = true; }
+
+    bool parseFault (const juce::String& text, juce::String& path, WebStandIn::Fault& fault)
+    {
+        path = text.upToLastOccurrenceOf ("=", false, false);
+        const auto kind = text.fromLastOccurrenceOf ("=", false, false);
+
+        if (kind == "404")            fault.kind = WebStandIn::FaultKind::notFound;
+        else if (kind == "zero")      fault.kind = WebStandIn::FaultKind::zeroLength;
+        else if (kind == "truncated") fault.kind = WebStandIn::FaultKind::truncated;
+        else if (kind == "chunked")   fault.kind = WebStandIn::FaultKind::chunked;
+        else if (kind.startsWith ("slow"))
+        {
+            fault.kind = WebStandIn::FaultKind::slow;
+            fault.delayMs = kind.fromFirstOccurrenceOf (":", false, false).getIntValue();
+        }
+        else
+            return false;
+
+        return path.startsWithChar ('/');
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::File root;
+    juce::File key;
+    int port = 0;
+    std::vector<std::pair<juce::String, WebStandIn::Fault>> faults;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        const juce::String next = i + 1 < argc ? juce::String (argv[i + 1]) : juce::String();
+
+        if (arg == "--root" && next.isNotEmpty())        { root = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
+        else if (arg == "--key" && next.isNotEmpty())    { key = juce::File::getCurrentWorkingDirectory().getChildFile (next); ++i; }
+        else if (arg == "--port" && next.isNotEmpty())   { port = next.getIntValue(); ++i; }
+        else if (arg == "--fault" && next.isNotEmpty())
+        {
+            juce::String path;
+            WebStandIn::Fault fault;
+
+            if (! parseFault (next, path, fault))
+            {
+                std::cerr << "Bad fault: " << next << "\n";
+                return 2;
+            }
+
+            faults.emplace_back (path, fault);
+            ++i;
+        }
+        else
+        {
+            std::cerr << "Usage: corvane-webstandin --root DIR [--port N] [--key FILE] [--fault PATH=KIND]...\n";
+            return 2;
+        }
+    }
+
+    if (! root.isDirectory())
+    {
+        std::cerr << "The root folder does not exist\n";
+        return 2;
+    }
+
+    // The fixtures keep the test key pair beside the web folder.
+    if (key == juce::File())
+        key = root.getSiblingFile ("keys").getChildFile ("store-test-private.der");
+
+    WebStandIn standIn (root, key);
+
+    for (const auto& [path, fault] : faults)
+        standIn.setFault (path, fault);
+
+    if (! standIn.start (port))
+    {
+        std::cerr << "Cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+
+    std::signal (SIGINT, onSignal);
+    std::signal (SIGTERM, onSignal);
+    std::cout << standIn.getBaseUrl() << std::endl;
+
+    int printed = 0;
+
+    while (! stopRequested)
+    {
+        juce::Thread::sleep (50);
+        const auto log = standIn.getRequestLog();
+
+        for (; printed < log.size(); ++printed)
+            std::cout << log[printed] << std::endl;
+    }
+
+    standIn.stop();
+    return 0;
+}
