@@ -56,13 +56,8 @@ namespace TransferSteps
         switch (op.kind)
         {
             case T::kindErase:
-                if (op.status == T::statusQueued)    return moveTo (op, T::statusEraseSent, Action::sendErase);
-                if (op.status == T::statusEraseSent) return finish (op);
-                break;
             case T::kindMove:
-                if (op.status == T::statusQueued)    return moveTo (op, T::statusMoveSent, Action::sendMove);
-                if (op.status == T::statusMoveSent)  return finish (op);
-                break;
+                return advanceMemoryStep (op);
             case T::kindCopy:
                 if (op.status == T::statusQueued)    return moveTo (op, T::statusMoveSent, Action::sendCopy);
                 if (op.status == T::statusMoveSent)  return finish (op);

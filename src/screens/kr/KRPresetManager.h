@@ -105,6 +105,8 @@ public:
 
 private:
     void handleUnitListDrop();
+    void refuseTooMany();
+    bool askToReplace (const juce::String& title);
     void runStep();
     void markDone();
     void failStep (const juce::String& reason);

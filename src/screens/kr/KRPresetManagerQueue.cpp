@@ -182,6 +182,21 @@ void KRPresetManager::timerCallback()
     }
 }
 
+void KRPresetManager::refuseTooMany()
+{
+    runAlert ("Warning", "This operation is not permitted!\nYou can store up to " + juce::String (numSlots)
+                             + " presets in your Corvane device.", 0);
+}
+
+bool KRPresetManager::askToReplace (const juce::String& title)
+{
+    const bool proceed = runAlert (title, "This operation will replace some existing preset(s) on your Corvane device. "
+                               "Do you want to proceed?", 1) == 0;
+    mUnitList.mTargetRows.clear();
+    mUnitList.repaint();
+    return proceed;
+}
+
 void KRPresetManager::handleUnitListDrop()
 {
     mQueue.clear();
@@ -202,13 +217,7 @@ void KRPresetManager::handleUnitListDrop()
         }
         else
         {
-            const auto answer = runAlert ("Duplicate presets",
-                                          "This operation will replace some existing preset(s) on your Corvane device. "
-                                          "Do you want to proceed?", 1);
-            mUnitList.mTargetRows.clear();
-            mUnitList.repaint();
-
-            if (answer != 0)
+            if (! askToReplace ("Duplicate presets"))
                 return;
 
             mSavedRows = mUnitList.getSelectedElements();
@@ -216,8 +225,7 @@ void KRPresetManager::handleUnitListDrop()
 
             // A copy that would run past the last slot is refused like too many files.
             if (mQueue.isEmpty() && ! mSavedRows.isEmpty())
-                runAlert ("Warning", "This operation is not permitted!\nYou can store up to " + juce::String (numSlots)
-                                         + " presets in your Corvane device.", 0);
+                refuseTooMany();
         }
     }
     else
@@ -226,8 +234,7 @@ void KRPresetManager::handleUnitListDrop()
 
         if (n > numSlots || (n > 0 && n > numSlots - target))
         {
-            runAlert ("Warning", "This operation is not permitted!\nYou can store up to " + juce::String (numSlots)
-                                     + " presets in your Corvane device.", 0);
+            refuseTooMany();
             mUnitList.mInsertMode = false;
             mUnitList.deselectAllRows();
             mUnitList.mTargetRows.clear();
@@ -237,13 +244,7 @@ void KRPresetManager::handleUnitListDrop()
 
         if (n > 0)
         {
-            const auto answer = runAlert ("Replace impulse",
-                                          "This operation will replace some existing preset(s) on your Corvane device. "
-                                          "Do you want to proceed?", 1);
-            mUnitList.mTargetRows.clear();
-            mUnitList.repaint();
-
-            if (answer != 0)
+            if (! askToReplace ("Replace impulse"))
                 return;
 
             juce::Array<juce::File> files;

@@ -27,6 +27,7 @@ namespace
         {
             screen.reset();
             DialogRunner::clearScript();
+            ControllerFixture::TearDown();
         }
 
         juce::File folder;
