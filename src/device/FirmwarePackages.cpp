@@ -1,5 +1,7 @@
 #include "device/FirmwarePackages.h"
 
+#include "usb/ReportCodec.h"
+
 namespace
 {
     void keepNewer (std::optional<FirmwareVersion>& kept, FirmwareVersion candidate)
@@ -25,25 +27,15 @@ namespace
         return FirmwareVersion { header[4], header[5] };
     }
 
-    /** "<prefix><major>_<minor>" with both numbers in decimal. */
+    /** "<prefix><major>_<minor>": each number its leading digits, 0 when there are none. */
     std::optional<FirmwareVersion> parsePairName (const juce::String& baseName, const juce::String& prefix)
     {
         if (prefix.isEmpty() || ! baseName.startsWith (prefix))
             return std::nullopt;
 
-        const auto rest = baseName.substring (prefix.length());
-        const auto split = rest.lastIndexOfChar ('_');
-
-        if (split <= 0)
-            return std::nullopt;
-
-        const auto majorText = rest.substring (0, split);
-        const auto minorText = rest.substring (split + 1);
-
-        if (! majorText.containsOnly ("0123456789") || minorText.isEmpty() || ! minorText.containsOnly ("0123456789"))
-            return std::nullopt;
-
-        return FirmwareVersion { majorText.getIntValue(), minorText.getIntValue() };
+        FirmwareVersion version;
+        ReportCodec::Transfer::versionFromName (baseName.toStdString(), prefix.toStdString(), version.major, version.minor);
+        return version;
     }
 }
 

@@ -135,6 +135,8 @@ public:
     void sendParameter (int number, int value);
     /** KR-404-family send of one instance's parameter. */
     void sendParameter (int number, int instance, float value);
+    /** Tells the user, once each, of transfers the unit refused or that the link cut off. */
+    void publishTransferEnds();
 
     // Application shell services
     /** The unit's cabinets against its family's factory list: 0 none of them, 1 some

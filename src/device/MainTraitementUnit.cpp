@@ -71,6 +71,8 @@ void MainTraitement::timerCallback (int timerID)
 
     if (timerID == watchdogTimerId)
     {
+        publishTransferEnds();
+
         if (mReconnectRequested.load() != 0)
             restartLink();
         else if (bothConnected())

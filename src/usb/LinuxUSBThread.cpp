@@ -100,6 +100,7 @@ void LinuxUSBThread::run()
         }
 
         setConnected (false);
+        interruptTransfer();
         setDevice (nullptr);
     }
 }

@@ -174,4 +174,71 @@ namespace ReportCodec
     /** Stores a piece into a record: bytes past the record's end are dropped,
         and a piece 0 starting with 0 or 255 marks the slot empty (zeros). */
     void storeSlotPiece (const SlotPiece& piece, uint8_t* record, int recordLength);
+
+    //==============================================================================
+    // Transfers of images (firmware, cabinets, user impulses)
+
+    namespace Transfer
+    {
+        constexpr int firstFirmwareImage = 1;
+        constexpr int secondFirmwareImage = 2;
+        constexpr int firmwarePackage = 4;
+        constexpr int cabinet = 5;
+        constexpr int userImpulse = 6;
+
+        constexpr int pieceBytes = 60;
+        constexpr int nameChars = 10;
+        constexpr int headerChunkBytes = 61;
+        constexpr int firstHeaderChunkBytes = 55;
+
+        /** Bytes at the start of the image that travel in the header step: 0, 19, 216 or 95;
+            -1 for a kind that is not a transfer. */
+        int headerLength (int kind) noexcept;
+
+        /** Header reports of the kind: the header, then its continuations. */
+        int headerReportCount (int kind) noexcept;
+
+        /** Data pieces of an image of that size: the bytes behind the header in 60-byte pieces. */
+        int pieceCount (int kind, int size) noexcept;
+
+        bool isFirmwareImage (int kind) noexcept;
+
+        /** The version in a firmware file name: after the prefix up to the last "_",
+            and after the last "_"; leading digits each, 0 when there are none. */
+        void versionFromName (const std::string& name, const std::string& prefix, int& major, int& minor);
+    }
+
+    struct TransferRequest
+    {
+        int kind = 0;
+        int size = 0;
+        int destinationA = 0;
+        int destinationB = 0;
+        std::string name;
+    };
+
+    /** Header report n of a transfer (0 the header, then the continuations of kinds 5 and 6).
+        The image is the whole image; productType picks the firmware header's layout. */
+    void encodeTransferHeader (Report& r, const TransferRequest& request, const uint8_t* image, int piece, int productType);
+    /** Data piece i; kinds 4-6 pad a short last piece with zeros. */
+    void encodeTransferData (Report& r, const TransferRequest& request, const uint8_t* image, int piece);
+    void encodeTransferEnd (Report& r);
+
+    /** What the unit reads from a header report. For a continuation, bytes holds the
+        image bytes it carries; for a first header of kinds 4-6, image bytes 0..; for
+        firmware images, the name's characters and the model 6 version. */
+    struct TransferHeader
+    {
+        bool continuation = false;
+        int piece = 0;
+        TransferRequest request;
+        int firmwareMajor = 0;
+        int firmwareMinor = 0;
+        const uint8_t* bytes = nullptr;
+        int count = 0;
+    };
+
+    TransferHeader decodeTransferHeader (const Report& r, int productType);
+    /** The 60 bytes of a data piece. */
+    const uint8_t* transferData (const Report& r) noexcept;
 }

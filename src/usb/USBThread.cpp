@@ -261,6 +261,7 @@ void USBThread::resetRequests()
 
 void USBThread::clearTransferState()
 {
+    interruptTransfer();
     transferWaiting = false;
     transferSendNext = false;
     transferStart = false;
@@ -345,6 +346,8 @@ void USBThread::runPass()
 
         sendSlotRequest();
     }
+
+    runTransferStep (controller->mProductType.load());
 }
 
 void USBThread::sendCommands()

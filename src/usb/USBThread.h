@@ -7,7 +7,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 /** The host-to-unit half of the link. Other threads leave requests in its
     mailboxes (the newest request of a kind wins); the thread opens the unit and
@@ -72,6 +75,48 @@ public:
     bool isPresetNamePending();
     bool isPresetBlockPending();
 
+    //==============================================================================
+    // Transfers of images (firmware, cabinets, user impulses)
+
+    /** How a transfer ended. */
+    enum class TransferEnd { none, closed, refused, interrupted };
+
+    /** A transfer as the writer ran it, and its end. */
+    struct TransferRecord
+    {
+        int id = 0;
+        int kind = 0;
+        int size = 0;
+        int destinationA = 0;
+        int destinationB = 0;
+        juce::String name;
+        TransferEnd end = TransferEnd::none;
+    };
+
+    /** Transfers size bytes of the image. The writer keeps its own copy, so the
+        caller's buffer may go at once. False when not taken: the link is down, a
+        step waits for the unit, or the kind or size is not a transfer's. */
+    bool startTransfer (int kind, const void* data, int size, int destinationA, int destinationB, const juce::String& name);
+    /** As startTransfer, from the first size bytes of the block. */
+    bool startBlockTransfer (int kind, const juce::MemoryBlock& block, int size, int destinationA, int destinationB, const juce::String& name);
+
+    /** The unit closed (event 13) or refused (event 113) the running transfer. A request
+        stored after its end report is kept. */
+    void endTransfer (TransferEnd end);
+
+    /** The identity of the last request taken; the ended transfers carry it (TransferEvents). */
+    int getLastTransferId() const;
+
+    /** True from a request until its transfer has ended. */
+    bool isTransferBusy() const { return transferBusy.load(); }
+
+    /** The running transfer, if any. */
+    std::optional<TransferRecord> getRunningTransfer() const;
+
+    /** Tests: how long a step may hear nothing before the transfer ends as interrupted,
+        and how long a request waits for the unit to close the transfer before it. */
+    void setTransferTimingForTests (int silenceMs, int closeWaitMs);
+
     /** Block length of the family in use: 35 Vanta, 39 KR-404. */
     int getBlockLength() const { return blockLength.load(); }
 
@@ -96,6 +141,9 @@ protected:
     /** Writes one report to the unit; false when the write failed. */
     virtual bool writeReport (const ReportCodec::Report& report) = 0;
 
+    /** The link is gone: the running transfer ends as interrupted, a stored one is dropped. */
+    void interruptTransfer();
+
     /** Fills the mirror and queues the handshake of the family once the unit is open. */
     void beginLink (int productType);
 
@@ -108,6 +156,35 @@ private:
     void sendPresetName();
     void sendPresetBlock();
     void sendSlotRequest();
+
+    // Transfers (the pass's last step)
+    struct TransferImage
+    {
+        TransferRecord record;
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
+    };
+
+    enum class TransferPhase { header, data, done };
+
+    struct RunningTransfer
+    {
+        TransferImage image;
+        TransferPhase phase = TransferPhase::header;
+        int next = 0;
+        int count = 0;
+        juce::int64 stepSentAt = 0;
+        juce::int64 endSentAt = 0;
+    };
+
+    bool storeTransfer (int kind, const uint8_t* data, int size, int destinationA, int destinationB, const juce::String& name);
+    void runTransferStep (int productType);
+    bool startPendingTransfer (int productType, juce::int64 now);
+    void sendTransferHeader (int productType);
+    void sendTransferData (int productType);
+    bool sendTransferPiece();
+    void sendTransferEnd();
+    void finishTransfer (int id, TransferEnd end);
+    ReportCodec::TransferRequest requestOf (const TransferRecord& record) const;
 
     struct CommandSlot
     {
@@ -144,6 +221,16 @@ private:
     std::atomic<bool> multiBytePending { false };
     std::atomic<float> progress { 0.0f };
     std::chrono::steady_clock::time_point nextParameterSend {}; // pass thread only
+
+    mutable std::mutex transferLock; // guards the stored request and the running record
+    std::optional<TransferImage> storedTransfer;
+    std::optional<TransferRecord> runningRecord;
+    std::atomic<int> runningTransferId { 0 };
+    std::atomic<bool> transferStepSent { false }; // a step waits: no request is taken
+    int lastTransferId = 0;
+    RunningTransfer running; // pass thread only
+    std::atomic<int> transferSilenceMs { 5000 };
+    std::atomic<int> transferCloseWaitMs { 1000 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBThread)
 };

@@ -471,7 +471,7 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
     {
         case Event::operationFinished:
             if (writer != nullptr)
-                writer->clearTransferState();
+                writer->endTransfer (USBThread::TransferEnd::closed);
 
             broadcastAction ("CommandFinOperation");
             operationFinished = true;
@@ -533,7 +533,10 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
                 controller->mLastAckTime = nowMs();
 
             if (writer != nullptr && writer->transferWaiting.exchange (false))
+            {
                 writer->transferSendNext = true;
+                writer->notify(); // the next step goes at once, not at the writer's next pass
+            }
 
             if (kr && writer != nullptr)
             {
@@ -546,7 +549,7 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
 
         case Event::transferAborted:
             if (writer != nullptr)
-                writer->clearTransferState();
+                writer->endTransfer (USBThread::TransferEnd::refused);
             return;
 
         default:

@@ -53,6 +53,7 @@ TEST_F (FirmwareFolder, NewestCompletePackageOfTheModel)
     addPair ("Corvane_KR404_v2_40");
     addPair ("Corvane_Orrel_v4_1");
     addPair ("Corvane_KR404_vX_1");
+    addPair ("Corvane_Orrel_v4_2rc");   // leading digits: 4.2
     addKfu ("a.kfu", 3, 2, 9);
     addKfu ("b.kfu", 3, 3, 12);
     addKfu ("c.kfu", 3, 3, 4);
@@ -61,7 +62,7 @@ TEST_F (FirmwareFolder, NewestCompletePackageOfTheModel)
 
     struct Case { int productType; int major; int minor; };
 
-    for (auto c : { Case { 1, 3, 5 }, Case { 6, 4, 1 }, Case { 3, 3, 12 }, Case { 4, 5, 0 } })
+    for (auto c : { Case { 1, 3, 5 }, Case { 6, 4, 2 }, Case { 3, 3, 12 }, Case { 4, 5, 0 } })
     {
         const auto newest = FirmwarePackages::findNewest (folder, c.productType);
         ASSERT_TRUE (newest.has_value()) << "model " << c.productType;

@@ -157,7 +157,7 @@ TEST (CabinetPackageTest, UnpackingWritesSiblingsAndRewritesThePackage)
 
         if (juce::String (c.expectedLog).isNotEmpty())
         {
-            EXPECT_TRUE (log.contains (c.expectedLog)) << log.getLines().joinIntoString ("\n");
+            EXPECT_TRUE (log.containsLine (c.expectedLog)) << log.lines().joinIntoString ("\n");
         }
 
         EXPECT_EQ (folderNames (folder).joinIntoString ("|"), juce::String (c.expectedFiles));
@@ -243,7 +243,7 @@ TEST (CabinetPackageTest, UnreadablePackagesFailWithTheirCode)
         juce::String reason;
 
         EXPECT_FALSE (unpackCabinetPackage (package, false, checksum, {}, &reason));
-        EXPECT_TRUE (log.contains (c.log)) << log.getLines().joinIntoString ("\n");
+        EXPECT_TRUE (log.containsLine (c.log)) << log.lines().joinIntoString ("\n");
         EXPECT_EQ (reason, juce::String (c.log));
         EXPECT_EQ (package.existsAsFile(), c.kept);
     }
@@ -416,7 +416,7 @@ TEST (CabinetPackageTest, PreviewPackages)
 
         if (juce::String (c.log).isNotEmpty())
         {
-            EXPECT_TRUE (log.contains (c.log)) << log.getLines().joinIntoString ("\n");
+            EXPECT_TRUE (log.containsLine (c.log)) << log.lines().joinIntoString ("\n");
         }
 
         if (c.recordName == nullptr)

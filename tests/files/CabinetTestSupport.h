@@ -1,35 +1,10 @@
 #pragma once
 
 #include "files/CabinetPackage.h"
+#include "support/LogCapture.h"
 
 #include <juce_core/juce_core.h>
 
-/** Collects the log lines written while it lives. */
-class LogCapture : public juce::Logger
-{
-public:
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock sl (lock);
-        lines.add (message);
-    }
-
-    juce::StringArray getLines() const
-    {
-        const juce::ScopedLock sl (lock);
-        return lines;
-    }
-
-    bool contains (const juce::String& line) const { return getLines().contains (line); }
-
-private:
-    juce::Logger* previous;
-    juce::CriticalSection lock;
-    juce::StringArray lines;
-};
 
 namespace CabinetTestFiles
 {

@@ -327,7 +327,7 @@ TEST_F (FilterThreadTest, FavouritesAreMarkedFilteredAndToggled)
     CabinetInfo outside = alpha;
     outside.position = 1000;
     thread.toggleFavourite (outside);
-    EXPECT_TRUE (log.contains ("FilterThread Err 05 Arg = 1000"));
+    EXPECT_TRUE (log.containsLine ("FilterThread Err 05 Arg = 1000"));
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
 #include "support/TestDataDir.h"
 #include "device/AppState.h"
 #include "device/FileNames.h"
@@ -12,50 +13,6 @@
 
 #include <mutex>
 
-/** Records log lines for as long as it lives (installed as JUCE's current logger). */
-class LogCapture : public juce::Logger
-{
-public:
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-    juce::StringArray lines() const
-    {
-        const std::lock_guard<std::mutex> g (lock);
-        return recorded;
-    }
-
-    bool contains (const juce::String& text) const
-    {
-        for (const auto& line : lines())
-            if (line.contains (text))
-                return true;
-
-        return false;
-    }
-
-    int count (const juce::String& text) const
-    {
-        int n = 0;
-
-        for (const auto& line : lines())
-            n += line.contains (text) ? 1 : 0;
-
-        return n;
-    }
-
-protected:
-    void logMessage (const juce::String& message) override
-    {
-        const std::lock_guard<std::mutex> g (lock);
-        recorded.add (message);
-    }
-
-private:
-    juce::Logger* previous = nullptr;
-    mutable std::mutex lock;
-    juce::StringArray recorded;
-};
 
 /** The web stand-in on a private copy of the fixtures folder, with a short time-out. */
 class StandInFixture : public ::testing::Test
@@ -66,6 +23,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (TestDataDir::fixture ("web").copyDirectoryTo (webRoot()));
+        // Folders the tests fill themselves: git keeps no empty folder.
+        ASSERT_TRUE (webRoot().getChildFile ("veldmark_data/rmp/vkcab").createDirectory());
+        ASSERT_TRUE (webRoot().getChildFile ("veldmark_data/cabinets_info").createDirectory());
         standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
         ASSERT_TRUE (standIn->start());
         WebRequest::setTimeoutMs (testTimeoutMs);

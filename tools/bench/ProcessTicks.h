@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-/** CPU ticks of every thread of this process except the simulated unit's. */
-inline long programTicks()
+/** CPU ticks (user + system) of this process's threads whose name the filter accepts. */
+inline long threadTicks (const std::function<bool (const std::string&)>& counts)
 {
     long total = 0;
     DIR* dir = opendir ("/proc/self/task");
@@ -24,7 +25,7 @@ inline long programTicks()
         std::string name;
         std::getline (std::ifstream (base + "/comm"), name);
 
-        if (name == "simunit")
+        if (! counts (name))
             continue;
 
         std::string stat;
@@ -57,4 +58,10 @@ inline long programTicks()
 
     closedir (dir);
     return total;
+}
+
+/** CPU ticks of every thread of this process except the simulated unit's. */
+inline long programTicks()
+{
+    return threadTicks ([] (const std::string& name) { return name != "simunit"; });
 }

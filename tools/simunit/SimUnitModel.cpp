@@ -185,8 +185,14 @@ std::vector<Report> SimUnitModel::handle (const Report& report)
             handleCommand (report, out);
             break;
 
+        case Type::transferHeader:
+        case Type::transferData:
+        case Type::transferEnd:
+            handleTransfer (report, out);
+            break;
+
         default:
-            break; // transfers are logged by the server and answered nowhere yet
+            break;
     }
 
     return out;
@@ -209,12 +215,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
     {
         case Command::linkOpen:
         {
-            DeviceInfo info;
-            info.linkMode = settings.linkMode;
-            info.version = { 1, 0, (uint8_t) settings.firmwareMajor, (uint8_t) settings.firmwareMinor };
-            info.model = productType();
-            info.extraByte = 7;
-            encodeDeviceInfo (r, info);
+            encodeOwnDeviceInfo (r);
             emit (out, r);
             break;
         }
@@ -322,7 +323,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::cabinetMove:
-            moveCabinet (args[2], args[0], args[1]);
+            moveCabinet (args[2], args[0], args[1]); // from, to, list
             finishOperation();
             break;
 
@@ -334,9 +335,32 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             storeMode = args[0];
             break;
 
+        case Command::operationDone:
+            finishOperation();
+            break;
+
+        case Command::firmwareUpdate:
+        {
+            // Restarts into the update mode, where only firmware is taken.
+            settings.linkMode = 1;
+            encodeOwnDeviceInfo (r);
+            emit (out, r);
+            break;
+        }
+
         default:
             break; // the other commands change nothing the program can see
     }
+}
+
+void SimUnitModel::encodeOwnDeviceInfo (Report& r) const
+{
+    DeviceInfo info;
+    info.linkMode = settings.linkMode;
+    info.version = { 1, 0, (uint8_t) settings.firmwareMajor, (uint8_t) settings.firmwareMinor };
+    info.model = productType();
+    info.extraByte = 7;
+    encodeDeviceInfo (r, info);
 }
 
 void SimUnitModel::sendList (int kind, std::vector<Report>& out)

@@ -3,6 +3,8 @@
 #include "usb/ReportCodec.h"
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,27 @@ public:
         std::string name;        // string 4; empty: none
         int usedCabinets = 3;    // slots holding a cabinet, from slot 0
         int usedUserSlots = 2;   // per bank
+        int busyEveryPieces = 0; // KR-404 streams: 121 after every N pieces (0: never)
+        int busyPauseMs = 5;     // then 112 after this pause
+        int streamEndWaitMs = 50; // a KR-404 stream whose end report does not follow gets 112 after this
+    };
+
+    /** Faults a transfer can meet. Pieces count from 0. */
+    struct TransferFault
+    {
+        enum class Kind { none, vanishAtPiece, silentAtPiece, refuseHeader, refuseAtPiece };
+        Kind kind = Kind::none;
+        int piece = 0;
+    };
+
+    /** The last image that landed, byte for byte. */
+    struct LandedImage
+    {
+        int kind = 0;
+        int destinationA = 0;
+        int destinationB = 0;
+        std::string name;
+        std::vector<uint8_t> bytes;
     };
 
     static constexpr int numParameters = 256;
@@ -70,7 +93,26 @@ public:
     /** The slot that stands for the current values: 100 on the KR-404 family, 128 on the Vanta family. */
     int workingPresetSlot() const;
 
-        /** Acknowledgements coalesce: one acknowledgement settles everything sent before it. */
+
+    // Transfers
+    TransferFault transferFault;
+    LandedImage landed;
+    int landedCount = 0;
+    int refusals = 0;
+    int endReports = 0;
+    std::string auditionName;
+    bool vanishRequested = false;  // the server closes every connection
+    bool silenceRequested = false; // the server stops sending
+
+    /** Slots from 0 hold the family's factory cabinets in order but the last `missing`;
+        a cabinet named "FOREIGN" stands at foreignSlot (none when negative). */
+    void fillFactoryCabinets (int missing, int foreignSlot);
+
+    /** Answers that fall due with time (a busy pause, a stream without its end). */
+    std::vector<ReportCodec::Report> tick (std::chrono::steady_clock::time_point now);
+    std::optional<std::chrono::steady_clock::time_point> nextDeadline() const { return resumeAt; }
+
+    /** Acknowledgements coalesce: one acknowledgement settles everything sent before it. */
     int unacknowledged = 0;
     int acknowledgements = 0;
 
@@ -97,7 +139,34 @@ private:
     void answerPresetRequest (int slot, std::vector<ReportCodec::Report>& out);
     void storeWorkingPreset (int slot, std::vector<ReportCodec::Report>& out);
 
+    void encodeOwnDeviceInfo (ReportCodec::Report& r) const;
+    void handleTransfer (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);
+    void transferHeader (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);
+    void transferPiece (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);
+    void transferEnd (std::vector<ReportCodec::Report>& out);
+    bool transferFits (const ReportCodec::TransferRequest& request) const;
+    bool imageSumsValid() const;
+    void land (std::vector<ReportCodec::Report>& out);
+    void refuse (std::vector<ReportCodec::Report>& out);
+    void event (std::vector<ReportCodec::Report>& out, int code, int value = 0);
+    bool streams() const;
+
     Settings settings;
     int pendingBlockSlot = -1;
     std::string pendingCabinetName; // Vanta family: the cabinet name of the next block
+
+
+    struct Incoming
+    {
+        bool active = false;
+        ReportCodec::TransferRequest request;
+        std::vector<uint8_t> image;
+        int headerReports = 0;
+        int pieces = 0;
+        int pieceCount = 0;
+        int lastProgress = -1;
+    };
+
+    Incoming incoming;
+    std::optional<std::chrono::steady_clock::time_point> resumeAt;
 };

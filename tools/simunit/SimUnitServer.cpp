@@ -1,9 +1,11 @@
 #include "SimUnitServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@ namespace
 {
     constexpr int pollPeriodMs = 10;
     constexpr int listenBacklog = 8;
+    constexpr size_t intakeBytes = 8 * ReportCodec::reportSize;
 }
 
 SimUnitServer::SimUnitServer (SimUnitModel::Settings settings, std::string path)
@@ -227,38 +230,90 @@ bool SimUnitServer::readFrom (size_t index)
     if (got > 0)
         c.pending.insert (c.pending.end(), buffer, buffer + got);
 
-    while (c.pending.size() >= (size_t) ReportCodec::reportSize)
+    return true;
+}
+
+bool SimUnitServer::hasWholeReport() const
+{
+    for (const auto& c : connections)
+        if (c.pending.size() >= (size_t) ReportCodec::reportSize)
+            return true;
+
+    return false;
+}
+
+void SimUnitServer::takeDueReports()
+{
+    // One report per frame, as the unit's USB endpoint takes them; with no frame, all at once.
+    while (hasWholeReport())
     {
-        ReportCodec::Report report {};
-        std::copy_n (c.pending.begin(), ReportCodec::reportSize, report.begin());
-        c.pending.erase (c.pending.begin(), c.pending.begin() + ReportCodec::reportSize);
+        const int period = framePeriodUs.load();
+        const auto now = std::chrono::steady_clock::now();
 
-        if (reportObserver)
-            reportObserver (report);
+        if (period > 0 && now < nextFrame)
+            return;
 
+        // Frames keep a fixed grid: the next report goes at the first boundary after this one.
+        if (period > 0)
         {
-            const std::lock_guard<std::mutex> guard (logLock);
-            log.push_back (report);
+            const auto step = std::chrono::microseconds (period);
+            nextFrame += step;
+
+            if (nextFrame <= now)
+                nextFrame += step * ((now - nextFrame) / step + 1);
         }
 
-        if (vanishCountdown.load() > 0 && --vanishCountdown == 0)
+        for (size_t index = 0; index < connections.size(); ++index)
         {
-            closeAll();
-            return true;
+            auto& c = connections[index];
+
+            if (c.pending.size() < (size_t) ReportCodec::reportSize)
+                continue;
+
+            ReportCodec::Report report {};
+            std::copy_n (c.pending.begin(), ReportCodec::reportSize, report.begin());
+            c.pending.erase (c.pending.begin(), c.pending.begin() + ReportCodec::reportSize);
+
+            if (reportObserver)
+                reportObserver (report);
+
+            {
+                const std::lock_guard<std::mutex> guard (logLock);
+                log.push_back (report);
+            }
+
+            if (vanishCountdown.load() > 0 && --vanishCountdown == 0)
+            {
+                closeAll();
+                return;
+            }
+
+            broadcast (model.handle (report));
+            applyModelFaults();
+            break;
         }
+    }
+}
 
-        broadcast (model.handle (report));
-
-        if (index >= connections.size())
-            return true;
+void SimUnitServer::applyModelFaults()
+{
+    if (model.silenceRequested)
+    {
+        model.silenceRequested = false;
+        silent = true;
     }
 
-    return true;
+    if (model.vanishRequested)
+    {
+        model.vanishRequested = false;
+        closeAll();
+    }
 }
 
 void SimUnitServer::serviceLoop()
 {
     pthread_setname_np (pthread_self(), "simunit");
+    ::prctl (PR_SET_TIMERSLACK, 1UL); // frame boundaries to the microsecond
 
     while (running)
     {
@@ -270,8 +325,9 @@ void SimUnitServer::serviceLoop()
             if (listenFd >= 0)
                 fds.push_back ({ listenFd, POLLIN, 0 });
 
+            // A full intake stops reading, so the host's writes wait for the unit as on USB.
             for (const auto& c : connections)
-                fds.push_back ({ c.fd, POLLIN, 0 });
+                fds.push_back ({ c.fd, (short) (c.pending.size() < intakeBytes ? POLLIN : 0), 0 });
         }
 
         if (fds.empty())
@@ -280,9 +336,25 @@ void SimUnitServer::serviceLoop()
             continue;
         }
 
-        ::poll (fds.data(), fds.size(), pollPeriodMs);
+        // Wake for the next frame when reports wait, and for the model's next deadline.
+        auto wakeAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (pollPeriodMs);
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (const auto deadline = model.nextDeadline())
+                wakeAt = std::min (wakeAt, *deadline);
+
+            if (hasWholeReport())
+                wakeAt = std::min (wakeAt, nextFrame);
+        }
+
+        const auto wait = std::max<long long> (0, std::chrono::duration_cast<std::chrono::nanoseconds> (wakeAt - std::chrono::steady_clock::now()).count());
+        const timespec timeout { (time_t) (wait / 1000000000), (long) (wait % 1000000000) };
+        ::ppoll (fds.data(), fds.size(), &timeout, nullptr);
 
         const std::lock_guard<std::mutex> guard (lock);
+        broadcast (model.tick (std::chrono::steady_clock::now()));
 
         for (const auto& p : fds)
         {
@@ -310,6 +382,7 @@ void SimUnitServer::serviceLoop()
             }
         }
 
+        takeDueReports();
         const auto now = std::chrono::steady_clock::now();
 
         if (! connections.empty() && now - lastHeartbeat >= std::chrono::milliseconds (heartbeatPeriodMs.load()))

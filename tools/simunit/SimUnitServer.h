@@ -50,6 +50,10 @@ public:
 
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
 
+    /** The unit takes one host report per frame of this length (1000 as a USB frame, the
+        program's default; 0, the default in-process: at once). */
+    void setFramePeriodMicroseconds (int period) { framePeriodUs = period; }
+
     /** A knob turned on the unit: the model takes the value and the unit reports it unasked. */
     void changeParameterFromUnit (int number, int value);
     /** Meters that move: a status report every period (0: none, the default). */
@@ -64,6 +68,9 @@ private:
     bool readFrom (size_t index);
     void broadcast (const std::vector<ReportCodec::Report>& reports);
     void closeAll();
+    bool hasWholeReport() const;
+    void takeDueReports();
+    void applyModelFaults();
     std::string descriptorFrame() const;
 
     struct Connection
@@ -84,6 +91,8 @@ private:
     std::atomic<bool> silent { false };
     std::atomic<int> vanishCountdown { 0 };
     std::atomic<int> heartbeatPeriodMs { 1000 };
+    std::atomic<int> framePeriodUs { 0 };
+    std::chrono::steady_clock::time_point nextFrame;
     std::chrono::steady_clock::time_point lastHeartbeat;
     std::atomic<int> meterPeriodMs { 0 };
     std::chrono::steady_clock::time_point lastMeters;

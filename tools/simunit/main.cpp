@@ -16,7 +16,9 @@ namespace
     {
         std::fprintf (stderr,
                       "usage: corvane-simunit --model kr404|orrel|vanta|dxr --socket PATH\n"
-                      "       [--serial S] [--name N] [--link-mode 1|2] [--firmware MAJOR.MINOR]\n");
+                      "       [--serial S] [--name N] [--link-mode 1|2] [--firmware MAJOR.MINOR]\n"
+                      "       [--frame-us MICROSECONDS] [--busy-every PIECES] [--vanish-at-piece N]\n"
+                      "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S]\n");
         return 2;
     }
 }
@@ -25,6 +27,11 @@ int main (int argc, char** argv)
 {
     SimUnitModel::Settings settings;
     std::string socketPath;
+    int framePeriodUs = 1000;
+    int vanishAtPiece = -1;
+    bool factoryCabinets = false;
+    int missingFactory = 0;
+    int foreignSlot = -1;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -40,6 +47,12 @@ int main (int argc, char** argv)
         else if (arg == "--serial" && hasValue)    settings.serial = argv[++i];
         else if (arg == "--name" && hasValue)      settings.name = argv[++i];
         else if (arg == "--link-mode" && hasValue) settings.linkMode = std::atoi (argv[++i]);
+        else if (arg == "--frame-us" && hasValue)  framePeriodUs = std::atoi (argv[++i]);
+        else if (arg == "--busy-every" && hasValue) settings.busyEveryPieces = std::atoi (argv[++i]);
+        else if (arg == "--vanish-at-piece" && hasValue) vanishAtPiece = std::atoi (argv[++i]);
+        else if (arg == "--factory-cabinets")       factoryCabinets = true;
+        else if (arg == "--missing-factory" && hasValue) missingFactory = std::atoi (argv[++i]);
+        else if (arg == "--foreign-slot" && hasValue) foreignSlot = std::atoi (argv[++i]);
         else if (arg == "--firmware" && hasValue)
         {
             const std::string version = argv[++i];
@@ -57,6 +70,14 @@ int main (int argc, char** argv)
         return usage();
 
     SimUnitServer server (settings, socketPath);
+    server.setFramePeriodMicroseconds (framePeriodUs);
+
+    // The family's factory cabinets in their slots, the last ones missing, a foreign one among them.
+    if (factoryCabinets)
+        server.withModel ([&] (SimUnitModel& model) { model.fillFactoryCabinets (missingFactory, foreignSlot); });
+
+    if (vanishAtPiece >= 0)
+        server.withModel ([vanishAtPiece] (SimUnitModel& model) { model.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, vanishAtPiece }; });
 
     if (! server.start())
     {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "usb/USBThread.h"
+
+#include <optional>
+#include <vector>
+
+/** The ends of transfers, as the writers post them (any thread). A writer may be
+    replaced while its transfer runs, so the ends live here rather than in it. */
+namespace TransferEvents
+{
+    void post (const USBThread::TransferRecord& ended);
+
+    /** Every end posted since the last call, oldest first. */
+    std::vector<USBThread::TransferRecord> takeAll();
+
+    /** The end of the transfer with that identity, when it has ended. */
+    std::optional<USBThread::TransferRecord> find (int id);
+
+    /** The last end posted, when there is one. */
+    std::optional<USBThread::TransferRecord> last();
+
+    void clear();
+}
