@@ -4,7 +4,7 @@
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/KRImpulseManager.h"
-#include "screens/KRPresetManager.h"
+#include "screens/kr/KRPresetManager.h"
 #include "screens/KRVendoryComponent.h"
 #include "screens/SetupComponent.h"
 #include "screens/VantaArcadeComponent.h"

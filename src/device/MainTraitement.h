@@ -294,6 +294,9 @@ public:
     uint8_t mShowWelcomeVendory = 1;
     uint8_t mShowConvertPreset = 1;
     float mGuiSize = 0.5f;
+    // Each manager's welcome window is shown once per run at most.
+    uint8_t mWelcomeMemoryManagerShown = 0;
+    uint8_t mWelcomePresetManagerShown = 0;
     int mUsbSendMaxPacket = -1;
     int mUsbSendDelay = -1;
     juce::File mFactoryImpulseFolder;

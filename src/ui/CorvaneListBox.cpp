@@ -72,15 +72,15 @@ void CorvaneListBox::removeListener (Listener* listener)
 
 int CorvaneListBox::getRowKind (int row) const
 {
-    return juce::isPositiveAndBelow (row, mRows.size()) ? mRows.getReference (row).mKind : -1;
+    return juce::isPositiveAndBelow (row, mRows.size()) ? mRows.getReference (row).kind : -1;
 }
 
-juce::Array<ListBoxItem> CorvaneListBox::getSelectedElements() const
+ListItemArray CorvaneListBox::getSelectedElements() const
 {
-    juce::Array<ListBoxItem> result;
+    ListItemArray result;
 
     for (int i = 0; i < mRows.size(); ++i)
-        if (isRowSelected (i) && mRows.getReference (i).mKind != ListBoxItem::kindSectionHeader)
+        if (isRowSelected (i) && mRows.getReference (i).kind != ListBoxItem::kindSectionHeader)
             result.add (mRows.getReference (i));
 
     return result;
@@ -126,14 +126,14 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
     }
 
     g.setFont ((float) height * fontHeightRatio);
-    const auto name = item.mName.trim();
+    const auto name = item.name.trim();
 
     if (mNumberedSlots)
     {
         g.setColour (lineColour);
         g.drawHorizontalLine (0, 0.0f, listWidth);
 
-        if (item.mKind == ListBoxItem::kindSectionHeader)
+        if (item.kind == ListBoxItem::kindSectionHeader)
         {
             g.setColour (juce::Colours::black);
             g.setFont (g.getCurrentFont().boldened());
@@ -146,19 +146,19 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
             g.drawText (juce::String (row + 1), 3, 0, (int) ((float) height * 1.2f), height,
                         juce::Justification::centredRight, true);
 
-            if (item.mKind == ListBoxItem::kindUnitPreset)
+            if (item.kind == ListBoxItem::kindUnitPreset)
             {
                 g.drawText (name, 2 * height, 0, width, height, juce::Justification::centredLeft, true);
 
-                if (juce::isPositiveAndBelow (item.mFlag, (int) std::size (presetTypeNames)))
+                if (juce::isPositiveAndBelow (item.iconIndex, (int) std::size (presetTypeNames)))
                 {
                     g.setColour (lineColour);
-                    g.drawText (presetTypeNames[item.mFlag], juce::roundToInt (0.65f * (float) width), 0,
+                    g.drawText (presetTypeNames[item.iconIndex], juce::roundToInt (0.65f * (float) width), 0,
                                 juce::roundToInt (0.35f * (float) width), height, juce::Justification::centred,
                                 true);
                 }
             }
-            else if (item.mKind == ListBoxItem::kindNameOnly)
+            else if (item.kind == ListBoxItem::kindNameOnly)
             {
                 g.drawText (name, 2 * height, 0, width, height, juce::Justification::centredLeft, true);
             }
@@ -166,9 +166,9 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
             {
                 g.drawText (name, 2 * height, 0, width / 2, height, juce::Justification::centredLeft, true);
                 g.setColour (lineColour);
-                g.drawText (item.mText2, (int) (0.6f * (float) width), 0, (int) (0.25f * (float) width), height,
+                g.drawText (item.category, (int) (0.6f * (float) width), 0, (int) (0.25f * (float) width), height,
                             juce::Justification::centredLeft, true);
-                g.drawText (item.mText3, (int) (0.85f * (float) width), 0, (int) (0.15f * (float) width), height,
+                g.drawText (item.sizeName, (int) (0.85f * (float) width), 0, (int) (0.15f * (float) width), height,
                             juce::Justification::centredLeft, true);
             }
         }
@@ -182,7 +182,7 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
         return;
     }
 
-    if (item.mState == 1)
+    if (item.presentOnDevice == 1)
         g.setColour (lineColour);
 
     const auto column2 = width / 2 + (mInfoButtons ? 50 : 80);
@@ -190,9 +190,9 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
     g.drawText (name, 5, 0, width / 2, height, juce::Justification::centredLeft, true);
     // The second column ends where the third begins: a wide rate ("44.1 kHz") is narrowed
     // to fit instead of running into the next text.
-    g.drawFittedText (item.mText2, column2, 0, column3 - column2 - columnGap, height, juce::Justification::centredLeft,
+    g.drawFittedText (item.category, column2, 0, column3 - column2 - columnGap, height, juce::Justification::centredLeft,
                       1, minimumColumnScale);
-    g.drawText (item.mText3, column3, 0, width / 2 - 5, height, juce::Justification::centredLeft, true);
+    g.drawText (item.sizeName, column3, 0, width / 2 - 5, height, juce::Justification::centredLeft, true);
 }
 
 juce::Component* CorvaneListBox::refreshComponentForRow (int row, bool, juce::Component* existing)
@@ -262,8 +262,8 @@ juce::var CorvaneListBox::getDragSourceDescription (const juce::SparseSet<int>& 
 
 juce::String CorvaneListBox::getTooltipForRow (int row)
 {
-    if (juce::isPositiveAndBelow (row, mRows.size()) && mRows.getReference (row).mName.length() >= tooltipMinLength)
-        return mRows.getReference (row).mName;
+    if (juce::isPositiveAndBelow (row, mRows.size()) && mRows.getReference (row).name.length() >= tooltipMinLength)
+        return mRows.getReference (row).name;
 
     return {};
 }
@@ -289,11 +289,11 @@ void CorvaneListBox::showInfoBubble (juce::Component* button)
         return;
 
     const auto& item = mRows.getReference (row);
-    const auto text = item.mText4.isNotEmpty() ? item.mText4 : juce::String ("No description available");
+    const auto text = item.text4.isNotEmpty() ? item.text4 : juce::String ("No description available");
 
     mInfoBubble = std::make_unique<CorvaneInfoBubbleComp> (bubbleFadeMs);
     parent->addChildComponent (*mInfoBubble);
-    mInfoBubble->setImage (item.mImage);
+    mInfoBubble->setImage (item.image);
     mInfoBubble->setAllowedPlacement (juce::BubbleComponent::right);
 
     juce::AttributedString attributed;

@@ -39,7 +39,7 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
     /** Copies of the selected rows in row order, section headers left out. */
-    juce::Array<ListBoxItem> getSelectedElements() const;
+    ListItemArray getSelectedElements() const;
     /** The kind of a row; -1 for a row that does not exist. */
     int getRowKind (int row) const;
 
@@ -69,7 +69,7 @@ public:
     void itemDragExit (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
 
-    juce::Array<ListBoxItem> mRows;
+    ListItemArray mRows;
     bool mInsertMode = false;
     bool mDragOver = false;
     bool mDragFromSelf = false;

@@ -5,21 +5,31 @@
 /** One row of the managers' lists, stored by value in CorvaneListBox. */
 struct ListBoxItem
 {
-    /** Values of mKind the list box draws differently. */
+    /** Values of kind the list box draws differently. */
     static constexpr int kindNameOnly = 2;
     static constexpr int kindSectionHeader = 5;
     static constexpr int kindUnitPreset = 6;
 
-    juce::String mName;
-    /** 5 section header, 6 unit preset with a type, 2 name only, else name and two text columns. */
-    int mKind = 0;
-    /** 1 draws an unnumbered row greyed. */
-    int mState = 0;
-    int mSlot = 0;
-    juce::File mFile;
-    juce::String mText1, mText2, mText3, mText4, mText5;
+    /** The shown name: a unit slot's name, a catalogue name, a file name or a hint text. */
+    juce::String name;
+    /** 0 cabinet, 2 user file (name only), 5 empty-slot hint row, 6 unit preset with a type. */
+    int kind = 0;
+    /** Computer rows: 1 when a unit slot already bears this row's unit name; drawn greyed. */
+    int presentOnDevice = 0;
+    int slot = 0;
+    juce::File file;
+    /** The name the row will bear on the unit. */
+    juce::String deviceName;
+    /** Cabinet rows: "Guitar" or "Bass". */
+    juce::String category;
+    juce::String sizeName;
+    /** text4 is the information bubble's description. */
+    juce::String text4, text5;
     /** The picture of the information bubble. */
-    juce::Image mImage;
+    juce::Image image;
     /** For a unit preset: its type, 0 "Simulation" or 1 "Arcade"; below 0 none. */
-    int mFlag = 0;
+    int iconIndex = 0;
 };
+
+/** A list's rows, owned by value. */
+using ListItemArray = juce::Array<ListBoxItem>;

@@ -10,8 +10,8 @@ namespace
     ListBoxItem row (const juce::String& name, int kind = 0)
     {
         ListBoxItem item;
-        item.mName = name;
-        item.mKind = kind;
+        item.name = name;
+        item.kind = kind;
         return item;
     }
 
@@ -92,8 +92,8 @@ TEST_F (ListDragTest, DropFromAnotherListDeliversTheDraggedRowsAndTheirTarget)
 
     const auto delivered = computer.getSelectedElements();
     ASSERT_EQ (delivered.size(), 2);
-    EXPECT_EQ (delivered[0].mName, "Bravo");
-    EXPECT_EQ (delivered[1].mName, "Charlie");
+    EXPECT_EQ (delivered[0].name, "Bravo");
+    EXPECT_EQ (delivered[1].name, "Charlie");
 }
 
 TEST_F (ListDragTest, DropOnTheGapAboveARowInserts)

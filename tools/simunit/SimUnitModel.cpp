@@ -310,7 +310,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetErase:
-            erasePreset (args[0]);
+            resetPreset (args[0]);
             finishOperation();
             break;
 
@@ -320,7 +320,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::presetCopy:
-            copyPreset (args[0], args[1]);
+            copyPresetOver (args[0], args[1]);
             finishOperation();
             break;
 
@@ -474,21 +474,6 @@ void SimUnitModel::movePreset (int from, int to)
     const auto values = presetBlocks[(size_t) from];
     const auto cabinets = presetCabinetNames[(size_t) from];
     erasePreset (from);
-    shiftIn (presetNames, to, name);
-    shiftIn (presetArcade, to, arcade);
-    shiftIn (presetBlocks, to, values);
-    shiftIn (presetCabinetNames, to, cabinets);
-}
-
-void SimUnitModel::copyPreset (int from, int to)
-{
-    if (from >= numPresetSlots() || to >= numPresetSlots())
-        return;
-
-    const auto name = presetNames[(size_t) from];
-    const bool arcade = presetArcade[(size_t) from];
-    const auto values = presetBlocks[(size_t) from];
-    const auto cabinets = presetCabinetNames[(size_t) from];
     shiftIn (presetNames, to, name);
     shiftIn (presetArcade, to, arcade);
     shiftIn (presetBlocks, to, values);

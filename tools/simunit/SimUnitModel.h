@@ -131,12 +131,13 @@ private:
     void sendCurrentParameters (std::vector<ReportCodec::Report>& out);
     void erasePreset (int slot);
     void movePreset (int from, int to);
-    void copyPreset (int from, int to);
     void eraseCabinet (int list, int slot);
     void moveCabinet (int list, int from, int to);
     std::vector<std::pair<int, int>> factorySetup() const;
     void applyFactorySetup();
     void sendSetupParameters (std::vector<ReportCodec::Report>& out);
+    void resetPreset (int slot);
+    void copyPresetOver (int from, int to);
 
     void fillPresetSlots();
     void storeHostPresetBlock (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);

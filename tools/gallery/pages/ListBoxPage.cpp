@@ -12,12 +12,12 @@ namespace
                      const juce::String& text3 = {}, int flag = -1, int state = 0)
     {
         ListBoxItem item;
-        item.mName = name;
-        item.mKind = kind;
-        item.mText2 = text2;
-        item.mText3 = text3;
-        item.mFlag = flag;
-        item.mState = state;
+        item.name = name;
+        item.kind = kind;
+        item.category = text2;
+        item.sizeName = text3;
+        item.iconIndex = flag;
+        item.presentOnDevice = state;
         return item;
     }
 

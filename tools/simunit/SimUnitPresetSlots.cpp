@@ -1,0 +1,29 @@
+#include "SimUnitModel.h"
+
+// A reset and a copy act on their own slot only; only a move shifts the presets between.
+
+void SimUnitModel::resetPreset (int slot)
+{
+    if (slot < 0 || slot >= numPresetSlots())
+        return;
+
+    // The slot goes back to what a unit fresh from the factory holds there.
+    const SimUnitModel fresh (settings);
+    const auto i = (size_t) slot;
+    presetNames[i] = fresh.presetNames[i];
+    presetArcade[i] = fresh.presetArcade[i];
+    presetBlocks[i] = fresh.presetBlocks[i];
+    presetCabinetNames[i] = fresh.presetCabinetNames[i];
+}
+
+void SimUnitModel::copyPresetOver (int from, int to)
+{
+    if (from < 0 || to < 0 || from >= numPresetSlots() || to >= numPresetSlots())
+        return;
+
+    const auto f = (size_t) from, t = (size_t) to;
+    presetNames[t] = presetNames[f];
+    presetArcade[t] = presetArcade[f];
+    presetBlocks[t] = presetBlocks[f];
+    presetCabinetNames[t] = presetCabinetNames[f];
+}
