@@ -360,13 +360,17 @@ static juce::Result sendUserImpulse (MainTraitement& controller, ProductFamily f
     }
 
     const int destination = direct ? directDestination : destinationB;
-    juce::ignoreUnused (kind, destinationA, destination);
+    auto* writer = findUsbWriteThread();
 
-    // SEND STEP: the chunked block transfer of the USB writer goes here:
-    // startBlockTransfer (kind, image, image.getSize(), destinationA, destination, name).
-    const auto reason = juce::String ("the USB link cannot send user impulses yet");
-    writeLogLine (reason);
-    return juce::Result::fail (reason);
+    if (writer == nullptr
+        || ! writer->startBlockTransfer (kind, image, (int) image.getSize(), destinationA, destination, name))
+    {
+        const auto reason = "\"" + file.getFileName() + "\" was not sent: the unit is not ready for a transfer";
+        writeLogLine (reason);
+        return juce::Result::fail (reason);
+    }
+
+    return juce::Result::ok();
 }
 
 juce::Result MainTraitement::writeUserImpulseKR (int kind, const juce::File& file, int destinationA,

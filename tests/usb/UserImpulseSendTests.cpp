@@ -1,0 +1,137 @@
+#include "LinkFixture.h"
+
+#include "usb/TransferEvents.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+
+namespace
+{
+    /** A mono 96 kHz recording: silence, then one full-scale spike. */
+    juce::File writeSpike (const juce::File& folder)
+    {
+        auto file = folder.getChildFile ("spike.wav");
+        juce::AudioBuffer<float> samples (1, 4000);
+        samples.clear();
+        samples.setSample (0, 100, 1.0f);
+
+        juce::WavAudioFormat wav;
+        auto stream = file.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 96000.0, 1, 24, {}, 0));
+
+        if (writer != nullptr)
+        {
+            stream.release();
+            writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+        }
+
+        return file;
+    }
+
+    class UserImpulseSendTest : public LinkFixture
+    {
+    protected:
+        SimUnitServer& linkedUnit (SimUnitModel::Model model, int productType)
+        {
+            TransferEvents::clear();
+            auto& controller = buildController();
+            auto& unit = addUnit (settingsFor (model));
+            unit.setFramePeriodMicroseconds (0);
+            EXPECT_TRUE (link (controller, unit, productType));
+
+            for (int i = 0; i < 50; ++i)
+            {
+                pass();
+                juce::Thread::sleep (2);
+            }
+
+            return unit;
+        }
+
+        static USBThread::TransferEnd finish()
+        {
+            const auto until = juce::Time::getMillisecondCounter() + 30000;
+            auto* writer = findUsbWriteThread();
+            const int id = writer->getLastTransferId();
+
+            while (juce::Time::getMillisecondCounter() < until)
+            {
+                if (auto ended = TransferEvents::find (id))
+                    return ended->end;
+
+                writer->runPass();
+            }
+
+            return USBThread::TransferEnd::none;
+        }
+    };
+}
+
+TEST_F (UserImpulseSendTest, ARecordingLandsInTheUserBankOfEitherFamily)
+{
+    struct Case { const char* label; SimUnitModel::Model model; int productType; int destinationA; int destinationB; size_t size; };
+    const Case cases[] = {
+        { "KR-404", SimUnitModel::Model::kr404, 1, 1, 7, 16235 },
+        { "Vanta", SimUnitModel::Model::vanta, 3, 2, 1, 2787 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto& unit = linkedUnit (c.model, c.productType);
+        const auto file = writeSpike (dataDir.getFolder());
+        unit.clearLog();
+
+        auto& controller = *MainTraitement::getInstance();
+        const auto result = c.productType == 1 ? controller.writeUserImpulseKR (6, file, c.destinationA, c.destinationB, "Spike", false)
+                                               : controller.writeUserImpulse (6, file, c.destinationA, c.destinationB, "Spike", false);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        ASSERT_EQ (finish(), USBThread::TransferEnd::closed);
+
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            ASSERT_EQ (m.landedCount, 1);
+            EXPECT_EQ (m.landed.bytes.size(), c.size);
+            EXPECT_EQ (m.landed.kind, 6);
+            EXPECT_EQ (m.landed.destinationA, c.destinationA);
+            EXPECT_EQ (m.landed.destinationB, c.destinationB);
+            const std::string name ("Spike");
+            EXPECT_NE (std::search (m.landed.bytes.begin(), m.landed.bytes.begin() + 95, name.begin(), name.end()),
+                       m.landed.bytes.begin() + 95) << "the name in the image's header";
+        });
+
+        if (c.productType == 1)
+        {
+            // The header report names the kind, the size and both destinations.
+            const uint8_t header[] = { 0x00, 0x6E, 0x00, 0x06, 0x00, 0x00, 0x3F, 0x6B, 0x01, 0x07 };
+            bool seen = false;
+
+            for (const auto& r : unit.receivedReports())
+                seen = seen || std::equal (std::begin (header), std::end (header), r.begin());
+
+            EXPECT_TRUE (seen);
+        }
+
+        destroyController();
+        units.clear();
+    }
+}
+
+TEST_F (UserImpulseSendTest, ARefusedFileSendsNothing)
+{
+    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    const auto file = dataDir.getFolder().getChildFile ("empty.wav");
+    file.replaceWithText ("not a recording");
+    unit.clearLog();
+
+    const auto result = MainTraitement::getInstance()->writeUserImpulseKR (6, file, 1, 7, "Empty", false);
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("empty.wav"));
+
+    for (int i = 0; i < 20; ++i)
+        findUsbWriteThread()->runPass();
+
+    for (const auto& r : unit.receivedReports())
+        EXPECT_NE (r[1], 0x6E);
+}
