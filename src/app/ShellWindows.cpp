@@ -1,4 +1,7 @@
 #include "app/ShellWindows.h"
+#include "files/ComputerCabinets.h"
+#include "files/TwoInstancePreset.h"
+#include "ui/SavePresetComp.h"
 
 #include "ui/BrowserLauncher.h"
 #include "ui/CheckInternetWindow.h"
@@ -176,7 +179,19 @@ bool openPage (const juce::URL& url)
 
 KREditorServices& krEditorServices()
 {
-    static KREditorServices services;
+    // The pieces that have landed; the store's remain empty until its windows exist.
+    static KREditorServices services = []
+    {
+        KREditorServices s;
+        s.loadPresetFileToSlot = [] (const juce::File& file, int slot) { ::loadPresetFileToSlot (file, slot); };
+        s.createSavePresetPanel = [] { return std::unique_ptr<juce::Component> (std::make_unique<SavePresetComp>()); };
+        s.getComputerCabinets = []
+        {
+            const auto list = ComputerCabinets::getList();
+            return std::vector<CabinetRecord> (list.begin(), list.end());
+        };
+        return s;
+    }();
     return services;
 }
 }
