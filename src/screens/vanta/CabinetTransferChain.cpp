@@ -15,25 +15,29 @@ namespace
     constexpr uint8_t slotTableRequest = 8;
     constexpr int maxNameLength = 58;
 
-    class UnavailableDevice : public CabinetTransferDevice
+    /** The controller's own transfers; nothing is sent without a controller. */
+    class ControllerDevice : public CabinetTransferDevice
     {
     public:
-        bool sendCabinetFromCatalogue (const juce::File& file, int, int, const juce::String&) override
+        static constexpr int userImpulseKind = 6;
+
+        bool sendCabinetFromCatalogue (const juce::File& file, int bank, int slot, const juce::String& name) override
         {
-            debugLog ("Cabinet transfer not available: %s", file.getFullPathName().toRawUTF8());
-            return false;
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->sendCabinetFromCatalogue (file, bank, slot, name);
         }
 
-        bool writeUserImpulse (const juce::File& file, int, int, const juce::String&) override
+        bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
         {
-            debugLog ("User impulse transfer not available: %s", file.getFullPathName().toRawUTF8());
-            return false;
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr
+                && controller->writeUserImpulse (userImpulseKind, file, bank, slot, name, false).wasOk();
         }
 
-        bool sendCabinetFile (const juce::File& file, int, int) override
+        bool sendCabinetFile (const juce::File& file, int microphone, int side) override
         {
-            debugLog ("Cabinet file sending not available: %s", file.getFullPathName().toRawUTF8());
-            return false;
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->sendCabinetFile (file, microphone, side);
         }
     };
 
@@ -85,9 +89,9 @@ namespace
 
 CabinetTransferDevice& CabinetTransferDevice::get()
 {
-    static UnavailableDevice unavailable;
+    static ControllerDevice controllerDevice;
     auto* device = currentDevice();
-    return device != nullptr ? *device : unavailable;
+    return device != nullptr ? *device : controllerDevice;
 }
 
 void CabinetTransferDevice::set (CabinetTransferDevice* device)
