@@ -43,6 +43,11 @@ void RemoteWindow::closeButtonPressed()
     juce::JUCEApplication::quit();
 }
 
+namespace
+{
+    constexpr int settleRepaintDelayMs = 150;
+}
+
 void RemoteWindow::resized()
 {
     juce::DocumentWindow::resized();
@@ -51,4 +56,12 @@ void RemoteWindow::resized()
     // window before the native window has its new size, and clips it to the old one: the
     // new part would stay unpainted until something else asks. Now the size is known.
     repaint();
+
+    // The display may still be taking the new size (or the area under a menu that closed
+    // while it did): ask once more when it has settled.
+    juce::Timer::callAfterDelay (settleRepaintDelayMs, [safe = juce::Component::SafePointer<RemoteWindow> (this)]
+    {
+        if (safe != nullptr)
+            safe->repaint();
+    });
 }

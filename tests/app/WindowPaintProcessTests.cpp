@@ -69,7 +69,10 @@ namespace
         /** Clicks at a point of the window, the pointer left where it clicked. */
         void click (int x, int y) const
         {
-            run ({ "xdotool", "mousemove", "--window", id, juce::String (x), juce::String (y), "click", "1" });
+            // Moved there first: a menu takes a click only on the item the pointer has shown it.
+            run ({ "xdotool", "mousemove", "--window", id, juce::String (x), juce::String (y) });
+            juce::Thread::sleep (200);
+            run ({ "xdotool", "click", "1" });
         }
 
         /** Areas of 16 x 16 pixels of the window that are pure black: nothing was drawn there. */
@@ -107,6 +110,13 @@ namespace
         juce::File grabFile;
         juce::String id;
     };
+
+    /** Gives a menu that was clicked open the time to show its items (a debug build on a busy
+        machine is slow) before one is clicked. */
+    void waitForMenu (ScreenWindow&)
+    {
+        juce::Thread::sleep (1000);
+    }
 
     /** Waits for the window to take a size other than the one it had, then for it to be painted. */
     void expectGrownAndPainted (ScreenWindow& window, juce::Rectangle<int> before, const char* step)
@@ -155,13 +165,13 @@ TEST (WindowPainting, GrownWindowIsPaintedEverywhere)
     // Managers / Setup manager, then View / XL: the setup screen grows with the scale.
     const auto editorSize = window.getSize();
     window.click (170, 12);
-    juce::Thread::sleep (500);
+    waitForMenu (window);
     window.click (200, 112);
     expectGrownAndPainted (window, editorSize, "setup screen");
 
     const auto setupSize = window.getSize();
     window.click (304, 12);
-    juce::Thread::sleep (500);
+    waitForMenu (window);
     window.click (310, 80);
     expectGrownAndPainted (window, setupSize, "scale XL");
 }
