@@ -185,8 +185,8 @@ int LegacyPresetBank::getValue (int index) const
     if (index < 0 || index >= presetValueCount)
         return 0;
 
-    const auto& spec = presetValueTable[(size_t) index];
-    return juce::jlimit (spec.minimum, spec.maximum, converted[(size_t) index]);
+    const auto& valueLimits = presetValueTable[(size_t) index];
+    return juce::jlimit (valueLimits.minimum, valueLimits.maximum, converted[(size_t) index]);
 }
 
 int readLegacyByte (const LegacyPresetBank& bank, int offset)

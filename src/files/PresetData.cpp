@@ -195,8 +195,8 @@ int PresetData::getValue (int index) const
     if (index == arcadeFlagIndex)
         return header.arcade;
 
-    const auto& spec = presetValueTable[(size_t) index];
-    return juce::jlimit (spec.minimum, spec.maximum, values[(size_t) index]);
+    const auto& valueLimits = presetValueTable[(size_t) index];
+    return juce::jlimit (valueLimits.minimum, valueLimits.maximum, values[(size_t) index]);
 }
 
 void PresetData::setValue (int index, int value)

@@ -76,8 +76,8 @@ void SimUnitModel::fillPresetSlots()
         {
             for (int k = 0; k < vantaBlockLength; ++k)
             {
-                const auto& spec = presetValueTable[(size_t) k];
-                values[(size_t) k] = spec.minimum + (i * 7 + k * 13) % (spec.maximum - spec.minimum + 1);
+                const auto& valueLimits = presetValueTable[(size_t) k];
+                values[(size_t) k] = valueLimits.minimum + (i * 7 + k * 13) % (valueLimits.maximum - valueLimits.minimum + 1);
             }
 
             values[vantaCabinetValue] = i % cabinets;

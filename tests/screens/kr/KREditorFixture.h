@@ -45,9 +45,9 @@ protected:
 
         for (int row = 0; row < parametersPerInstance; ++row)
         {
-            const auto& spec = kr404ParameterTable[(size_t) row];
-            setParameterFromDevice (spec.id, spec.deviceDefault);
-            setParameterFromDevice (spec.id + parametersPerInstance, spec.deviceDefault);
+            const auto& parameterRow = kr404ParameterTable[(size_t) row];
+            setParameterFromDevice (parameterRow.id, parameterRow.deviceDefault);
+            setParameterFromDevice (parameterRow.id + parametersPerInstance, parameterRow.deviceDefault);
         }
 
         for (int n : { 0, 1, 17 })

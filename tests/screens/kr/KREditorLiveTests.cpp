@@ -42,8 +42,8 @@ namespace
             {
                 for (int row = 0; row < parametersPerInstance; ++row)
                 {
-                    const auto& spec = kr404ParameterTable[(size_t) row];
-                    m.parameters[(size_t) spec.id] = m.parameters[(size_t) (spec.id + parametersPerInstance)] = spec.deviceDefault;
+                    const auto& parameterRow = kr404ParameterTable[(size_t) row];
+                    m.parameters[(size_t) parameterRow.id] = m.parameters[(size_t) (parameterRow.id + parametersPerInstance)] = parameterRow.deviceDefault;
                 }
 
                 for (int n : { 0, 1, 17 })

@@ -32,9 +32,9 @@ namespace
 
             for (int row = 0; row < parametersPerInstance; ++row)
             {
-                const auto& spec = kr404ParameterTable[(size_t) row];
-                setParameterFromDevice (spec.id, spec.deviceDefault);
-                setParameterFromDevice (spec.id + parametersPerInstance, spec.deviceDefault);
+                const auto& parameterRow = kr404ParameterTable[(size_t) row];
+                setParameterFromDevice (parameterRow.id, parameterRow.deviceDefault);
+                setParameterFromDevice (parameterRow.id + parametersPerInstance, parameterRow.deviceDefault);
             }
 
             const char* cabinets[] = { "Green 412 Vintage 30", "Open 212 Blue", "Bass 810 Classic Fridge", "Tweed 110" };
