@@ -44,22 +44,6 @@ namespace
             LinkFixture::TearDown();
         }
 
-        SimUnitServer& linkedUnit (SimUnitModel::Model model, int productType)
-        {
-            auto& controller = buildController();
-            auto& unit = addUnit (settingsFor (model));
-            unit.setFramePeriodMicroseconds (0);
-            EXPECT_TRUE (link (controller, unit, productType));
-
-            for (int i = 0; i < 50; ++i)
-            {
-                pass();
-                juce::Thread::sleep (2);
-            }
-
-            return unit;
-        }
-
         /** A ".rmp" in the length-block-data form, listed as a computer cabinet. */
         juce::File addCabinet (const std::string& name, std::vector<uint8_t> data, bool headerInRecord = true,
                                std::vector<uint8_t> block = { 1, 2, 3 })
@@ -84,34 +68,17 @@ namespace
             return file;
         }
 
-        /** Passes until the writer has nothing running or stored. */
-        static USBThread::TransferEnd finish (int timeoutMs = 30000)
-        {
-            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-            auto* writer = findUsbWriteThread();
-            const int id = writer->getLastTransferId();
-
-            while (juce::Time::getMillisecondCounter() < until)
-            {
-                if (auto ended = TransferEvents::find (id))
-                    return ended->end;
-
-                writer->runPass();
-            }
-
-            return USBThread::TransferEnd::none;
-        }
     };
 }
 
 TEST_F (CabinetSendTest, MemoryManagerWriteLandsInTheSlotWithFreshSums)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = linkedUnpacedUnit (SimUnitModel::Model::kr404, 1);
     const auto data = cabinetData (1);
     const auto file = addCabinet ("MINE", data);
 
     ASSERT_TRUE (MainTraitement::getInstance()->writeComputerCabinet (5, file, 0, 7, "MINE", false));
-    ASSERT_EQ (finish(), USBThread::TransferEnd::closed);
+    ASSERT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
 
     unit.withModel ([&] (SimUnitModel& m)
     {
@@ -135,7 +102,7 @@ TEST_F (CabinetSendTest, AuditionsCutThePositionOfTheFamily)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        auto& unit = linkedUnit (c.model, c.productType);
+        auto& unit = linkedUnpacedUnit (c.model, c.productType);
         const auto data = cabinetData (2);
         const auto file = addCabinet ("LISTEN", data);
         auto& controller = *MainTraitement::getInstance();
@@ -144,7 +111,7 @@ TEST_F (CabinetSendTest, AuditionsCutThePositionOfTheFamily)
                       : c.productType == 1 ? controller.sendComputerCabinet (file, 0, 0)
                                            : controller.sendCabinetFile (file, 0, 0);
         ASSERT_TRUE (sent);
-        EXPECT_EQ (finish(), USBThread::TransferEnd::closed);
+        EXPECT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
 
         unit.withModel ([&] (SimUnitModel& m)
         {
@@ -168,7 +135,7 @@ TEST_F (CabinetSendTest, AuditionsCutThePositionOfTheFamily)
 
 TEST_F (CabinetSendTest, NothingIsRequestedForWhatIsNotAWholeCabinet)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = linkedUnpacedUnit (SimUnitModel::Model::kr404, 1);
     auto& controller = *MainTraitement::getInstance();
     auto data = cabinetData (3);
 
@@ -206,7 +173,7 @@ TEST_F (CabinetSendTest, NothingIsRequestedForWhatIsNotAWholeCabinet)
 
 TEST_F (CabinetSendTest, HeaderComesFromTheBlockOrTheFileItself)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = linkedUnpacedUnit (SimUnitModel::Model::kr404, 1);
     auto& controller = *MainTraitement::getInstance();
     const auto data = cabinetData (4);
 
@@ -216,7 +183,7 @@ TEST_F (CabinetSendTest, HeaderComesFromTheBlockOrTheFileItself)
     block.push_back (0x55);
     const auto fromBlock = addCabinet ("FROMBLOCK", data, false, block);
     ASSERT_TRUE (controller.writeComputerCabinet (5, fromBlock, 0, 0, "FROMBLOCK", false));
-    ASSERT_EQ (finish(), USBThread::TransferEnd::closed);
+    ASSERT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
     unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landed.name, "FROMBLOCK"); });
 
     // The file is the image itself.
@@ -231,13 +198,13 @@ TEST_F (CabinetSendTest, HeaderComesFromTheBlockOrTheFileItself)
     ComputerCabinets::setList ({ record });
 
     ASSERT_TRUE (controller.writeComputerCabinet (5, file, 0, 1, "WHOLE", false));
-    ASSERT_EQ (finish(), USBThread::TransferEnd::closed);
+    ASSERT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
     unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landed.name, "WHOLE"); });
 }
 
 TEST_F (CabinetSendTest, BusyWriterKeepsTheNewestAuditionForHalfASecond)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = linkedUnpacedUnit (SimUnitModel::Model::kr404, 1);
     auto& controller = *MainTraitement::getInstance();
     const auto first = addCabinet ("FIRST", cabinetData (5));
     const auto second = addCabinet ("SECOND", cabinetData (6));
@@ -276,6 +243,6 @@ TEST_F (CabinetSendTest, BusyWriterKeepsTheNewestAuditionForHalfASecond)
     EXPECT_TRUE (controller.sendComputerCabinet (second, 0, 0));
     findUsbWriteThread()->endTransfer (USBThread::TransferEnd::interrupted);
     controller.timerCallback (MainTraitement::auditionTimerId);
-    ASSERT_EQ (finish(), USBThread::TransferEnd::closed);
+    ASSERT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
     unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.auditionName, "SECOND"); });
 }

@@ -3,6 +3,7 @@
 #include "support/ControllerFixture.h"
 
 #include "SimUnitServer.h"
+#include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -64,6 +65,42 @@ protected:
     }
 
     static void pass() { findUsbWriteThread()->runPass(); }
+
+    /** A unit of that model, taking reports as they come (no frame pacing), linked and settled. */
+    SimUnitServer& linkedUnpacedUnit (SimUnitModel::Model model, int productType)
+    {
+        TransferEvents::clear();
+        auto& controller = buildController();
+        auto& unit = addUnit (settingsFor (model));
+        unit.setFramePeriodMicroseconds (0);
+        EXPECT_TRUE (link (controller, unit, productType));
+
+        for (int i = 0; i < 50; ++i)
+        {
+            pass();
+            juce::Thread::sleep (2);
+        }
+
+        return unit;
+    }
+
+    /** Passes until the writer's last transfer has ended, and how. */
+    static USBThread::TransferEnd finishTransfer (int timeoutMs = 30000)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        auto* writer = findUsbWriteThread();
+        const int id = writer->getLastTransferId();
+
+        while (juce::Time::getMillisecondCounter() < until)
+        {
+            if (auto ended = TransferEvents::find (id))
+                return ended->end;
+
+            writer->runPass();
+        }
+
+        return USBThread::TransferEnd::none;
+    }
 
     template <typename Condition>
     static bool eventually (Condition condition, int timeoutMs = 2000)

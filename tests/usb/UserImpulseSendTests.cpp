@@ -1,7 +1,5 @@
 #include "LinkFixture.h"
 
-#include "usb/TransferEvents.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -29,43 +27,7 @@ namespace
         return file;
     }
 
-    class UserImpulseSendTest : public LinkFixture
-    {
-    protected:
-        SimUnitServer& linkedUnit (SimUnitModel::Model model, int productType)
-        {
-            TransferEvents::clear();
-            auto& controller = buildController();
-            auto& unit = addUnit (settingsFor (model));
-            unit.setFramePeriodMicroseconds (0);
-            EXPECT_TRUE (link (controller, unit, productType));
-
-            for (int i = 0; i < 50; ++i)
-            {
-                pass();
-                juce::Thread::sleep (2);
-            }
-
-            return unit;
-        }
-
-        static USBThread::TransferEnd finish()
-        {
-            const auto until = juce::Time::getMillisecondCounter() + 30000;
-            auto* writer = findUsbWriteThread();
-            const int id = writer->getLastTransferId();
-
-            while (juce::Time::getMillisecondCounter() < until)
-            {
-                if (auto ended = TransferEvents::find (id))
-                    return ended->end;
-
-                writer->runPass();
-            }
-
-            return USBThread::TransferEnd::none;
-        }
-    };
+    class UserImpulseSendTest : public LinkFixture {};
 }
 
 TEST_F (UserImpulseSendTest, ARecordingLandsInTheUserBankOfEitherFamily)
@@ -79,7 +41,7 @@ TEST_F (UserImpulseSendTest, ARecordingLandsInTheUserBankOfEitherFamily)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        auto& unit = linkedUnit (c.model, c.productType);
+        auto& unit = linkedUnpacedUnit (c.model, c.productType);
         const auto file = writeSpike (dataDir.getFolder());
         unit.clearLog();
 
@@ -87,7 +49,7 @@ TEST_F (UserImpulseSendTest, ARecordingLandsInTheUserBankOfEitherFamily)
         const auto result = c.productType == 1 ? controller.writeUserImpulseKR (6, file, c.destinationA, c.destinationB, "Spike", false)
                                                : controller.writeUserImpulse (6, file, c.destinationA, c.destinationB, "Spike", false);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-        ASSERT_EQ (finish(), USBThread::TransferEnd::closed);
+        ASSERT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
 
         unit.withModel ([&] (SimUnitModel& m)
         {
@@ -120,7 +82,7 @@ TEST_F (UserImpulseSendTest, ARecordingLandsInTheUserBankOfEitherFamily)
 
 TEST_F (UserImpulseSendTest, ARefusedFileSendsNothing)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = linkedUnpacedUnit (SimUnitModel::Model::kr404, 1);
     const auto file = dataDir.getFolder().getChildFile ("empty.wav");
     file.replaceWithText ("not a recording");
     unit.clearLog();
