@@ -1,6 +1,8 @@
 #include "app/ShellWindows.h"
 #include "device/MainTraitement.h"
 #include "files/ComputerCabinets.h"
+#include "screens/store/CheckOutWindow.h"
+#include "screens/store/StoreOpening.h"
 #include "files/TwoInstancePreset.h"
 #include "ui/SavePresetComp.h"
 
@@ -107,7 +109,7 @@ std::unique_ptr<juce::Component> createBackupAndMigrate()
 
 std::unique_ptr<juce::Component> createCheckOut()
 {
-    return makeInterim ("Check out", "Waiting for the end of the check-out...", "Cancel");
+    return std::make_unique<CheckOutWindow>();
 }
 
 void setMessageText (juce::Component& window, const juce::String& text)
@@ -195,6 +197,10 @@ KREditorServices& krEditorServices()
         {
             if (auto* controller = MainTraitement::getInstance())
                 controller->loadPreviewCabinet();
+        };
+        s.prepareStore = [] (juce::Component& editor)
+        {
+            return StoreOpening::prepareStore (editor, StoreOpening::Variant::editor, nullptr);
         };
         s.setVendoryMode = [] (bool on)
         {

@@ -329,3 +329,23 @@ TEST_F (StoreModeTest, EndOfACataloguePassHandsTheStoreCabinetsToTheListBuilder)
     const juce::ScopedLock sl (catalogue.actionLock);
     EXPECT_TRUE (catalogue.mArrayListOfActions.isEmpty());
 }
+
+TEST_F (StoreModeTest, KRStoreSetUpRequestsBringTheMetersLevels)
+{
+    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    unit.withModel ([] (SimUnitModel& m) { m.krLevels = { 200, 150, 100, 50 }; m.krFirstLeds = { true, false, true, false }; });
+
+    for (const uint8_t request : { 10, 11, 26, 22, 23, 24 })
+        findUsbWriteThread()->sendMessage (1, &request);
+
+    ASSERT_TRUE (runUntil ([] { return getIntTableValue (4) == 100 && getIntTableValue (10) == 1; }));
+    EXPECT_EQ (getIntTableValue (0), 200);
+    EXPECT_EQ (getIntTableValue (6), 50);
+    EXPECT_EQ (getIntTableValue (8), 1);
+    EXPECT_EQ (getIntTableValue (9), 0);
+
+    // While the unit plays, it reports its levels by itself.
+    unit.reportKRLevels ({ 10, 20, 30, 40 }, { false, true, false, true });
+    ASSERT_TRUE (runUntil ([] { return getIntTableValue (6) == 40; }));
+    EXPECT_EQ (getIntTableValue (9), 1);
+}

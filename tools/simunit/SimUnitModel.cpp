@@ -346,6 +346,10 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             ++storeSetUpRequests;
             break;
 
+        case Command::krLevelRequest:
+            emit (out, krLevelReport());
+            break;
+
         case Command::operationDone:
             finishOperation();
             break;

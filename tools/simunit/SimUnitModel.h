@@ -84,6 +84,11 @@ public:
     int currentInstance = 0;
     int storeMode = 0;
     int storeSetUpRequests = 0;   // [28]: the program is about to set the store's neutral sound
+    /** KR-404 family: the four meters' levels (low byte, dB) and their first LEDs, reported on
+        [26] and by SimUnitServer::reportKRLevels. */
+    std::array<int, 4> krLevels {};
+    std::array<bool, 4> krFirstLeds {};
+    ReportCodec::Report krLevelReport() const;
 
     // Preset slots beyond their blocks: the cabinet names each slot plays, the working preset's name
     std::vector<std::array<std::string, 2>> presetCabinetNames;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "SimUnitModel.h"
 
 #include <atomic>
@@ -50,6 +52,9 @@ public:
 
     /** Vanta family: reports levels 0..255 and the clip LEDs, as the unit does while it plays. */
     void reportLevels (int input, int output, bool inputClip, bool outputClip);
+
+    /** KR-404 family: reports the four meters' levels and first LEDs. */
+    void reportKRLevels (std::array<int, 4> levels, std::array<bool, 4> firstLeds);
 
     void setHeartbeatPeriodMs (int periodMs) { heartbeatPeriodMs = periodMs; }
 

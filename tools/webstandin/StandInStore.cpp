@@ -71,3 +71,149 @@ bool addPreviewCabinet (const juce::File& root, const juce::String& name, int se
     return folder.createDirectory() && folder.getChildFile (name + ".vkcab").replaceWithData (package.getData(), package.getSize());
 }
 }
+
+//==============================================================================
+namespace StandInStore
+{
+namespace
+{
+    juce::uint32 crc32 (const uint8_t* data, size_t size, juce::uint32 crc = 0)
+    {
+        crc = ~crc;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            crc ^= data[i];
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+
+        return ~crc;
+    }
+
+    void writeChunk (juce::MemoryOutputStream& out, const char* type, const juce::MemoryBlock& data)
+    {
+        out.writeIntBigEndian ((int) data.getSize());
+        juce::MemoryBlock typed (type, 4);
+        typed.append (data.getData(), data.getSize());
+        out.write (typed.getData(), typed.getSize());
+        out.writeIntBigEndian ((int) crc32 (static_cast<const uint8_t*> (typed.getData()), typed.getSize()));
+    }
+
+    juce::MemoryBlock zlib (const juce::MemoryBlock& raw)
+    {
+        juce::MemoryOutputStream packed;
+
+        {
+            juce::GZIPCompressorOutputStream zip (packed);   // the zlib format, as PNG wants it
+            zip.write (raw.getData(), raw.getSize());
+        }
+
+        return packed.getMemoryBlock();
+    }
+
+    void writeInfoPackage (const juce::File& file, const juce::String& name, int i)
+    {
+        juce::XmlElement root ("Cab");
+        root.setAttribute ("Version", 2);
+        root.setAttribute ("Date", "2024-05-06");
+        root.setAttribute ("InfDate", "2024-05-06");
+        root.setAttribute ("Studio", "Studio " + juce::String (i % 7));
+        root.setAttribute ("Instrument", i % 4 == 3 ? 1 : 0);
+        root.setAttribute ("Size", i % 20);
+        root.setAttribute ("Hauteur", 208);
+        root.createNewChildElement ("CabDsc")->addTextElement ("Generated cabinet number " + juce::String (i + 1));
+        auto* mics = root.createNewChildElement ("mics");
+
+        for (int m = 0; m < 3; ++m)
+            mics->createNewChildElement ("m")->setAttribute ("name", previewMicrophoneName (m));
+
+        const auto package = CabinetPackage::compress (root);
+        file.replaceWithData (package.getData(), package.getSize());
+    }
+}
+
+juce::MemoryBlock makePng (int width, int height, juce::uint32 rgb)
+{
+    juce::MemoryOutputStream out;
+    const uint8_t signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    out.write (signature, sizeof (signature));
+
+    juce::MemoryOutputStream header;
+    header.writeIntBigEndian (width);
+    header.writeIntBigEndian (height);
+    const uint8_t rest[] = { 8, 2, 0, 0, 0 };   // 8-bit RGB, no interlace
+    header.write (rest, sizeof (rest));
+    writeChunk (out, "IHDR", header.getMemoryBlock());
+
+    juce::MemoryBlock rows;
+
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t filter = 0;
+        rows.append (&filter, 1);
+
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t pixel[] = { (uint8_t) (rgb >> 16), (uint8_t) (rgb >> 8), (uint8_t) rgb };
+            rows.append (pixel, 3);
+        }
+    }
+
+    writeChunk (out, "IDAT", zlib (rows));
+    writeChunk (out, "IEND", {});
+    return out.getMemoryBlock();
+}
+
+juce::String generatedCabinetName (int i)
+{
+    return "Gen Cab " + juce::String (i + 1).paddedLeft ('0', 3);
+}
+
+bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetFolder, int count)
+{
+    constexpr int firstId = 1000;
+    juce::XmlElement store ("store");
+    store.createNewChildElement ("taxRate")->setAttribute ("value", 0);
+    auto* products = store.createNewChildElement ("products");
+
+    juce::XmlElement categories ("categories");
+    auto* category = categories.createNewChildElement ("category");
+    category->setAttribute ("catID", 500);
+    category->setAttribute ("catName", "Generated");
+    category->setAttribute ("catDescription", juce::String (count) + " cabinets");
+    auto* bought = category->createNewChildElement ("cabsBought");
+    auto* notBought = category->createNewChildElement ("cabsNotBought");
+
+    if (! cabinetFolder.createDirectory() || ! root.getChildFile ("api").createDirectory())
+        return false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = generatedCabinetName (i);
+        const bool owned = i % 10 == 9;
+        auto* p = products->createNewChildElement ("p");
+        p->setAttribute ("name", name);
+        p->setAttribute ("onSale", 1);
+        p->setAttribute ("cabBought", owned ? 1 : 0);
+        p->setAttribute ("infDate", "2024-05-06");
+        p->setAttribute ("id", firstId + i);
+        p->setAttribute ("cabSize", juce::String (1 + i % 4) + "x12");
+        p->setAttribute ("cabRate", (double) (i % 6));
+        p->setAttribute ("rated", 0);
+        p->setAttribute ("cabPrice", 9.99);
+
+        (owned ? bought : notBought)->createNewChildElement ("c")->addTextElement (juce::String (firstId + i));
+
+        writeInfoPackage (cabinetFolder.getChildFile (name + ".vkcab"), name, i);
+        const auto picture = makePng (96, 72, 0x204060u + (juce::uint32) (i * 0x010307));
+
+        if (! cabinetFolder.getChildFile (name + "C").replaceWithData (picture.getData(), picture.getSize()))
+            return false;
+    }
+
+    return root.getChildFile ("api/lic.xml").replaceWithText (store.toString())
+        && root.getChildFile ("api/glct.xml").replaceWithText (categories.toString());
+}
+}

@@ -17,4 +17,17 @@ namespace StandInStore
 
     /** The microphone name i of a generated preview ("Mic 1" ...). */
     juce::String previewMicrophoneName (int i);
+
+    /** The name of generated cabinet i ("Gen Cab 001" ...). */
+    juce::String generatedCabinetName (int i);
+
+    /** A large store: the store list ("lic") offers count cabinets at 9.99 (every tenth
+        bought), one category "Generated" holds them all ("glct"), and cabinetFolder receives
+        what the program keeps of each (its information package and its store picture, a
+        real PNG), as after the refresh of cabinet information. Both api replies are
+        written under root, replacing the fixtures'. */
+    bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetFolder, int count);
+
+    /** A solid-colour RGB PNG. */
+    juce::MemoryBlock makePng (int width, int height, juce::uint32 rgb);
 }

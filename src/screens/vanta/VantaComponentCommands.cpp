@@ -6,6 +6,7 @@
 #include "app/ShellState.h"
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "screens/store/StoreOpening.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/DialogRunner.h"
@@ -98,8 +99,11 @@ void VantaComponent::buttonClicked (juce::Button* b)
     {
         mTransfer->start (mController->mCabinetInfos[0], mLists, *mController);
     }
-    else if (name == "Add Remove cart Button" || name == "Vendory check out Button"
-             || name == "Vendory Button" || name == "View cart Button")
+    else if (name == "Vendory Button" || name == "View cart Button")
+    {
+        StoreOpening::openStore (*this, StoreOpening::Variant::editor, dynamic_cast<juce::Button*> (findChild ("Vendory Button")));
+    }
+    else if (name == "Add Remove cart Button" || name == "Vendory check out Button")
     {
         // Transfers, the cart and the store open through pieces the editor does not hold yet.
         debugLog ("VantaComponent: \"%s\" is not available here yet", name.toRawUTF8());
