@@ -108,6 +108,8 @@ public:
     // Worker-thread callbacks: they only raise flags for the timer
     void handleStoreInfos() override;
     void filterThreadFinished (FilterThread*) override;
+    /** Takes the lists of the pass that ended into the selector and the pane. */
+    void takeFinishedPass();
     void downloadFinished() override;
 
     // Browser and pane

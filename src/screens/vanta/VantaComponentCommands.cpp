@@ -58,8 +58,10 @@ void VantaComponent::buttonClicked (juce::Button* b)
     else if (name == "Add Remove Fav Button")
     {
         b->setTooltip (toggle ? "Remove from favorites" : "Add to favorites");
-        // The favourite list lives with the browser's lists; the flag follows the button until it reports.
-        mController->mCabinetInfos[0].flag2 = toggle ? 1 : 0;
+        auto& current = mController->mCabinetInfos[0];
+        current.flag2 = filter.toggleFavourite (current) ? 0 : 1;
+        // Kept with the signed-in account at once, so a later crash does not lose it.
+        mController->saveStoredAccount();
         filter.startFiltering (1);
     }
     else if (name == "info Button" || name == "info back Button")

@@ -102,27 +102,6 @@ void VantaComponent::timerCallback()
     if (mController->mPresetSaved.exchange (0) == 1)
         fillPresetMenu (0);
 
-    // Browser pass: the pane takes the refreshed entry of its cabinet
-    // One exchange: a pass that ends meanwhile raises the flag again for the next tick.
-    if (! getGlobalFilterThread().isThreadRunning() && mFilterReady.exchange (false))
-    {
-        mLists = CabinetBrowserSource::get();
-        auto& current = mController->mCabinetInfos[0];
-
-        for (const auto& entry : mLists.merged)
-        {
-            if (entry.name == current.name)
-            {
-                current = entry;
-                updateCabinetInfo();
-                break;
-            }
-        }
-
-        fillCabinetMenu();
-        mCurrentCabinetIndex = mCabBox->getSelectedId() - 1;
-    }
-
     if (mLoginChanged.exchange (false))
         updateLoginState();
 

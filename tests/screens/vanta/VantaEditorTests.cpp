@@ -850,3 +850,50 @@ TEST_F (LiveVantaEditor, SaveOpensThePanelOverThePresetColumn)
     EXPECT_EQ (editor->mSavePanel->getBounds(), juce::Rectangle<int> (editor->scaled (82), editor->scaled (82),
                                                                       editor->scaled (180), editor->scaled (222)));
 }
+
+TEST_F (LiveVantaEditor, TheSelectorTakesTheListsOfEachFinishedPass)
+{
+    open();
+    auto& filter = getGlobalFilterThread();
+    auto& box = *dynamic_cast<SubMenuComboBox*> (editor->findChild ("Cab Box"));
+    auto hasEntry = [this] (const juce::String& name)
+    {
+        for (const auto& e : editor->mLists.displayed)
+            if (e.name == name)
+                return true;
+
+        return false;
+    };
+
+    CabinetRecord record;
+    record.name = "GREEN 412";
+    record.size = 3;
+    record.instrument = 0;
+    record.file = dataDir.getFolder().getChildFile ("GREEN 412.rmp");
+    filter.setUserImpulseFolder ({});
+    filter.setComputerCabinets ({ record });
+    filter.startFiltering (0);
+
+    // The pass's end reaches the editor through the message loop, not its timer.
+    ASSERT_TRUE (eventually ([&]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return hasEntry ("GREEN 412");
+    }, 10000));
+
+    EXPECT_TRUE (editor->mLists.passDone);
+    EXPECT_TRUE (menuText (box.menu).contains ("GREEN 412"));
+    EXPECT_FALSE (editor->mLists.categories.isEmpty());
+
+    // A filter pass that leaves the computer out takes it off the selector.
+    filter.setSourceFilter (FilterThread::computerSource, false);
+    filter.startFiltering (1);
+    EXPECT_TRUE (eventually ([&]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return ! hasEntry ("GREEN 412");
+    }, 10000));
+    EXPECT_FALSE (menuText (box.menu).contains ("GREEN 412"));
+    filter.setSourceFilter (FilterThread::computerSource, true);
+    filter.setComputerCabinets ({});
+}
