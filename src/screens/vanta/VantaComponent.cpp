@@ -207,13 +207,13 @@ void VantaComponent::sliderValueChanged (juce::Slider* slider)
         corvaneSlider->setValueBoxShown (true);
 }
 
-void VantaComponent::micPositionChanged (MicPlacementView& view)
+void VantaComponent::micPositionChanged (MicPositioner* positioner)
 {
     if (auto* distance = dynamic_cast<juce::Slider*> (getParameterControl (14)))
-        distance->setValue (view.getDistance() * 100.0, juce::sendNotificationAsync);
+        distance->setValue (positioner->mDistance * 100.0, juce::sendNotificationAsync);
 
     if (auto* centre = dynamic_cast<juce::Slider*> (getParameterControl (15)))
-        centre->setValue (view.getPosition() * 100.0, juce::sendNotificationAsync);
+        centre->setValue (positioner->mPosition * 100.0, juce::sendNotificationAsync);
 }
 
 void VantaComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

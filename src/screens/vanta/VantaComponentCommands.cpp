@@ -182,7 +182,7 @@ void VantaComponent::applyParameterButton (juce::Button& button, int number, boo
             break;
 
         case 25:
-            mMicPositioner->setAlternateMicShown (toggle);
+            mMicPositioner->setRoomShown (toggle);
             mReverbCover->setVisible (! toggle);
             getParameterControl (26)->setVisible (toggle);
             break;
@@ -249,7 +249,7 @@ void VantaComponent::comboBoxChanged (juce::ComboBox* box)
             return;
 
         sendParameter (26, id - 1);
-        mMicPositioner->setAlternateMicImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
+        mMicPositioner->setRoomImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
     }
     else if (name == "Preset Combo Box")
     {

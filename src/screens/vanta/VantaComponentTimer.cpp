@@ -294,14 +294,14 @@ void VantaComponent::refreshParameter (int n)
             {
                 mReverbCover->setVisible (value == 0);
                 getParameterControl (26)->setVisible (value != 0);
-                mMicPositioner->setAlternateMicShown (value != 0);
+                mMicPositioner->setRoomShown (value != 0);
                 setToggle (control, value != 0);
             }
             break;
 
         case 26:
             if (const int id = followSelector (control, value); id > 0)
-                mMicPositioner->setAlternateMicImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
+                mMicPositioner->setRoomImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
             break;
 
         case 34:

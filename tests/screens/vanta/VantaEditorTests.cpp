@@ -4,6 +4,7 @@
 #include "usb/LinkFixture.h"
 
 #include "device/ParameterMirror.h"
+#include "files/ComputerCabinets.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaComponent.h"
 #include "app/ShellState.h"
@@ -181,7 +182,7 @@ TEST_F (LiveVantaEditor, UnitChangesMoveTheControlsWithinATick)
     }
 
     EXPECT_TRUE (sentParameters().empty());
-    EXPECT_EQ (editor->getMicPlacementView().getPosition(), 0.5f);
+    EXPECT_EQ (editor->getMicPositioner().mPosition, 0.5f);
 }
 
 TEST_F (LiveVantaEditor, AChangeBelowTheIntervalMovesNothing)
@@ -228,7 +229,7 @@ TEST_F (LiveVantaEditor, SectionCoversFollowTheMirror)
         EXPECT_EQ (editor->mEqCover->isVisible(), c.eqCover);
         EXPECT_EQ (editor->mReverbCover->isVisible(), c.reverbCover);
         EXPECT_EQ (editor->getParameterControl (26)->isVisible(), c.roomBox);
-        EXPECT_EQ (editor->getMicPlacementView().isAlternateShown(), c.reverb != 0);
+        EXPECT_EQ (editor->getMicPositioner().mRoomShown, c.reverb != 0);
         juce::ignoreUnused (c.mikingCover);
     }
 }
@@ -896,4 +897,72 @@ TEST_F (LiveVantaEditor, TheSelectorTakesTheListsOfEachFinishedPass)
     EXPECT_FALSE (menuText (box.menu).contains ("GREEN 412"));
     filter.setSourceFilter (FilterThread::computerSource, true);
     filter.setComputerCabinets ({});
+}
+
+TEST_F (EditorLayout, ThePositionerTakesTheScaleWithItsPlace)
+{
+    struct Case { float scale; juce::Rectangle<int> bounds; };
+    const Case cases[] = { { 1.0f, { 652, 124, 523, 405 } }, { 0.75f, { 489, 93, 392, 304 } }, { 0.5f, { 326, 62, 262, 202 } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        auto editor = build (c.scale);
+        auto& positioner = editor->getMicPositioner();
+        EXPECT_EQ (positioner.mScale, c.scale);
+        EXPECT_EQ (positioner.getBounds(), c.bounds);
+        EXPECT_EQ (positioner.getParentComponent(), editor.get());
+    }
+}
+
+TEST_F (LiveVantaEditor, AComputerCabinetShowsItsOwnMicrophonesAndPlacesThem)
+{
+    open();
+    // The header carries eight microphone kinds from byte 75 and 12-character names from byte 83.
+    CabinetRecord record;
+    record.name = "GREEN 412";
+    record.file = dataDir.getFolder().getChildFile ("GREEN 412.rmp");
+    const char* names[] = { "SM57", "MD421", "R121", "U87", "", "", "", "" };
+    const uint8_t kinds[] = { 1, 1, 2, 0, 0, 0, 0, 0 };
+
+    for (int i = 0; i < 8; ++i)
+    {
+        record.header[(size_t) (75 + i)] = kinds[i];
+        std::memcpy (record.header.data() + 83 + 12 * i, names[i], std::strlen (names[i]));
+    }
+
+    ComputerCabinets::setList ({ record });
+    auto& current = MainTraitement::getInstance()->mCabinetInfos[0];
+    current = CabinetInfo();
+    current.name = "GREEN 412";
+    current.flag = 1;
+    current.type = 0;
+    current.source = CabinetInfo::sourceComputer;
+    current.computerIndex = 0;
+    changeOnUnit (13, 2);
+    editor->updateCabinetInfo();
+
+    auto& mics = *dynamic_cast<juce::ComboBox*> (editor->getParameterControl (13));
+    ASSERT_EQ (mics.getNumItems(), 8);   // the unit's list was there: texts replaced in place
+    EXPECT_EQ (mics.getItemText (0), "SM57");
+    EXPECT_EQ (mics.getItemText (2), "R121");
+    EXPECT_EQ (mics.getItemText (4), "");
+    EXPECT_EQ (mics.getSelectedId(), 3);
+    EXPECT_EQ (editor->getMicPositioner().mMicKind, 2);
+    EXPECT_EQ (editor->getMicPositioner().getCabinet().name, "GREEN 412");
+
+    // A drag on the positioner moves the two knobs and reaches the unit as 14 and 15.
+    auto& positioner = editor->getMicPositioner();
+    positioner.mDistance = 0.25f;
+    positioner.mPosition = 1.0f;
+    unit->clearLog();
+
+    for (auto* listener : positioner.mListeners)
+        listener->micPositionChanged (&positioner);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto sent = sentParameters();
+    EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (14, 32)), sent.end());
+    EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (15, 127)), sent.end());
+    ComputerCabinets::setList ({});
 }
