@@ -409,3 +409,41 @@ TEST_F (KRLive, PreviewsPlayOnTheInstanceTheEditorShows)
     EXPECT_FALSE (ShellWindows::krEditorServices().sendComputerCabinet (dataDir.getFolder().getChildFile ("gone.rmp"), 1, 0, 0));
     ComputerCabinets::setList ({});
 }
+
+TEST_F (KRLive, ThePositionerShowsTheSlotsCabinetAndItsDragReachesTheUnit)
+{
+    auto& unit = open (Model::kr404, 0);
+    auto& positioner = *editor->getMicPositioner();
+    const float scale = editor->mScale;
+
+    EXPECT_EQ (positioner.mScale, scale);
+    EXPECT_EQ (positioner.getBounds(), juce::Rectangle<int> (juce::roundToInt (622 * scale), juce::roundToInt (122 * scale),
+                                                             juce::roundToInt (521 * scale), juce::roundToInt (405 * scale)));
+
+    // Slot 0 of the unit is A's cabinet: its record's name and kind reach the positioner.
+    editor->updateMicPositioner();
+    const auto& slot = MainTraitement::getInstance()->mKRCabinetSlots[0].bytes;
+    EXPECT_EQ (positioner.getCabinet().name, juce::String ((const char*) slot.data() + 3).substring (0, 58));
+    EXPECT_EQ (positioner.getCabinet().instrument, (int) slot[63]);
+
+    // A drag: the two knobs follow and the unit gets Distance and Center of A.
+    positioner.mDistance = 1.0f;
+    positioner.mPosition = 0.0f;
+
+    for (auto* listener : positioner.mListeners)
+        listener->micPositionChanged (&positioner);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (find ("Distance Slider")).getValue(), 100.0);
+    pass();
+    pass();
+    const auto wire = received (unit, 1);
+    std::set<int> numbers;
+
+    for (const auto& t : wire)
+        if (std::get<0> (t) == P)
+            numbers.insert (std::get<1> (t));
+
+    EXPECT_TRUE (numbers.count (11) == 1) << "Distance";
+    EXPECT_EQ (numbers.count (12), 0u) << "Center was at 0 already";
+}
