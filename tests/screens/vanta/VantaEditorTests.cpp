@@ -4,6 +4,7 @@
 #include "usb/LinkFixture.h"
 
 #include "device/ParameterMirror.h"
+#include "device/BrowserSettings.h"
 #include "files/ComputerCabinets.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaComponent.h"
@@ -965,4 +966,25 @@ TEST_F (LiveVantaEditor, AComputerCabinetShowsItsOwnMicrophonesAndPlacesThem)
     EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (14, 32)), sent.end());
     EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (15, 127)), sent.end());
     ComputerCabinets::setList ({});
+}
+
+TEST_F (BrowserFromLists, TheFavouriteButtonTogglesTheCabinetInTheSavedFavourites)
+{
+    open();
+    auto& current = MainTraitement::getInstance()->mCabinetInfos[0];
+    current = smallLists().displayed[0];
+    BrowserSettings::setFavourites ({});
+    auto& favourite = *dynamic_cast<juce::Button*> (editor->findChild ("Add Remove Fav Button"));
+
+    for (const bool added : { true, false })
+    {
+        SCOPED_TRACE (added ? "added" : "removed");
+        favourite.setToggleState (added, juce::sendNotificationSync);
+        const auto saved = BrowserSettings::getFavourites();
+        EXPECT_EQ (current.flag2, added ? 1 : 0);
+        ASSERT_EQ (saved.size(), added ? 1 : 0);
+
+        if (added)
+            EXPECT_EQ (saved[0].name, "CAB 0");
+    }
 }
