@@ -43,15 +43,12 @@ CabinetBrowserLists CabinetBrowserSource::fromFilterThread (const FilterThread& 
     lists.favourites = thread.getFilteredFavourites();
     lists.categories = thread.getCategoryList();
 
-    // The computer sub-menu's tree: the builder's computer files that are user impulses
-    // (its cabinets' files are listed by category instead).
-    for (const auto& file : thread.getComputerFiles())
-        for (const auto& entry : lists.displayed)
-            if (entry.type == 2 && entry.file == file)
-            {
-                lists.userImpulsePaths.add (file.getFullPathName());
-                break;
-            }
+    // The computer sub-menu's tree: the builder's computer files (its displayed computer
+    // entries that are not favourites) that are user impulses; its cabinets are listed by
+    // category instead. One walk, whatever the sizes of the lists.
+    for (const auto& entry : lists.displayed)
+        if (entry.type == 2 && entry.source == CabinetInfo::sourceComputer && entry.flag2 == 0)
+            lists.userImpulsePaths.add (entry.file.getFullPathName());
 
     return lists;
 }

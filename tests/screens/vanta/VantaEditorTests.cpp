@@ -872,7 +872,12 @@ TEST_F (LiveVantaEditor, TheSelectorTakesTheListsOfEachFinishedPass)
     record.size = 3;
     record.instrument = 0;
     record.file = dataDir.getFolder().getChildFile ("GREEN 412.rmp");
-    filter.setUserImpulseFolder ({});
+    const auto impulses = dataDir.getFolder().getChildFile ("Impulses");
+    const auto roomFile = impulses.getChildFile ("Rooms").getChildFile ("Hall.wav");
+    roomFile.getParentDirectory().createDirectory();
+    roomFile.replaceWithText ("riff");
+    MainTraitement::getInstance()->mUserImpulseFolder = impulses;
+    filter.setUserImpulseFolder (impulses);
     filter.setComputerCabinets ({ record });
     filter.startFiltering (0);
 
@@ -886,6 +891,9 @@ TEST_F (LiveVantaEditor, TheSelectorTakesTheListsOfEachFinishedPass)
     EXPECT_TRUE (editor->mLists.passDone);
     EXPECT_TRUE (menuText (box.menu).contains ("GREEN 412"));
     EXPECT_FALSE (editor->mLists.categories.isEmpty());
+    // The computer's user impulse files make the computer sub-menu's tree; cabinets do not.
+    EXPECT_EQ (editor->mLists.userImpulsePaths, juce::StringArray (roomFile.getFullPathName()));
+    EXPECT_TRUE (menuText (box.menu).contains ("Computer(Select directory...,,Rooms(")) << menuText (box.menu);
 
     // A filter pass that leaves the computer out takes it off the selector.
     filter.setSourceFilter (FilterThread::computerSource, false);
@@ -898,6 +906,7 @@ TEST_F (LiveVantaEditor, TheSelectorTakesTheListsOfEachFinishedPass)
     EXPECT_FALSE (menuText (box.menu).contains ("GREEN 412"));
     filter.setSourceFilter (FilterThread::computerSource, true);
     filter.setComputerCabinets ({});
+    filter.setUserImpulseFolder ({});
 }
 
 TEST_F (EditorLayout, ThePositionerTakesTheScaleWithItsPlace)
