@@ -165,18 +165,20 @@ void VantaArcadeComponent::refreshFlyCaseRows (int kind)
             auto& row = mCabRows[(size_t) r];
             const CabinetInfo* entry = nullptr;
             int p = -1;
+            bool shown = false;
 
             if (mCurrentListIndex >= 0)
             {
-                if (r == middleRow || n > 1)
-                    p = mCurrentListIndex + r - middleRow;
+                shown = r == middleRow || n > 1;
+                p = mCurrentListIndex + r - middleRow;
             }
-            else if (n > 0 && r != middleRow)
+            else if (r != middleRow)
             {
+                shown = true;
                 p = r == 0 ? n - 2 : r == 1 ? n - 1 : r == 3 ? 0 : 1;
             }
 
-            if (p != -1 && n > 0)
+            if (shown && n > 0)
             {
                 while (p < 0)
                     p += n;
@@ -188,9 +190,9 @@ void VantaArcadeComponent::refreshFlyCaseRows (int kind)
             }
 
             if (r == 1)
-                mRowIndexAbove = p;
+                mRowIndexAbove = entry != nullptr ? p : -1;
             else if (r == 3)
-                mRowIndexBelow = p;
+                mRowIndexBelow = entry != nullptr ? p : -1;
 
             if (entry != nullptr)
             {
