@@ -8,6 +8,7 @@
 #include "device/MainTraitement.h"
 #include "device/Notifier.h"
 #include "files/LoadedPreset.h"
+#include "files/PresetSendSteps.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/DialogRunner.h"
@@ -22,6 +23,7 @@ namespace
     constexpr int workingPresetSlot = 128;
     constexpr int unitNameLength = 32;
     constexpr int saveCommand = 115;
+    constexpr int saveNamePauseMs = 5;
 
     std::unique_ptr<VeldmarkMessageWindow> makeMessage (const juce::String& name, const juce::String& title,
                                                         const juce::String& message, juce::Justification justification)
@@ -453,13 +455,20 @@ void VantaArcadeComponent::saveIntoUnit (const juce::String& typedName, int slot
     const auto name = unitPresetName (typedName);
     mController->setPresetName (slot, name);
 
-    if (auto* writer = findUsbWriteThread())
+    constexpr const char* sender = "Arcade save";
+
+    // The name goes with the working preset, which the command then stores into the slot:
+    // the command waits until the writer has taken the name.
+    if (auto* writer = PresetSendSteps::connectedWriter (sender))
     {
-        // The name goes with the working preset, which the command then stores into the slot.
         writer->queuePresetName (workingPresetSlot, name, unitNameLength);
-        juce::Thread::sleep (5);
-        const uint8_t bytes[] = { (uint8_t) saveCommand, (uint8_t) slot };
-        writer->sendMessage (2, bytes);
+
+        if (PresetSendSteps::waitTaken (*writer, -1, saveNamePauseMs, sender))
+        {
+            const uint8_t bytes[] = { (uint8_t) saveCommand, (uint8_t) slot };
+            writer->sendMessage (2, bytes);
+            PresetSendSteps::waitTaken (*writer, bytes[0], 0, sender);
+        }
     }
 }
 
