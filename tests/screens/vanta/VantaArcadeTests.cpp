@@ -4,6 +4,7 @@
 #include "usb/LinkFixture.h"
 
 #include "device/ParameterMirror.h"
+#include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "support/RecordingNotifier.h"
 #include "ui/DialogRunner.h"
@@ -483,4 +484,65 @@ TEST_F (LiveArcade, UnitPreset129TakesTheArcadeFlagOfItsSource)
     editor->mPresetBox->setSelectedId (PresetMenuFiller::modifiedCopyId, juce::sendNotificationSync);
     EXPECT_EQ (c.mEditingMode.load(), 1);
     EXPECT_EQ (sentParameters(), (Sent { { 38, 128 } }));
+}
+
+TEST_F (LiveArcade, PresetFilesSendTheirCabinetOnlyWhenTheyPlayASlot)
+{
+    link();
+    CabinetBrowserSource::setProvider ([]
+    {
+        auto lists = listsOf (2);
+        lists.merged.add (entry ("ROOM CAB", CabinetInfo::sourceComputer, -1));
+        return lists;
+    });
+    editor = std::make_unique<VantaArcadeComponent>();
+    editor->stopTimer();
+    tick();
+    changeOnUnit (7, 0);
+    tick();
+    unit->clearLog();
+
+    const auto file = dataDir.getFolder().getChildFile ("song.cvn");
+    file.replaceWithText ("x");
+    struct Case { const char* name; int mode; const char* cabinet; int simulationSent; bool warned; };
+    const Case cases[] = {
+        { "computer cabinet", 0, "ROOM CAB", 6, true },
+        { "simulation mode 2", 2, "ROOM CAB", -1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PresetFileAccess::setReader ([c] (const juce::File&)
+        {
+            EditorPreset preset;
+            preset.name = "SONG";
+            preset.cabinetName = c.cabinet;
+            preset.values[7] = c.mode;
+            return std::optional<EditorPreset> (preset);
+        });
+        editor->mModalDialog.reset();
+        editor->mPresetBox->currentPath = file;
+        editor->mPresetBox->addItem ("song", 6000);
+        editor->mPresetBox->setSelectedId (6000, juce::sendNotificationSync);
+
+        bool sentMode = false;
+
+        for (auto [n, v] : sentParameters())
+            sentMode = sentMode || (n == 7 && v == c.simulationSent);
+
+        EXPECT_EQ (sentMode, c.simulationSent >= 0);
+        auto* warning = dynamic_cast<VeldmarkMessageWindow*> (editor->mModalDialog.get());
+        EXPECT_EQ (warning != nullptr, c.warned);
+
+        if (warning != nullptr)
+            EXPECT_TRUE (warning->mMessageLabel.getText().contains ("bottom of the room"));
+
+        editor->mPresetBox->clear (juce::dontSendNotification);
+        changeOnUnit (7, 0);
+        tick();
+        unit->clearLog();
+    }
+
+    PresetFileAccess::setReader (nullptr);
 }
