@@ -194,6 +194,7 @@ void VantaArcadeComponent::createControls()
     add (std::move (title), true, mFlyCaseInfos);
     add (std::move (studio), true, mFlyCaseInfos);
     auto description = std::make_unique<CorvaneTextLabel> ("Info description label");
+    description->setFont (UiResources::getFont (UiResources::regularTypeface, 24.0f));
     description->setColour (juce::TextEditor::textColourId, textGrey);
     description->setColour (juce::TextEditor::backgroundColourId, transparentWhite);
     add (std::move (description), true, mFlyCaseInfos);

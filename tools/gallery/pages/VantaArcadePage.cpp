@@ -104,6 +104,14 @@ namespace
 
             if (shown == Shown::mode)
             {
+                if (mode == VantaArcadeComponent::details)
+                {
+                    c.mCabinetInfos[0].text = "A closed-back cabinet with four vintage 12\" speakers, "
+                                              "recorded in a wooden live room with eight microphones.";
+                    c.mCabinetInfos[0].text2 = "Blackwater Studio";
+                    editor->refreshFlyCaseRows (VantaArcadeComponent::details);
+                }
+
                 editor->setFlyCaseMode (mode);
                 editor->mAnimator.cancelAllAnimations (true);
                 addAndMakeVisible (*editor);
