@@ -5,6 +5,7 @@
 
 #include "device/ParameterMirror.h"
 #include "screens/vanta/PresetFileAccess.h"
+#include "screens/vanta/RecordingTransferDevice.h"
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "support/RecordingNotifier.h"
 #include "ui/DialogRunner.h"
@@ -63,16 +64,19 @@ namespace
         void TearDown() override
         {
             editor.reset();
+            CabinetTransferDevice::set (nullptr);
             CabinetBrowserSource::setProvider (nullptr);
             DialogRunner::clearScript();
             LinkFixture::TearDown();
         }
 
-        void link()
+        void link (int usedCabinets = 3)
         {
             auto& c = buildController();
             c.mUpdateAlert = 0;
-            unit = &addUnit (settingsFor (Model::vanta, 2, 3, 20));
+            auto settings = settingsFor (Model::vanta, 2, 3, 20);
+            settings.usedCabinets = usedCabinets;
+            unit = &addUnit (settings);
             ASSERT_TRUE (LinkFixture::link (c, *unit, 3));
             ASSERT_TRUE (eventually ([&]
             {
@@ -545,4 +549,58 @@ TEST_F (LiveArcade, PresetFilesSendTheirCabinetOnlyWhenTheyPlayASlot)
     }
 
     PresetFileAccess::setReader (nullptr);
+}
+
+TEST_F (LiveArcade, LoadCopiesOnlyAComputerCabinetIntoTheUnit)
+{
+    struct Case { const char* name; int used; uint8_t flag; bool started; bool memoryFull; };
+    const Case cases[] = {
+        { "free slot", 31, 1, true, false },
+        { "memory full", 32, 1, false, true },
+        { "user impulse file", 31, 0, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor.reset();
+        destroyController();
+        units.clear();
+        link (c.used);
+        build();
+        RecordingDevice device;
+        device.unit = unit;
+        CabinetTransferDevice::set (&device);
+        auto& cab = MainTraitement::getInstance()->mCabinetInfos[0];
+        cab = entry ("NEW CAB", CabinetInfo::sourceComputer, -1);
+        cab.flag = c.flag;
+        int questions = 0;
+        DialogRunner::script ({ [&] (juce::Component&) { ++questions; }, 0 });   // the memory-full window: cancelled
+
+        editor->buttonClicked (&button ("Load"));
+        EXPECT_EQ (device.calls.size(), c.started ? 1 : 0);
+        EXPECT_EQ (questions, c.memoryFull ? 1 : 0);
+        DialogRunner::clearScript();
+
+        if (c.started)
+        {
+            EXPECT_EQ (editor->mTransfer->getWindow()->mMessageLabel.getText(), "Transferring NEW CAB into your Corvane Vanta ...");
+
+            for (int step = 0; step < 3 && editor->mTransfer->isActive(); ++step)
+            {
+                tick();
+                ASSERT_TRUE (eventually ([&] { pass(); return findUsbReadThread()->operationFinished.load()
+                                                              || ! editor->mTransfer->isActive(); }));
+            }
+
+            tick();
+            EXPECT_FALSE (editor->mTransfer->isActive());
+            EXPECT_EQ (editor->mTransfer->getWindow()->mMessageLabel.getText(),
+                       "The NEW CAB cabinet has been successfully transferred into your Corvane Vanta.");
+            EXPECT_EQ (editor->mSimulationMode, 0);
+        }
+
+        editor.reset();
+        CabinetTransferDevice::set (nullptr);
+    }
 }
