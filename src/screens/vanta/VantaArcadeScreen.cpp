@@ -161,8 +161,17 @@ void VantaArcadeComponent::fillCabinetMenu()
 
     const auto current = mController->mCabinetInfos[0];
 
-    if (current.name.isEmpty() || mLists.categories.isEmpty())
+    if (current.name.isEmpty())
         return;
+
+    // Before the browser's first pass the box still names what the unit plays.
+    if (mLists.categories.isEmpty())
+    {
+        if (mCabBox->getNumItems() == 0)
+            mCabBox->setText (current.name, juce::dontSendNotification);
+
+        return;
+    }
 
     const int numCategories = mLists.categories.size();
 
@@ -462,9 +471,7 @@ void VantaArcadeComponent::loadCabinet (CabinetInfo entry)
     CabinetLoading::Editor editor { [this] (int n) { return peekParameter (n); },
                                     [this] (int n, int v) { sendParameter (n, v); },
                                     [this] (const juce::String& text) { showWaitText (text); },
-                                    mSimulationMode };
-    editor.userImpulses = false;
-    editor.unitSlotPauseMs = 50;
+                                    mSimulationMode, false /* user impulses */, 50 /* ms after a slot change */, {} };
     editor.afterComputerCabinet = [this]
     {
         for (auto* arrow : mArrows)

@@ -546,7 +546,7 @@ void VantaComponent::loadCabinet (CabinetInfo entry)
     CabinetLoading::Editor editor { [this] (int n) { return peekParameter (n); },
                                     [this] (int n, int v) { sendParameter (n, v); },
                                     [this] (const juce::String& text) { showWaitText (text); },
-                                    mLastSimuMode };
+                                    mLastSimuMode, true, 0, {} };
     if (! CabinetLoading::load (entry, editor))
         return;
 
