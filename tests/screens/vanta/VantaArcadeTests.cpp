@@ -9,6 +9,7 @@
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "support/RecordingNotifier.h"
 #include "ui/DialogRunner.h"
+#include "ui/PowerAmpSlider.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/VeldmarkMessageWindow.h"
 #include "web/StoreSession.h"
@@ -603,4 +604,19 @@ TEST_F (LiveArcade, LoadCopiesOnlyAComputerCabinetIntoTheUnit)
         editor.reset();
         CabinetTransferDevice::set (nullptr);
     }
+}
+
+TEST_F (LiveArcade, LevelsReachTheMeters)
+{
+    open();
+    changeOnUnit (29, 20);   // the power amp lights only when turned up
+    tick();
+    unit->reportLevels (220, 150, true, false);
+    ASSERT_TRUE (eventually ([&] { pass(); return getIntTableValue (1) == 150; }));
+
+    for (int i = 0; i < 40; ++i)
+        tick();
+
+    EXPECT_GT (editor->mOutputMeter->getFrame(), 0);
+    EXPECT_GE (editor->mPowerAmp->getLevelIndex(), 0);
 }
