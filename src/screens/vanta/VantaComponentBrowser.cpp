@@ -11,6 +11,7 @@
 #include "files/ComputerCabinets.h"
 #include "files/NameRules.h"
 #include "resources/EmbeddedResources.h"
+#include "screens/vanta/CabinetLoading.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/EmbeddedArt.h"
 
@@ -22,7 +23,6 @@ namespace
     constexpr int micNameLength = 12;
     constexpr int numMics = 8;
     constexpr int maxMicKind = 3;
-    constexpr int temporaryImpulseBank = 5;
 
     juce::String fixedText (const uint8_t* bytes, int length)
     {
@@ -592,60 +592,16 @@ void VantaComponent::mouseDown (const juce::MouseEvent& e)
 
 void VantaComponent::loadCabinet (CabinetInfo entry)
 {
-    auto sendIfNeeded = [this] (int number, int value)
-    {
-        if (peekParameter (number) != value)
-            sendParameter (number, value);
-    };
-
     if (entry.flag == 0)
-    {
         if (auto* info = dynamic_cast<juce::Button*> (findChild ("info Button")))
             info->setToggleState (false, juce::sendNotification);
 
-        if (entry.source == CabinetInfo::sourceUnit)
-        {
-            if (! juce::isPositiveAndBelow (entry.bank, 4))
-                return;
-
-            mLastSimuMode = entry.bank + 1;
-            sendIfNeeded (7, entry.bank + 1);
-            sendIfNeeded (9 + entry.bank, entry.unitIndex);
-        }
-        else if (entry.source == CabinetInfo::sourceComputer)
-        {
-            showOverlay();
-            mLastSimuMode = 5;
-            sendIfNeeded (7, 5);
-            // Always the unit's temporary impulse, whatever the file's name.
-            CabinetTransferDevice::get().writeUserImpulse (entry.file, temporaryImpulseBank, 0,
-                                                           entry.file.getFileNameWithoutExtension());
-            hideOverlay();
-        }
-    }
-    else if (entry.source == CabinetInfo::sourceUnit)
-    {
-        mLastSimuMode = 0;
-        sendIfNeeded (7, 0);
-        sendIfNeeded (8, entry.unitIndex);
-    }
-    else if (entry.source == CabinetInfo::sourceComputer)
-    {
-        showOverlay();
-        mLastSimuMode = 6;
-        sendIfNeeded (7, 6);
-        CabinetTransferDevice::get().sendCabinetFile (mController->mFactoryImpulseFolder.getChildFile (entry.name + ".rmp"),
-                                                      peekParameter (13), peekParameter (16));
-        showWaitText ("Loading cabinet...");
-        hideOverlay();
-    }
-    else if (entry.source == CabinetInfo::sourceOnline)
-    {
-        // Store previews come with the store's download of preview packages.
-        mLastSimuMode = 7;
-        sendIfNeeded (7, 7);
-        debugLog ("VantaComponent::loadCabinet: store preview not available: %s", entry.name.toRawUTF8());
-    }
+    CabinetLoading::Editor editor { [this] (int n) { return peekParameter (n); },
+                                    [this] (int n, int v) { sendParameter (n, v); },
+                                    [this] (const juce::String& text) { showWaitText (text); },
+                                    mLastSimuMode, true, 0, {} };
+    if (! CabinetLoading::load (entry, editor))
+        return;
 
     updateCabinetInfo();
     fillCabinetMenu();

@@ -7,6 +7,7 @@
 #include "device/BrowserSettings.h"
 #include "files/ComputerCabinets.h"
 #include "screens/vanta/PresetFileAccess.h"
+#include "screens/vanta/RecordingTransferDevice.h"
 #include "screens/vanta/VantaComponent.h"
 #include "app/ShellState.h"
 #include "ui/DialogRunner.h"
@@ -372,38 +373,6 @@ namespace
 {
     /** Stands for the controller's cabinet writer: the unit's slot takes the cabinet
         and reports the end of the transfer, as a unit does once the write is done. */
-    struct RecordingDevice : CabinetTransferDevice
-    {
-        bool sendCabinetFromCatalogue (const juce::File& file, int bank, int slot, const juce::String& name) override
-        {
-            calls.add (file.getFileName() + " " + juce::String (bank) + " " + juce::String (slot) + " " + name);
-            unit->withModel ([&] (SimUnitModel& m)
-            {
-                auto& record = m.cabinetSlots[(size_t) slot];
-                record.fill (0);
-                record[0] = 1;
-                std::memcpy (record.data() + 3, name.toRawUTF8(), (size_t) name.getNumBytesAsUTF8());
-            });
-            findUsbReadThread()->operationFinished = true;
-            return true;
-        }
-
-        bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
-        {
-            calls.add (file.getFileName() + " " + juce::String (bank) + " " + juce::String (slot) + " " + name);
-            return true;
-        }
-
-        bool sendCabinetFile (const juce::File& file, int microphone, int side) override
-        {
-            calls.add ("play " + file.getFileName() + " " + juce::String (microphone) + " " + juce::String (side));
-            return true;
-        }
-
-        SimUnitServer* unit = nullptr;
-        juce::StringArray calls;
-    };
-
     class TransferFromEditor : public LiveVantaEditor
     {
     protected:
