@@ -1,0 +1,208 @@
+#include "KRImpulseManagerFixture.h"
+
+TEST_F (KRImpulseLive, UserFilesDroppedBetweenRowsLandInOrderAndPushTheRestDown)
+{
+    auto& unit = linkUnit ({}, { "U0", "U1", "U2", "U3" });
+    // The browser lists them by name, and they land in that order.
+    const juce::Array<juce::File> files { writeImpulse ("Room (B) mix"), writeImpulse ("Two", 200), writeImpulse ("Three", 300) };
+    openScreen();
+    screen->buttonClicked (&screen->mUserButton);
+    ASSERT_EQ (listNames (5), "U0,U1,U2,U3,-");
+    ASSERT_TRUE (selectInBrowser (files));
+    unit.clearLog();
+
+    dragBrowserSelection (gapAbove (1));
+    EXPECT_EQ (screen->mAction.getText(), "");
+    tick();
+    const std::vector<std::vector<int>> queued { { 2, 1, 0, 1 }, { 2, 2, 0, 1 }, { 2, 3, 0, 1 } };
+    EXPECT_EQ (queueOf (screen->mQueue), queued);
+    EXPECT_EQ (screen->mQueue[0].deviceName, "Room  B  mix");
+
+    // The first step shows its file and place in the drop while it runs.
+    tick();
+    EXPECT_EQ (screen->mFileProgressLabel.getText(), "Room (B) mix.wav [1/3]");
+    EXPECT_FALSE (screen->mUnitList.isEnabled());
+
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (unitUserNames (unit, 8), "U0,Room  B  mix,Three,Two,U1,U2,U3,-");
+    EXPECT_EQ (listNames (8), "U0,Room  B  mix,Three,Two,U1,U2,U3,-");
+
+    const std::vector<std::vector<int>> sent { { 14, 0, 0, 0 }, { 8, 1, 0, 0 } };
+    EXPECT_EQ (commands (unit), sent);
+    EXPECT_TRUE (shownMessages.isEmpty()) << shownMessages.joinIntoString ("\n");
+}
+
+TEST_F (KRImpulseLive, ReorderingMovesTheUnitsSlotsAsTheListShows)
+{
+    auto& unit = linkUnit ({ "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7" }, {});
+    openScreen();
+    unit.clearLog();
+
+    // A drop inside the dragged block has no target: nothing is queued.
+    dragUnitRows ({ 2, 3 }, middleOf (3));
+    tick();
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+
+    struct Case { std::initializer_list<int> rows; int dropRow; std::vector<std::vector<int>> queue; const char* after; };
+    const Case cases[] = {
+        { { 2, 3 }, 6, { { 1, 5, 2, 1 }, { 1, 5, 2, 1 } }, "C0,C1,C4,C5,C2,C3,C6,C7" },
+        { { 6, 7 }, 2, { { 1, 2, 6, 1 }, { 1, 3, 7, 1 } }, "C0,C1,C6,C7,C4,C5,C2,C3" },
+    };
+
+    for (auto& c : cases)
+    {
+        unit.clearLog();
+        dragUnitRows (c.rows, gapAbove (c.dropRow));
+        tick();
+        EXPECT_EQ (queueOf (screen->mQueue), c.queue);
+        ASSERT_TRUE (runQueue());
+        EXPECT_EQ (unitCabinetNames (unit, 8), c.after);
+        EXPECT_EQ (listNames (8), c.after);
+
+        const auto sent = commands (unit);
+        ASSERT_EQ (sent.size(), 4u);
+        EXPECT_EQ (sent[0], (std::vector<int> { 109, c.queue[0][2], c.queue[0][1], 0 }));
+        EXPECT_EQ (sent[1], (std::vector<int> { 109, c.queue[1][2], c.queue[1][1], 0 }));
+    }
+}
+
+TEST_F (KRImpulseLive, ErasesFromTheDeleteKeyAndTheTrashCloseTheGaps)
+{
+    auto& unit = linkUnit ({}, { "U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7" });
+    openScreen();
+    screen->buttonClicked (&screen->mUserButton);
+    unit.clearLog();
+
+    // "No" sends nothing.
+    screen->mUnitList.selectRow (3, true, true);
+    DialogRunner::scriptExitCode (1);
+    EXPECT_TRUE (screen->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &screen->mUnitList));
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+
+    screen->mUnitList.selectRow (3, true, true);
+    screen->mUnitList.selectRow (7, true, false);
+    DialogRunner::scriptExitCode (0);
+    screen->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &screen->mUnitList);
+    const std::vector<std::vector<int>> queued { { 0, 3, 0, 1 }, { 0, 6, 0, 1 } };
+    EXPECT_EQ (queueOf (screen->mQueue), queued);
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (unitUserNames (unit, 8), "U0,U1,U2,U4,U5,U6,-,-");
+    EXPECT_EQ (listNames (7), "U0,U1,U2,U4,U5,U6,-");
+    const std::vector<std::vector<int>> sent { { 108, 3, 1, 0 }, { 108, 6, 1, 0 }, { 14, 0, 0, 0 }, { 8, 1, 0, 0 } };
+    EXPECT_EQ (commands (unit), sent);
+
+    // Unit rows on the trash ask first; computer items there are refused with a notice.
+    unit.clearLog();
+    const auto trash = screen->mTrashImage.getBounds().getCentre();
+    screen->mUnitList.selectRow (0, true, true);
+    DialogRunner::scriptExitCode (0);
+    screen->itemDragMove ({ {}, &screen->mUnitList, trash });
+    EXPECT_EQ (screen->mAction.getText(), "ERASE");
+    screen->itemDropped ({ {}, &screen->mUnitList, trash });
+    EXPECT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 0, 0, 0, 1 } }));
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (unitUserNames (unit, 3), "U1,U2,U4");
+
+    DialogRunner::scriptExitCode (1);
+    screen->itemDropped ({ {}, screen->mBrowser.get(), trash });
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+}
+
+TEST_F (KRImpulseLive, ReplacingErasesTheDropRowsThenWritesStraightIntoThem)
+{
+    auto& unit = linkUnit ({}, { "U0", "U1", "U2", "U3" });
+    const juce::Array<juce::File> files { writeImpulse ("New1"), writeImpulse ("New2", 200) };
+    openScreen();
+    screen->buttonClicked (&screen->mUserButton);
+    ASSERT_TRUE (selectInBrowser (files));
+
+    // "No" to the replace question queues nothing.
+    DialogRunner::scriptExitCode (1);
+    dragBrowserSelection (middleOf (1));
+    tick();
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+
+    DialogRunner::scriptExitCode (0);
+    dragBrowserSelection (middleOf (1));
+    tick();
+    const std::vector<std::vector<int>> queued { { 0, 1, 0, 1 }, { 0, 1, 0, 1 }, { 3, 1, 0, 2 }, { 3, 2, 0, 2 } };
+    EXPECT_EQ (queueOf (screen->mQueue), queued);
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (unitUserNames (unit, 5), "U0,New1,New2,U3,-");
+}
+
+TEST_F (KRImpulseLive, RefusedDropsSendNothing)
+{
+    juce::StringArray full;
+
+    for (int i = 0; i < 49; ++i)
+        full.add ("F" + juce::String (i));
+
+    auto& unit = linkUnit ({ "Taken" }, full);
+    const juce::Array<juce::File> files { writeImpulse ("A"), writeImpulse ("B") };
+    const auto cabinet = addCabinet ("Taken");
+    openScreen();
+    unit.clearLog();
+
+    // Mode 0: a cabinet already on the unit.
+    screen->buildLocalList();
+    screen->mLocalList.selectRow (0);
+    DialogRunner::scriptExitCode (1);
+    dragOntoUnitList (screen->mLocalList, "0", gapAbove (1));
+    tick();
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+
+    // User bank with one free slot: two inserted files do not fit.
+    screen->buttonClicked (&screen->mUserButton);
+    ASSERT_TRUE (selectInBrowser (files));
+    DialogRunner::scriptExitCode (1);
+    dragBrowserSelection (gapAbove (3));
+    tick();
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+
+    pass();
+    settledLog (unit, 0);
+    EXPECT_TRUE (commands (unit).empty());
+    juce::ignoreUnused (cabinet);
+}
+
+TEST_F (KRImpulseLive, ClashingUserFilesFollowEachRenameAnswer)
+{
+    linkUnit ({}, { "A", "B", "Keep" });
+    const juce::Array<juce::File> files { writeImpulse ("A"), writeImpulse ("B"), writeImpulse ("C") };
+    openScreen();
+    screen->buttonClicked (&screen->mUserButton);
+    ASSERT_TRUE (selectInBrowser (files));
+
+    // Rows in the browser's order; each answer decides the clashing ones (A and B).
+    struct Case { std::vector<int> answers; int rows; juce::StringArray names; };
+    const Case cases[] = {
+        { { 0, 0 }, 3, { "A  1", "B  1", "C" } },
+        { { 1 }, 3, { "A  1", "B  1", "C" } },
+        { { 2, 0 }, 2, { "B  1", "C" } },
+        { { 3 }, 1, { "C" } },
+    };
+
+    for (auto& c : cases)
+    {
+        for (int a : c.answers)
+            DialogRunner::scriptExitCode (a);
+
+        dragBrowserSelection (gapAbove (3));
+        tick();
+        EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+        ASSERT_EQ (screen->mQueue.size(), c.rows);
+        juce::StringArray names;
+
+        for (auto& op : screen->mQueue)
+            names.add (op.deviceName);
+
+        auto expected = c.names;
+        names.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (names.joinIntoString ("|"), expected.joinIntoString ("|"));
+        screen->mQueue.clear();
+    }
+}
