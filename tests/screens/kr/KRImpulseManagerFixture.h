@@ -9,6 +9,7 @@
 #include "files/ComputerCabinets.h"
 #include "screens/kr/KRImpulseManager.h"
 #include "ui/DialogRunner.h"
+#include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -60,8 +61,9 @@ protected:
                 putName (m.cabinetSlots[(size_t) i].data(), cabinets[i]);
             }
 
-            for (auto& r : m.userSlots[0])
-                r = {};
+            for (auto& bank : m.userSlots)
+                for (auto& r : bank)
+                    r = {};
 
             for (int i = 0; i < userFiles.size(); ++i)
             {

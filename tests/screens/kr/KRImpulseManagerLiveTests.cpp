@@ -206,3 +206,185 @@ TEST_F (KRImpulseLive, ClashingUserFilesFollowEachRenameAnswer)
         screen->mQueue.clear();
     }
 }
+
+TEST_F (KRImpulseLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
+{
+    struct Case { const char* label; bool cabinets; const char* done; const char* notDone; const char* after; };
+    const Case cases[] = {
+        { "user files", false, "Done: A.wav to slot 2", "Not done: B.wav to slot 3, C.wav to slot 4", "U0,A,U1,-" },
+        { "cabinets", true, "Done: CabA.rmp to slot 2", "Not done: CabB.rmp to slot 3", "U0,CabA,U1,-" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto& unit = linkUnit ({ "U0", "U1" }, { "U0", "U1" });
+        juce::Array<juce::File> files;
+
+        if (c.cabinets)
+        {
+            addCabinet ("CabA");
+            addCabinet ("CabB");
+        }
+        else
+        {
+            files = { writeImpulse ("A"), writeImpulse ("B", 200), writeImpulse ("C", 300) };
+        }
+
+        openScreen();
+
+        if (c.cabinets)
+        {
+            screen->mLocalList.selectRangeOfRows (0, 1);
+            dragOntoUnitList (screen->mLocalList, "0 1", gapAbove (1));
+        }
+        else
+        {
+            screen->buttonClicked (&screen->mUserButton);
+            ASSERT_TRUE (selectInBrowser (files));
+            dragBrowserSelection (gapAbove (1));
+        }
+
+        tick();
+        ASSERT_FALSE (screen->mQueue.isEmpty());
+
+        // The unit goes away inside the second write.
+        ASSERT_TRUE (eventually ([&] { tick(); pass(); return screen->mQueueIndex == 1 && screen->mQueue[1].status == 4; }, 20000));
+        unit.vanishAtReport (40);
+        ASSERT_TRUE (eventually ([&] { tick(); pass(); return screen->mQueue.isEmpty(); }, 20000));
+
+        EXPECT_TRUE (KRImpulseManager::lastStopMessage.startsWith ("The Corvane device was disconnected."));
+        EXPECT_TRUE (KRImpulseManager::lastStopMessage.contains (juce::String (c.done) + "\n" + c.notDone)) << KRImpulseManager::lastStopMessage;
+        EXPECT_EQ (shownMessages, juce::StringArray { KRImpulseManager::lastStopMessage });
+        EXPECT_TRUE (screen->mUnitList.isEnabled());
+        EXPECT_FALSE (screen->mProgressBar.isVisible());
+
+        // Nothing more goes out, and the unit holds the first item and no part of the second.
+        const auto logged = unit.receivedReports().size();
+        for (int i = 0; i < 5; ++i)
+            tick();
+        EXPECT_EQ (unit.receivedReports().size(), logged);
+        EXPECT_EQ (c.cabinets ? unitCabinetNames (unit, 4) : unitUserNames (unit, 4), juce::String (c.after));
+
+        screen.reset();
+        shownMessages.clear();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F (KRImpulseLive, SilentUnitHitsTheTimeOut)
+{
+    auto& unit = linkUnit ({}, { "U0", "U1", "U2" });
+    openScreen();
+    screen->buttonClicked (&screen->mUserButton);
+    screen->mUnitList.selectRow (1, true, true);
+    DialogRunner::scriptExitCode (0);
+    unit.setSilent (true);
+    screen->confirmErase();
+    tick();
+    pass();
+    ASSERT_EQ (screen->mQueue[0].status, 2);
+
+    // Erasing a user file is nominally 3.5 s: the floor of ten seconds applies.
+    now += 10000;
+    tick();
+    EXPECT_FALSE (screen->mQueue.isEmpty());
+    now += 1;
+    tick();
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+    EXPECT_TRUE (KRImpulseManager::lastStopMessage.startsWith ("The Corvane device did not answer."));
+    EXPECT_TRUE (KRImpulseManager::lastStopMessage.contains ("Done: none\nNot done: erase of slot 2")) << KRImpulseManager::lastStopMessage;
+}
+
+TEST_F (KRImpulseLive, HandedOverFileGoesToTheFirstBankWithRoomAndTheScreenCloses)
+{
+    juce::StringArray full;
+
+    for (int i = 0; i < 50; ++i)
+        full.add ("F" + juce::String (i));
+
+    auto& unit = linkUnit ({}, full);
+    auto& controller = *MainTraitement::getInstance();
+    // Bank 1 is empty on this unit; bank 0 is full, so the file goes to bank 1 (mode 2).
+    controller.mFileToStore = writeImpulse ("Preview file");
+    ShellState::requestManager (0);
+    openScreen();
+    EXPECT_EQ (screen->mMode, 2);
+    ASSERT_EQ (screen->mQueue.size(), 1);
+    EXPECT_EQ (screen->mQueue[0].slot, 0);
+    EXPECT_EQ (controller.mFileToStore, juce::File());
+    EXPECT_TRUE (screen->mBrowser->isVisible());
+
+    ASSERT_TRUE (eventually ([&]
+    {
+        tick();
+        pass();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        return ! ShellState::memoryManagerRequested;
+    }, 10000));
+    unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (names (m.userSlots[1], 2), "Preview file,-"); });
+    screen.reset();
+
+    // With every bank full the file has nowhere to go: the user is told once.
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        for (auto& bank : m.userSlots)
+            for (int i = 0; i < 50; ++i)
+                bank[(size_t) i][0] = 1;
+    });
+    auto* reader = findUsbReadThread();
+
+    for (uint8_t bank = 1; bank <= 4; ++bank)
+    {
+        const auto before = reader->listTimes[bank].load();
+        const uint8_t message[] = { ReportCodec::Command::requestList, bank };
+        findUsbWriteThread()->sendMessage (2, message);
+        ASSERT_TRUE (eventually ([&] { pass(); return reader->listTimes[bank].load() > before; }, 4000));
+    }
+
+
+    controller.mFileToStore = writeImpulse ("Nowhere");
+    openScreen();
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+    screen->timerCallback (KRImpulseManager::estimateTimerId);
+    screen->timerCallback (KRImpulseManager::estimateTimerId);
+    EXPECT_EQ (notices, juce::StringArray { "No available slot, use \"drag and drop\" to replace a file.\n" });
+    EXPECT_EQ (controller.mFileToStore, juce::File());
+}
+
+TEST_F (KRImpulseLive, CorruptedSlotsAreCleanedFromTheLastDown)
+{
+    auto& unit = linkUnit ({ "C0", "Corrupted", "C2", "Corrupted" }, {});
+    openScreen();
+    const std::vector<std::vector<int>> queued { { 0, 3, 0, 1 }, { 0, 1, 0, 1 } };
+    EXPECT_EQ (queueOf (screen->mQueue), queued);
+    tick();
+    EXPECT_EQ (screen->mAction.getText(), "CLEANING...");
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (unitCabinetNames (unit, 3), "C0,C2,-");
+}
+
+TEST_F (KRImpulseLive, WelcomeOncePerRunAndLayoutAtHalfScale)
+{
+    linkUnit ({}, {});
+    auto& controller = *MainTraitement::getInstance();
+    controller.mGuiSize = 0.5f;
+    controller.mWelcomeMemoryManagerShown = 0;
+    controller.mShowWelcomeMemoryManager = 1;
+
+    openScreen();
+    EXPECT_EQ (screen->getWidth(), 777);
+    EXPECT_EQ (screen->getHeight(), 350);
+    EXPECT_EQ (screen->mUnitList.getPosition(), juce::Point<int> (480, 110));
+
+    tick();
+    ASSERT_NE (screen->mWelcomeWindow, nullptr);
+    EXPECT_EQ (screen->mWelcomeWindow->getName(), "Welcome to the Memory Manager!");
+
+    // Leaving with the window open closes it first; the next visit shows none.
+    screen.reset();
+    openScreen();
+    tick();
+    EXPECT_EQ (screen->mWelcomeWindow, nullptr);
+}
