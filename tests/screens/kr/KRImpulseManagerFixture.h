@@ -5,6 +5,8 @@
 // screen's timers are ticked by hand so that every step can be followed.
 #include "usb/LinkFixture.h"
 
+#include "BrowserSelection.h"
+
 #include "app/ShellState.h"
 #include "files/ComputerCabinets.h"
 #include "screens/kr/KRImpulseManager.h"
@@ -145,31 +147,9 @@ protected:
         return file;
     }
 
-    /** Selects exactly these files in the folder browser, once its tree has listed them. */
     bool selectInBrowser (const juce::Array<juce::File>& files)
     {
-        auto* tree = dynamic_cast<juce::FileTreeComponent*> (screen->mBrowser->getDisplayComponent());
-
-        if (tree == nullptr)
-            return false;
-
-        return eventually ([&]
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            tree->clearSelectedItems();
-            int found = 0;
-
-            for (auto& file : files)
-                for (int r = 0; r < tree->getNumRowsInTree(); ++r)
-                    if (auto* item = tree->getItemOnRow (r);
-                        item != nullptr && item->getItemIdentifierString().endsWith (file.getFullPathName().replace ("/", "\\")))
-                    {
-                        item->setSelected (true, false);
-                        ++found;
-                    }
-
-            return found == files.size() && screen->mBrowserRows.size() == files.size();
-        }, 4000);
+        return ::selectInBrowser (*screen->mBrowser, files) && screen->mBrowserRows.size() == files.size();
     }
 
     static int rowHeight() { return 26; }
