@@ -269,7 +269,6 @@ void KRImpulseManager::resized()
 
     if (auto* tree = dynamic_cast<juce::TreeView*> (mBrowser->getDisplayComponent()))
     {
-        tree->setIndentSize (row);
         tree->getViewport()->setSingleStepSizes (step, step);
         tree->getViewport()->setScrollBarThickness (scrollBar);
     }
