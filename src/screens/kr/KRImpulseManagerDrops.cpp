@@ -92,8 +92,8 @@ void KRImpulseManager::queueComputerItems()
     }
 
     const int n = mSavedRows.size();
-    const bool inserting = mUnitList.mInsertMode;
-    // The unit packs its slots: a write below the last used slot lands right after it.
+    // The unit packs its slots: a drop below the last used slot adds right after it.
+    const bool inserting = mUnitList.mInsertMode || mUnitList.mDropRow >= mUnitList.mUsedSlots;
     const int target = juce::jmin (mUnitList.mDropRow, mUnitList.mUsedSlots);
 
     if (inserting)

@@ -388,3 +388,24 @@ TEST_F (KRImpulseLive, WelcomeOncePerRunAndLayoutAtHalfScale)
     tick();
     EXPECT_EQ (screen->mWelcomeWindow, nullptr);
 }
+
+TEST_F (KRImpulseLive, WritesBelowTheLastUsedSlotLandRightAfterIt)
+{
+    auto& unit = linkUnit ({}, { "U0", "U1" });
+    const auto file = writeImpulse ("Low");
+    openScreen();
+    screen->buttonClicked (&screen->mUserButton);
+    ASSERT_TRUE (selectInBrowser ({ file }));
+
+    // A drop on the empty space below the hint row adds without asking to replace anything.
+    dragBrowserSelection (middleOf (8));
+    tick();
+    EXPECT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 2, 2, 0, 1 } }));
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (unitUserNames (unit, 4), "U0,U1,Low,-");
+
+    // The unit itself packs a write addressed past its used slots.
+    ASSERT_TRUE (MainTraitement::getInstance()->writeUserImpulseKR (6, file, 1, 20, "Packed", false).wasOk());
+    ASSERT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
+    EXPECT_EQ (unitUserNames (unit, 5), "U0,U1,Low,Packed,-");
+}
