@@ -1,5 +1,7 @@
 #include "screens/kr/KRImpulseManager.h"
 
+#include "screens/kr/ManagerScreenParts.h"
+
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
@@ -70,13 +72,7 @@ KRImpulseManager::KRImpulseManager()
 
     auto label = [this] (juce::Label& l, const char* name, const juce::String& text)
     {
-        l.setName (name);
-        l.setText (text, juce::dontSendNotification);
-        l.setJustificationType (juce::Justification::centred);
-        l.setEditable (false);
-        l.setColour (juce::Label::textColourId, juce::Colours::black);
-        l.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-        addAndMakeVisible (l);
+        ManagerScreenParts::addLabel (*this, l, name, text);
     };
     label (mLeftTitle, "Local cabinets label", {});
     label (mLeftCount, "Num local cabs selected label", "Selected files: 0");
@@ -84,18 +80,14 @@ KRImpulseManager::KRImpulseManager()
 
     auto image = [this] (juce::ImageComponent& c, const char* name, const char* resource)
     {
-        c.setName (name);
-        c.setImage (UiResources::getImage (resource));
-        addAndMakeVisible (c);
+        ManagerScreenParts::addImage (*this, c, name, resource);
     };
     image (mLcdImage, "LCD Image Comp", "lcd_png");
     image (mDragDropImage, "Drag Drop Image Comp", "dragdrop4_png");
     image (mTrashImage, "Trash Image Comp", "trash_png");
 
     label (mAction, "Action", {});
-    mAction.setColour (juce::Label::textColourId, juce::Colours::white);
-    mAction.setColour (juce::Label::outlineColourId, juce::Colours::transparentWhite);
-    mAction.setMinimumHorizontalScale (0.85f);
+    ManagerScreenParts::makeActionLabel (mAction);
 
     auto button = [this] (juce::ImageButton& b, const char* name, const char* tooltip, const char* normal, const char* pressed)
     {
@@ -210,18 +202,7 @@ bool KRImpulseManager::isAutoLoad() const
 
 void KRImpulseManager::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::white);
-    const auto background = UiResources::getImage ("background_empty_wide_png");
-    g.drawImage (background, 0, 0, juce::roundToInt (background.getWidth() * mScale),
-                 juce::roundToInt (background.getHeight() * mScale), 0, 0, background.getWidth(), background.getHeight());
-    const juce::Rectangle<int> panel (scaled (146), scaled (249), scaled (441), scaled (332));
-    g.setColour (juce::Colours::white);
-    g.fillRect (panel);
-    g.setColour (juce::Colours::black);
-    g.drawRect (panel, 1);
-    g.setColour (juce::Colours::white);
-    g.setFont (UiResources::getFont (UiResources::boldItalicTypeface, 36.0f * mScale));
-    g.drawSingleLineText ("MEMORY MANAGER", juce::roundToInt (120 * mScale), juce::roundToInt (120 * mScale));
+    ManagerScreenParts::paintBackground (g, *this, "MEMORY MANAGER");
 }
 
 void KRImpulseManager::resized()
@@ -367,13 +348,8 @@ void KRImpulseManager::showWelcomeIfDue()
         || mController->mShowWelcomeMemoryManager != 1 || mWelcomeWindow != nullptr)
         return;
 
-    mWelcomeWindow = std::make_unique<VeldmarkMessageWindow> (welcomeTitle, welcomeTitle, welcomeText,
-                                                               juce::Justification::centredLeft);
-    mWelcomeWindow->setOneButton ("OK");
-    mWelcomeWindow->addDontShowAgainToggle();
-    mWelcomeWindow->showCentred (this);
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow->enterModalState (true, mWelcomeCallback, false);
+    mWelcomeWindow = ManagerScreenParts::showWelcome (*this, welcomeTitle, welcomeText, mWelcomeCallback);
     mController->mWelcomeMemoryManagerShown = 1;
 }
 
@@ -381,16 +357,6 @@ void KRImpulseManager::welcomeFinished (int code, int result)
 {
     mWelcomeCallback = nullptr;
 
-    if (code != 0 || result == -1 || mWelcomeWindow == nullptr)
-        return;
-
-    mWelcomeWindow->setVisible (false);
-
-    if (mWelcomeWindow->isDontShowAgainOn() && mController != nullptr)
-    {
-        mController->mShowWelcomeMemoryManager = 0;
-        mController->saveConfig();
-    }
-
-    mWelcomeWindow.reset();
+    if (code == 0 && mController != nullptr)
+        ManagerScreenParts::finishWelcome (mWelcomeWindow, result, mController->mShowWelcomeMemoryManager);
 }

@@ -135,7 +135,6 @@ private:
     void endQueueWait();
     void showDragHints();
     void estimateTick();
-    bool linkIsUp() const;
     void setControlsEnabled (bool enabled);
 
     // Drops (KRImpulseManagerDrops.cpp)

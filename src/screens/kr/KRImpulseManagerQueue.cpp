@@ -1,5 +1,7 @@
 #include "screens/kr/KRImpulseManager.h"
 
+#include "screens/kr/ManagerScreenParts.h"
+
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
@@ -23,13 +25,6 @@ namespace
             default:                           return op.file.getFileName() + " to slot " + juce::String (op.slot + 1);
         }
     }
-}
-
-bool KRImpulseManager::linkIsUp() const
-{
-    auto* writer = findUsbWriteThread();
-    auto* reader = findUsbReadThread();
-    return writer != nullptr && reader != nullptr && ! writer->linkDown.load() && reader->connected.load();
 }
 
 void KRImpulseManager::setControlsEnabled (bool enabled)
@@ -168,7 +163,7 @@ void KRImpulseManager::runSteps()
 
     if (mQueueIndex < mQueue.size())
     {
-        if (! linkIsUp())
+        if (! ManagerScreenParts::linkIsUp())
         {
             stopQueue ("The Corvane device was disconnected.");
             return;
@@ -214,7 +209,7 @@ void KRImpulseManager::runSteps()
         return;
     }
 
-    if (! linkIsUp())
+    if (! ManagerScreenParts::linkIsUp())
     {
         stopQueue ("The Corvane device was disconnected.");
         return;
@@ -362,8 +357,7 @@ void KRImpulseManager::stopQueue (const juce::String& reason)
     for (auto& op : mQueue)
         (op.status == TransferOperation::statusDone ? done : notDone).add (describe (op));
 
-    lastStopMessage = reason + "\n\nDone: " + (done.isEmpty() ? juce::String ("none") : done.joinIntoString (", "))
-                    + "\nNot done: " + (notDone.isEmpty() ? juce::String ("none") : notDone.joinIntoString (", "));
+    lastStopMessage = ManagerScreenParts::stopMessage (reason, done, notDone);
 
     mQueue.clear();
     mQueueIndex = 0;
