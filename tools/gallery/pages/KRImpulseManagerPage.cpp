@@ -2,8 +2,7 @@
 // rest, and user bank 1 with a drop of user files being written.
 
 #include "gallery/GalleryRegistry.h"
-#include "device/AppState.h"
-#include "device/MainTraitement.h"
+#include "gallery/ScratchController.h"
 #include "device/TransferQueues.h"
 #include "files/ComputerCabinets.h"
 #include "screens/kr/KRImpulseManager.h"
@@ -23,11 +22,8 @@ namespace
     public:
         ImpulseManagerPage (float scale, bool running)
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("corvane-gallery-memory-" + juce::String (juce::Time::currentTimeMillis()));
-            folder.createDirectory();
-            ::setenv ("CORVANE_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
-            auto& c = *createMainTraitement();
+            const juce::File folder (::getenv ("CORVANE_DATA_DIR"));
+            auto& c = scratch.get();
             c.stopTimer (MainTraitement::watchdogTimerId);
             c.stopTimer (MainTraitement::deviceListTimerId);
             c.mGuiSize = scale;
@@ -122,13 +118,10 @@ namespace
         {
             screen.reset();
             ComputerCabinets::setList ({});
-            deleteMainTraitement();
-            clearQuittingForTests();
-            folder.deleteRecursively();
         }
 
     private:
-        juce::File folder;
+        ScratchController scratch;
         std::unique_ptr<KRImpulseManager> screen;
     };
 
