@@ -15,7 +15,7 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/TestImpulseFiles.h"
 
 class KRImpulseLive : public LinkFixture
 {
@@ -98,53 +98,15 @@ protected:
         return folder;
     }
 
-    /** A short mono 96 kHz recording named name + ".wav" in the user folder. */
+    /** A short recording named name + ".wav" in the user folder. */
     juce::File writeImpulse (const juce::String& name, int spikeAt = 100)
     {
-        auto file = userFolder().getChildFile (name + ".wav");
-        juce::AudioBuffer<float> samples (1, 4000);
-        samples.clear();
-        samples.setSample (0, spikeAt, 1.0f);
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 96000.0, 1, 24, {}, 0));
-
-        if (writer != nullptr)
-        {
-            stream.release();
-            writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
-        }
-
-        return file;
+        return TestImpulseFiles::writeRecording (userFolder().getChildFile (name + ".wav"), spikeAt);
     }
 
-    /** A full cabinet file listed among the computer's cabinets. */
     juce::File addCabinet (const juce::String& name)
     {
-        constexpr size_t dataSize = 1148160;
-        auto file = dataDir.getFolder().getChildFile (name + ".rmp");
-        juce::MemoryOutputStream out;
-        out.writeInt (3);
-        const uint8_t block[] = { 1, 2, 3 };
-        out.write (block, 3);
-        std::vector<uint8_t> data (dataSize);
-
-        for (size_t i = 0; i < data.size(); ++i)
-            data[i] = (uint8_t) (i * 7 >> 3);
-
-        out.write (data.data(), data.size());
-        file.replaceWithData (out.getData(), out.getDataSize());
-
-        CabinetRecord record;
-        record.name = name;
-        record.file = file;
-        record.header[0] = 8;
-        record.header[1] = 216;
-        std::memcpy (record.header.data() + 2, name.toRawUTF8(), (size_t) name.length());
-        auto list = ComputerCabinets::getList();
-        list.add (record);
-        ComputerCabinets::setList (list);
-        return file;
+        return TestImpulseFiles::addComputerCabinet (dataDir.getFolder(), name);
     }
 
     bool selectInBrowser (const juce::Array<juce::File>& files)
