@@ -335,8 +335,10 @@ void KRImpulseManager::abortWrite()
 
     if (mQueue.isEmpty())
     {
+        // A handed-over file that was refused is not in the unit: the screen stays.
         mQueueIndex = 0;
         mStepReady = false;
+        mPendingQueued = false;
     }
 }
 

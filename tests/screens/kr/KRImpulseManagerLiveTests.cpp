@@ -409,3 +409,28 @@ TEST_F (KRImpulseLive, WritesBelowTheLastUsedSlotLandRightAfterIt)
     ASSERT_EQ (finishTransfer(), USBThread::TransferEnd::closed);
     EXPECT_EQ (unitUserNames (unit, 5), "U0,U1,Low,Packed,-");
 }
+
+TEST_F (KRImpulseLive, HandedOverCabinetAlreadyOnTheUnitIsAbortedWithoutSending)
+{
+    auto& unit = linkUnit ({ "Dup" }, {});
+    MainTraitement::getInstance()->mFileToStore = addCabinet ("Dup");
+    openScreen();
+    ASSERT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 2, 1, 0, 1 } }));
+    EXPECT_EQ (screen->mQueue[0].deviceName, "Dup");
+    unit.clearLog();
+
+    // The clash warning, then "Transfer aborted!"; the step goes and nothing waits for the unit.
+    DialogRunner::scriptExitCode (1);
+    DialogRunner::scriptExitCode (1);
+    tick();
+    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+    EXPECT_EQ (screen->mQueueIndex, 0);
+    EXPECT_TRUE (screen->mUnitList.isEnabled());
+    EXPECT_FALSE (screen->mPendingQueued);
+    tick();
+    pass();
+    settledLog (unit, 0);
+    EXPECT_TRUE (commands (unit).empty());
+    EXPECT_EQ (unitCabinetNames (unit, 2), "Dup,-");
+}
