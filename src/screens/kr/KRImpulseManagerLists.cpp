@@ -1,6 +1,7 @@
 #include "screens/kr/KRImpulseManager.h"
 
 #include "device/FactoryCabinetNames.h"
+#include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
 #include "device/TransferQueues.h"
@@ -384,8 +385,9 @@ void KRImpulseManager::queueDefaultCabinets()
                                                   getFactoryCabinetNames (mController->mProductType.load()),
                                                   unitNames(), catalogueFiles, missing);
 
-    if (! missing.isEmpty() && showStopMessage)
-        showStopMessage ("These factory cabinets are not on this computer:\n" + missing.joinIntoString ("\n"));
+    // The shell's missing-cabinet window offers the download; the log names them.
+    if (! missing.isEmpty())
+        writeLogLine ("Factory cabinets not on this computer: " + missing.joinIntoString (", "));
 
     if (! mQueue.isEmpty())
     {
