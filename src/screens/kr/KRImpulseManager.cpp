@@ -152,6 +152,11 @@ KRImpulseManager::KRImpulseManager()
         else
             for (int mode = 1; mode <= 4 && ! mPendingQueued; ++mode)
             {
+                // A bank whose slot list never came is not known to have room: writing into
+                // it could push the unit's own files out.
+                if (mode > 1 && mController->mUserBankReceived[(size_t) (mode - 1)].load() == 0)
+                    continue;
+
                 mMode = mode;
                 buildDeviceList();
             }

@@ -306,7 +306,25 @@ TEST_F (KRImpulseLive, HandedOverFileGoesToTheFirstBankWithRoomAndTheScreenClose
 
     auto& unit = linkUnit ({}, full);
     auto& controller = *MainTraitement::getInstance();
-    // Bank 1 is empty on this unit; bank 0 is full, so the file goes to bank 1 (mode 2).
+    auto* reader = findUsbReadThread();
+
+    auto listBank = [&] (uint8_t bank)
+    {
+        const auto before = reader->listTimes[bank].load();
+        const uint8_t message[] = { ReportCodec::Command::requestList, bank };
+        findUsbWriteThread()->sendMessage (2, message);
+        return eventually ([&] { pass(); return reader->listTimes[bank].load() > before; }, 4000);
+    };
+
+    // Bank 2 has not been listed: it is passed over. Bank 0 is full.
+    controller.mFileToStore = writeImpulse ("Preview file");
+    openScreen();
+    EXPECT_EQ (screen->mMode, 1);
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+    screen.reset();
+
+    // Once listed, the empty bank 2 takes the file (mode 2).
+    ASSERT_TRUE (listBank (2));
     controller.mFileToStore = writeImpulse ("Preview file");
     ShellState::requestManager (0);
     openScreen();
@@ -333,15 +351,8 @@ TEST_F (KRImpulseLive, HandedOverFileGoesToTheFirstBankWithRoomAndTheScreenClose
             for (int i = 0; i < 50; ++i)
                 bank[(size_t) i][0] = 1;
     });
-    auto* reader = findUsbReadThread();
-
     for (uint8_t bank = 1; bank <= 4; ++bank)
-    {
-        const auto before = reader->listTimes[bank].load();
-        const uint8_t message[] = { ReportCodec::Command::requestList, bank };
-        findUsbWriteThread()->sendMessage (2, message);
-        ASSERT_TRUE (eventually ([&] { pass(); return reader->listTimes[bank].load() > before; }, 4000));
-    }
+        ASSERT_TRUE (listBank (bank));
 
 
     controller.mFileToStore = writeImpulse ("Nowhere");
