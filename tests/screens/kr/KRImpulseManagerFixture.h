@@ -8,6 +8,8 @@
 #include "BrowserSelection.h"
 
 #include "app/ShellState.h"
+#include "device/FactoryCabinetNames.h"
+#include "device/TransferQueues.h"
 #include "files/ComputerCabinets.h"
 #include "screens/kr/KRImpulseManager.h"
 #include "ui/DialogRunner.h"

@@ -445,3 +445,25 @@ TEST_F (KRImpulseLive, HandedOverCabinetAlreadyOnTheUnitIsAbortedWithoutSending)
     EXPECT_TRUE (commands (unit).empty());
     EXPECT_EQ (unitCabinetNames (unit, 2), "Dup,-");
 }
+
+TEST_F (KRImpulseLive, AutoLoadQueuesTheFactoryCabinetsFoundByNameThatTheUnitLacks)
+{
+    const auto factory = getFactoryCabinetNames (1);
+    ASSERT_GE (factory.size(), 3);
+    linkUnit ({ factory[0] }, {});
+
+    // On disk in another order than the factory list, and the third one missing.
+    addCabinet (factory[1]);
+    addCabinet (factory[0]);
+    MainTraitement::getInstance()->mLaunchedForUnit = 1;
+    openScreen();
+
+    ASSERT_EQ (screen->mLocalList.mRows.size(), 2);
+    EXPECT_EQ (screen->mLocalList.mRows[0].name, factory[0]);
+    EXPECT_EQ (screen->mLocalList.mRows[1].name, factory[1]);
+    ASSERT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 2, 1, 1, 1 } }));
+    EXPECT_EQ (screen->mQueue[0].file.getFileNameWithoutExtension(), factory[1]);
+    EXPECT_EQ (screen->mQueue[0].deviceName, TransferQueues::sanitiseDeviceName (factory[1]));
+    EXPECT_TRUE (screen->mPendingQueued);
+    MainTraitement::getInstance()->mLaunchedForUnit = 0;
+}
