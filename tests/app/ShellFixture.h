@@ -7,7 +7,7 @@
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
-#include "screens/KRImpulseManager.h"
+#include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
 #include "screens/KRVendoryComponent.h"
 #include "screens/SetupComponent.h"
