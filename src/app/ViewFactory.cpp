@@ -9,7 +9,7 @@
 #include "screens/SetupComponent.h"
 #include "screens/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
-#include "screens/VantaImpulseManager.h"
+#include "screens/vanta/VantaImpulseManager.h"
 #include "screens/VantaPresetManager.h"
 #include "screens/VantaVendoryComponent.h"
 
