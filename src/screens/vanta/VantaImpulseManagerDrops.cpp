@@ -196,16 +196,7 @@ void VantaImpulseManager::handleDeviceListDrop()
         if (inserting)
             mQueue = TransferQueues::insertFiles (d, files, deviceNamesOfRows);
         else
-        {
-            int occupied = 0;
-
-            for (int j = 0; j < files.size(); ++j)
-                if (juce::isPositiveAndBelow (d + j, mDeviceList.mRows.size())
-                    && mDeviceList.mRows.getReference (d + j).kind != ListBoxItem::kindSectionHeader)
-                    ++occupied;
-
-            mQueue = TransferQueues::replaceFiles (d, occupied, files, deviceNamesOfRows);
-        }
+            mQueue = TransferQueues::replaceFiles (d, mDeviceList.mUsedSlots, files, deviceNamesOfRows);
     }
 
     clearDropFlags();
