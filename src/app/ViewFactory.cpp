@@ -10,7 +10,7 @@
 #include "screens/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "screens/vanta/VantaImpulseManager.h"
-#include "screens/VantaPresetManager.h"
+#include "screens/vanta/VantaPresetManager.h"
 #include "screens/VantaVendoryComponent.h"
 
 std::unique_ptr<juce::Component> createViewScreen (bool vantaFamily, int index)

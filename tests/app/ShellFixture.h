@@ -14,7 +14,7 @@
 #include "screens/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "screens/vanta/VantaImpulseManager.h"
-#include "screens/VantaPresetManager.h"
+#include "screens/vanta/VantaPresetManager.h"
 #include "screens/VantaVendoryComponent.h"
 #include "device/ParameterMirror.h"
 #include "usb/USBThreadR.h"
