@@ -278,3 +278,62 @@ TEST_F (VantaPresetLive, APulledCableStopsTheQueueAndSaysWhatWasDone)
     EXPECT_TRUE (screen->mDeviceList.isEnabled());
     EXPECT_EQ (shownMessages.size(), 1);
 }
+
+TEST_F (VantaPresetLive, PresetFilesDroppedOnRowsLandThereAndTrashedFilesGoOnlyAfterYes)
+{
+    open();
+    auto folder = dataDir.getFolder().getChildFile ("presets");
+    folder.createDirectory();
+
+    for (int r : { 1, 2 })
+        screen->mDeviceList.selectRow (r, true, false);
+
+    screen->queueBackups (folder);
+    ASSERT_TRUE (runQueue());
+    const juce::Array<juce::File> files { folder.getChildFile ("P1.cvn"), folder.getChildFile ("P2.cvn") };
+    ASSERT_TRUE (files[0].existsAsFile() && files[1].existsAsFile());
+
+    struct Case { const char* name; bool insert; int answer; const char* unitAfter; };
+    const Case cases[] = {
+        { "replace rows 5 and 6, No", false, 1, "P0,P1,P2,P3,P4,P5,P6,P7" },
+        { "replace rows 5 and 6, Yes", false, 0, "P0,P1,P2,P3,P4,P1,P2,P7" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        screen->mTransferItems.clear();
+
+        for (auto& f : files)
+        {
+            ListBoxItem row;
+            row.file = f;
+            screen->mTransferItems.add (row);
+        }
+
+        DialogRunner::scriptExitCode (c.answer);
+        auto& list = screen->mDeviceList;
+        list.mDragFromSelf = false;
+        list.mMovedWithinList = false;
+        list.mInsertMode = c.insert;
+        list.mDropRow = 5;
+        list.mDropped = true;
+        screen->timerCallback();
+        EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+        ASSERT_TRUE (runQueue());
+        EXPECT_EQ (unitNames (8), c.unitAfter);
+    }
+
+    // Tree files on the trash: kept after "No", deleted after "Yes".
+    screen->mTransferItems.clear();
+    ListBoxItem row;
+    row.file = files[0];
+    screen->mTransferItems.add (row);
+    DialogRunner::scriptExitCode (1);
+    screen->confirmErase (false);
+    EXPECT_TRUE (files[0].existsAsFile());
+    DialogRunner::scriptExitCode (0);
+    screen->confirmErase (false);
+    EXPECT_FALSE (files[0].existsAsFile());
+    EXPECT_TRUE (files[1].existsAsFile());
+}
