@@ -3,6 +3,7 @@
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
+#include "screens/ManagerScreens.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/UiResources.h"
 #include "ui/VeldmarkMessageWindow.h"
@@ -376,13 +377,8 @@ void VantaImpulseManager::showWelcomeIfDue()
         || mController->mShowWelcomeMemoryManager != 1 || mWelcomeWindow != nullptr)
         return;
 
-    mWelcomeWindow = std::make_unique<VeldmarkMessageWindow> ("Welcome to the Memory Manager!", "Welcome to the Memory Manager!",
-                                                               welcomeText, juce::Justification::centredLeft);
-    mWelcomeWindow->setOneButton ("OK");
-    mWelcomeWindow->addDontShowAgainToggle();
-    mWelcomeWindow->showCentred (this);
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow->enterModalState (true, mWelcomeCallback, false);
+    mWelcomeWindow = ManagerScreens::showWelcome (*this, "Welcome to the Memory Manager!", welcomeText, mWelcomeCallback);
     mController->mWelcomeMemoryManagerShown = 1;
 }
 
@@ -390,18 +386,10 @@ void VantaImpulseManager::modalDialogFinished (int callbackId, int result)
 {
     mWelcomeCallback = nullptr;
 
-    if (callbackId != 0 || result == -1 || mWelcomeWindow == nullptr)
+    if (callbackId != 0 || result == -1 || mWelcomeWindow == nullptr || mController == nullptr)
         return;
 
-    mWelcomeWindow->setVisible (false);
-
-    if (mWelcomeWindow->isDontShowAgainOn() && mController != nullptr)
-    {
-        mController->mShowWelcomeMemoryManager = 0;
-        mController->saveConfig();
-    }
-
-    mWelcomeWindow.reset();
+    ManagerScreens::finishWelcome (mWelcomeWindow, mController->mShowWelcomeMemoryManager);
 }
 
 void VantaImpulseManager::paint (juce::Graphics& g)

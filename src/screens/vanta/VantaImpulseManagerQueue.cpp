@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "files/ComputerCabinets.h"
+#include "screens/ManagerScreens.h"
 #include "screens/vanta/CabinetTransferChain.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/DialogRunner.h"
@@ -26,9 +27,7 @@ void VantaImpulseManager::timerCallback (int timerID)
 
 bool VantaImpulseManager::linkIsUp() const
 {
-    auto* writer = findUsbWriteThread();
-    auto* reader = findUsbReadThread();
-    return writer != nullptr && reader != nullptr && ! writer->linkDown.load() && reader->connected.load();
+    return ManagerScreens::linkIsUp();
 }
 
 void VantaImpulseManager::hideProgress()
@@ -355,9 +354,7 @@ void VantaImpulseManager::stopQueue (const juce::String& reason)
             notDone.add (title);
     }
 
-    lastStopMessage = reason + "\n\nDone: " + juce::String (done.size()) + " of " + juce::String (mQueue.size())
-                    + (done.isEmpty() ? juce::String() : " (" + done.joinIntoString (", ") + ")")
-                    + "\nNot done: " + (notDone.isEmpty() ? juce::String ("none") : notDone.joinIntoString (", "));
+    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
 
     mQueue.clear();
     mStepIndex = 0;

@@ -3,6 +3,7 @@
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
+#include "screens/ManagerScreens.h"
 #include "device/TransferQueues.h"
 #include "files/LoadedPreset.h"
 #include "ui/CorvaneAlertWindow.h"
@@ -227,13 +228,8 @@ void VantaPresetManager::showWelcomeIfDue()
         || mController->mShowWelcomePresetManager != 1 || mWelcomeWindow != nullptr)
         return;
 
-    mWelcomeWindow = std::make_unique<VeldmarkMessageWindow> ("Welcome to the Preset Manager!", "Welcome to the Preset Manager!",
-                                                               welcomeText, juce::Justification::centredLeft);
-    mWelcomeWindow->setOneButton ("OK");
-    mWelcomeWindow->addDontShowAgainToggle();
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow->showCentred (this);
-    mWelcomeWindow->enterModalState (true, mWelcomeCallback, false);
+    mWelcomeWindow = ManagerScreens::showWelcome (*this, "Welcome to the Preset Manager!", welcomeText, mWelcomeCallback);
     mController->mWelcomePresetManagerShown = 1;
 }
 
@@ -241,18 +237,10 @@ void VantaPresetManager::modalDialogFinished (int callbackId, int result)
 {
     mWelcomeCallback = nullptr;
 
-    if (callbackId != 0 || result == -1 || mWelcomeWindow == nullptr)
+    if (callbackId != 0 || result == -1 || mWelcomeWindow == nullptr || mController == nullptr)
         return;
 
-    mWelcomeWindow->setVisible (false);
-
-    if (mWelcomeWindow->isDontShowAgainOn() && mController != nullptr)
-    {
-        mController->mShowWelcomePresetManager = 0;
-        mController->saveConfig();
-    }
-
-    mWelcomeWindow.reset();
+    ManagerScreens::finishWelcome (mWelcomeWindow, mController->mShowWelcomePresetManager);
 }
 
 //==============================================================================

@@ -4,9 +4,8 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
-#include "files/NameRules.h"
+#include "screens/ManagerScreens.h"
 #include "ui/DialogRunner.h"
-#include "ui/ReplaceDialogComponent.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -31,9 +30,7 @@ namespace
 
 bool VantaPresetManager::linkIsUp() const
 {
-    auto* writer = findUsbWriteThread();
-    auto* reader = findUsbReadThread();
-    return writer != nullptr && reader != nullptr && ! writer->linkDown.load() && reader->connected.load();
+    return ManagerScreens::linkIsUp();
 }
 
 void VantaPresetManager::timerCallback()
@@ -393,9 +390,7 @@ void VantaPresetManager::stopQueue (const juce::String& reason)
         (op.status == TransferOperation::statusDone ? done : notDone).add (juce::String (slot + 1) + " " + name);
     }
 
-    lastStopMessage = reason + "\n\nDone: " + juce::String (done.size()) + " of " + juce::String (mQueue.size())
-                    + (done.isEmpty() ? juce::String() : " (" + done.joinIntoString (", ") + ")")
-                    + "\nNot done: " + (notDone.isEmpty() ? juce::String ("none") : notDone.joinIntoString (", "));
+    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
     mQueue.clear();
     mStepIndex = 0;
     mStepReady = false;
@@ -438,54 +433,11 @@ juce::File VantaPresetManager::nextNumberedFile (const juce::File& file)
 
 void VantaPresetManager::writeBackupFile (const juce::File& folder, const juce::String& name)
 {
-    auto file = TransferQueues::presetBackupFile (folder, name);
+    const auto file = ManagerScreens::resolveExistingFile (*this, TransferQueues::presetBackupFile (folder, name), folder,
+                                                           mRenameAll, mReplaceAll, mSkipAll, &nextNumberedFile);
 
     if (file == juce::File())
         return;
-
-    if (file.existsAsFile())
-    {
-        if (mRenameAll)
-            file = nextNumberedFile (file);
-        else if (mSkipAll)
-            return;
-        else if (! mReplaceAll)
-        {
-            juce::String entered;
-            ReplaceDialogComponent dialog (file.getFullPathName(), entered);
-            dialog.centreAroundComponent (this, dialog.getWidth(), dialog.getHeight());
-            auto r = DialogRunner::runModal (dialog);
-            dialog.setVisible (false);
-            const bool forAll = r > 10;
-
-            if (forAll)
-                r -= 10;
-
-            if (r == 1)
-                mReplaceAll = mReplaceAll || forAll;
-            else if (r == 2)
-            {
-                // The typed name goes through the same rule as the unit's names.
-                const auto renamed = TransferQueues::presetBackupFile (folder, entered);
-
-                if (renamed == juce::File() || renamed.existsAsFile())
-                    return;
-
-                file = renamed;
-                mRenameAll = mRenameAll || forAll;
-            }
-            else if (r == 3)
-            {
-                mSkipAll = mSkipAll || forAll;
-                return;
-            }
-            else
-            {
-                // Closed without a choice: nothing is written.
-                return;
-            }
-        }
-    }
 
     if (saveReceivedPreset)
         saveReceivedPreset (file);
