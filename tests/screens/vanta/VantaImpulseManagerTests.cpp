@@ -771,3 +771,26 @@ TEST (VantaMemoryQueue, RemainingTimeFollowsTheVantaDurations)
     measured.measureStep (queue.getReference (0));
     EXPECT_EQ (measured.tick (queue, 0.25, false, true), juce::String ("25%        1min 0s left"));
 }
+
+TEST_F (VantaMemoryLive, TheUserFileSearchMatchesThePathIgnoringCase)
+{
+    open ({}, {});
+    struct Case { const char* search; const char* path; bool shown; };
+    const Case cases[] = {
+        { "", "/x/Room.wav", true },
+        { "room", "/x/BIG ROOM.wav", true },          // letter case ignored
+        { "vintage", "/IR/Vintage/Close.wav", true }, // a folder's name keeps every file below it
+        { "vintage", "/IR/Modern/Close.wav", false },
+        { "", "/x/Room.WAV", false },                 // extensions as written only
+        { "", "/x/Room.aiff", true },
+        { "", "/x/Room.kur", true },
+        { "", "/x/Notes.txt", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.search) + " " + c.path);
+        screen->mSearchField.setText (c.search, false);
+        EXPECT_EQ (screen->mUserFilter.isFileSuitable (juce::File (c.path)), c.shown);
+    }
+}
