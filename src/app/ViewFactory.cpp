@@ -9,8 +9,8 @@
 #include "screens/SetupComponent.h"
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
-#include "screens/VantaImpulseManager.h"
-#include "screens/VantaPresetManager.h"
+#include "screens/vanta/VantaImpulseManager.h"
+#include "screens/vanta/VantaPresetManager.h"
 #include "screens/VantaVendoryComponent.h"
 
 std::unique_ptr<juce::Component> createViewScreen (bool vantaFamily, int index)
