@@ -182,7 +182,7 @@ bool openPage (const juce::URL& url)
 
 KREditorServices& krEditorServices()
 {
-    // The pieces that have landed; the store's remain empty until its windows exist.
+    // Every editor service, each handing the work to the part that does it.
     static KREditorServices services = []
     {
         KREditorServices s;
@@ -192,6 +192,18 @@ KREditorServices& krEditorServices()
         {
             const auto list = ComputerCabinets::getList();
             return std::vector<CabinetRecord> (list.begin(), list.end());
+        };
+        // The unit plays an audition on its current instance, which the editor has selected.
+        s.sendComputerCabinet = [] (const juce::File& file, int, int microphone, int side)
+        {
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->sendComputerCabinet (file, microphone, side);
+        };
+        // Destination 5 slot 0 is the unit's temporary user slot; sent directly.
+        s.previewUserImpulse = [] (const juce::File& file, const juce::String& name)
+        {
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->writeUserImpulseKR (6, file, 5, 0, name, true).wasOk();
         };
         s.loadPreviewCabinet = []
         {
