@@ -1,4 +1,5 @@
 #include "screens/vanta/VantaArcadeComponent.h"
+#include "screens/store/StoreOpening.h"
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
@@ -14,7 +15,12 @@
 
 ArcadeStoreServices& ArcadeStoreServices::get()
 {
-    static ArcadeStoreServices services;
+    static ArcadeStoreServices services = []
+    {
+        ArcadeStoreServices s;
+        s.openStore = [] (juce::Component& from) { StoreOpening::openStore (from, StoreOpening::Variant::arcade, nullptr); };
+        return s;
+    }();
     return services;
 }
 
