@@ -5,13 +5,13 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
-#include "screens/KRVendoryComponent.h"
+#include "screens/store/KRVendoryComponent.h"
 #include "screens/SetupComponent.h"
 #include "screens/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "screens/VantaImpulseManager.h"
 #include "screens/VantaPresetManager.h"
-#include "screens/VantaVendoryComponent.h"
+#include "screens/store/VantaVendoryComponent.h"
 
 std::unique_ptr<juce::Component> createViewScreen (bool vantaFamily, int index)
 {

@@ -17,6 +17,7 @@ struct VendoryItem
     juce::MemoryBlock picture;
     bool rated = false;
     juce::String studio;
+    juce::String infoText;
 };
 
 /** One store category: the cabinet identifiers not bought, then those bought. */
@@ -29,6 +30,11 @@ struct VendoryCategory
     juce::Array<int> cabinetIds;
     int boughtCount = 0;
     int secondCount = 0;
+    int catID = 0;
+    juce::String catName;
+    juce::String catDescription;
+    int totalCount = 0;
+    int inCartCount = 0;
 };
 
 /** One quantity discount. */
@@ -39,6 +45,11 @@ struct VendoryDiscount
     int priority = 0;
     int minimumQuantity = 0;
     int percent = 0;
+    int discountID = 0;
+    juce::String discountName;
+    int discountPriority = 0;
+    int discountQuantity = 0;
+    int discountPercent = 0;
 };
 
 using VendoryItemArray = juce::Array<VendoryItem>;
