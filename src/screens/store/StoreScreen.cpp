@@ -108,6 +108,7 @@ std::unique_ptr<juce::Label> StoreScreen::makeStoreLabel (const juce::String& na
     label->setColour (juce::Label::textColourId, colour);
     label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     label->setJustificationType (justification);
+    label->setBorderSize ({});
     label->setMinimumHorizontalScale (1.0f);
     addChildComponent (*label);
     return label;
@@ -146,6 +147,7 @@ void StoreScreen::createStorePage()
     mNextButton = makeStoreButton ("Next Cab", "button_right_png", nullptr, "See next cabinet description");
 
     mPreviewTitle = makeStoreLabel ("Preview Title", mMediumFont, juce::Colours::white, juce::Justification::centred);
+    mPreviewTitle->setMinimumHorizontalScale (0.5f);
 
     if (! mLayout.krFamily)
         mStudioName = makeStoreLabel ("Studio Name", mRegularFont, juce::Colours::white, juce::Justification::centred);
