@@ -346,6 +346,10 @@ public:
     juce::File mFileToStore;                              // handed to the memory manager by the preview send
     MicrophoneTable mMicrophoneTable;
 
+    // Store cart: shared by both families' store screens and the editors' cart buttons for the
+    // whole run (message thread); never written to disk.
+    VendoryItemArray vendoryCart;
+
     // Presets: the backup window polls the backup fields, the editors the saved flags
     std::atomic<int> mBackupSlot { -1 };                   // the last slot finished
     std::atomic<int> mBackupState { 0 };                   // PresetBackupJob::State
