@@ -135,16 +135,7 @@ juce::Component* StoreCartListModel::refreshComponentForRow (int row, bool, juce
 
 void StoreCartListModel::removeItemNamed (const juce::String& name)
 {
-    const auto& cart = StoreServices::cart();
-
-    for (int i = 0; i < cart.size(); ++i)
-    {
-        if (cart.getReference (i).name == name)
-        {
-            removeRow (i);
-            return;
-        }
-    }
+    removeRow (VendoryStore::findCartEntryNamed (StoreServices::cart(), name));
 }
 
 void StoreCartListModel::removeRow (int row)

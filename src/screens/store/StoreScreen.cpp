@@ -329,7 +329,9 @@ int StoreScreen::getStarIndex (const juce::Component* c) const
 //==============================================================================
 VendoryItemArray StoreScreen::buildShownList (const VendoryCategory& category)
 {
-    return StoreServices::buildShownList (category.cabinetIds, StoreServices::storeItems());
+    VendoryItemArray shown;
+    VendoryStore::buildShownList (category, StoreServices::storeItems(), shown);
+    return shown;
 }
 
 void StoreScreen::selectCategory (int row)
@@ -433,8 +435,7 @@ void StoreScreen::showCabinetPage (int index, bool selectInList)
             mStudioName->setText (mPageItem.infoText.isNotEmpty() ? "by " + mPageItem.infoText : juce::String(),
                                   juce::dontSendNotification);
 
-        mCabPrice->setText (StoreServices::formatPrice (mPageItem.price) + juce::String::fromUTF8 ("\xe2\x82\xac"),
-                            juce::dontSendNotification);
+        mCabPrice->setText (VendoryStore::formatItemPrice (mPageItem.price), juce::dontSendNotification);
         mPanelPicture = mPagePanel;
 
         for (auto* c : std::initializer_list<juce::Component*> { mPreviewDescription.get(), mAddPackButton.get(), mCabList.get() })
@@ -518,13 +519,9 @@ void StoreScreen::emptyCart()
 
 void StoreScreen::updateCartTotal()
 {
-    const auto& cart = StoreServices::cart();
-    const int tier = StoreServices::chooseTier (cart.size(), mLists.tiers);
-    const float total = StoreServices::cartTotal (cart, mLists.tiers, tier);
-    mCartDiscount->setText (tier >= 0 ? mLists.tiers.getReference (tier).discountName : juce::String(),
-                            juce::dontSendNotification);
-    mCartTotal->setText (StoreServices::formatPrice (total) + " " + juce::String::fromUTF8 ("\xe2\x82\xac"),
-                         juce::dontSendNotification);
+    const auto total = VendoryStore::computeCartTotal (StoreServices::cart(), mLists.tiers);
+    mCartDiscount->setText (total.discountText, juce::dontSendNotification);
+    mCartTotal->setText (VendoryStore::formatCartTotal (total.total), juce::dontSendNotification);
 }
 
 void StoreScreen::updateDiscountText()
@@ -538,14 +535,7 @@ void StoreScreen::updateDiscountText()
     // The counts follow the cart, which outlives every copy of the catalogue.
     mLists.categories = StoreServices::categories();
 
-    for (auto& category : mLists.categories)
-    {
-        category.inCartCount = 0;
-
-        for (const auto& entry : StoreServices::cart())
-            if (category.cabinetIds.contains (entry.id))
-                ++category.inCartCount;
-    }
+    VendoryStore::recountInCart (StoreServices::cart(), mLists.categories);
 
     updateCartTotal();
     mCategoriesChanged = true;

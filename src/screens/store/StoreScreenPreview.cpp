@@ -12,8 +12,6 @@
 
 namespace
 {
-    constexpr int stopWaitMs = 1000;
-
     bool writerBusy()
     {
         const auto* writer = findUsbWriteThread();
@@ -47,19 +45,12 @@ void StoreScreen::startPreviewDownload (const VendoryItem& item)
     if (! StoreServices::checkConnection (this))
         return;
 
-    if (mPreviewDownload->isThreadRunning())
-        mPreviewDownload->stopThread (stopWaitMs);
-
-    mPreviewDownload->mProgress = 0.0;
     mDownloadProgress = 0.0;
     mPendingPreviewName = item.name;
-    mPreviewDownload->setMemoryDownload (StoreServices::previewAddress (item.name), item.name,
-                                         StoreServices::previewBlock());
+    StoreServices::startPreviewDownload (item.name);
 
     if (! mDownloadButton->isTimerRunning())
         mDownloadButton->startTimer (50);
-
-    mPreviewDownload->startDownload();
 
     for (const auto& entry : getGlobalFilterThread().getFilteredList())
     {
@@ -199,8 +190,8 @@ void StoreScreen::vote (int value)
 
         juce::MessageManager::callAsync ([screen, itemId, reply]
         {
-            if (reply.kind == StoreServices::VoteReply::registered)
-                StoreServices::storeVoteResult (itemId, reply.rated, reply.rating);
+            if (reply.kind == VendoryStore::VoteReply::registered)
+                StoreServices::storeVoteResult (itemId, reply);
 
             if (screen != nullptr)
                 screen->finishVote (itemId, (int) reply.kind, reply.rated, reply.rating);
@@ -214,12 +205,11 @@ void StoreScreen::finishVote (int itemId, int kind, bool rated, int rating)
 
     switch (kind)
     {
-        case StoreServices::VoteReply::error:
-        case StoreServices::VoteReply::noReply:
+        case VendoryStore::VoteReply::failed:
             showBox ("Error!", "An error occurred.\n Try again later.");
             break;
 
-        case StoreServices::VoteReply::registered:
+        case VendoryStore::VoteReply::registered:
             for (auto* item : { &mPageItem })
                 if (item->id == itemId)
                 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/VendoryRecords.h"
+#include "web/VendoryStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,40 +30,20 @@ namespace StoreServices
     /** Empties the cart and zeroes every in-cart count. */
     void emptyCart (VendoryCategoryArray& categories);
 
-    /** The index of the tier that applies to count cart entries, -1 for none. */
-    int chooseTier (int count, const VendoryDiscountArray& tiers);
-
-    /** The cart's total with the tier's reduction, every price counted in whole cents. */
-    float cartTotal (const VendoryItemArray& cart, const VendoryDiscountArray& tiers, int tier);
-
-    /** Two decimals with a point ("24.90"). */
-    juce::String formatPrice (float value);
-
     /** The "Discount Help Button" text of the tiers. */
     juce::String discountText (const VendoryDiscountArray& tiers);
 
     /** The basket page with the account and the cart's identifiers; never logged. */
     juce::URL checkOutAddress (const VendoryItemArray& cart);
 
-    /** The preview file of a store cabinet. */
-    juce::URL previewAddress (const juce::String& name);
-
-    /** The block the preview download fills. */
-    juce::MemoryBlock* previewBlock();
-
-    struct VoteReply
-    {
-        enum Kind { unreadable, error, registered, noReply };
-        Kind kind = unreadable;
-        bool rated = false;
-        int rating = 0;
-    };
+    /** Starts the controller's preview download of a store cabinet (a running one stops first). */
+    void startPreviewDownload (const juce::String& name);
 
     /** Sends a vote and reads the reply; blocks, so callers run it on a worker. */
-    VoteReply sendVote (int itemId, int value);
+    VendoryStore::VoteReply sendVote (int itemId, int value);
 
-    /** Writes a vote's result into the catalogue's item of that identifier. */
-    void storeVoteResult (int itemId, bool rated, int rating);
+    /** Writes a registered vote's result into the catalogue's item of that identifier. */
+    void storeVoteResult (int itemId, const VendoryStore::VoteReply& reply);
 
     /** The decoded store picture of an item; null when it has none. */
     juce::Image pictureOf (const VendoryItem& item);
@@ -74,10 +55,6 @@ namespace StoreServices
     VendoryItemArray storeItems();
     VendoryCategoryArray categories();
     VendoryDiscountArray tiers();
-
-    /** The first store item of each identifier, in identifier order, sorted stably
-        (not bought first, then by name ignoring case). */
-    VendoryItemArray buildShownList (const juce::Array<int>& cabinetIds, const VendoryItemArray& storeItems);
 
     /** Whether the welcome notice was shown in this run. */
     bool& welcomeShown();

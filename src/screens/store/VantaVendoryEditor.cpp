@@ -297,13 +297,14 @@ VendoryItemArray VantaVendoryComponent::buildShownList (const VendoryCategory& c
     const auto passed = getGlobalFilterThread().getFilteredList();
     VendoryItemArray shown;
 
-    for (const auto& item : StoreServices::buildShownList (category.cabinetIds, StoreServices::storeItems()))
+    VendoryStore::buildShownList (category, StoreServices::storeItems(), shown, [&passed] (int id)
+    {
         for (const auto& entry : passed)
-            if (entry.storeValue == item.id)
-            {
-                shown.add (item);
-                break;
-            }
+            if (entry.storeValue == id)
+                return true;
+
+        return false;
+    });
 
     return shown;
 }

@@ -26,8 +26,11 @@ namespace
         item.description = "Recorded in a wooden live room with eight microphones; a tight low end and a bright, "
                            "open top that sits well in a dense mix.";
         item.infoText = "Blackwater Studio";
-        juce::MemoryOutputStream png (item.picture, false);
+        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream png (bytes, false);
         juce::PNGImageFormat().writeImageToStream (EmbeddedArt::findImage ("cabimgdefault_png"), png);
+        png.flush();
+        item.picture = VendoryPicture (bytes);
         return item;
     }
 
@@ -105,8 +108,7 @@ namespace
 
             screen->updateDiscountText();
             screen->refreshCategoryView();
-            screen->mLists.shown = StoreServices::buildShownList (screen->mLists.categories[0].cabinetIds,
-                                                                  StoreServices::storeItems());
+            VendoryStore::buildShownList (screen->mLists.categories[0], StoreServices::storeItems(), screen->mLists.shown);
             screen->refreshLists();
 
             if (page)
