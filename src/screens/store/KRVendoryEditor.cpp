@@ -5,6 +5,7 @@
 
 #include "app/ShellState.h"
 #include "device/AppState.h"
+#include "device/KRStoreParameters.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
 #include "device/ParameterMirror.h"
@@ -12,7 +13,6 @@
 #include "screens/store/StoreServices.h"
 #include "ui/CorvaneEditorComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
-#include "ui/EditorParameterLink.h"
 #include "usb/USBThread.h"
 
 using namespace StoreMiniEditorParts;
@@ -20,8 +20,6 @@ using namespace StoreMiniEditorParts;
 namespace
 {
     constexpr int perInstance = 39;
-    constexpr int instancedBelow = 78;
-    constexpr int presetSelect = 93, compare = 96;
     constexpr int cabinetSlotParameter = 8;
     constexpr int slotMicKindsAt = 76, slotMicNamesAt = 84, micNameLength = 12;
 
@@ -31,15 +29,12 @@ namespace
         return value != nullptr ? (int) *value : -1;
     }
 
-    bool isPercent (int number) { return number == 4 || number == 5 || number == 11 || number == 12; }
-
 }
 
 //==============================================================================
 int KRVendoryComponent::entryOf (int number, int selector) const
 {
-    const bool onB = selector == selectorB || (selector == selectorScreen && mInstanceB);
-    return number < instancedBelow && onB ? number + perInstance : number;
+    return KRStoreParameters::mirrorEntry (number, selector, mInstanceB);
 }
 
 float KRVendoryComponent::getParameter (int number, uint8_t& changed, bool clear, int selector)
@@ -52,23 +47,15 @@ float KRVendoryComponent::getParameter (int number, uint8_t& changed, bool clear
     {
         clearParameterChanged (entry);
 
-        if (number == 0 || number == 17)
+        if (KRStoreParameters::clearsBothInstances (number))
         {
             clearParameterChanged (number);
             clearParameterChanged (number + perInstance);
         }
     }
 
-    if (value.value < 0)
-        return (float) value.value;
-
-    if (isPercent (number))
-        return (float) EditorParameterLink::deviceToPercent (value.value);
-
-    if (number == 37)
-        return 2.0f * (float) EditorParameterLink::deviceToPercent (value.value);
-
-    return (float) value.value;
+    // A value the unit has not reported stays -1.
+    return value.value < 0 ? (float) value.value : KRStoreParameters::convertRead (number, (float) value.value);
 }
 
 void KRVendoryComponent::sendParameter (int number, float value, int selector)
@@ -79,15 +66,12 @@ void KRVendoryComponent::sendParameter (int number, float value, int selector)
         return;
 
     auto* writer = findUsbWriteThread();
-    int sent = (int) value;
+    const auto send = KRStoreParameters::mapSend (number, value, selector, mInstanceB);
 
-    if (isPercent (number) || number == 37)
-        sent = EditorParameterLink::percentToDevice (sent);
-
-    if (number == presetSelect || number == compare)
+    if (send.isMessage)
     {
-        setParameterFromDevice (number, sent);
-        const uint8_t message[] = { (uint8_t) (number == presetSelect ? 101 : 116), (uint8_t) juce::jlimit (0, 255, sent) };
+        setParameterFromDevice (send.number, send.value);
+        const uint8_t message[] = { send.command, (uint8_t) juce::jlimit (0, 255, send.value) };
 
         if (writer != nullptr)
             writer->sendMessage (2, message);
@@ -95,11 +79,8 @@ void KRVendoryComponent::sendParameter (int number, float value, int selector)
         return;
     }
 
-    const bool onB = selector == selectorB || (selector == selectorScreen && mInstanceB);
-    const int entry = number < perInstance && onB ? number + perInstance : number;
-
     if (writer != nullptr)
-        writer->setParameter (entry, sent);
+        writer->setParameter (send.number, send.value);
 }
 
 //==============================================================================

@@ -184,6 +184,8 @@ void StoreScreen::createStorePage()
 
     mWaitLabel = makeStoreLabel ("Wait label", mTitleFont, whiteSmoke, juce::Justification::centred);
     mWaitLabel->setComponentEffect (&mDarkGlow);
+    mWaitProgress = makeStoreLabel ("Wait progress", mRegularFont, whiteSmoke, juce::Justification::centred);
+    mWaitProgress->setComponentEffect (&mDarkGlow);
 
     for (size_t i = 0; i < mStars.size(); ++i)
     {
@@ -245,6 +247,7 @@ void StoreScreen::layoutStorePage()
     placeLabel (mCartDiscount.get(), l.cartDiscount, 27);
     placeLabel (mCartTotal.get(), l.cartTotal, 27);
     placeLabel (mWaitLabel.get(), l.waitLabel, 40);
+    placeLabel (mWaitProgress.get(), l.waitLabel.translated (0, l.waitLabel.getHeight()).withHeight (30), 25);
     setTextEditorBoundsScaled (mCabDescription.get(), l.cabDescription.getX(), l.cabDescription.getY(),
                                l.cabDescription.getWidth(), l.cabDescription.getHeight(), 27);
 

@@ -175,7 +175,8 @@ public:
     std::unique_ptr<CorvaneDrawableButton> mAddButton, mAddPackButton, mEmptyCartButton, mCheckOutButton,
                                            mDiscountHelpButton, mBackButton, mPreviousButton, mNextButton;
     std::unique_ptr<juce::Label> mPreviewTitle, mStudioName, mPreviewDescription, mCabPrice,
-                                 mCartDiscount, mCartTotal, mWaitLabel;
+                                 mCartDiscount, mCartTotal, mWaitLabel, mWaitProgress;
+    juce::uint32 mLoadStartMs = 0;
     std::unique_ptr<CorvaneTextLabel> mCabDescription;
     std::unique_ptr<CorvaneAnimImage> mWaitIcon;
     std::array<std::unique_ptr<juce::ImageComponent>, 5> mStars;
@@ -207,5 +208,6 @@ private:
                                                  juce::Justification justification);
     void refreshCountsAndLists();
     void previewDownloadEnded (bool succeeded);
+    void showLoadProgress (bool writerBusy);
     void finishVote (int itemId, int kind, bool rated, int rating);
 };

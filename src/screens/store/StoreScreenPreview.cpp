@@ -279,13 +279,15 @@ void StoreScreen::storeTick()
     }
 
     // "Connecting to server..." stays until the download's end takes it away.
+    const bool busy = writerBusy();
+
     if (downloading && progress > 0.0 && progress < 1.0)
     {
         mWaitLabel->setText ("Connecting to server...", juce::dontSendNotification);
         mWaitLabel->setVisible (true);
         mWaitIcon->setVisible (true);
     }
-    else if (writerBusy() && ! mWaitIcon->isVisible())
+    else if (busy && ! mWaitIcon->isVisible())
     {
         mWaitLabel->setText ("Loading cabinet...", juce::dontSendNotification);
         mWaitLabel->setVisible (true);
@@ -295,6 +297,40 @@ void StoreScreen::storeTick()
         mWaitIcon->setVisible (false);
         mWaitLabel->setVisible (false);
     }
+
+    showLoadProgress (busy);
+}
+
+void StoreScreen::showLoadProgress (bool busy)
+{
+    // While the cabinet goes to the unit: how far it is and how long it should still take.
+    const auto* writer = findUsbWriteThread();
+    const float ratio = writer != nullptr ? writer->getProgress() : 0.0f;
+    const bool loading = busy && mWaitLabel->isVisible() && mWaitLabel->getText() == "Loading cabinet...";
+
+    if (! loading)
+    {
+        mLoadStartMs = 0;
+        mWaitProgress->setVisible (false);
+        return;
+    }
+
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (mLoadStartMs == 0)
+        mLoadStartMs = now;
+
+    juce::String text (juce::roundToInt (ratio * 100.0f));
+    text << " %";
+
+    if (ratio > 0.02f && ratio < 1.0f)
+    {
+        const double elapsedS = (double) (now - mLoadStartMs) / 1000.0;
+        text << " - " << juce::roundToInt (elapsedS * (1.0 - ratio) / ratio) << " s left";
+    }
+
+    mWaitProgress->setText (text, juce::dontSendNotification);
+    mWaitProgress->setVisible (true);
 }
 
 void StoreScreen::mouseMove (const juce::MouseEvent& e)

@@ -498,7 +498,7 @@ void VantaVendoryComponent::refreshParameter (int number)
 
 void VantaVendoryComponent::timerCallback()
 {
-    if (mController == nullptr || mController->mReconnectRequested.load() == 1 || writerBusy() || isQuitting())
+    if (mController == nullptr || mController->mReconnectRequested.load() == 1 || isQuitting())
         return;
 
     const int type = mController->mProductType.load();
@@ -532,7 +532,8 @@ void VantaVendoryComponent::timerCallback()
 
     mFilterWaitIcon->setVisible (filters.getState() == 1);
 
-    for (int n = 0; n < numParameterControls && n <= lastFollowedParameter; ++n)
+    // While a file goes to the unit only the parameter polling waits; the wait label still shows.
+    for (int n = 0; ! writerBusy() && n < numParameterControls && n <= lastFollowedParameter; ++n)
     {
         uint8_t changed = 0;
 
