@@ -110,11 +110,6 @@ KRVendoryComponent::~KRVendoryComponent()
     stopTimer (0);
     removeKeyListener (this);
 
-    if (mWelcome != nullptr && mWelcome->isCurrentlyModal())
-        mWelcome->exitModalState (-1);
-
-    mWelcome.reset();
-
     if (mMicPositioner != nullptr)
         mMicPositioner->removeListener (this);
 }
@@ -369,57 +364,18 @@ void KRVendoryComponent::applyPowerAmpState (int state)
 
 void KRVendoryComponent::showWelcome()
 {
-    if (mController == nullptr || StoreServices::welcomeShown() || mController->mShowWelcomeVendory != 1)
-        return;
-
-    const juce::String text = StoreMiniEditorParts::welcomeOpening()
-                              + "\n\nThis mode has the following limitations:"
-                              + "\n- Low Cut, EQ, Exciter and Compressor effects are inactive."
-                              + "\n- You can only test one cabinet and one microphone at a time."
-                              + "\n\nHave a nice visit !";
-    auto window = std::make_unique<VeldmarkMessageWindow> ("Welcome to La Vendory!", "Welcome to La Vendory!", text, 1);
-    window->setOneButton ("OK");
-    window->addDontShowAgainToggle();
-    StoreServices::welcomeShown() = true;
-    mWelcome = std::move (window);
-    addAndMakeVisible (*mWelcome);
-    mWelcome->setCentrePosition (getLocalBounds().getCentre());
-    mWelcome->enterModalState (true, new EditorModalComponentManager (this, 0), false);
-}
-
-void KRVendoryComponent::welcomeClosed (int, int result)
-{
-    auto* window = dynamic_cast<VeldmarkMessageWindow*> (mWelcome.get());
-
-    if (window != nullptr && result != -1 && window->isDontShowAgainOn() && mController != nullptr)
-    {
-        mController->mShowWelcomeVendory = 0;
-        mController->saveConfig();
-    }
-
-    juce::Component::SafePointer<KRVendoryComponent> screen (this);
-
-    juce::MessageManager::callAsync ([screen]
-    {
-        if (screen != nullptr)
-            screen->mWelcome.reset();
-    });
+    showWelcomeNotice (StoreMiniEditorParts::welcomeOpening()
+                           + "\n\nThis mode has the following limitations:"
+                           + "\n- Low Cut, EQ, Exciter and Compressor effects are inactive."
+                           + "\n- You can only test one cabinet and one microphone at a time."
+                           + "\n\nHave a nice visit !",
+                       new EditorModalComponentManager (this, 0));
 }
 
 //==============================================================================
 void KRVendoryComponent::selectFirstCategory()
 {
-    if (mCategoryList != nullptr && mCabList != nullptr)
-    {
-        mCategoryList->updateContent();
-        mCategoryList->selectRow (0, false, true);
-        showCategory (mCategoryList->getSelectedRow());
-        mCabList->updateContent();
-    }
-
-    mPreviewTitle->setText (mCurrentCategory.catName, juce::dontSendNotification);
-    const auto description = mCurrentCategory.catDescription;
-    mPreviewDescription->setText (description.endsWith ("\n") ? description : description + "\n", juce::dontSendNotification);
+    refreshCategoryView();
 }
 
 void KRVendoryComponent::refreshView()

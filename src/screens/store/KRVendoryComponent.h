@@ -70,7 +70,6 @@ public:
     void updateMicMenu (bool force);
     void loadPreviewCabinet();
     void updatePreviewCabinetInfo();
-    void welcomeClosed (int dialogId, int result);
 
     juce::Component* findByParameter (int number) const;
 
@@ -88,7 +87,6 @@ public:
                                            mVendoryButton, mPreviewSwitch, mPreviewSend;
     std::unique_ptr<CorvaneImagesButton> mPowerAmpOnOff, mMikingOnOff;
     std::vector<std::unique_ptr<CorvaneSlider>> mKnobs;
-    std::unique_ptr<juce::Component> mWelcome;
 
 private:
     void createControls();

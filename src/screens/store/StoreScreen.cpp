@@ -12,6 +12,7 @@
 #include "ui/DialogRunner.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/UiResources.h"
+#include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
 
 namespace
@@ -53,6 +54,11 @@ StoreScreen::StoreScreen (const StoreLayout& layout)
 
 StoreScreen::~StoreScreen()
 {
+    if (mWelcome != nullptr && mWelcome->isCurrentlyModal())
+        mWelcome->exitModalState (-1);
+
+    mWelcome.reset();
+
     if (mPreviewDownload != nullptr && MainTraitement::getInstance() != nullptr)
         mPreviewDownload->removeListener (this);
 
@@ -309,6 +315,43 @@ void StoreScreen::repaintScaled (juce::Rectangle<int> area)
                                            scaled (area.getWidth()), scaled (area.getHeight()));
     mRepaintedAreas.add (scaledArea);
     repaint (scaledArea);
+}
+
+void StoreScreen::showWelcomeNotice (const juce::String& text, juce::ModalComponentManager::Callback* callback)
+{
+    std::unique_ptr<juce::ModalComponentManager::Callback> owned (callback);
+
+    if (mController == nullptr || StoreServices::welcomeShown() || mController->mShowWelcomeVendory != 1)
+        return;
+
+    auto window = std::make_unique<VeldmarkMessageWindow> ("Welcome to La Vendory!", "Welcome to La Vendory!", text, 1);
+    window->setOneButton ("OK");
+    window->addDontShowAgainToggle();
+    StoreServices::welcomeShown() = true;
+    mWelcome = std::move (window);
+    addAndMakeVisible (*mWelcome);
+    mWelcome->setCentrePosition (getLocalBounds().getCentre());
+    mWelcome->enterModalState (true, owned.release(), false);
+}
+
+void StoreScreen::welcomeClosed (int, int result)
+{
+    auto* window = dynamic_cast<VeldmarkMessageWindow*> (mWelcome.get());
+
+    if (window != nullptr && result != -1 && window->isDontShowAgainOn() && mController != nullptr)
+    {
+        mController->mShowWelcomeVendory = 0;
+        mController->saveConfig();
+    }
+
+    juce::Component::SafePointer<StoreScreen> screen (this);
+
+    // The window goes after its modal callback has returned.
+    juce::MessageManager::callAsync ([screen]
+    {
+        if (screen != nullptr)
+            screen->mWelcome.reset();
+    });
 }
 
 juce::Component* StoreScreen::findChild (const juce::String& name) const

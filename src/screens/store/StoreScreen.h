@@ -144,6 +144,9 @@ public:
     // Worker callback: raises a flag for the timer
     void handleStoreInfos() override;
 
+    /** The welcome notice closed; a ticked "Don't Show again" is saved. */
+    void welcomeClosed (int dialogId, int result);
+
     /** Store buttons; true when the button was one of them. */
     bool handleStoreButton (juce::Button* button);
 
@@ -179,6 +182,7 @@ public:
     juce::uint32 mLoadStartMs = 0;
     std::unique_ptr<CorvaneTextLabel> mCabDescription;
     std::unique_ptr<CorvaneAnimImage> mWaitIcon;
+    std::unique_ptr<juce::Component> mWelcome;
     std::array<std::unique_ptr<juce::ImageComponent>, 5> mStars;
     juce::GlowEffect mLightGlow, mDarkGlow;
     juce::Font mRegularFont, mMediumFont, mPriceFont, mTitleFont;
@@ -194,6 +198,8 @@ protected:
     /** Background, panel, page picture, story plate and rating stars. */
     void paintStore (juce::Graphics&);
     void repaintScaled (juce::Rectangle<int> area);
+    /** Shows the welcome notice once per run while the setting asks for it; the callback ends it. */
+    void showWelcomeNotice (const juce::String& text, juce::ModalComponentManager::Callback* callback);
 
     /** Called after a preview download succeeded, on the message thread. */
     virtual void previewLoaded() {}

@@ -104,11 +104,6 @@ VantaVendoryComponent::~VantaVendoryComponent()
     stopTimer();
     getGlobalFilterThread().removeListener (this);
 
-    if (mWelcome != nullptr && mWelcome->isCurrentlyModal())
-        mWelcome->exitModalState (-1);
-
-    mWelcome.reset();
-
     if (mMicPositioner != nullptr)
         mMicPositioner->removeListener (this);
 
@@ -386,40 +381,10 @@ void VantaVendoryComponent::applyPowerAmpState (bool on)
 
 void VantaVendoryComponent::showWelcome()
 {
-    if (mController == nullptr || StoreServices::welcomeShown() || mController->mShowWelcomeVendory != 1)
-        return;
-
-    const juce::String text = StoreMiniEditorParts::welcomeOpening()
-                              + "\n\nWhile testing the Veldmark virtual cabinets, the EQ and Reverb are bypassed."
-                              + "\n\nHave a nice visit !";
-    auto window = std::make_unique<VeldmarkMessageWindow> ("Welcome to La Vendory!", "Welcome to La Vendory!", text, 1);
-    window->setOneButton ("OK");
-    window->addDontShowAgainToggle();
-    StoreServices::welcomeShown() = true;
-    mWelcome = std::move (window);
-    addAndMakeVisible (*mWelcome);
-    mWelcome->setCentrePosition (getLocalBounds().getCentre());
-    mWelcome->enterModalState (true, new EditorModalComponentManager (this, 0), false);
-}
-
-void VantaVendoryComponent::welcomeClosed (int, int result)
-{
-    auto* window = dynamic_cast<VeldmarkMessageWindow*> (mWelcome.get());
-
-    if (window != nullptr && result != -1 && window->isDontShowAgainOn() && mController != nullptr)
-    {
-        mController->mShowWelcomeVendory = 0;
-        mController->saveConfig();
-    }
-
-    juce::Component::SafePointer<VantaVendoryComponent> screen (this);
-
-    // The window goes after its modal callback has returned.
-    juce::MessageManager::callAsync ([screen]
-    {
-        if (screen != nullptr)
-            screen->mWelcome.reset();
-    });
+    showWelcomeNotice (StoreMiniEditorParts::welcomeOpening()
+                           + "\n\nWhile testing the Veldmark virtual cabinets, the EQ and Reverb are bypassed."
+                           + "\n\nHave a nice visit !",
+                       new EditorModalComponentManager (this, 0));
 }
 
 //==============================================================================

@@ -73,7 +73,6 @@ public:
     void updatePreviewArea();
     void showPreviewCabinet();
     void fillMicrophoneMenu();
-    void welcomeClosed (int dialogId, int result);
 
     juce::Component* getParameterControl (int number) const;
     MicPositioner& getMicPositioner() noexcept { return *mMicPositioner; }
@@ -92,7 +91,6 @@ public:
     std::unique_ptr<juce::TextEditor> mSearchField;
     std::unique_ptr<CorvaneAnimImage> mFilterWaitIcon;
     std::unique_ptr<juce::ToggleButton> mGuitar, mBass, mComputer, mOnlineToggle;
-    std::unique_ptr<juce::Component> mWelcome;
 
 private:
     void createControls();
