@@ -1,4 +1,5 @@
 #include "app/ShellWindows.h"
+#include "device/MainTraitement.h"
 #include "files/ComputerCabinets.h"
 #include "files/TwoInstancePreset.h"
 #include "ui/SavePresetComp.h"
@@ -189,6 +190,16 @@ KREditorServices& krEditorServices()
         {
             const auto list = ComputerCabinets::getList();
             return std::vector<CabinetRecord> (list.begin(), list.end());
+        };
+        s.loadPreviewCabinet = []
+        {
+            if (auto* controller = MainTraitement::getInstance())
+                controller->loadPreviewCabinet();
+        };
+        s.setVendoryMode = [] (bool on)
+        {
+            if (auto* controller = MainTraitement::getInstance())
+                controller->setVendoryMode (on ? 1 : 0);
         };
         return s;
     }();
