@@ -47,19 +47,29 @@ void StoreScreen::startPreviewDownload (const VendoryItem& item)
 
     mDownloadProgress = 0.0;
     mPendingPreviewName = item.name;
+
+    // The store's preview entry names the cabinet before the download can end, so its arrival is
+    // taken for this screen's preview; the browser's entry when it lists the cabinet.
+    auto& entry = mController->mCabinetInfos[1];
+    entry.reset();
+    entry.name = item.name;
+    entry.flag = 1;
+    entry.source = CabinetInfo::sourceOnline;
+    entry.storeValue = item.id;
+
+    for (const auto& listed : getGlobalFilterThread().getFilteredList())
+    {
+        if (listed.storeValue == item.id)
+        {
+            entry = listed;
+            break;
+        }
+    }
+
     StoreServices::startPreviewDownload (item.name);
 
     if (! mDownloadButton->isTimerRunning())
         mDownloadButton->startTimer (50);
-
-    for (const auto& entry : getGlobalFilterThread().getFilteredList())
-    {
-        if (entry.storeValue == mPageItem.id)
-        {
-            mController->mCabinetInfos[1] = entry;
-            break;
-        }
-    }
 }
 
 void StoreScreen::downloadFinished()

@@ -5,7 +5,6 @@
 #include "device/MainTraitement.h"
 #include "web/InternetInfosThread.h"
 #include "web/StoreSession.h"
-#include "web/UrlEncoding.h"
 #include "web/VendoryStore.h"
 #include "web/WebAddresses.h"
 #include "web/WebRequest.h"
@@ -70,21 +69,8 @@ namespace StoreServices
 
     void startPreviewDownload (const juce::String& name)
     {
-        auto* controller = MainTraitement::getInstance();
-
-        if (controller == nullptr || controller->mPreviewDownloadThread == nullptr)
-            return;
-
-        auto& thread = *controller->mPreviewDownloadThread;
-
-        if (thread.isThreadRunning())
-            thread.stopThread (1000);
-
-        thread.mProgress = 0.0;
-        const auto address = gDataBaseUrl + "rmp_preview_cabinets/" + UrlEncoding::encode (name) + ".vkcab";
-        static juce::MemoryBlock previewData;
-        thread.setMemoryDownload (juce::URL::createWithoutParsing (address), name, &previewData);
-        thread.startDownload();
+        if (auto* controller = MainTraitement::getInstance())
+            controller->startPreviewDownload (name);
     }
 
     VendoryStore::VoteReply sendVote (int itemId, int value)
@@ -159,12 +145,15 @@ namespace StoreServices
         if (controller == nullptr)
             return;
 
-        controller->setDeviceStoreMode (0);
+        // Leaving restores the unit (Vanta family) and switches its store mode and preview slot off.
+        controller->setVendoryMode (0);
         juce::ignoreUnused (krFamily);
     }
 
     void loadPreviewCabinet()
     {
+        if (auto* controller = MainTraitement::getInstance())
+            controller->loadPreviewCabinet();
     }
 
     bool checkConnection (juce::Component* screen)
