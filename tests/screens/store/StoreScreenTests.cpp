@@ -2,6 +2,7 @@
 // the page and its navigation, the cart and its total, check-out, previews, votes, welcome.
 
 #include "web/WebTestSupport.h"
+#include "StandInStore.h"
 
 #include "device/ParameterMirror.h"
 #include "screens/store/KRVendoryComponent.h"
@@ -344,10 +345,23 @@ TEST_F (StoreScreenTest, PreviewDownloadsOnceAndCanBeRetriedAfterAFailure)
     screen->startPreviewDownload (screen->mLists.shown[0]);
     ASSERT_TRUE (pumpUntil ([&] { return previewRequests() == 2 && ! controller().mPreviewDownloadThread->isThreadRunning(); }, 5000));
 
+    // Once on the server it downloads and becomes the preview; asking again downloads nothing.
+    controller().mStoreModeOn = 1;
+    ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Amber 1x12"));
+    screen->startPreviewDownload (screen->mLists.shown[0]);
+    ASSERT_TRUE (pumpUntil ([&] { return screen->isPreviewCabinet (screen->mLists.shown[0]); }, 5000));
+    EXPECT_EQ (previewRequests(), 3);
+    EXPECT_EQ (controller().mCabinetInfos[1].name, "Amber 1x12");
+    screen->showCabinetPage (0, false);
+    screen->buttonClicked (screen->mDownloadButton.get());
+    EXPECT_EQ (screen->mDownloadButton->getFrame(), StoreScreen::numDownloadFrames - 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (previewRequests(), 3);
+
     // An item without an identifier never downloads.
     screen->startPreviewDownload (VendoryItem());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (previewRequests(), 2);
+    EXPECT_EQ (previewRequests(), 3);
 }
 
 TEST_F (StoreScreenTest, KRRowsAnswerClicksOnTheirDrawnIcons)
