@@ -201,6 +201,18 @@ KREditorServices& krEditorServices()
             if (auto* controller = MainTraitement::getInstance())
                 controller->setVendoryMode (on ? 1 : 0);
         };
+        // The unit plays an audition on its current instance, which the editor has selected.
+        s.sendComputerCabinet = [] (const juce::File& file, int, int microphone, int side)
+        {
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->sendComputerCabinet (file, microphone, side);
+        };
+        // Destination 5 slot 0 is the unit's temporary user slot; sent directly.
+        s.previewUserImpulse = [] (const juce::File& file, const juce::String& name)
+        {
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->writeUserImpulseKR (6, file, 5, 0, name, true).wasOk();
+        };
         return s;
     }();
     return services;
