@@ -5,13 +5,13 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
-#include "screens/KRVendoryComponent.h"
+#include "screens/store/KRVendoryComponent.h"
 #include "screens/SetupComponent.h"
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "screens/vanta/VantaImpulseManager.h"
 #include "screens/vanta/VantaPresetManager.h"
-#include "screens/VantaVendoryComponent.h"
+#include "screens/store/VantaVendoryComponent.h"
 
 std::unique_ptr<juce::Component> createViewScreen (bool vantaFamily, int index)
 {

@@ -131,6 +131,7 @@ bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangl
     else if (s == "store")      store (g, picture, area);
     else if (s == "status")     status (g, picture, area);
     else if (s == "stars")      stars (g, picture, area);
+    else if (s == "star")       look::glyph (g, "star", area, picture.caption == "1" ? look::accent.brighter (0.35f) : look::accent);
     else if (s == "scale")      scaleButton (g, picture, area);
     else if (s == "led")        led (g, picture, area);
     else if (s == "caption")    look::caption (g, captionText (picture), area, look::text, area.getHeight() * 0.7f);

@@ -1,5 +1,6 @@
 #include "screens/kr/KRImpulseManager.h"
 
+#include "screens/ManagerScreens.h"
 #include "screens/kr/ManagerScreenParts.h"
 
 #include "app/MainComponent.h"
@@ -354,7 +355,7 @@ void KRImpulseManager::showWelcomeIfDue()
         return;
 
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow = ManagerScreenParts::showWelcome (*this, welcomeTitle, welcomeText, mWelcomeCallback);
+    mWelcomeWindow = ManagerScreens::showWelcome (*this, welcomeTitle, welcomeText, mWelcomeCallback);
     mController->mWelcomeMemoryManagerShown = 1;
 }
 

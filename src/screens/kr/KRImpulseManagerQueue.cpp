@@ -1,5 +1,6 @@
 #include "screens/kr/KRImpulseManager.h"
 
+#include "screens/ManagerScreens.h"
 #include "screens/kr/ManagerScreenParts.h"
 
 #include "app/ShellState.h"
@@ -163,7 +164,7 @@ void KRImpulseManager::runSteps()
 
     if (mQueueIndex < mQueue.size())
     {
-        if (! ManagerScreenParts::linkIsUp())
+        if (! ManagerScreens::linkIsUp())
         {
             stopQueue ("The Corvane device was disconnected.");
             return;
@@ -209,7 +210,7 @@ void KRImpulseManager::runSteps()
         return;
     }
 
-    if (! ManagerScreenParts::linkIsUp())
+    if (! ManagerScreens::linkIsUp())
     {
         stopQueue ("The Corvane device was disconnected.");
         return;
@@ -359,7 +360,7 @@ void KRImpulseManager::stopQueue (const juce::String& reason)
     for (auto& op : mQueue)
         (op.status == TransferOperation::statusDone ? done : notDone).add (describe (op));
 
-    lastStopMessage = ManagerScreenParts::stopMessage (reason, done, notDone);
+    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
 
     mQueue.clear();
     mQueueIndex = 0;

@@ -1,5 +1,6 @@
 #include "screens/kr/KRPresetManager.h"
 
+#include "screens/ManagerScreens.h"
 #include "screens/kr/ManagerScreenParts.h"
 
 #include "app/MainComponent.h"
@@ -352,7 +353,7 @@ void KRPresetManager::showWelcomeIfDue()
         return;
 
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow = ManagerScreenParts::showWelcome (*this, "Welcome to the Preset Manager!", welcomeText, mWelcomeCallback);
+    mWelcomeWindow = ManagerScreens::showWelcome (*this, "Welcome to the Preset Manager!", welcomeText, mWelcomeCallback);
     mController->mWelcomePresetManagerShown = 1;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/kr/KRPresetManager.h"
 
+#include "screens/ManagerScreens.h"
 #include "screens/kr/ManagerScreenParts.h"
 
 #include "app/MainComponent.h"
@@ -85,7 +86,7 @@ void KRPresetManager::timerCallback()
         return;
     }
 
-    if (! mQueue.isEmpty() && ! ManagerScreenParts::linkIsUp())
+    if (! mQueue.isEmpty() && ! ManagerScreens::linkIsUp())
     {
         stopQueue ("The Corvane device was disconnected.");
         return;
@@ -355,7 +356,7 @@ void KRPresetManager::stopQueue (const juce::String& reason)
         (mQueue.getReference (i).status == TransferOperation::statusDone ? done : notDone)
             .add (describe (mQueue.getReference (i), mController));
 
-    lastStopMessage = ManagerScreenParts::stopMessage (reason, done, notDone);
+    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
 
     mQueue.clear();
     mQueueIndex = 0;

@@ -1,4 +1,5 @@
 #include "screens/kr/ManagerScreenParts.h"
+#include "screens/ManagerScreens.h"
 
 #include "device/MainTraitement.h"
 #include "ui/UiResources.h"
@@ -51,45 +52,11 @@ namespace ManagerScreenParts
         parent.addAndMakeVisible (image);
     }
 
-    std::unique_ptr<VeldmarkMessageWindow> showWelcome (juce::Component& screen, const juce::String& title, const char* text,
-                                                         juce::ModalComponentManager::Callback* callback)
-    {
-        auto window = std::make_unique<VeldmarkMessageWindow> (title, title, text, juce::Justification::centredLeft);
-        window->setOneButton ("OK");
-        window->addDontShowAgainToggle();
-        window->showCentred (&screen);
-        window->enterModalState (true, callback, false);
-        return window;
-    }
-
     void finishWelcome (std::unique_ptr<VeldmarkMessageWindow>& window, int result, uint8_t& showSetting)
     {
         if (result == -1 || window == nullptr)
             return;
 
-        window->setVisible (false);
-
-        if (window->isDontShowAgainOn())
-        {
-            showSetting = 0;
-
-            if (auto* controller = MainTraitement::getInstance())
-                controller->saveConfig();
-        }
-
-        window.reset();
-    }
-
-    bool linkIsUp()
-    {
-        auto* writer = findUsbWriteThread();
-        auto* reader = findUsbReadThread();
-        return writer != nullptr && reader != nullptr && ! writer->linkDown.load() && reader->connected.load();
-    }
-
-    juce::String stopMessage (const juce::String& reason, const juce::StringArray& done, const juce::StringArray& notDone)
-    {
-        return reason + "\n\nDone: " + (done.isEmpty() ? juce::String ("none") : done.joinIntoString (", "))
-             + "\nNot done: " + (notDone.isEmpty() ? juce::String ("none") : notDone.joinIntoString (", "));
+        ManagerScreens::finishWelcome (window, showSetting);
     }
 }

@@ -20,17 +20,7 @@ namespace ManagerScreenParts
     /** An image component showing an embedded picture, added to parent. */
     void addImage (juce::Component& parent, juce::ImageComponent& image, const char* name, const char* resource);
 
-    /** The welcome window, centred on the screen and modal with the callback. */
-    std::unique_ptr<VeldmarkMessageWindow> showWelcome (juce::Component& screen, const juce::String& title, const char* text,
-                                                         juce::ModalComponentManager::Callback* callback);
-
     /** After the welcome window closed (not by the screen, -1): hidden, and with its
         "Don't Show again" toggle on the setting becomes 0 and the configuration is saved. */
     void finishWelcome (std::unique_ptr<VeldmarkMessageWindow>& window, int result, uint8_t& showSetting);
-
-    /** Both USB threads exist and neither has lost the unit. */
-    bool linkIsUp();
-
-    /** reason, then the items done and those not done. */
-    juce::String stopMessage (const juce::String& reason, const juce::StringArray& done, const juce::StringArray& notDone);
 }

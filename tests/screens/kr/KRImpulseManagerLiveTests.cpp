@@ -211,8 +211,8 @@ TEST_F (KRImpulseLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
 {
     struct Case { const char* label; bool cabinets; const char* done; const char* notDone; const char* after; };
     const Case cases[] = {
-        { "user files", false, "Done: A.wav to slot 2", "Not done: B.wav to slot 3, C.wav to slot 4", "U0,A,U1,-" },
-        { "cabinets", true, "Done: CabA.rmp to slot 2", "Not done: CabB.rmp to slot 3", "U0,CabA,U1,-" },
+        { "user files", false, "Done: 1 of 3 (A.wav to slot 2)", "Not done: B.wav to slot 3, C.wav to slot 4", "U0,A,U1,-" },
+        { "cabinets", true, "Done: 1 of 2 (CabA.rmp to slot 2)", "Not done: CabB.rmp to slot 3", "U0,CabA,U1,-" },
     };
 
     for (auto& c : cases)
@@ -294,7 +294,7 @@ TEST_F (KRImpulseLive, SilentUnitHitsTheTimeOut)
     tick();
     EXPECT_TRUE (screen->mQueue.isEmpty());
     EXPECT_TRUE (KRImpulseManager::lastStopMessage.startsWith ("The Corvane device did not answer."));
-    EXPECT_TRUE (KRImpulseManager::lastStopMessage.contains ("Done: none\nNot done: erase of slot 2")) << KRImpulseManager::lastStopMessage;
+    EXPECT_TRUE (KRImpulseManager::lastStopMessage.contains ("Done: 0 of 1\nNot done: erase of slot 2")) << KRImpulseManager::lastStopMessage;
 }
 
 TEST_F (KRImpulseLive, HandedOverFileGoesToTheFirstBankWithRoomAndTheScreenCloses)
