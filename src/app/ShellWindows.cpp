@@ -1,4 +1,5 @@
 #include "app/ShellWindows.h"
+#include "app/UpdateWindow.h"
 #include "files/ComputerCabinets.h"
 #include "files/TwoInstancePreset.h"
 #include "ui/SavePresetComp.h"
@@ -83,15 +84,9 @@ std::unique_ptr<juce::Component> createFactoryResetConfirmation (const juce::Str
     return std::make_unique<FactoryResetConfirmationWindow> (deviceTitle);
 }
 
-std::unique_ptr<juce::Component> createUpdate (int mode, bool)
+std::unique_ptr<juce::Component> createUpdate (int mode, bool showStartupSwitch)
 {
-    static const char* const texts[] = { "A new version of Corvane Duzude is available.",
-                                         "The new version of Corvane Duzude is ready to install.",
-                                         "A new firmware is available for your Corvane.",
-                                         "A new firmware is ready to install on your Corvane.",
-                                         "Your Corvane needs a firmware update.",
-                                         "No update available." };
-    return makeInterim ("Update", texts[juce::jlimit (0, 5, mode)], "Close");
+    return std::make_unique<UpdateWindow> (mode, showStartupSwitch);
 }
 
 std::unique_ptr<juce::Component> createDownloadMissingCabinets()
@@ -125,6 +120,9 @@ juce::String getMessageText (juce::Component& window)
 
     if (auto* longQuestion = dynamic_cast<VeldmarkYesNoMessageWindowLongButtons*> (&window))
         return longQuestion->mMessageLabel.getText();
+
+    if (auto* update = dynamic_cast<UpdateWindow*> (&window))
+        return update->mMessageLabel.getText();
 
     return {};
 }
