@@ -1,4 +1,5 @@
 #include "app/ShellWindows.h"
+#include "app/BackupAndMigrateStep1Window.h"
 #include "app/UpdateWindow.h"
 #include "files/ComputerCabinets.h"
 #include "files/TwoInstancePreset.h"
@@ -96,7 +97,7 @@ std::unique_ptr<juce::Component> createDownloadMissingCabinets()
 
 std::unique_ptr<juce::Component> createBackupAndMigrate()
 {
-    return makeInterim ("Backup and migrate", "Your presets must be saved before the firmware update.", "Close");
+    return std::make_unique<BackupAndMigrateStep1Window>();
 }
 
 std::unique_ptr<juce::Component> createCheckOut()
