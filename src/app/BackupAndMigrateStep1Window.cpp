@@ -87,6 +87,9 @@ void BackupAndMigrateStep1Window::showStep()
                                     "DO NOT INSTALL THIS UPDATE IF YOU MUST RELY ON THE HARDWARE IN ANY WAY IN THE NEAR FUTURE, FOR A STUDIO OR LIVE SESSION FOR INSTANCE.");
             mMessageLabel.setJustificationType (juce::Justification::horizontallyJustified);
             mMessageLabel.setBounds (50, 60, w - 100, 200);
+            // The long offer fits its box only in the smaller face; the bar takes its place while the backup runs.
+            mMessageLabel.setFont (mSmallFont);
+            mMessageLabel.setVisible (mRunningTask == 0);
 
             if (mRunningTask == 0)
                 setText (mMessageLabel2, "Do you want to proceed with the firmware update ?");
@@ -103,6 +106,8 @@ void BackupAndMigrateStep1Window::showStep()
         case 4:
             setText (mTitleLabel, "Presets backup error");
             setText (mMessageLabel, "An error occurred during your presets backup.\nPlease contact the support!");
+            mMessageLabel.setFont (mTextFont);
+            mMessageLabel.setVisible (true);
             mMessageLabel.setJustificationType (juce::Justification::centred);
             mMessageLabel2.setVisible (false);
             mCancelButton.setButtonText ("OK");
@@ -216,6 +221,7 @@ void BackupAndMigrateStep1Window::startBackup()
     mProgress = 0.0;
     mProgressBar->setVisible (true);
     mStartButton.setEnabled (false);
+    mMessageLabel.setVisible (false);
     setText (mMessageLabel2, "Saving presets...");
     setBusyCursor (this, true);
     mTask = 1;

@@ -63,9 +63,11 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
     mProgressBar->setBounds (130, 240, 350, 20);
     mBody.addChildComponent (*mProgressBar);
 
-    addBodyLabel (mErrorLabel, "Error label", {}, mTextFont, juce::Justification::centred, { 0, 240, w, 20 });
+    // The smaller face keeps the whole support address on the line.
+    addBodyLabel (mErrorLabel, "Error label", {}, mSmallFont, juce::Justification::centred, { 0, 240, w, 20 });
     mErrorLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFFF0000));
-    mErrorLabel.setMinimumHorizontalScale (1.0f);
+    // Squeezed rather than cut: the support address at its end must stay readable.
+    mErrorLabel.setMinimumHorizontalScale (0.5f);
 
     auto* c = controller();
 
@@ -88,7 +90,8 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
     const int rw = (int) (reboot.getWidth() * 0.5), rh = (int) (reboot.getHeight() * 0.5);
     mRebootImage.setName ("Reboot image");
     mRebootImage.setImage (reboot);
-    mRebootImage.setBounds ((v - rw) / 2, 85, rw, rh);
+    // Below the two lines of the "PROGRAM" text rather than over them.
+    mRebootImage.setBounds ((v - rw) / 2, 110, rw, rh);
     mBody.addChildComponent (mRebootImage);
 
     auto& updates = getDownloadUpdateThread();
