@@ -1,6 +1,7 @@
 #include "app/ShellWindows.h"
 #include "app/BackupAndMigrateStep1Window.h"
 #include "app/UpdateWindow.h"
+#include "device/MainTraitement.h"
 #include "files/ComputerCabinets.h"
 #include "files/TwoInstancePreset.h"
 #include "ui/SavePresetComp.h"
@@ -188,6 +189,18 @@ KREditorServices& krEditorServices()
         {
             const auto list = ComputerCabinets::getList();
             return std::vector<CabinetRecord> (list.begin(), list.end());
+        };
+        // The unit plays an audition on its current instance, which the editor has selected.
+        s.sendComputerCabinet = [] (const juce::File& file, int, int microphone, int side)
+        {
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->sendComputerCabinet (file, microphone, side);
+        };
+        // Destination 5 slot 0 is the unit's temporary user slot; sent directly.
+        s.previewUserImpulse = [] (const juce::File& file, const juce::String& name)
+        {
+            auto* controller = MainTraitement::getInstance();
+            return controller != nullptr && controller->writeUserImpulseKR (6, file, 5, 0, name, true).wasOk();
         };
         return s;
     }();

@@ -6,36 +6,29 @@ namespace BrowserSettings
 {
     namespace
     {
-        // Held here until the list builder keeps its own favourites and search text.
-        juce::CriticalSection lock;
-        juce::Array<CabinetInfo> favourites;
-        juce::String searchText;
-
         constexpr int numTypeFilters = 3;
     }
 
+    // The favourites source, not the last pass's merged favourites: it holds every toggle
+    // at once and also what was loaded before any pass ran, so saving loses nothing.
     juce::Array<CabinetInfo> getFavourites()
     {
-        const juce::ScopedLock sl (lock);
-        return favourites;
+        return getGlobalFilterThread().getFavouritesSource();
     }
 
     void setFavourites (const juce::Array<CabinetInfo>& newFavourites)
     {
-        const juce::ScopedLock sl (lock);
-        favourites = newFavourites;
+        getGlobalFilterThread().setFavouritesSource (newFavourites);
     }
 
     juce::String getSearchText()
     {
-        const juce::ScopedLock sl (lock);
-        return searchText;
+        return getGlobalFilterThread().getFilterText();
     }
 
     void setSearchText (const juce::String& text)
     {
-        const juce::ScopedLock sl (lock);
-        searchText = text;
+        getGlobalFilterThread().setSearchText (text);
     }
 
     bool getFilter (int index)

@@ -9,7 +9,7 @@
     and the list builder, so that neither needs the other's inner workings. */
 namespace BrowserSettings
 {
-    /** The favourites to save: the list builder's merged favourites. */
+    /** The favourites to save: the list builder's favourites, toggles included. */
     juce::Array<CabinetInfo> getFavourites();
 
     /** Replaces the favourites the next list build marks (its favourites source). */

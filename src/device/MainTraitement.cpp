@@ -154,6 +154,7 @@ MainTraitement::~MainTraitement()
 
     if (--instanceCount == 0)
     {
+        watchCabinetInstalls (false);
         stopIfRunning (*mFilterThread);
         stopIfRunning (getInternetInfosThread());
         stopIfRunning (getDownloadUpdateThread());
@@ -188,6 +189,7 @@ void MainTraitement::start()
 
     startTimer (watchdogTimerId, watchdogPeriodMs);
     startTimer (deviceListTimerId, deviceListPeriodMs);
+    watchCabinetInstalls (true);
     scanComputerCabinets();
 }
 

@@ -375,6 +375,9 @@ public:
         both list builders (start-up, and after cabinets were installed). */
     void scanComputerCabinets();
     std::unique_ptr<juce::Thread> mCabinetScanThread;
+    /** Downloaded cabinet packages unpacked by the cabinet reader, and what an update pass
+        installed listed again at its end (on at start-up, off at shut-down). */
+    void watchCabinetInstalls (bool on);
 
     //==============================================================================
     // Cabinet images and user impulses. The builders append to result and return whether

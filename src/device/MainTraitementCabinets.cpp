@@ -1,8 +1,11 @@
 #include "device/MainTraitement.h"
 
 #include "device/AppState.h"
+#include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
 #include "files/FilterThread.h"
+#include "web/CabinetUnpack.h"
+#include "web/DownloadUpdateThread.h"
 
 namespace
 {
@@ -49,6 +52,59 @@ namespace
     private:
         MainTraitement& controller;
     };
+
+    // Raised by a package that brought its cabinet file; the update pass's end lists them.
+    std::atomic<bool> cabinetsInstalled { false };
+
+    /** Told at the end of each update pass, on its thread: cabinets it installed are
+        listed again from the message thread, once per pass. */
+    class CabinetInstallWatcher : public DownloadUpdateThread::Listener
+    {
+    public:
+        void downloadFinished() override
+        {
+            if (! cabinetsInstalled.exchange (false))
+                return;
+
+            juce::MessageManager::callAsync ([]
+            {
+                if (auto* owner = MainTraitement::getInstance())
+                    owner->scanComputerCabinets();
+            });
+        }
+    };
+
+    CabinetInstallWatcher installWatcher;
+
+    bool unpackDownloadedCabinet (const juce::File& package, bool informationOnly)
+    {
+        // The download's own sums were checked already; no expected checksum here.
+        bool checksumMatches = true;
+
+        if (! unpackCabinetPackage (package, informationOnly, checksumMatches, {}))
+            return false;
+
+        if (! informationOnly)
+            cabinetsInstalled = true;
+
+        return true;
+    }
+}
+
+void MainTraitement::watchCabinetInstalls (bool on)
+{
+    auto& updates = getDownloadUpdateThread();
+
+    if (on)
+    {
+        CabinetUnpack::setUnpacker (unpackDownloadedCabinet);
+        updates.addListener (&installWatcher);
+    }
+    else
+    {
+        updates.removeListener (&installWatcher);
+        CabinetUnpack::setUnpacker (nullptr);
+    }
 }
 
 void MainTraitement::refreshFilterList()

@@ -55,7 +55,10 @@ namespace
             case 8:                                            return 31;
             case 9: case 10: case 11: case 12:                 return 125;
             case 19: case 20: case 21: case 22: case 23:       return 40;
-            case 24:                                           return 107;
+            // Levels are held raw, 0 = -95 dB: OutVolume and Arcade Level end at 0 dB,
+            // SetupLevel at +12 dB.
+            case 24: case 33:                                  return 95;
+            case 35:                                           return 107;
             case setupPresetNumber:                            return noPresetSlot;
             default:                                           return defaultMaximum;
         }

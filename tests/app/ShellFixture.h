@@ -11,7 +11,7 @@
 #include "screens/kr/KRPresetManager.h"
 #include "screens/KRVendoryComponent.h"
 #include "screens/SetupComponent.h"
-#include "screens/VantaArcadeComponent.h"
+#include "screens/vanta/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "screens/VantaImpulseManager.h"
 #include "screens/VantaPresetManager.h"

@@ -54,7 +54,11 @@ namespace
         { vanta, 8,   40,      31 },
         { vanta, 9,   126,     125 },
         { vanta, 1,   9,       7 },
-        { vanta, 24,  200,     107 },
+        { vanta, 24,  200,     95 },  // OutVolume: raw 0..95 is -95..0 dB
+        { vanta, 24,  96,      95 },
+        { vanta, 33,  107,     95 },  // Arcade Level, the same range
+        { vanta, 35,  127,     107 }, // SetupLevel: -95..+12 dB
+        { vanta, 35,  107,     107 },
         { vanta, 40,  2,       2 },   // would be PwAmp OnOff B on a KR-404
         { vanta, 16,  -7,      0 },
         { vanta, 16,  INT_MAX, 1 },

@@ -6,6 +6,8 @@
 #include "files/FilterThread.h"
 #include "support/TestDataDir.h"
 #include "usb/LinkFixture.h"
+#include "web/CabinetUnpack.h"
+#include "web/DownloadUpdateThread.h"
 
 using namespace CabinetTestFiles;
 
@@ -145,5 +147,40 @@ TEST_F (CabinetListLinkTest, ControllerHandsTheUnitsAndTheComputersListsToTheGlo
     EXPECT_EQ (onUnit, 3);
     EXPECT_EQ (impulses, 4 * 2);
     EXPECT_EQ (computer, 1);
+    ComputerCabinets::setList ({});
+}
+
+TEST_F (CabinetListLinkTest, ACabinetInstalledByAnUpdatePassIsListedAtItsEnd)
+{
+    auto& controller = buildController();
+    controller.start();
+    gCabinetFolder.createDirectory();
+
+    juce::XmlElement root ("Cab");
+    root.setAttribute ("Hauteur", 208);
+    auto* rmp = root.createNewChildElement ("Rmp");
+    rmp->setAttribute ("ext", "0");
+    rmp->setAttribute ("Data", hex (fullImage ("NEW CAB")));
+    const auto package = gCabinetFolder.getChildFile ("NEW CAB.vkcab");
+    writePackage (package, root);
+
+    // The downloads unpack through the reader installed at start-up.
+    ASSERT_TRUE (CabinetUnpack::unpack (package, false));
+    EXPECT_TRUE (gCabinetFolder.getChildFile ("NEW CAB.rmp").existsAsFile());
+    EXPECT_FALSE (CabinetUnpack::unpack (gCabinetFolder.getChildFile ("missing.vkcab"), false));
+
+    // The update pass ends: its listeners are told on its thread.
+    auto& updates = getDownloadUpdateThread();
+
+    for (int i = 0; auto* listener = updates.getListener (i); ++i)
+        listener->downloadFinished();
+
+    CabinetRecord found;
+    EXPECT_TRUE (eventually ([&]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return ComputerCabinets::findByName ("NEW CAB", found);
+    }, 10000));
+    EXPECT_EQ (found.file, gCabinetFolder.getChildFile ("NEW CAB.rmp"));
     ComputerCabinets::setList ({});
 }

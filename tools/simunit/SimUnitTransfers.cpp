@@ -361,9 +361,11 @@ void SimUnitModel::land (std::vector<Report>& out)
 
                 if (family() == Family::kr404)
                 {
-                    parameters[auditionParameter] = auditionCabinetValue;
+                    // Played on the instance the unit has current.
+                    const int number = auditionParameter + krParametersPerInstance * currentInstance;
+                    parameters[(size_t) number] = auditionCabinetValue;
                     Report r {};
-                    encodeUnitParameter (r, auditionParameter, auditionCabinetValue);
+                    encodeUnitParameter (r, number, auditionCabinetValue);
                     emit (out, r);
                 }
             }
@@ -376,9 +378,11 @@ void SimUnitModel::land (std::vector<Report>& out)
 
                 if (family() == Family::kr404)
                 {
-                    parameters[auditionParameter] = auditionUserValue;
+                    // Played on the instance the unit has current.
+                    const int number = auditionParameter + krParametersPerInstance * currentInstance;
+                    parameters[(size_t) number] = auditionUserValue;
                     Report r {};
-                    encodeUnitParameter (r, auditionParameter, auditionUserValue);
+                    encodeUnitParameter (r, number, auditionUserValue);
                     emit (out, r);
                 }
             }

@@ -1,6 +1,5 @@
 #include "screens/kr/KRComponent.h"
 
-#include "screens/kr/KRMicPositionerArea.h"
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
@@ -331,10 +330,10 @@ bool KRComponent::checkServerReachable()
     return gInternetReachable.load() != 0;
 }
 
-void KRComponent::micPositionChanged (float newDistance, float newPosition)
+void KRComponent::micPositionChanged (MicPositioner* positioner)
 {
-    distance->setValue (newDistance * 100.0f, juce::sendNotificationAsync);
-    center->setValue (newPosition * 100.0f, juce::sendNotificationAsync);
+    distance->setValue (positioner->mDistance * 100.0f, juce::sendNotificationAsync);
+    center->setValue (positioner->mPosition * 100.0f, juce::sendNotificationAsync);
 }
 
 void KRComponent::updateLoginIndicator()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/MicPositioner.h"
 #include "ui/ResizableEditor.h"
 #include "ui/PopupParam.h"
 #include "ui/UserImpulsePopupParam.h"
@@ -17,7 +18,6 @@ class CorvaneHideComponent;
 class CorvaneImagesButton;
 class CorvaneSlider;
 class CorvaneVUMeter;
-class KRMicPositionerArea;
 class MainTraitement;
 class ParameterSender;
 class PresetPopupParam;
@@ -34,7 +34,8 @@ class KRComponent : public juce::Component,
                     public juce::ComboBox::Listener,
                     public juce::KeyListener,
                     public InternetInfosThread::Listener,
-                    public ResizableEditor
+                    public ResizableEditor,
+                    public MicPositioner::Listener
 {
 public:
     /** Edits go to the sender given, the USB writer's parameter mailbox by default. */
@@ -62,7 +63,7 @@ public:
     bool isPreviewCab();
     void selectInstance (int instance);
     bool checkServerReachable();
-    void micPositionChanged (float distance, float position);
+    void micPositionChanged (MicPositioner* positioner) override;
     void updateLoginIndicator();
 
     void fillCabCombo (int cabType, juce::NotificationType notification, int selection);
@@ -103,7 +104,7 @@ public:
     /** A control by its component name (the first one so named), or null. */
     juce::Component* findControl (const juce::String& name) const;
     juce::Component* getCover (Cover c) const;
-    KRMicPositionerArea* getMicPositioner() const  { return micPositioner.get(); }
+    MicPositioner* getMicPositioner() const        { return micPositioner.get(); }
 
     /** Whether the USB reader is ready; a test may answer in its place. */
     std::function<bool()> readerReady;
@@ -237,7 +238,7 @@ private:
     std::unique_ptr<juce::ImageComponent> onlineComponent, pwAmpMenu, cabMenu, micMenu;
     std::array<std::unique_ptr<CorvaneVUMeter>, 2> inputMeters, outputMeters;
     std::unique_ptr<CorvaneVUMeter> compMeter;
-    std::unique_ptr<KRMicPositionerArea> micPositioner;
+    std::unique_ptr<MicPositioner> micPositioner;
     std::unique_ptr<juce::Component> savePanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRComponent)

@@ -1,7 +1,6 @@
 // What a click on each of the editor's buttons sends and shows.
 #include "screens/kr/KRComponent.h"
 
-#include "screens/kr/KRMicPositionerArea.h"
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"

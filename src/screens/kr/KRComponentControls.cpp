@@ -3,7 +3,6 @@
 #include "screens/kr/KRComponent.h"
 
 #include "screens/kr/KRDisplayTables.h"
-#include "screens/kr/KRMicPositionerArea.h"
 
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
@@ -289,8 +288,8 @@ void KRComponent::createCabinetAndMiking()
         setButtonSkin (b);
     }
 
-    micPositioner = std::make_unique<KRMicPositionerArea>();
-    micPositioner->onMove = [this] (float d, float p) { micPositionChanged (d, p); };
+    micPositioner = std::make_unique<MicPositioner>();
+    micPositioner->addListener (this);
     addAndMakeVisible (*micPositioner);
 
     const auto interfaceFont = UiResources::getFont (UiResources::regularTypeface, 36.0f);

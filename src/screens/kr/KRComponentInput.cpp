@@ -3,7 +3,6 @@
 // combo is filled.
 #include "screens/kr/KRComponent.h"
 
-#include "screens/kr/KRMicPositionerArea.h"
 
 #include "app/ShellState.h"
 #include "app/ShellWindows.h"
@@ -387,11 +386,26 @@ void KRComponent::updateMicPositioner()
         if (slot < 0)
             return;
 
-        micPositioner->loadCabinet (cabinetNameOfSlot (slot), bassFlagOfSlot (slot) == 1);
+        if (! juce::isPositiveAndBelow (slot, MainTraitement::numKRCabinetSlots))
+            return;
+
+        // The slot record is the cabinet header after one status byte.
+        const auto& bytes = mController->mKRCabinetSlots[(size_t) slot].bytes;
+        CabinetRecord record;
+        record.name = cabinetNameOfSlot (slot);
+        record.size = bytes[61];
+        record.open = bytes[62];
+        record.instrument = bassFlagOfSlot (slot);
+        micPositioner->loadCabinet (record);
     }
     else if ((mCabTypeShown == 0 || mCabTypeShown == 1) && cabBox->getSelectedId() > 0)
     {
-        micPositioner->loadCabinet (cabBox->getText().fromFirstOccurrenceOf (" : ", false, false), mCabTypeShown == 1);
+        auto& services = ShellWindows::krEditorServices();
+        const auto table = services.getComputerCabinets ? services.getComputerCabinets() : std::vector<CabinetRecord>();
+        const int entry = cabBox->getSelectedId() - 1;
+
+        if (juce::isPositiveAndBelow (entry, (int) table.size()))
+            micPositioner->loadCabinet (table[(size_t) entry]);
     }
 
     micPositioner->repaint();

@@ -2,7 +2,6 @@
 // background, its pictures and labels, and the whole-editor visibility pass.
 #include "screens/kr/KRComponent.h"
 
-#include "screens/kr/KRMicPositionerArea.h"
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
@@ -159,7 +158,7 @@ void KRComponent::resized()
     setBoundsScaled (micBox.get(), 394, 640, 168, 22);
 
     // Miking
-    setBoundsScaled (micPositioner.get(), 622, 122, 521, 405);
+    setMicPositionerBounds (micPositioner.get(), 622, 122, 521, 405);
     setLabelBoundsScaled (quickPreviewLabel.get(), 606, 122, 551, 200, 36);
     setLabelBoundsScaled (linkLabel.get(), 606, 122, 551, 200, 36);
     setLabelBoundsScaled (userNameLabel.get(), 606, 272, 551, 200, 32);

@@ -2,7 +2,6 @@
 // without notification (so nothing is sent back); every 300 ms the slow work.
 #include "screens/kr/KRComponent.h"
 
-#include "screens/kr/KRMicPositionerArea.h"
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"

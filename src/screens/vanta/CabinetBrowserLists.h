@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class FilterThread;
+
 /** A copy of the browser's lists as one finished filter pass left them: the editors
     read this copy and never the lists a running pass is rebuilding. */
 struct CabinetBrowserLists
@@ -14,23 +16,23 @@ struct CabinetBrowserLists
     juce::Array<CabinetInfo> displayed;    // after the instrument, location and search filters
     juce::Array<CabinetInfo> favourites;   // the favourites that pass the same filters
     juce::StringArray categories;
-    juce::StringArray unitCabinetNames;    // in slot order
-    std::array<juce::StringArray, 4> userBankNames;
-    juce::StringArray userImpulsePaths;
-    bool passDone = false;                 // a pass has finished since the last rebuild request
+    juce::StringArray userImpulsePaths;    // the computer's user impulse files, full paths
+    bool passDone = false;                 // the builder's last pass ran to its end
 
     /** The entry with that selector id: displayed, then favourites; null outside both. */
     const CabinetInfo* findById (int id) const;
 };
 
-/** Where the editors take the lists from. The filter thread hands over a copy at the
-    end of each pass; until it keeps lists of its own the copy is empty, and tests
-    put fixtures here. */
+/** Where the editors take the lists from: by default copies of the process-wide list
+    builder's last published pass; tests put fixtures here. */
 namespace CabinetBrowserSource
 {
     /** The latest finished pass. */
     CabinetBrowserLists get();
 
-    /** Replaces the source (null restores the filter thread's). */
+    /** Copies of what the builder published last (it publishes only whole passes). */
+    CabinetBrowserLists fromFilterThread (const FilterThread& thread);
+
+    /** Replaces the source (null restores the list builder's). */
     void setProvider (std::function<CabinetBrowserLists()> provider);
 }

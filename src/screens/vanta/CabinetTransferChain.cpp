@@ -239,7 +239,7 @@ bool CabinetTransferChain::start (const CabinetInfo& entry, const CabinetBrowser
 void CabinetTransferChain::openWindow (bool cabinet, const juce::String& model)
 {
     const juce::String title = cabinet ? "Cabinet transfer" : "User Impulse transfer";
-    mTransferWindow = makeWindow (title, title, "Transferring " + mTransferName + (cabinet ? " cabinet" : " user impulse")
+    mTransferWindow = makeWindow (title, title, "Transferring " + mTransferName + (mArcadeTexts ? "" : cabinet ? " cabinet" : " user impulse")
                                                     + " into your Corvane " + model + " ...");
     mProgress = 0.0;
     mTransferWindow->addProgressBar (mProgress);
@@ -309,7 +309,7 @@ void CabinetTransferChain::finish (MainTraitement& controller)
     if (mTransferWindow != nullptr)
     {
         mTransferWindow->setTitle ("Transfer succeeded!");
-        mTransferWindow->setMessage ("The " + mTransferName + (mTransferBank == 0 ? " cabinet" : " user impulse")
+        mTransferWindow->setMessage ("The " + mTransferName + (mTransferBank == 0 || mArcadeTexts ? " cabinet" : " user impulse")
                                      + " has been successfully transferred into your Corvane "
                                      + controller.getDeviceModelName() + ".");
 

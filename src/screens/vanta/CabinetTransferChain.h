@@ -62,6 +62,9 @@ public:
     bool isActive() const noexcept { return mTransferActive; }
     VeldmarkMessageWindow* getWindow() const noexcept { return mTransferWindow.get(); }
 
+    /** The arcade editor's texts: no kind word in the progress message, "cabinet" in the success. */
+    bool mArcadeTexts = false;
+
     int mTransferKind = 0;
     int mTransferState = slotListRequested;
     int mTransferSlot = 0;

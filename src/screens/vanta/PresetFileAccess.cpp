@@ -1,6 +1,7 @@
 #include "screens/vanta/PresetFileAccess.h"
 
 #include "device/Log.h"
+#include "device/MainTraitement.h"
 #include "files/LoadedPreset.h"
 #include "usb/USBThread.h"
 
@@ -54,4 +55,74 @@ void PresetFileAccess::sendToWorkingSlot (const EditorPreset& preset)
 void PresetFileAccess::setReader (std::function<std::optional<EditorPreset> (const juce::File&)> reader)
 {
     currentReader() = std::move (reader);
+}
+
+PresetFileAccess::Chosen PresetFileAccess::takePresetFile (
+    const juce::File& file, const CabinetBrowserLists& lists,
+    const std::function<void (const juce::String&, const juce::String&, const juce::String&)>& showMessage,
+    const juce::String& transferButtonPlace)
+{
+    Chosen chosen;
+    auto* controller = MainTraitement::getInstance();
+
+    if (controller == nullptr || ! file.existsAsFile())
+        return chosen;
+
+    chosen.preset = read (file);
+
+    if (! chosen.preset.has_value())
+    {
+        debugLog ("VantaComponent::comboBoxChanged() Error reading preset");
+        showMessage ("Error", "Error", "This preset is invalid and cannot be loaded.");
+        return chosen;
+    }
+
+    controller->mPresetFromUnit = 0;
+    controller->mCurrentPresetFile = file;
+    controller->mCurrentPresetFolder = file.getParentDirectory();
+    sendToWorkingSlot (*chosen.preset);
+
+    constexpr int simulationModeValue = 7;
+
+    if (chosen.preset->values[simulationModeValue] != 0)
+        return chosen;
+
+    const auto& cabinetName = chosen.preset->cabinetName;
+    const auto model = controller->getDeviceModelName();
+
+    for (const auto& entry : lists.merged)
+    {
+        if (entry.flag == 1 && entry.name == cabinetName)
+        {
+            chosen.cabinet = entry;
+            break;
+        }
+    }
+
+    if (! chosen.cabinet.has_value())
+    {
+        showMessage ("Warning", "Warning",
+                     "This preset contains the " + cabinetName + " cabinet, which is available neither on "
+                     "your Corvane " + model + " nor online. A default Veldmark cabinet has been loaded instead.");
+        return chosen;
+    }
+
+    controller->mCabinetInfos[0] = *chosen.cabinet;
+
+    for (int i = 0; i < lists.displayed.size(); ++i)
+    {
+        if (lists.displayed.getReference (i).name == cabinetName)
+        {
+            chosen.listIndex = i;
+            break;
+        }
+    }
+
+    if (chosen.cabinet->source == CabinetInfo::sourceComputer)
+        showMessage ("Warning", "Warning",
+                     "This preset contains the " + cabinetName + " cabinet, which is currently not loaded in "
+                     "your Corvane " + model + ". This cabinet has been loaded in Preview mode. Click the "
+                     "transfer icon at the " + transferButtonPlace + " to transfer it into your Corvane device.");
+
+    return chosen;
 }

@@ -207,13 +207,13 @@ void VantaComponent::sliderValueChanged (juce::Slider* slider)
         corvaneSlider->setValueBoxShown (true);
 }
 
-void VantaComponent::micPositionChanged (MicPlacementView& view)
+void VantaComponent::micPositionChanged (MicPositioner* positioner)
 {
     if (auto* distance = dynamic_cast<juce::Slider*> (getParameterControl (14)))
-        distance->setValue (view.getDistance() * 100.0, juce::sendNotificationAsync);
+        distance->setValue (positioner->mDistance * 100.0, juce::sendNotificationAsync);
 
     if (auto* centre = dynamic_cast<juce::Slider*> (getParameterControl (15)))
-        centre->setValue (view.getPosition() * 100.0, juce::sendNotificationAsync);
+        centre->setValue (positioner->mPosition * 100.0, juce::sendNotificationAsync);
 }
 
 void VantaComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -263,7 +263,41 @@ void VantaComponent::handleStoreInfos()
 
 void VantaComponent::filterThreadFinished (FilterThread*)
 {
-    mFilterReady = true;
+    // Told on the builder's thread: the lists are taken on the message thread, once for
+    // any number of passes that end before it gets there.
+    if (mFilterReady.exchange (true))
+        return;
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VantaComponent> (this)]
+    {
+        if (auto* self = safe.getComponent())
+            self->takeFinishedPass();
+    });
+}
+
+void VantaComponent::takeFinishedPass()
+{
+    mFilterReady = false;
+
+    if (mController == nullptr)
+        return;
+
+    mLists = CabinetBrowserSource::get();
+    auto& current = mController->mCabinetInfos[0];
+
+    // The pane takes the refreshed entry of its cabinet.
+    for (const auto& entry : mLists.merged)
+    {
+        if (entry.name == current.name)
+        {
+            current = entry;
+            updateCabinetInfo();
+            break;
+        }
+    }
+
+    fillCabinetMenu();
+    mCurrentCabinetIndex = mCabBox->getSelectedId() - 1;
 }
 
 void VantaComponent::downloadFinished()

@@ -3,13 +3,13 @@
 #include "files/FilterThread.h"
 #include "screens/vanta/CabinetBrowserLists.h"
 #include "screens/vanta/CabinetTransferChain.h"
-#include "screens/vanta/MicPlacementView.h"
 #include "screens/vanta/PresetMenuFiller.h"
 #include "ui/CorvaneAnimImage.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneHideComponent.h"
 #include "ui/CorvaneSlider.h"
+#include "ui/MicPositioner.h"
 #include "ui/CorvaneTextLabel.h"
 #include "ui/CorvaneVUMeter.h"
 #include "ui/ResizableEditor.h"
@@ -36,6 +36,7 @@ class VantaComponent : public juce::Component,
                        public juce::ComboBox::Listener,
                        public juce::TextEditor::Listener,
                        public ResizableEditor,
+                       public MicPositioner::Listener,
                        public InternetInfosThread::Listener,
                        public FilterThread::Listener,
                        public DownloadThread::Listener,
@@ -103,11 +104,13 @@ public:
     void textEditorTextChanged (juce::TextEditor&) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override {}
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
-    void micPositionChanged (MicPlacementView&);
+    void micPositionChanged (MicPositioner*) override;
 
     // Worker-thread callbacks: they only raise flags for the timer
     void handleStoreInfos() override;
     void filterThreadFinished (FilterThread*) override;
+    /** Takes the lists of the pass that ended into the selector and the pane. */
+    void takeFinishedPass();
     void downloadFinished() override;
 
     // Browser and pane
@@ -115,6 +118,8 @@ public:
     void updateCabinetInfo();
     void fillCabinetMenu();
     void updateCabinetPicture();
+    /** The computer list's record of the cabinet; false when the computer has none. */
+    bool findComputerRecord (const CabinetInfo& cab, CabinetRecord& record) const;
     bool loadMicNames();
     void fillMicMenu();
     void selectCabinetByIndex (int index);
@@ -130,7 +135,7 @@ public:
     /** The child of that component name, or null. */
     juce::Component* findChild (const juce::String& name) const;
     juce::Component* getParameterControl (int number) const;
-    MicPlacementView& getMicPlacementView() noexcept { return *mMicPositioner; }
+    MicPositioner& getMicPositioner() noexcept { return *mMicPositioner; }
     juce::Button* getArrow (int index) const;
     float getScale() const noexcept { return mScale; }
     /** The model label painted at this scale; empty at a scale without one. */
@@ -194,7 +199,7 @@ private:
                                                        const juce::String& tooltip);
 
     std::vector<std::unique_ptr<juce::Component>> mChildren;
-    std::unique_ptr<MicPlacementView> mMicPositioner;
+    std::unique_ptr<MicPositioner> mMicPositioner;
     std::unique_ptr<CabMenuComboBox> mCabBox;
     std::array<CorvaneDrawableButton*, 6> mArrows {};
     PresetMenuFiller mPresetMenu;

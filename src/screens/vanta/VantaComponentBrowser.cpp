@@ -7,6 +7,11 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
+#include "files/CabinetPackage.h"
+#include "files/ComputerCabinets.h"
+#include "files/NameRules.h"
+#include "resources/EmbeddedResources.h"
+#include "screens/vanta/CabinetLoading.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/EmbeddedArt.h"
 
@@ -18,7 +23,6 @@ namespace
     constexpr int micNameLength = 12;
     constexpr int numMics = 8;
     constexpr int maxMicKind = 3;
-    constexpr int temporaryImpulseBank = 5;
 
     juce::String fixedText (const uint8_t* bytes, int length)
     {
@@ -28,15 +32,6 @@ namespace
             ++n;
 
         return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), n);
-    }
-
-    juce::Image decodePicture (const juce::File& file, const char* fallback)
-    {
-        if (file.existsAsFile())
-            if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
-                return picture;
-
-        return EmbeddedArt::findImage (fallback);
     }
 
     /** A menu item marked by where the entry lies: the computer, the store, or nothing for the unit. */
@@ -258,20 +253,70 @@ void VantaComponent::updateCabinetPicture()
     if (cab.flag != 1)
         return;
 
-    juce::Image front, top, back;
+    CabinetRecord record;
+    const bool listed = findComputerRecord (cab, record);
 
-    if (cab.name.isNotEmpty())
+    if (! listed)
     {
-        // The catalogue's pictures lie in the picture folder, named after the cabinet.
-        front = decodePicture (gCabinetFolder.getChildFile (cab.name + "F"), "cabimgdefault_png");
-        top = decodePicture (gCabinetFolder.getChildFile (cab.name + "T"), "cabimgdefault_t_png");
-        back = decodePicture (gCabinetFolder.getChildFile (cab.name + "B"), "cabimgdefault_b_png");
+        record = CabinetRecord();
+        record.name = cab.name;
+        record.geometry = MicPositioner::defaultGeometry;
     }
 
-    mMicPositioner->setCabinetPictures (front, back);
+    record.size = cab.sizeCode;
+    record.instrument = juce::jlimit (0, 1, cab.type);
+
+    // The list keeps only the small pictures; the rest lie in the picture folder, named
+    // after the cabinet, or the built-in ones stand in.
+    if (cab.name.isNotEmpty())
+    {
+        auto fill = [&cab] (juce::MemoryBlock& picture, char letter, const char* fallback)
+        {
+            if (! picture.isEmpty())
+                return;
+
+            if (NameRules::isUsableFileName (cab.name))
+                CabinetPackage::getPictureFile (gCabinetFolder, cab.name, letter).loadFileAsData (picture);
+
+            if (picture.isEmpty())
+                picture = getEmbeddedResourceBytes (fallback);
+        };
+
+        fill (record.pictureF, 'F', "cabimgdefault_png");
+        fill (record.pictureT, 'T', "cabimgdefault_t_png");
+        fill (record.pictureB, 'B', "cabimgdefault_b_png");
+    }
+
+    mMicPositioner->setCabinetInfo (record);
 
     if (auto* picture = dynamic_cast<juce::ImageComponent*> (findChild ("cabMenuComponent")))
-        picture->setImage (top);
+        picture->setImage (mMicPositioner->getThumbnailImage());
+}
+
+bool VantaComponent::findComputerRecord (const CabinetInfo& cab, CabinetRecord& record) const
+{
+    if (cab.name.isEmpty())
+        return false;
+
+    // The entry's record index when it still names this cabinet, else the last of that name.
+    const auto list = ComputerCabinets::getList();
+
+    if (juce::isPositiveAndBelow (cab.computerIndex, list.size()) && list.getReference (cab.computerIndex).name == cab.name)
+    {
+        record = list.getReference (cab.computerIndex);
+        return true;
+    }
+
+    for (int i = list.size(); --i >= 0;)
+    {
+        if (list.getReference (i).name == cab.name)
+        {
+            record = list.getReference (i);
+            return true;
+        }
+    }
+
+    return false;
 }
 
 bool VantaComponent::loadMicNames()
@@ -281,26 +326,34 @@ bool VantaComponent::loadMicNames()
     if (cab.flag != 1 || cab.name.isEmpty())
         return false;
 
+    // The slot record is the cabinet header after one status byte: the same fields, one on.
+    const uint8_t* header = nullptr;
+    int shift = 0;
+    CabinetRecord record;
+
     if (cab.source == CabinetInfo::sourceUnit)
     {
         if (! juce::isPositiveAndBelow (cab.unitIndex, MainTraitement::numVantaCabinetSlots))
             return false;
 
-        const auto& bytes = mController->mVantaCabinetSlots[(size_t) cab.unitIndex].bytes;
-
-        for (int i = 0; i < numMics; ++i)
-        {
-            auto& row = mController->mMicrophoneTable.at (0, i);
-            row.name = fixedText (bytes.data() + micNameOffset + micNameLength * i, micNameLength);
-            row.shownName = row.name;
-            row.kind = juce::jmin ((int) bytes[(size_t) (micKindOffset + i)], maxMicKind);
-        }
+        header = mController->mVantaCabinetSlots[(size_t) cab.unitIndex].bytes.data();
+    }
+    else if (cab.source == CabinetInfo::sourceComputer && findComputerRecord (cab, record))
+    {
+        header = record.header.data();
+        shift = 1;
     }
     else
     {
-        // A computer cabinet's microphones are in its catalogue record's header, which
-        // the browser's lists do not carry yet.
         return false;
+    }
+
+    for (int i = 0; i < numMics; ++i)
+    {
+        auto& row = mController->mMicrophoneTable.at (0, i);
+        row.name = fixedText (header + micNameOffset - shift + micNameLength * i, micNameLength);
+        row.shownName = row.name;
+        row.kind = juce::jmin ((int) header[micKindOffset - shift + i], maxMicKind);
     }
 
     fillMicMenu();
@@ -539,60 +592,16 @@ void VantaComponent::mouseDown (const juce::MouseEvent& e)
 
 void VantaComponent::loadCabinet (CabinetInfo entry)
 {
-    auto sendIfNeeded = [this] (int number, int value)
-    {
-        if (peekParameter (number) != value)
-            sendParameter (number, value);
-    };
-
     if (entry.flag == 0)
-    {
         if (auto* info = dynamic_cast<juce::Button*> (findChild ("info Button")))
             info->setToggleState (false, juce::sendNotification);
 
-        if (entry.source == CabinetInfo::sourceUnit)
-        {
-            if (! juce::isPositiveAndBelow (entry.bank, 4))
-                return;
-
-            mLastSimuMode = entry.bank + 1;
-            sendIfNeeded (7, entry.bank + 1);
-            sendIfNeeded (9 + entry.bank, entry.unitIndex);
-        }
-        else if (entry.source == CabinetInfo::sourceComputer)
-        {
-            showOverlay();
-            mLastSimuMode = 5;
-            sendIfNeeded (7, 5);
-            // Always the unit's temporary impulse, whatever the file's name.
-            CabinetTransferDevice::get().writeUserImpulse (entry.file, temporaryImpulseBank, 0,
-                                                           entry.file.getFileNameWithoutExtension());
-            hideOverlay();
-        }
-    }
-    else if (entry.source == CabinetInfo::sourceUnit)
-    {
-        mLastSimuMode = 0;
-        sendIfNeeded (7, 0);
-        sendIfNeeded (8, entry.unitIndex);
-    }
-    else if (entry.source == CabinetInfo::sourceComputer)
-    {
-        showOverlay();
-        mLastSimuMode = 6;
-        sendIfNeeded (7, 6);
-        CabinetTransferDevice::get().sendCabinetFile (mController->mFactoryImpulseFolder.getChildFile (entry.name + ".rmp"),
-                                                      peekParameter (13), peekParameter (16));
-        showWaitText ("Loading cabinet...");
-        hideOverlay();
-    }
-    else if (entry.source == CabinetInfo::sourceOnline)
-    {
-        // Store previews come with the store's download of preview packages.
-        mLastSimuMode = 7;
-        sendIfNeeded (7, 7);
-        debugLog ("VantaComponent::loadCabinet: store preview not available: %s", entry.name.toRawUTF8());
-    }
+    CabinetLoading::Editor editor { [this] (int n) { return peekParameter (n); },
+                                    [this] (int n, int v) { sendParameter (n, v); },
+                                    [this] (const juce::String& text) { showWaitText (text); },
+                                    mLastSimuMode, true, 0, {} };
+    if (! CabinetLoading::load (entry, editor))
+        return;
 
     updateCabinetInfo();
     fillCabinetMenu();

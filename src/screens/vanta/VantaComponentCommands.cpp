@@ -58,8 +58,10 @@ void VantaComponent::buttonClicked (juce::Button* b)
     else if (name == "Add Remove Fav Button")
     {
         b->setTooltip (toggle ? "Remove from favorites" : "Add to favorites");
-        // The favourite list lives with the browser's lists; the flag follows the button until it reports.
-        mController->mCabinetInfos[0].flag2 = toggle ? 1 : 0;
+        auto& current = mController->mCabinetInfos[0];
+        current.flag2 = filter.toggleFavourite (current) ? 0 : 1;
+        // Kept with the signed-in account at once, so a later crash does not lose it.
+        mController->saveStoredAccount();
         filter.startFiltering (1);
     }
     else if (name == "info Button" || name == "info back Button")
@@ -180,7 +182,7 @@ void VantaComponent::applyParameterButton (juce::Button& button, int number, boo
             break;
 
         case 25:
-            mMicPositioner->setAlternateMicShown (toggle);
+            mMicPositioner->setRoomShown (toggle);
             mReverbCover->setVisible (! toggle);
             getParameterControl (26)->setVisible (toggle);
             break;
@@ -247,7 +249,7 @@ void VantaComponent::comboBoxChanged (juce::ComboBox* box)
             return;
 
         sendParameter (26, id - 1);
-        mMicPositioner->setAlternateMicImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
+        mMicPositioner->setRoomImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
     }
     else if (name == "Preset Combo Box")
     {
@@ -397,73 +399,23 @@ void VantaComponent::showModalMessage (const juce::String& name, const juce::Str
 
 void VantaComponent::loadPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto chosen = PresetFileAccess::takePresetFile (file, mLists,
+        [this] (const juce::String& name, const juce::String& title, const juce::String& text)
+        { showModalMessage (name, title, text); },
+        "top of the room");
+
+    if (! chosen.preset.has_value())
         return;
 
-    const auto preset = PresetFileAccess::read (file);
+    if (chosen.listIndex >= 0)
+        mCurrentCabinetIndex = chosen.listIndex;
 
-    if (! preset.has_value())
+    if (chosen.cabinet.has_value() && chosen.cabinet->source != CabinetInfo::sourceUnit)
     {
-        debugLog ("VantaComponent::comboBoxChanged() Error reading preset");
-        showModalMessage ("Error", "Error", "This preset is invalid and cannot be loaded.");
-        return;
+        loadCabinet (mController->mCabinetInfos[0]);
+        fillCabinetMenu();
     }
 
-    mController->mPresetFromUnit = 0;
-    mController->mCurrentPresetFile = file;
-    mController->mCurrentPresetFolder = file.getParentDirectory();
-    PresetFileAccess::sendToWorkingSlot (*preset);
-
-    constexpr int simulationModeValue = 7;
-
-    if (preset->values[simulationModeValue] == 0)
-    {
-        const CabinetInfo* found = nullptr;
-
-        for (const auto& entry : mLists.merged)
-        {
-            if (entry.flag == 1 && entry.name == preset->cabinetName)
-            {
-                found = &entry;
-                break;
-            }
-        }
-
-        const auto model = mController->getDeviceModelName();
-
-        if (found == nullptr)
-        {
-            showModalMessage ("Warning", "Warning",
-                              "This preset contains the " + preset->cabinetName + " cabinet, which is available neither on "
-                              "your Corvane " + model + " nor online. A default Veldmark cabinet has been loaded instead.");
-        }
-        else
-        {
-            mController->mCabinetInfos[0] = *found;
-
-            for (int i = 0; i < mLists.displayed.size(); ++i)
-            {
-                if (mLists.displayed.getReference (i).name == found->name)
-                {
-                    mCurrentCabinetIndex = i;
-                    break;
-                }
-            }
-
-            if (found->source == CabinetInfo::sourceComputer)
-                showModalMessage ("Warning", "Warning",
-                                  "This preset contains the " + found->name + " cabinet, which is currently not loaded in "
-                                  "your Corvane " + model + ". This cabinet has been loaded in Preview mode. Click the "
-                                  "transfer icon at the top of the room to transfer it into your Corvane device.");
-
-            if (found->source != CabinetInfo::sourceUnit)
-            {
-                loadCabinet (mController->mCabinetInfos[0]);
-                fillCabinetMenu();
-            }
-        }
-    }
-
-    mController->mEditingMode = preset->arcade ? 1 : 0;
+    mController->mEditingMode = chosen.preset->arcade ? 1 : 0;
     fillPresetMenu (0);
 }

@@ -192,9 +192,9 @@ void VantaComponent::createControls()
 
     addBound (0, std::make_unique<CorvaneDrawableButton> ("Power Amp OnOff"));
 
-    mMicPositioner = std::make_unique<MicPlacementView>();
+    mMicPositioner = std::make_unique<MicPositioner>();
     mMicPositioner->setName ("MicPositioner");
-    mMicPositioner->onMicMoved = [this] (MicPlacementView& view) { micPositionChanged (view); };
+    mMicPositioner->addListener (this);
     addAndMakeVisible (*mMicPositioner);
 
     auto cabPicture = std::make_unique<juce::ImageComponent> ("cabMenuComponent");
@@ -383,7 +383,7 @@ void VantaComponent::createControls()
     rooms->setSelectedId (juce::jmin (peekParameter (26) + 1, 8), juce::dontSendNotification);
 
     if (rooms->getSelectedId() > 0)
-        mMicPositioner->setAlternateMicImage (img (VantaPictures::roomPictures[rooms->getSelectedId() - 1]));
+        mMicPositioner->setRoomImage (img (VantaPictures::roomPictures[rooms->getSelectedId() - 1]));
 
     bindParameterControls();
     applySectionStates();
@@ -494,7 +494,7 @@ void VantaComponent::applySectionStates()
     };
 
     const bool reverbOn = on (25);
-    mMicPositioner->setAlternateMicShown (reverbOn);
+    mMicPositioner->setRoomShown (reverbOn);
     mReverbCover->setVisible (! reverbOn);
     getParameterControl (26)->setVisible (reverbOn);
 

@@ -143,8 +143,7 @@ void VantaComponent::resized()
     setZoomedImageBounds (boundButton (6), 512, 110, 1.0f);
 
     // Cabinet pane
-    mMicPositioner->setScale (mScale);
-    setBoundsScaled (mMicPositioner.get(), 652, 124, 523, 405);
+    setMicPositionerBounds (mMicPositioner.get(), 652, 124, 523, 405);
 
     if (const auto header = EmbeddedArt::findImage ("bandeau_screen_png"); header.isValid())
         setBoundsScaled (child ("Header Component"), 652, 124, header.getWidth(), (int) (headerHeightRatio * (float) header.getHeight()));

@@ -102,27 +102,6 @@ void VantaComponent::timerCallback()
     if (mController->mPresetSaved.exchange (0) == 1)
         fillPresetMenu (0);
 
-    // Browser pass: the pane takes the refreshed entry of its cabinet
-    // One exchange: a pass that ends meanwhile raises the flag again for the next tick.
-    if (! getGlobalFilterThread().isThreadRunning() && mFilterReady.exchange (false))
-    {
-        mLists = CabinetBrowserSource::get();
-        auto& current = mController->mCabinetInfos[0];
-
-        for (const auto& entry : mLists.merged)
-        {
-            if (entry.name == current.name)
-            {
-                current = entry;
-                updateCabinetInfo();
-                break;
-            }
-        }
-
-        fillCabinetMenu();
-        mCurrentCabinetIndex = mCabBox->getSelectedId() - 1;
-    }
-
     if (mLoginChanged.exchange (false))
         updateLoginState();
 
@@ -315,14 +294,14 @@ void VantaComponent::refreshParameter (int n)
             {
                 mReverbCover->setVisible (value == 0);
                 getParameterControl (26)->setVisible (value != 0);
-                mMicPositioner->setAlternateMicShown (value != 0);
+                mMicPositioner->setRoomShown (value != 0);
                 setToggle (control, value != 0);
             }
             break;
 
         case 26:
             if (const int id = followSelector (control, value); id > 0)
-                mMicPositioner->setAlternateMicImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
+                mMicPositioner->setRoomImage (EmbeddedArt::findImage (VantaPictures::roomPictures[id - 1]));
             break;
 
         case 34:

@@ -3,13 +3,18 @@
 // the unit moves the control with nothing sent back.
 #include "usb/LinkFixture.h"
 
+#include "app/ShellWindows.h"
 #include "device/ParameterMirror.h"
+#include "files/CabinetPackage.h"
+#include "files/ComputerCabinets.h"
 #include "device/ParameterTables.h"
 #include "screens/kr/KRComponent.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneEditorComponent.h"
 #include "ui/CorvaneImagesButton.h"
 #include "usb/USBThread.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <set>
 #include <tuple>
@@ -323,4 +328,122 @@ TEST_F (KRLive, AnOrrelShowsItsOwnInputRange)
     auto& input = dynamic_cast<juce::Slider&> (find ("input volume"));
     EXPECT_EQ (input.getValue(), 7.0);
     EXPECT_EQ (input.getMaximum(), 20.0);
+}
+
+//==============================================================================
+namespace
+{
+    /** A full 96000 Hz cabinet file listed as the computer's only cabinet. */
+    juce::File listComputerCabinet (const juce::File& folder, const std::string& name)
+    {
+        std::vector<uint8_t> image (CabinetPackage::fullImageSize);
+        image[0] = 8;
+        image[1] = 216;
+        std::copy (name.begin(), name.end(), image.begin() + 2);
+
+        for (size_t i = CabinetRecord::headerSize; i < image.size(); ++i)
+            image[i] = (uint8_t) (i * 7);
+
+        auto file = folder.getChildFile (juce::String (name) + ".rmp");
+        file.replaceWithData (image.data(), image.size());
+        CabinetRecord record;
+        record.name = name;
+        record.size = 2;
+        record.instrument = 0;
+        record.file = file;
+        std::copy_n (image.begin(), CabinetRecord::headerSize, record.header.begin());
+        ComputerCabinets::setList ({ record });
+        return file;
+    }
+
+    /** A short mono recording for a user impulse preview. */
+    juce::File writeRecording (const juce::File& file)
+    {
+        juce::AudioBuffer<float> samples (1, 2000);
+        samples.clear();
+        samples.setSample (0, 10, 0.8f);
+        file.deleteFile();
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+        return file;
+    }
+}
+
+TEST_F (KRLive, PreviewsPlayOnTheInstanceTheEditorShows)
+{
+    auto& unit = open (Model::kr404, 1);
+    unit.setFramePeriodMicroseconds (0);
+    const auto cabinet = listComputerCabinet (dataDir.getFolder(), "GREEN 412");
+    constexpr int modeB = 7 + parametersPerInstance;
+
+    // The preview switch on a computer cabinet: its position image for B's microphone and side.
+    dynamic_cast<juce::Button&> (find ("Preview Switch")).setToggleState (true, juce::sendNotificationSync);
+    ASSERT_TRUE (eventually ([&]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        pass();
+        return getParameterEntry (modeB).value == 4;
+    }, 10000));
+
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.auditionName, "GREEN 412");
+        EXPECT_EQ (m.landed.destinationA, 6);
+        EXPECT_EQ (m.parameters[7], 1) << "instance A keeps its cabinet";
+    });
+
+    // A user impulse file: converted and played from the temporary user slot.
+    const auto recording = writeRecording (dataDir.getFolder().getChildFile ("Room Mic.wav"));
+    ASSERT_TRUE (ShellWindows::krEditorServices().previewUserImpulse (recording, "Room Mic"));
+    ASSERT_TRUE (eventually ([&] { pass(); return getParameterEntry (modeB).value == 5; }, 10000));
+
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.auditionName, "Room Mic");
+        EXPECT_EQ (m.landed.destinationA, 5);
+        EXPECT_EQ (m.landed.destinationB, 106);   // sent directly
+    });
+
+    // Nothing to play: no send, the editor is told so.
+    EXPECT_FALSE (ShellWindows::krEditorServices().sendComputerCabinet (dataDir.getFolder().getChildFile ("gone.rmp"), 1, 0, 0));
+    ComputerCabinets::setList ({});
+}
+
+TEST_F (KRLive, ThePositionerShowsTheSlotsCabinetAndItsDragReachesTheUnit)
+{
+    auto& unit = open (Model::kr404, 0);
+    auto& positioner = *editor->getMicPositioner();
+    const float scale = editor->mScale;
+
+    EXPECT_EQ (positioner.mScale, scale);
+    EXPECT_EQ (positioner.getBounds(), juce::Rectangle<int> (juce::roundToInt (622 * scale), juce::roundToInt (122 * scale),
+                                                             juce::roundToInt (521 * scale), juce::roundToInt (405 * scale)));
+
+    // Slot 0 of the unit is A's cabinet: its record's name and kind reach the positioner.
+    editor->updateMicPositioner();
+    const auto& slot = MainTraitement::getInstance()->mKRCabinetSlots[0].bytes;
+    EXPECT_EQ (positioner.getCabinet().name, juce::String ((const char*) slot.data() + 3).substring (0, 58));
+    EXPECT_EQ (positioner.getCabinet().instrument, (int) slot[63]);
+
+    // A drag: the two knobs follow and the unit gets Distance and Center of A.
+    positioner.mDistance = 1.0f;
+    positioner.mPosition = 0.0f;
+
+    for (auto* listener : positioner.mListeners)
+        listener->micPositionChanged (&positioner);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (find ("Distance Slider")).getValue(), 100.0);
+    pass();
+    pass();
+    const auto wire = received (unit, 1);
+    std::set<int> numbers;
+
+    for (const auto& t : wire)
+        if (std::get<0> (t) == P)
+            numbers.insert (std::get<1> (t));
+
+    EXPECT_TRUE (numbers.count (11) == 1) << "Distance";
+    EXPECT_EQ (numbers.count (12), 0u) << "Center was at 0 already";
 }

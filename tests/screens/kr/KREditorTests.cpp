@@ -2,7 +2,6 @@
 // shows for a unit's state, instance switching, keys, mouse, and the slow timer.
 #include "KREditorFixture.h"
 
-#include "screens/kr/KRMicPositionerArea.h"
 #include "app/ShellWindows.h"
 #include "device/CabinetRecord.h"
 #include "ui/CorvaneComboBox.h"

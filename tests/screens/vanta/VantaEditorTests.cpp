@@ -4,7 +4,10 @@
 #include "usb/LinkFixture.h"
 
 #include "device/ParameterMirror.h"
+#include "device/BrowserSettings.h"
+#include "files/ComputerCabinets.h"
 #include "screens/vanta/PresetFileAccess.h"
+#include "screens/vanta/RecordingTransferDevice.h"
 #include "screens/vanta/VantaComponent.h"
 #include "app/ShellState.h"
 #include "ui/DialogRunner.h"
@@ -181,7 +184,7 @@ TEST_F (LiveVantaEditor, UnitChangesMoveTheControlsWithinATick)
     }
 
     EXPECT_TRUE (sentParameters().empty());
-    EXPECT_EQ (editor->getMicPlacementView().getPosition(), 0.5f);
+    EXPECT_EQ (editor->getMicPositioner().mPosition, 0.5f);
 }
 
 TEST_F (LiveVantaEditor, AChangeBelowTheIntervalMovesNothing)
@@ -228,7 +231,7 @@ TEST_F (LiveVantaEditor, SectionCoversFollowTheMirror)
         EXPECT_EQ (editor->mEqCover->isVisible(), c.eqCover);
         EXPECT_EQ (editor->mReverbCover->isVisible(), c.reverbCover);
         EXPECT_EQ (editor->getParameterControl (26)->isVisible(), c.roomBox);
-        EXPECT_EQ (editor->getMicPlacementView().isAlternateShown(), c.reverb != 0);
+        EXPECT_EQ (editor->getMicPositioner().mRoomShown, c.reverb != 0);
         juce::ignoreUnused (c.mikingCover);
     }
 }
@@ -370,38 +373,6 @@ namespace
 {
     /** Stands for the controller's cabinet writer: the unit's slot takes the cabinet
         and reports the end of the transfer, as a unit does once the write is done. */
-    struct RecordingDevice : CabinetTransferDevice
-    {
-        bool sendCabinetFromCatalogue (const juce::File& file, int bank, int slot, const juce::String& name) override
-        {
-            calls.add (file.getFileName() + " " + juce::String (bank) + " " + juce::String (slot) + " " + name);
-            unit->withModel ([&] (SimUnitModel& m)
-            {
-                auto& record = m.cabinetSlots[(size_t) slot];
-                record.fill (0);
-                record[0] = 1;
-                std::memcpy (record.data() + 3, name.toRawUTF8(), (size_t) name.getNumBytesAsUTF8());
-            });
-            findUsbReadThread()->operationFinished = true;
-            return true;
-        }
-
-        bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
-        {
-            calls.add (file.getFileName() + " " + juce::String (bank) + " " + juce::String (slot) + " " + name);
-            return true;
-        }
-
-        bool sendCabinetFile (const juce::File& file, int microphone, int side) override
-        {
-            calls.add ("play " + file.getFileName() + " " + juce::String (microphone) + " " + juce::String (side));
-            return true;
-        }
-
-        SimUnitServer* unit = nullptr;
-        juce::StringArray calls;
-    };
-
     class TransferFromEditor : public LiveVantaEditor
     {
     protected:
@@ -849,4 +820,149 @@ TEST_F (LiveVantaEditor, SaveOpensThePanelOverThePresetColumn)
     EXPECT_TRUE (editor->mSavePanel->isVisible());
     EXPECT_EQ (editor->mSavePanel->getBounds(), juce::Rectangle<int> (editor->scaled (82), editor->scaled (82),
                                                                       editor->scaled (180), editor->scaled (222)));
+}
+
+TEST_F (LiveVantaEditor, TheSelectorTakesTheListsOfEachFinishedPass)
+{
+    open();
+    auto& filter = getGlobalFilterThread();
+    auto& box = *dynamic_cast<SubMenuComboBox*> (editor->findChild ("Cab Box"));
+    auto hasEntry = [this] (const juce::String& name)
+    {
+        for (const auto& e : editor->mLists.displayed)
+            if (e.name == name)
+                return true;
+
+        return false;
+    };
+
+    CabinetRecord record;
+    record.name = "GREEN 412";
+    record.size = 3;
+    record.instrument = 0;
+    record.file = dataDir.getFolder().getChildFile ("GREEN 412.rmp");
+    const auto impulses = dataDir.getFolder().getChildFile ("Impulses");
+    const auto roomFile = impulses.getChildFile ("Rooms").getChildFile ("Hall.wav");
+    roomFile.getParentDirectory().createDirectory();
+    roomFile.replaceWithText ("riff");
+    MainTraitement::getInstance()->mUserImpulseFolder = impulses;
+    filter.setUserImpulseFolder (impulses);
+    filter.setComputerCabinets ({ record });
+    filter.startFiltering (0);
+
+    // The pass's end reaches the editor through the message loop, not its timer.
+    ASSERT_TRUE (eventually ([&]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return hasEntry ("GREEN 412");
+    }, 10000));
+
+    EXPECT_TRUE (editor->mLists.passDone);
+    EXPECT_TRUE (menuText (box.menu).contains ("GREEN 412"));
+    EXPECT_FALSE (editor->mLists.categories.isEmpty());
+    // The computer's user impulse files make the computer sub-menu's tree; cabinets do not.
+    EXPECT_EQ (editor->mLists.userImpulsePaths, juce::StringArray (roomFile.getFullPathName()));
+    EXPECT_TRUE (menuText (box.menu).contains ("Computer(Select directory...,,Rooms(")) << menuText (box.menu);
+
+    // A filter pass that leaves the computer out takes it off the selector.
+    filter.setSourceFilter (FilterThread::computerSource, false);
+    filter.startFiltering (1);
+    EXPECT_TRUE (eventually ([&]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return ! hasEntry ("GREEN 412");
+    }, 10000));
+    EXPECT_FALSE (menuText (box.menu).contains ("GREEN 412"));
+    filter.setSourceFilter (FilterThread::computerSource, true);
+    filter.setComputerCabinets ({});
+    filter.setUserImpulseFolder ({});
+}
+
+TEST_F (EditorLayout, ThePositionerTakesTheScaleWithItsPlace)
+{
+    struct Case { float scale; juce::Rectangle<int> bounds; };
+    const Case cases[] = { { 1.0f, { 652, 124, 523, 405 } }, { 0.75f, { 489, 93, 392, 304 } }, { 0.5f, { 326, 62, 262, 202 } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        auto editor = build (c.scale);
+        auto& positioner = editor->getMicPositioner();
+        EXPECT_EQ (positioner.mScale, c.scale);
+        EXPECT_EQ (positioner.getBounds(), c.bounds);
+        EXPECT_EQ (positioner.getParentComponent(), editor.get());
+    }
+}
+
+TEST_F (LiveVantaEditor, AComputerCabinetShowsItsOwnMicrophonesAndPlacesThem)
+{
+    open();
+    // The header carries eight microphone kinds from byte 75 and 12-character names from byte 83.
+    CabinetRecord record;
+    record.name = "GREEN 412";
+    record.file = dataDir.getFolder().getChildFile ("GREEN 412.rmp");
+    const char* names[] = { "SM57", "MD421", "R121", "U87", "", "", "", "" };
+    const uint8_t kinds[] = { 1, 1, 2, 0, 0, 0, 0, 0 };
+
+    for (int i = 0; i < 8; ++i)
+    {
+        record.header[(size_t) (75 + i)] = kinds[i];
+        std::memcpy (record.header.data() + 83 + 12 * i, names[i], std::strlen (names[i]));
+    }
+
+    ComputerCabinets::setList ({ record });
+    auto& current = MainTraitement::getInstance()->mCabinetInfos[0];
+    current = CabinetInfo();
+    current.name = "GREEN 412";
+    current.flag = 1;
+    current.type = 0;
+    current.source = CabinetInfo::sourceComputer;
+    current.computerIndex = 0;
+    changeOnUnit (13, 2);
+    editor->updateCabinetInfo();
+
+    auto& mics = *dynamic_cast<juce::ComboBox*> (editor->getParameterControl (13));
+    ASSERT_EQ (mics.getNumItems(), 8);   // the unit's list was there: texts replaced in place
+    EXPECT_EQ (mics.getItemText (0), "SM57");
+    EXPECT_EQ (mics.getItemText (2), "R121");
+    EXPECT_EQ (mics.getItemText (4), "");
+    EXPECT_EQ (mics.getSelectedId(), 3);
+    EXPECT_EQ (editor->getMicPositioner().mMicKind, 2);
+    EXPECT_EQ (editor->getMicPositioner().getCabinet().name, "GREEN 412");
+
+    // A drag on the positioner moves the two knobs and reaches the unit as 14 and 15.
+    auto& positioner = editor->getMicPositioner();
+    positioner.mDistance = 0.25f;
+    positioner.mPosition = 1.0f;
+    unit->clearLog();
+
+    for (auto* listener : positioner.mListeners)
+        listener->micPositionChanged (&positioner);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto sent = sentParameters();
+    EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (14, 32)), sent.end());
+    EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (15, 127)), sent.end());
+    ComputerCabinets::setList ({});
+}
+
+TEST_F (BrowserFromLists, TheFavouriteButtonTogglesTheCabinetInTheSavedFavourites)
+{
+    open();
+    auto& current = MainTraitement::getInstance()->mCabinetInfos[0];
+    current = smallLists().displayed[0];
+    BrowserSettings::setFavourites ({});
+    auto& favourite = *dynamic_cast<juce::Button*> (editor->findChild ("Add Remove Fav Button"));
+
+    for (const bool added : { true, false })
+    {
+        SCOPED_TRACE (added ? "added" : "removed");
+        favourite.setToggleState (added, juce::sendNotificationSync);
+        const auto saved = BrowserSettings::getFavourites();
+        EXPECT_EQ (current.flag2, added ? 1 : 0);
+        ASSERT_EQ (saved.size(), added ? 1 : 0);
+
+        if (added)
+            EXPECT_EQ (saved[0].name, "CAB 0");
+    }
 }

@@ -2,6 +2,7 @@
 // a D.X.R., and the details page of a catalogue cabinet.
 
 #include "gallery/GalleryRegistry.h"
+#include "gallery/GallerySlots.h"
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
@@ -11,24 +12,6 @@
 
 namespace
 {
-    void writeSlot (CabinetSlotRecord& record, const char* name, int sizeCode, int kind,
-                    std::initializer_list<const char*> microphones)
-    {
-        record.bytes.fill (0);
-        record.bytes[0] = 1;
-        std::memcpy (record.bytes.data() + CabinetSlotRecord::nameOffset, name, std::strlen (name));
-        record.bytes[CabinetSlotRecord::sizeCodeOffset] = (uint8_t) sizeCode;
-        record.bytes[CabinetSlotRecord::kindOffset] = (uint8_t) kind;
-        int i = 0;
-
-        for (const char* mic : microphones)
-        {
-            record.bytes[(size_t) (76 + i)] = (uint8_t) (i % 4);
-            std::memcpy (record.bytes.data() + 84 + 12 * i, mic, std::strlen (mic));
-            ++i;
-        }
-    }
-
     /** Owns a controller over a scratch folder for as long as the editor it shows. */
     class EditorScene : public juce::Component
     {
@@ -43,9 +26,9 @@ namespace
             c.mGuiSize = scale;
             c.mProductType = productType;
             c.mDeviceName = "Stage Rig";
-            writeSlot (c.mVantaCabinetSlots[0], "Brit 4x12 Greenback", 4, 0,
+            GallerySlots::writeSlot (c.mVantaCabinetSlots[0], "Brit 4x12 Greenback", 4, 0,
                        { "SM57 Cap", "SM57 Edge", "MD421", "R121", "U87", "C414", "e906", "M160" });
-            writeSlot (c.mVantaCabinetSlots[1], "Bass 8x10 Classic", 10, 1, { "RE20", "D112" });
+            GallerySlots::writeSlot (c.mVantaCabinetSlots[1], "Bass 8x10 Classic", 10, 1, { "RE20", "D112" });
 
             for (int slot = 0; slot < 6; ++slot)
                 c.setPresetName (slot, juce::StringArray { "CLEAN DRIVE", "LEAD STACK", "BASS DI", "AMBIENT", "CRUNCH", "JAZZ" }[slot]);

@@ -1,8 +1,0 @@
-#include "screens/VantaArcadeComponent.h"
-
-VantaArcadeComponent::VantaArcadeComponent()
-    : PlaceholderScreen ("VantaArcadeComponent", nullptr)
-{
-}
-
-VantaArcadeComponent::~VantaArcadeComponent() = default;

@@ -1,0 +1,82 @@
+#include "screens/vanta/CabinetLoading.h"
+
+#include "app/ShellState.h"
+#include "device/Log.h"
+#include "device/MainTraitement.h"
+#include "screens/vanta/CabinetTransferChain.h"
+
+namespace
+{
+    constexpr int temporaryImpulseBank = 5;
+}
+
+bool CabinetLoading::load (const CabinetInfo& entry, Editor& editor)
+{
+    auto sendIfNeeded = [&editor] (int number, int value)
+    {
+        if (editor.peekParameter (number) != value)
+            editor.sendParameter (number, value);
+    };
+
+    auto* controller = MainTraitement::getInstance();
+
+    if (entry.flag == 0)
+    {
+        if (! editor.userImpulses)
+            return false;
+
+        if (entry.source == CabinetInfo::sourceUnit)
+        {
+            if (! juce::isPositiveAndBelow (entry.bank, 4))
+                return false;
+
+            editor.simulationMode = entry.bank + 1;
+            sendIfNeeded (7, entry.bank + 1);
+            sendIfNeeded (9 + entry.bank, entry.unitIndex);
+        }
+        else if (entry.source == CabinetInfo::sourceComputer)
+        {
+            showOverlay();
+            editor.simulationMode = 5;
+            sendIfNeeded (7, 5);
+            // Always the unit's temporary impulse, whatever the file's name.
+            CabinetTransferDevice::get().writeUserImpulse (entry.file, temporaryImpulseBank, 0,
+                                                           entry.file.getFileNameWithoutExtension());
+            hideOverlay();
+        }
+
+        return true;
+    }
+
+    if (entry.source == CabinetInfo::sourceUnit)
+    {
+        editor.simulationMode = 0;
+        sendIfNeeded (7, 0);
+        sendIfNeeded (8, entry.unitIndex);
+
+        if (editor.unitSlotPauseMs > 0)
+            juce::Thread::sleep (editor.unitSlotPauseMs);
+    }
+    else if (entry.source == CabinetInfo::sourceComputer && controller != nullptr)
+    {
+        showOverlay();
+        editor.simulationMode = 6;
+        sendIfNeeded (7, 6);
+        CabinetTransferDevice::get().sendCabinetFile (controller->mFactoryImpulseFolder.getChildFile (entry.name + ".rmp"),
+                                                      editor.peekParameter (13), editor.peekParameter (16));
+        editor.showWaitText ("Loading cabinet...");
+        hideOverlay();
+
+        if (editor.afterComputerCabinet)
+            editor.afterComputerCabinet();
+    }
+    else if (entry.source == CabinetInfo::sourceOnline)
+    {
+        // Store previews come with the store's download of preview packages.
+        editor.simulationMode = 7;
+        sendIfNeeded (7, 7);
+        debugLog ("loadCabinet: store preview not available: %s", entry.name.toRawUTF8());
+    }
+
+    return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "device/CabinetInfo.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** How the Vanta-family editors make a browser entry the cabinet the unit plays: a slot
+    of the unit by its parameters, a computer cabinet or user impulse into the unit's
+    temporary memory. The editors differ only in the options. */
+namespace CabinetLoading
+{
+    struct Editor
+    {
+        std::function<int (int)> peekParameter;
+        std::function<void (int, int)> sendParameter;
+        std::function<void (const juce::String&)> showWaitText;
+        int& simulationMode;
+        /** The arcade editor ignores user impulse files. */
+        bool userImpulses = true;
+        /** Set by the arcade: a pause after a slot change so the unit has it before the refresh. */
+        int unitSlotPauseMs = 0;
+        /** Called after a computer cabinet was sent (the arcade sets its arrows' cursor). */
+        std::function<void()> afterComputerCabinet;
+    };
+
+    /** Sends what the unit needs to play the entry; false when the entry was ignored
+        (nothing sent, nothing to refresh). */
+    bool load (const CabinetInfo& entry, Editor& editor);
+}
