@@ -1,5 +1,6 @@
 #include "app/ShellWindows.h"
 #include "app/BackupAndMigrateStep1Window.h"
+#include "app/DownloadMissingCabWindow.h"
 #include "app/UpdateWindow.h"
 #include "device/MainTraitement.h"
 #include "files/ComputerCabinets.h"
@@ -93,7 +94,7 @@ std::unique_ptr<juce::Component> createUpdate (int mode, bool showStartupSwitch)
 
 std::unique_ptr<juce::Component> createDownloadMissingCabinets()
 {
-    return makeInterim ("Missing cabinets", "Some Veldmark cabinets are missing on this computer.", "Close");
+    return std::make_unique<DownloadMissingCabWindow>();
 }
 
 std::unique_ptr<juce::Component> createBackupAndMigrate()

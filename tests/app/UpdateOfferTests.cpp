@@ -3,6 +3,7 @@
 
 #include "app/ShellWindows.h"
 #include "app/UpdateWindow.h"
+#include "app/DownloadMissingCabWindow.h"
 
 namespace
 {
@@ -162,7 +163,7 @@ TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
     connect ({ 1 });
     tick();
     tick();
-    EXPECT_EQ (offeredText(), "Some Veldmark cabinets are missing on this computer.");
+    EXPECT_NE (dynamic_cast<DownloadMissingCabWindow*> (main->getOpenDialog()), nullptr);
     EXPECT_EQ (controller().mMissingCabinetWindowShown.load(), 1);
     decline();
     main->updateThreadFinished();
