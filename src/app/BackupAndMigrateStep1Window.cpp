@@ -163,13 +163,9 @@ void BackupAndMigrateStep1Window::showStep()
 
 void BackupAndMigrateStep1Window::close (int exitCode)
 {
+    // A window that is no longer modal ignores the second exit.
     stopTimer();
     setBusyCursor (this, false);
-
-    if (mClosed)
-        return;
-
-    mClosed = true;
     exitModalState (exitCode);
 }
 

@@ -37,7 +37,6 @@ private:
     void backupFailed();
     void close (int exitCode);
 
-    bool mClosed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackupAndMigrateStep1Window)
 };

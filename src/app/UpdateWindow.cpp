@@ -180,13 +180,9 @@ void UpdateWindow::saveStartupSwitch()
 
 void UpdateWindow::close (int exitCode)
 {
+    // A window that is no longer modal ignores the second exit.
     stopTimer();
     setBusyCursor (this, false);
-
-    if (mClosed)
-        return;
-
-    mClosed = true;
     exitModalState (exitCode);
 }
 
@@ -361,9 +357,6 @@ void UpdateWindow::showDownloadProgress()
 //==============================================================================
 void UpdateWindow::timerCallback()
 {
-    if (mClosed)
-        return;
-
     if (mMode == 3)
     {
         checkUnitInUpdateMode();

@@ -50,7 +50,6 @@ private:
 
     bool downloadEndedUnfinished();
 
-    bool mClosed = false;
     bool mDownloadSeenRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateWindow)
