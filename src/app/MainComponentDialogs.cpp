@@ -144,9 +144,9 @@ void MainComponent::finishDialog (juce::Component* window, int code, int exitCod
     }
     else if (code == 19 && controller != nullptr)
     {
-        // Closed by the user while the chain had stalled: the controller gives it up.
-        controller->startCabinetCheck (0);
-        controller->setOperationState (0);
+        // Closed by the user while the chain had stalled: the controller gives it up
+        // and says so, and no later report of the unit drives it on.
+        controller->abandonFactoryReset();
     }
 }
 

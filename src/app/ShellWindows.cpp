@@ -191,6 +191,16 @@ KREditorServices& krEditorServices()
             const auto list = ComputerCabinets::getList();
             return std::vector<CabinetRecord> (list.begin(), list.end());
         };
+        s.loadPreviewCabinet = []
+        {
+            if (auto* controller = MainTraitement::getInstance())
+                controller->loadPreviewCabinet();
+        };
+        s.setVendoryMode = [] (bool on)
+        {
+            if (auto* controller = MainTraitement::getInstance())
+                controller->setVendoryMode (on ? 1 : 0);
+        };
         // The unit plays an audition on its current instance, which the editor has selected.
         s.sendComputerCabinet = [] (const juce::File& file, int, int microphone, int side)
         {

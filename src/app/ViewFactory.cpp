@@ -3,15 +3,15 @@
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
-#include "screens/KRImpulseManager.h"
+#include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
-#include "screens/KRVendoryComponent.h"
+#include "screens/store/KRVendoryComponent.h"
 #include "screens/SetupComponent.h"
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "screens/vanta/VantaComponent.h"
-#include "screens/VantaImpulseManager.h"
-#include "screens/VantaPresetManager.h"
-#include "screens/VantaVendoryComponent.h"
+#include "screens/vanta/VantaImpulseManager.h"
+#include "screens/vanta/VantaPresetManager.h"
+#include "screens/store/VantaVendoryComponent.h"
 
 std::unique_ptr<juce::Component> createViewScreen (bool vantaFamily, int index)
 {

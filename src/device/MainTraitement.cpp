@@ -310,14 +310,6 @@ void MainTraitement::setUpWebAddresses()
 }
 
 //==============================================================================
-void MainTraitement::downloadFinished()
-{
-}
-
-void MainTraitement::handleStoreInfos()
-{
-}
-
 void MainTraitement::handleAsyncUpdate()
 {
     const int task = mAsyncTask.exchange (0);

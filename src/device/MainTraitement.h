@@ -356,6 +356,30 @@ public:
     juce::File mFileToStore;                              // handed to the memory manager by the preview send
     MicrophoneTable mMicrophoneTable;
 
+    // Store cart: shared by both families' store screens and the editors' cart buttons for the
+    // whole run (message thread); never written to disk.
+    VendoryItemArray vendoryCart;
+
+    // Store mode and previews (MainTraitementStore.cpp)
+    static constexpr int storeModeTimerId = 9;
+    static constexpr int storeSetUpDelayMs = 50;
+    static constexpr int previewStopWaitMs = 1000;
+    /** Enters (1) or leaves (0) the store: the Vanta family's set-up and its restore, and
+        the unit's store mode; leaving always sends [25, 0]. */
+    void setVendoryMode (int mode);
+    /** Downloads the store preview of a cabinet into mPreviewData; the cabinet becomes the
+        preview once the download has succeeded and its package was read. */
+    void startPreviewDownload (const juce::String& name);
+    /** Makes the package in mPreviewData the preview cabinet and sends it (message thread). */
+    void onPreviewDownloaded (const juce::String& name);
+    /** Sends the preview cabinet for the unit's current microphone and side. */
+    void loadPreviewCabinet();
+    /** Builds the preview's position image and requests it; false when nothing was requested. */
+    bool sendPreviewCabinet (const CabinetRecord& record, int microphone, int side);
+    std::atomic<uint8_t> mStoreModeEntered { 0 };
+    std::atomic<uint8_t> mStoreSavedArcade { 0 };
+    juce::MemoryBlock mPreviewData;                       // the preview download's destination
+
     // Presets: the backup window polls the backup fields, the editors the saved flags
     std::atomic<int> mBackupSlot { -1 };                   // the last slot finished
     std::atomic<int> mBackupState { 0 };                   // PresetBackupJob::State
@@ -452,11 +476,17 @@ private:
     void erasePresetSlot (int slot);
     void finishFactoryReset();
     void sendChainMessage (std::initializer_list<uint8_t> bytes);
+    void continueVendoryMode();
+    void resendSelectedCabinet();
+    void previewDownloadArrived (const juce::MemoryBlock& package, const juce::String& name);
+    bool loadPreviewPackage (const juce::MemoryBlock& package, const juce::String& name);
 
     juce::File mMakerFolder;
     juce::File mProgramFolder;
     juce::File mConfigFile;
     mutable juce::CriticalSection mPreviewNameLock;
+    int mStoreModePending = -1;                           // the half of setVendoryMode after the set-up delay
+    std::shared_ptr<int> mLifeToken = std::make_shared<int> (0); // posted calls run only while it lives
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainTraitement)
 };

@@ -92,6 +92,10 @@ void MainTraitement::timerCallback (int timerID)
     {
         chainTimerTick();
     }
+    else if (timerID == storeModeTimerId)
+    {
+        continueVendoryMode();
+    }
 }
 
 void MainTraitement::restartLink()

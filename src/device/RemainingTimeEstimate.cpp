@@ -10,7 +10,13 @@ namespace
 }
 
 RemainingTimeEstimate::RemainingTimeEstimate (Clock clockToUse)
-    : clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); }))
+    : RemainingTimeEstimate (std::move (clockToUse), Rules())
+{
+}
+
+RemainingTimeEstimate::RemainingTimeEstimate (Clock clockToUse, Rules rulesToUse)
+    : clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); })),
+      rules (rulesToUse)
 {
 }
 
@@ -50,14 +56,20 @@ std::optional<juce::String> RemainingTimeEstimate::tick (const TransferQueue& qu
 
     const auto elapsed = now() - startTime;
 
-    // Without progress the proportion below has nothing to divide by.
-    if (startTime == 0 || elapsed <= settlingMs || progress <= 0.0)
+    if (startTime == 0 || elapsed <= settlingMs)
         return std::nullopt;
 
-    const auto estimateMs = (juce::int64) ((double) elapsed * (1.0 - progress) / progress);
+    if (rules.followsProgress)
+    {
+        // Without progress the proportion below has nothing to divide by.
+        if (progress <= 0.0)
+            return std::nullopt;
 
-    if (estimateMs / 1000 == remainingSeconds)
-        return std::nullopt;
+        const auto estimateMs = (juce::int64) ((double) elapsed * (1.0 - progress) / progress);
+
+        if (estimateMs / 1000 == remainingSeconds)
+            return std::nullopt;
+    }
 
     if (counter == 0)
         remainingSeconds = freshEstimate (queue, userFiles);
@@ -76,8 +88,10 @@ juce::int64 RemainingTimeEstimate::freshEstimate (const TransferQueue& queue, bo
 {
     juce::int64 durations[kindCount], sums[kindCount] {}, counts[kindCount] {};
 
+    const auto& table = userFiles ? rules.userFiles : rules.cabinets;
+
     for (int k = 0; k < kindCount; ++k)
-        durations[k] = TransferSteps::nominalDuration (k, userFiles);
+        durations[k] = table[(size_t) k] != 0 ? table[(size_t) k] : TransferSteps::nominalDuration (k, userFiles);
 
     juce::int64 total = 0;
 

@@ -2,6 +2,7 @@
 
 #include "device/TransferOperation.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -13,7 +14,20 @@ class RemainingTimeEstimate
 public:
     using Clock = std::function<juce::int64()>;
 
+    /** What differs between the unit families: the nominal step durations by kind (erase,
+        move, write, replace) and whether an estimate waits for the first progress and for
+        the proportional estimate to change. Empty tables take the KR-404 durations. */
+    struct Rules
+    {
+        std::array<int, 4> cabinets {}, userFiles {};
+        bool followsProgress = true;
+    };
+
+    /** The Vanta family's memory manager: short erases and moves, no progress gate. */
+    static Rules vantaRules() { return { { 100, 100, 12000, 12000 }, { 100, 100, 400, 400 }, false }; }
+
     explicit RemainingTimeEstimate (Clock clockToUse = {});
+    RemainingTimeEstimate (Clock clockToUse, Rules rulesToUse);
 
     /** A step is about to run: the queue's start time and the step's start are taken now
         when no queue is timed yet. */
@@ -36,6 +50,7 @@ private:
     juce::int64 freshEstimate (const TransferQueue& queue, bool userFiles) const;
 
     Clock clock;
+    Rules rules;
     juce::int64 startTime = 0;
     juce::int64 stepStartTime = 0;
     juce::int64 remainingSeconds = 0;

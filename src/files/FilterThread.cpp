@@ -381,6 +381,16 @@ void FilterThread::stopAndReset (bool keepSources)
     rebuildCategories();
 }
 
+void FilterThread::setMergedInput (const juce::Array<CabinetInfo>& merged, const juce::Array<CabinetInfo>& mergedFavourites)
+{
+    FilterThreadData::InfoList next = std::make_shared<const juce::Array<CabinetInfo>> (merged);
+    FilterThreadData::InfoList retired; // freed after the lock
+    const juce::ScopedLock sl (dataLock);
+    retired = results->merged;
+    results->merged = std::move (next);
+    results->mergedFavourites = mergedFavourites;
+}
+
 void FilterThread::clearLists()
 {
     const juce::ScopedLock sl (dataLock);

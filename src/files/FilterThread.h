@@ -77,6 +77,10 @@ public:
     /** Empties the source lists, the banks, the favourites source and every result. */
     void clearLists();
 
+    /** Takes another builder's merged list as this one's, so that a filter pass (mode 1)
+        filters it instead of rebuilding from this builder's own sources. */
+    void setMergedInput (const juce::Array<CabinetInfo>& merged, const juce::Array<CabinetInfo>& mergedFavourites = {});
+
     // Results of the last pass
     int getState() const { return state.load(); }
     int getMode() const { return mode.load(); }

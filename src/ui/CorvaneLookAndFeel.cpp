@@ -519,6 +519,30 @@ void CorvaneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 }
 
 //==============================================================================
+juce::Font CorvaneLookAndFeel::fitLinesToHeight (const juce::String& text, const juce::Font& font,
+                                                 juce::Rectangle<int> area)
+{
+    // A text with its own line breaks is laid out whole and centred, whatever the number of
+    // lines the label holds: taller than the label, its first and last lines would be cut.
+    // Such a text gets a smaller font, down to 60 % of its own, until it fits.
+    if (! text.containsAnyOf ("\r\n") || area.isEmpty())
+        return font;
+
+    auto heightAt = [&text, &area] (const juce::Font& f)
+    {
+        juce::GlyphArrangement lines;
+        lines.addJustifiedText (f, text, 0.0f, 0.0f, (float) area.getWidth(), juce::Justification::left);
+        return lines.getBoundingBox (0, -1, false).getHeight();
+    };
+
+    auto fitted = font;
+
+    for (int step = 0; step < 5 && heightAt (fitted) > (float) area.getHeight(); ++step)
+        fitted = fitted.withHeight (fitted.getHeight() * 0.9f);
+
+    return fitted;
+}
+
 void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
@@ -535,16 +559,15 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 
     const float alpha = label.isEnabled() ? 1.0f : 0.5f;
-    const auto font = label.getFont();
-
-    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-    g.setFont (font);
-
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
 
     // Tabs in the program's texts take no room: drawn at the typeface's own tab width they
     // would push each indented line past the label and wrap it into a second column.
     const auto text = label.getText().removeCharacters ("\t");
+    const auto font = fitLinesToHeight (text, label.getFont(), area);
+
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
 
     if (label.getName().startsWith (cabLabelPrefix))
         g.drawText (text, area, label.getJustificationType(), false);

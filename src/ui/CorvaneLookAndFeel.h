@@ -69,6 +69,9 @@ public:
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
+    /** The font a label text is drawn with in the area: the label's own, made smaller
+        when a text with line breaks would otherwise run past the top and bottom. */
+    static juce::Font fitLinesToHeight (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area);
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;

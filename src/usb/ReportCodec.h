@@ -62,6 +62,7 @@ namespace ReportCodec
         constexpr uint8_t requestState4 = 23;
         constexpr uint8_t requestState5 = 24;
         constexpr uint8_t storeMode = 25;
+        constexpr uint8_t storeSetUp = 28;
         constexpr uint8_t krLinkOpen = 100;
         constexpr uint8_t presetSetting = 101;
         constexpr uint8_t presetCopy = 103;

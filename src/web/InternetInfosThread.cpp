@@ -271,6 +271,18 @@ void InternetInfosThread::runStatusPoll()
     else                                        { debugLog ("Err 309 str =%s", reply.toRawUTF8()); mPollStatus = 6; }
 }
 
+VendoryCategoryArray InternetInfosThread::getCategoryList() const
+{
+    const juce::ScopedLock sl (listLock);
+    return mCategories;
+}
+
+VendoryDiscountArray InternetInfosThread::getDiscountList() const
+{
+    const juce::ScopedLock sl (listLock);
+    return mDiscounts;
+}
+
 void InternetInfosThread::runDiscounts()
 {
     VendoryDiscountArray discounts;
@@ -289,7 +301,7 @@ void InternetInfosThread::runDiscounts()
     }
 
     std::stable_sort (discounts.begin(), discounts.end(),
-                      [] (const VendoryDiscount& a, const VendoryDiscount& b) { return a.id < b.id; });
+                      [] (const VendoryDiscount& a, const VendoryDiscount& b) { return a.discountID < b.discountID; });
 
     const juce::ScopedLock sl (listLock);
     mDiscounts = discounts;
@@ -329,22 +341,22 @@ void InternetInfosThread::runCategories()
                     break;
 
                 VendoryCategory category;
-                category.id = element->getIntAttribute ("catID");
-                category.name = element->getStringAttribute ("catName");
-                category.description = element->getStringAttribute ("catDescription");
+                category.catID = element->getIntAttribute ("catID");
+                category.catName = element->getStringAttribute ("catName");
+                category.catDescription = element->getStringAttribute ("catDescription");
                 const auto bought = idsUnder (*element, "cabsBought");
                 category.cabinetIds = idsUnder (*element, "cabsNotBought");
                 category.cabinetIds.addArray (bought);
-                category.total = category.cabinetIds.size();
+                category.totalCount = category.cabinetIds.size();
                 category.boughtCount = bought.size();
 
-                if (category.total > 0)
+                if (category.totalCount > 0)
                     categories.add (category);
             }
 
             // Largest first; equal totals keep the reply's order.
             std::stable_sort (categories.begin(), categories.end(),
-                              [] (const VendoryCategory& a, const VendoryCategory& b) { return a.total > b.total; });
+                              [] (const VendoryCategory& a, const VendoryCategory& b) { return a.totalCount > b.totalCount; });
 
             if (categories.isEmpty())
                 debugLog ("Empty store cat list");

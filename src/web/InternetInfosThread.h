@@ -50,6 +50,10 @@ public:
     /** Empties the store items and product records. */
     void clearStoreLists();
 
+    /** Copies of the category and tier lists of the last pass (the screens keep their own). */
+    VendoryCategoryArray getCategoryList() const;
+    VendoryDiscountArray getDiscountList() const;
+
     /** The "gbv" reply: the store's software version (empty until fetched). */
     juce::String getSoftwareVersion() const;
 

@@ -194,9 +194,9 @@ namespace StoreCatalogue
         item.bought = bought;
         const auto price = (float) product.getDoubleAttribute ("cabPrice");
         item.price = taxRate != 0.0f ? price * (1.0f + taxRate / 100.0f) : price;
-        item.picture = record.pictureC;
+        item.picture = VendoryPicture (record.pictureC);
         item.rated = isTrue (product.getStringAttribute ("rated"));
-        item.studio = record.recordingStudio;
+        item.infoText = record.recordingStudio;
         items.add (item);
         return true;
     }

@@ -2,6 +2,7 @@
 #include "app/ShellFixture.h"
 
 #include "app/ShellWindows.h"
+#include "support/RecordingNotifier.h"
 #include "ui/CheckInternetWindow.h"
 #include "ui/VeldmarkMessageWindow.h"
 
@@ -124,11 +125,22 @@ TEST_F (Dialogs, StalledFactoryResetCanBeClosedAndIsAbandoned)
     tick();
     EXPECT_TRUE (isCloseEnabled());
 
+    ASSERT_EQ (controller().mChainRunning.load(), 1);
+    RecordingNotifier notifier;
     answer (0);
     EXPECT_EQ (main->getOpenDialog(), nullptr);
     EXPECT_EQ (controller().mChainRunning.load(), 0);
     EXPECT_EQ (controller().mOperationState.load(), 0);
     EXPECT_EQ (main->getLastDialogCode(), 19);
+    EXPECT_TRUE (notifier.texts.contains ("The factory reset did not finish. Reconnect the unit and run it again."))
+        << notifier.texts.joinIntoString ("|");
+
+    // A report the unit sends late drives nothing.
+    controller().actionListenerCallback ("CommandFinOperation");
+    controller().actionListenerCallback ("CheckSetup");
+    pump();
+    EXPECT_EQ (controller().mOperationState.load(), 0);
+    EXPECT_EQ (main->getOpenDialog(), nullptr);
 }
 
 TEST_F (Dialogs, OnlyOneDialogAndUnknownCodesOpenNothing)

@@ -5,6 +5,7 @@
 #include "device/VKActionBroadcaster.h"
 #include "files/ComputerCabinets.h"
 #include "usb/TransferEvents.h"
+#include "support/TestImpulseFiles.h"
 
 #include <cstring>
 
@@ -44,28 +45,9 @@ namespace
             LinkFixture::TearDown();
         }
 
-        /** A computer cabinet of that name: a ".rmp" with a length, a block and the data. */
         void addComputerCabinet (const juce::String& name)
         {
-            auto file = dataDir.getFolder().getChildFile (name + ".rmp");
-            juce::MemoryOutputStream out;
-            out.writeInt (0);
-            std::vector<uint8_t> data (1148160, (uint8_t) (name.hashCode() & 0x7f));
-            out.write (data.data(), data.size());
-            file.replaceWithData (out.getData(), out.getDataSize());
-
-            CabinetRecord record;
-            record.name = name;
-            record.file = file;
-            record.header[0] = 8;
-            record.header[1] = 216;
-
-            for (int i = 0; i < name.length() && i < 57; ++i)
-                record.header[(size_t) (2 + i)] = (uint8_t) name[i];
-
-            auto list = ComputerCabinets::getList();
-            list.add (record);
-            ComputerCabinets::setList (list);
+            TestImpulseFiles::addComputerCabinet (dataDir.getFolder(), name);
         }
 
         SimUnitServer& linkedVanta()

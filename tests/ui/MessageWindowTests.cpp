@@ -3,6 +3,7 @@
 #include "support/ControllerFixture.h"
 #include "ui/BrowserLauncher.h"
 #include "ui/CheckInternetWindow.h"
+#include "ui/CorvaneLookAndFeel.h"
 #include "ui/FactoryResetConfirmationWindow.h"
 #include "ui/VeldmarkMessageWindow.h"
 #include "ui/VeldmarkYesNoMessageWindow.h"
@@ -178,6 +179,44 @@ TEST (VeldmarkMessageWindow, BuilderCalledTwiceReplacesItsPart)
     EXPECT_EQ (window->mExtraLabel->getText(), "two");
     // Centred on the window's own width, frame border included.
     EXPECT_EQ (window->mExtraLabel->getX(), 206);
+}
+
+// A message longer than its label keeps its first and last lines whole: the text is drawn
+// smaller instead of running past the label's top and bottom.
+TEST (VeldmarkMessageWindow, LongMessageIsDrawnWhole)
+{
+    struct Case { const char* name; int paragraphs; };
+    const Case cases[] = { { "short", 1 }, { "longer than the label", 7 } };
+
+    for (const auto& c : cases)
+    {
+        juce::String text;
+
+        for (int i = 0; i < c.paragraphs; ++i)
+            text << (i > 0 ? "\n\t\t\t" : "")
+                 << "Every paragraph of this message is long enough to wrap onto a second line here.";
+
+        VeldmarkMessageWindow window ("Welcome", "Welcome", text, juce::Justification::centredLeft);
+        auto& label = window.mMessageLabel;
+        label.setLookAndFeel (&CorvaneLookAndFeel::getInstance());
+        const auto image = label.createComponentSnapshot (label.getLocalBounds());
+        label.setLookAndFeel (nullptr);
+
+        auto inkInRows = [&image] (int fromRow, int toRow)
+        {
+            for (int y = fromRow; y < toRow; ++y)
+                for (int x = 1; x < image.getWidth() - 1; ++x)
+                    if (image.getPixelAt (x, y).getAlpha() > 0)
+                        return true;
+
+            return false;
+        };
+
+        const int h = image.getHeight();
+        EXPECT_TRUE (inkInRows (3, h - 3)) << c.name;
+        EXPECT_FALSE (inkInRows (1, 3)) << c.name;
+        EXPECT_FALSE (inkInRows (h - 3, h - 1)) << c.name;
+    }
 }
 
 TEST (FactoryResetConfirmationWindow, OkIsDisabledUntilAChoiceIsMade)

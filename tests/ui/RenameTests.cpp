@@ -2,6 +2,7 @@
 
 #include "support/ControllerFixture.h"
 #include "files/NameRules.h"
+#include "ui/CorvaneAlertWindow.h"
 #include "ui/RenameDialogComponent.h"
 #include "ui/RenameWindow.h"
 #include "ui/ReplaceDialogComponent.h"
@@ -328,19 +329,44 @@ TEST_F (ReplacePromptTest, MissingFileLeavesTheEditorEmpty)
 //==============================================================================
 class ScaledPromptTest : public ControllerFixture {};
 
-TEST_F (ScaledPromptTest, HalfScaleHalvesSizesPositionsAndFonts)
+// Prompts follow the UI scale down to 0.75 and no further, so that their 24-pixel
+// picture buttons keep readable captions at the smallest UI scale.
+TEST_F (ScaledPromptTest, PromptsFollowTheUiScaleDownToThreeQuarters)
 {
-    buildController().mGuiSize = 0.5f;
-    juce::String result;
+    struct Case
+    {
+        float uiScale;
+        int width, height, alertHeight;
+        juce::Rectangle<int> yesButton, okButton;
+        float fontHeight;
+    };
 
-    RenameDialogComponent rename ("Amber", result, {}, 58, false);
-    ReplaceDialogComponent replace ("/nowhere/Lead.cvn", result);
+    const Case cases[] = {
+        { 0.5f, 375, 165, 150, { 252, 128, 40, 18 }, { 112, 135, 29, 18 }, 15.0f },
+        { 0.75f, 375, 165, 150, { 252, 128, 40, 18 }, { 112, 135, 29, 18 }, 15.0f },
+        { 1.0f, 500, 220, 200, { 336, 170, 54, 24 }, { 150, 180, 39, 24 }, 20.0f },
+    };
 
-    EXPECT_EQ (rename.getBounds().getWidth(), 250);
-    EXPECT_EQ (rename.getHeight(), 110);
-    EXPECT_EQ (replace.getWidth(), 250);
-    EXPECT_EQ (replace.getHeight(), 110);
-    EXPECT_EQ (rename.mYesButton.getBounds(), juce::Rectangle<int> (168, 85, 27, 12));
-    EXPECT_FLOAT_EQ (rename.mMessageLabel.getFont().getHeight(), 10.0f);
-    EXPECT_EQ (replace.mOkButton.getBounds(), juce::Rectangle<int> (75, 90, 20, 12));
+    auto& controller = buildController();
+
+    for (const auto& c : cases)
+    {
+        controller.mGuiSize = c.uiScale;
+        juce::String result;
+
+        RenameDialogComponent rename ("Amber", result, {}, 58, false);
+        ReplaceDialogComponent replace ("/nowhere/Lead.cvn", result);
+        CorvaneAlertWindow alert ("Alert", "Erase the selected slots?", 2);
+
+        EXPECT_EQ (rename.getBounds().getWidth(), c.width) << c.uiScale;
+        EXPECT_EQ (rename.getHeight(), c.height) << c.uiScale;
+        EXPECT_EQ (replace.getWidth(), c.width) << c.uiScale;
+        EXPECT_EQ (replace.getHeight(), c.height) << c.uiScale;
+        EXPECT_EQ (alert.getWidth(), c.width) << c.uiScale;
+        EXPECT_EQ (alert.getHeight(), c.alertHeight) << c.uiScale;
+
+        EXPECT_EQ (rename.mYesButton.getBounds(), c.yesButton) << c.uiScale;
+        EXPECT_FLOAT_EQ (rename.mMessageLabel.getFont().getHeight(), c.fontHeight) << c.uiScale;
+        EXPECT_EQ (replace.mOkButton.getBounds(), c.okButton) << c.uiScale;
+    }
 }

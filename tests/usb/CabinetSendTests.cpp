@@ -86,7 +86,8 @@ TEST_F (CabinetSendTest, MemoryManagerWriteLandsInTheSlotWithFreshSums)
         EXPECT_EQ (m.landed.destinationB, 7);
         EXPECT_EQ (m.landed.name, "MINE");
         EXPECT_TRUE (std::equal (data.begin(), data.begin() + 5976, m.landed.bytes.begin() + 216)) << "samples as in the file";
-        EXPECT_EQ (m.cabinetSlots[7][0], 1);
+        // The list was empty: the unit packs the write into its first slot.
+        EXPECT_EQ (m.cabinetSlots[0][0], 1);
     });
 }
 

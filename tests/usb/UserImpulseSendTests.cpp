@@ -1,30 +1,14 @@
 #include "LinkFixture.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/TestImpulseFiles.h"
 
 #include <algorithm>
 
 namespace
 {
-    /** A mono 96 kHz recording: silence, then one full-scale spike. */
     juce::File writeSpike (const juce::File& folder)
     {
-        auto file = folder.getChildFile ("spike.wav");
-        juce::AudioBuffer<float> samples (1, 4000);
-        samples.clear();
-        samples.setSample (0, 100, 1.0f);
-
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 96000.0, 1, 24, {}, 0));
-
-        if (writer != nullptr)
-        {
-            stream.release();
-            writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
-        }
-
-        return file;
+        return TestImpulseFiles::writeRecording (folder.getChildFile ("spike.wav"));
     }
 
     class UserImpulseSendTest : public LinkFixture {};

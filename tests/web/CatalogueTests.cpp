@@ -114,9 +114,9 @@ TEST_F (CatalogueTests, APassLoadsTheListsInTheirOrders)
     EXPECT_EQ (zeta.rating, 4);
     EXPECT_EQ (zeta.id, 12);
     EXPECT_EQ (zeta.sizeText, "4x12");
-    EXPECT_EQ (zeta.studio, "Blue Room");
+    EXPECT_EQ (zeta.infoText, "Blue Room");
     EXPECT_EQ (zeta.description, "Green and warm");
-    EXPECT_EQ (zeta.picture.toString(), "png bytes");
+    EXPECT_EQ (zeta.picture.getBytes().toString(), "png bytes");
     EXPECT_EQ (thread.mTaxRate.load(), 20.0f);
     EXPECT_TRUE (log().contains ("Err 616 cabName = Old Version"));
     EXPECT_FALSE (log().contains ("Hidden 1x12"));
@@ -129,16 +129,16 @@ TEST_F (CatalogueTests, APassLoadsTheListsInTheirOrders)
 
     // Discounts by id; categories by total, equal totals in reply order, empty ones dropped.
     ASSERT_EQ (thread.mDiscounts.size(), 2);
-    EXPECT_EQ (thread.mDiscounts[0].id, 3);
-    EXPECT_EQ (thread.mDiscounts[1].percent, 20);
+    EXPECT_EQ (thread.mDiscounts[0].discountID, 3);
+    EXPECT_EQ (thread.mDiscounts[1].discountPercent, 20);
     ASSERT_EQ (thread.mCategories.size(), 3);
-    EXPECT_EQ (thread.mCategories[0].id, 2);
-    EXPECT_EQ (thread.mCategories[0].total, 9);
+    EXPECT_EQ (thread.mCategories[0].catID, 2);
+    EXPECT_EQ (thread.mCategories[0].totalCount, 9);
     EXPECT_EQ (thread.mCategories[0].boughtCount, 2);
     EXPECT_EQ (thread.mCategories[0].cabinetIds.getFirst(), 23);
     EXPECT_EQ (thread.mCategories[0].cabinetIds.getLast(), 22);
-    EXPECT_EQ (thread.mCategories[1].id, 1);
-    EXPECT_EQ (thread.mCategories[2].id, 3);
+    EXPECT_EQ (thread.mCategories[1].catID, 1);
+    EXPECT_EQ (thread.mCategories[2].catID, 3);
 
     EXPECT_EQ (thread.mPollStatus.load(), 1);
     const auto poll = targets()[targets().size() - 1];

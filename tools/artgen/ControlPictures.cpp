@@ -117,8 +117,11 @@ bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangl
 {
     const auto& s = picture.style;
 
-    if (s == "button")          button (g, picture, area, 0.52f);
-    else if (s == "tile")       button (g, picture, area, 0.42f);
+    // Prompt buttons are only 24 pixels high and are drawn smaller still in scaled
+    // prompts, and the small tiles (Quit) are drawn at half size: their captions fill
+    // more of the face to stay readable.
+    if (s == "button")          button (g, picture, area, area.getHeight() <= 24.0f ? 0.66f : 0.52f);
+    else if (s == "tile")       button (g, picture, area, area.getWidth() <= 120.0f ? 0.6f : 0.42f);
     else if (s == "tab")        tab (g, picture, area);
     else if (s == "toggle")     toggle (g, picture, area);
     else if (s == "icon")       icon (g, picture, area);
@@ -128,6 +131,7 @@ bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangl
     else if (s == "store")      store (g, picture, area);
     else if (s == "status")     status (g, picture, area);
     else if (s == "stars")      stars (g, picture, area);
+    else if (s == "star")       look::glyph (g, "star", area, picture.caption == "1" ? look::accent.brighter (0.35f) : look::accent);
     else if (s == "scale")      scaleButton (g, picture, area);
     else if (s == "led")        led (g, picture, area);
     else if (s == "caption")    look::caption (g, captionText (picture), area, look::text, area.getHeight() * 0.7f);

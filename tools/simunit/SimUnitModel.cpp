@@ -342,6 +342,10 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             storeMode = args[0];
             break;
 
+        case Command::storeSetUp:
+            ++storeSetUpRequests;
+            break;
+
         case Command::operationDone:
             finishOperation();
             break;

@@ -83,6 +83,7 @@ public:
     std::array<std::string, 2> cabinetNames;
     int currentInstance = 0;
     int storeMode = 0;
+    int storeSetUpRequests = 0;   // [28]: the program is about to set the store's neutral sound
 
     // Preset slots beyond their blocks: the cabinet names each slot plays, the working preset's name
     std::vector<std::array<std::string, 2>> presetCabinetNames;

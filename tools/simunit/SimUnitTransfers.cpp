@@ -336,6 +336,21 @@ bool SimUnitModel::imageSumsValid() const
     }
 }
 
+namespace
+{
+    /** The unit keeps its lists packed: a write past the used slots lands right after them. */
+    template <typename Slots>
+    int packedSlot (const Slots& slots, int requested)
+    {
+        int used = 0;
+
+        while (used < (int) slots.size() && slots[(size_t) used][0] == 1)
+            ++used;
+
+        return std::min (requested, used);
+    }
+}
+
 void SimUnitModel::land (std::vector<Report>& out)
 {
     const auto& request = incoming.request;
@@ -351,7 +366,7 @@ void SimUnitModel::land (std::vector<Report>& out)
                 std::array<uint8_t, cabinetRecordSize> record {};
                 record[0] = 1;
                 std::copy_n (image.begin(), cabinetHeader, record.begin() + 1);
-                cabinetSlots.insert (cabinetSlots.begin() + request.destinationB, record);
+                cabinetSlots.insert (cabinetSlots.begin() + packedSlot (cabinetSlots, request.destinationB), record);
                 cabinetSlots.pop_back();
                 landed.name = headerName (image);
             }
@@ -392,7 +407,7 @@ void SimUnitModel::land (std::vector<Report>& out)
                 std::array<uint8_t, userRecordSize> record {};
                 record[0] = 1;
                 std::copy_n (image.begin(), userHeader, record.begin() + 1);
-                bank.insert (bank.begin() + request.destinationB, record);
+                bank.insert (bank.begin() + packedSlot (bank, request.destinationB), record);
                 bank.pop_back();
             }
             break;

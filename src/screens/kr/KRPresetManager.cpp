@@ -1,5 +1,8 @@
 #include "screens/kr/KRPresetManager.h"
 
+#include "screens/ManagerScreens.h"
+#include "screens/kr/ManagerScreenParts.h"
+
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
@@ -59,9 +62,7 @@ KRPresetManager::KRPresetManager()
 
     auto image = [this] (juce::ImageComponent& c, const char* name, const char* resource)
     {
-        c.setName (name);
-        c.setImage (UiResources::getImage (resource));
-        addAndMakeVisible (c);
+        ManagerScreenParts::addImage (*this, c, name, resource);
     };
     image (mLcdImage, "LCD Image Comp", "lcd_png");
     image (mDragDropImage, "Drag Drop Image Comp", "dragdrop3_png");
@@ -69,21 +70,12 @@ KRPresetManager::KRPresetManager()
 
     auto label = [this] (juce::Label& l, const char* name, const juce::String& text)
     {
-        l.setName (name);
-        l.setText (text, juce::dontSendNotification);
-        l.setJustificationType (juce::Justification::centred);
-        l.setEditable (false);
-        l.setColour (juce::Label::textColourId, juce::Colours::black);
-        l.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-        addAndMakeVisible (l);
+        ManagerScreenParts::addLabel (*this, l, name, text);
     };
     label (mLeftTitle, "Local Veldmark presets", "Local Veldmark presets");
     label (mFileCount, "Num local cabs selected label", "Selected files: 0");
     label (mAction, "Action", {});
-    mAction.setColour (juce::Label::textColourId, juce::Colours::white);
-    mAction.setColour (juce::Label::backgroundColourId, juce::Colours::white.withAlpha (0.0f));
-    mAction.setColour (juce::Label::outlineColourId, juce::Colours::white.withAlpha (0.0f));
-    mAction.setMinimumHorizontalScale (0.85f);
+    ManagerScreenParts::makeActionLabel (mAction);
     label (mTotalProgressLabel, "Total progress label", "Total Progress");
     label (mDeviceLabel, "Corvane device label",
            mController != nullptr ? mController->getDeviceTitle() : juce::String ("Corvane"));
@@ -164,18 +156,7 @@ void KRPresetManager::buildDeviceList()
 
 void KRPresetManager::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::white);
-    const auto background = UiResources::getImage ("background_empty_wide_png");
-    g.drawImage (background, 0, 0, juce::roundToInt (background.getWidth() * mScale),
-                 juce::roundToInt (background.getHeight() * mScale), 0, 0, background.getWidth(), background.getHeight());
-    const juce::Rectangle<int> panel (scaled (146), scaled (249), scaled (441), scaled (332));
-    g.setColour (juce::Colours::white);
-    g.fillRect (panel);
-    g.setColour (juce::Colours::black);
-    g.drawRect (panel, 1);
-    g.setColour (juce::Colours::white);
-    g.setFont (UiResources::getFont (UiResources::boldItalicTypeface, 36.0f * mScale));
-    g.drawSingleLineText ("PRESET MANAGER", juce::roundToInt (120 * mScale), juce::roundToInt (120 * mScale));
+    ManagerScreenParts::paintBackground (g, *this, "PRESET MANAGER");
 }
 
 void KRPresetManager::resized()
@@ -371,13 +352,8 @@ void KRPresetManager::showWelcomeIfDue()
         || mController->mShowWelcomePresetManager != 1 || mWelcomeWindow != nullptr)
         return;
 
-    mWelcomeWindow = std::make_unique<VeldmarkMessageWindow> ("Welcome to the Preset Manager!", "Welcome to the Preset Manager!",
-                                                               welcomeText, juce::Justification::centredLeft);
-    mWelcomeWindow->setOneButton ("OK");
-    mWelcomeWindow->addDontShowAgainToggle();
-    mWelcomeWindow->showCentred (this);
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow->enterModalState (true, mWelcomeCallback, false);
+    mWelcomeWindow = ManagerScreens::showWelcome (*this, "Welcome to the Preset Manager!", welcomeText, mWelcomeCallback);
     mController->mWelcomePresetManagerShown = 1;
 }
 
@@ -385,16 +361,6 @@ void KRPresetManager::welcomeFinished (int code, int result)
 {
     mWelcomeCallback = nullptr;
 
-    if (code != 0 || result == -1 || mWelcomeWindow == nullptr)
-        return;
-
-    mWelcomeWindow->setVisible (false);
-
-    if (mWelcomeWindow->isDontShowAgainOn() && mController != nullptr)
-    {
-        mController->mShowWelcomePresetManager = 0;
-        mController->saveConfig();
-    }
-
-    mWelcomeWindow.reset();
+    if (code == 0 && mController != nullptr)
+        ManagerScreenParts::finishWelcome (mWelcomeWindow, result, mController->mShowWelcomePresetManager);
 }

@@ -111,7 +111,6 @@ private:
     void markDone();
     void failStep (const juce::String& reason);
     void stopQueue (const juce::String& reason);
-    bool linkIsUp() const;
     void showWelcomeIfDue();
     juce::File dropTargetFolder (juce::Point<int> screenPoint) const;
     int runAlert (const juce::String& title, const juce::String& text, int layout);

@@ -1,5 +1,8 @@
 #include "screens/kr/KRPresetManager.h"
 
+#include "screens/ManagerScreens.h"
+#include "screens/kr/ManagerScreenParts.h"
+
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
@@ -35,13 +38,6 @@ namespace
                                              : (controller != nullptr ? controller->getPresetName (slot).trimEnd() : juce::String());
         return juce::String (slot + 1) + " " + name;
     }
-}
-
-bool KRPresetManager::linkIsUp() const
-{
-    auto* writer = findUsbWriteThread();
-    auto* reader = findUsbReadThread();
-    return writer != nullptr && reader != nullptr && ! writer->linkDown.load() && reader->connected.load();
 }
 
 void KRPresetManager::timerCallback()
@@ -90,7 +86,7 @@ void KRPresetManager::timerCallback()
         return;
     }
 
-    if (! mQueue.isEmpty() && ! linkIsUp())
+    if (! mQueue.isEmpty() && ! ManagerScreens::linkIsUp())
     {
         stopQueue ("The Corvane device was disconnected.");
         return;
@@ -360,8 +356,7 @@ void KRPresetManager::stopQueue (const juce::String& reason)
         (mQueue.getReference (i).status == TransferOperation::statusDone ? done : notDone)
             .add (describe (mQueue.getReference (i), mController));
 
-    lastStopMessage = reason + "\n\nDone: " + (done.isEmpty() ? juce::String ("none") : done.joinIntoString (", "))
-                    + "\nNot done: " + (notDone.isEmpty() ? juce::String ("none") : notDone.joinIntoString (", "));
+    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
 
     mQueue.clear();
     mQueueIndex = 0;

@@ -207,7 +207,7 @@ TEST_F (KRPresetLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
 
     ASSERT_TRUE (eventually ([&] { screen->timerCallback(); pass(); return screen->mQueue.isEmpty(); }));
     EXPECT_TRUE (KRPresetManager::lastStopMessage.startsWith ("The Corvane device was disconnected."));
-    EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Done: 2 P1\nNot done: 3 P2, 4 P3"))
+    EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Done: 1 of 3 (2 P1)\nNot done: 3 P2, 4 P3"))
         << KRPresetManager::lastStopMessage;
     EXPECT_TRUE (screen->mUnitList.isEnabled());
     EXPECT_EQ (shownMessages, juce::StringArray { KRPresetManager::lastStopMessage });

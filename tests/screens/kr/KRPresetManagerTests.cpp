@@ -3,6 +3,8 @@
 #include "support/ControllerFixture.h"
 
 #include "screens/kr/KRPresetManager.h"
+#include "BrowserSelection.h"
+#include "device/MainTraitement.h"
 #include "ui/DialogRunner.h"
 #include "ui/ReplaceDialogComponent.h"
 
@@ -88,4 +90,27 @@ TEST_F (KRPresetManagerTest, AnswersForAllHoldForTheRestOfTheDrop)
     screen->exportPresets ("Crunch", folder);
     EXPECT_EQ (written, juce::StringArray { "Crunch.cvn" });
     EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+}
+
+TEST_F (KRPresetManagerTest, BrowserSelectionTakesPresetFilesAndTheTopLevelOfChosenFolders)
+{
+    const auto root = MainTraitement::getInstance()->mPresetFolder;
+    const auto sub = root.getChildFile ("Sub");
+    sub.getChildFile ("Deeper").createDirectory();
+    root.getChildFile ("a.cvn").replaceWithText ("x");
+    root.getChildFile ("notes.txt").replaceWithText ("x");
+    sub.getChildFile ("b.preset").replaceWithText ("x");
+    sub.getChildFile ("c.txt").replaceWithText ("x");
+    sub.getChildFile ("Deeper").getChildFile ("d.cvn").replaceWithText ("x");
+    screen->mBrowser->refresh();
+
+    ASSERT_TRUE (selectInBrowser (*screen->mBrowser, { root.getChildFile ("a.cvn"), sub }));
+    juce::StringArray names;
+
+    for (auto& row : screen->mSavedRows)
+        names.add (row.name);
+
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (","), "a.cvn,b.preset");
+    EXPECT_EQ (screen->mFileCount.getText(), "Selected files: 2");
 }

@@ -55,6 +55,13 @@ namespace
                 screen->mUnitList.selectRow (1, true, true);
             }
 
+            // The browser lists its folder on its own thread; the picture waits for it a moment.
+            if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (screen->mBrowser->getDisplayComponent()))
+                for (int i = 0; i < 200 && tree->getNumRowsInTree() < 4; ++i)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            screen->resized();
             addAndMakeVisible (*screen);
             setSize (screen->getWidth(), screen->getHeight());
         }

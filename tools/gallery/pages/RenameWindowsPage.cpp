@@ -1,8 +1,9 @@
 // The rename window, the scaled rename and replace prompts and the alert
-// layouts; the prompts and alerts follow the page's UI scale.
+// layouts; the prompts and alerts follow the page's UI scale as the program's do.
 
 #include "gallery/GalleryRegistry.h"
 #include "ui/CorvaneAlertWindow.h"
+#include "ui/DialogScale.h"
 #include "ui/RenameDialogComponent.h"
 #include "ui/RenameWindow.h"
 #include "ui/ReplaceDialogComponent.h"
@@ -10,8 +11,9 @@
 namespace
 {
     template <typename Window>
-    void rescale (Window& window, float scale)
+    void rescale (Window& window, float uiScale)
     {
+        const auto scale = dialogScaleFor (uiScale);
         window.mScale = scale;
         window.setSize ((int) ((float) Window::baseWidth * scale), (int) ((float) Window::baseHeight * scale));
         window.resized();

@@ -1,8 +1,0 @@
-#include "screens/KRVendoryComponent.h"
-
-KRVendoryComponent::KRVendoryComponent()
-    : PlaceholderScreen ("KRVendoryComponent", nullptr)
-{
-}
-
-KRVendoryComponent::~KRVendoryComponent() = default;

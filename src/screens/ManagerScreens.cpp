@@ -1,0 +1,102 @@
+#include "screens/ManagerScreens.h"
+
+#include "device/MainTraitement.h"
+#include "device/TransferQueues.h"
+#include "ui/DialogRunner.h"
+#include "ui/ReplaceDialogComponent.h"
+#include "ui/VeldmarkMessageWindow.h"
+#include "usb/USBThread.h"
+#include "usb/USBThreadR.h"
+
+namespace ManagerScreens
+{
+    bool linkIsUp()
+    {
+        auto* writer = findUsbWriteThread();
+        auto* reader = findUsbReadThread();
+        return writer != nullptr && reader != nullptr && ! writer->linkDown.load() && reader->connected.load();
+    }
+
+    std::unique_ptr<VeldmarkMessageWindow> showWelcome (juce::Component& screen, const juce::String& title,
+                                                        const juce::String& text,
+                                                        juce::ModalComponentManager::Callback* callback)
+    {
+        auto window = std::make_unique<VeldmarkMessageWindow> (title, title, text, juce::Justification::centredLeft);
+        window->setOneButton ("OK");
+        window->addDontShowAgainToggle();
+        window->showCentred (&screen);
+        window->enterModalState (true, callback, false);
+        return window;
+    }
+
+    void finishWelcome (std::unique_ptr<VeldmarkMessageWindow>& window, uint8_t& showSetting)
+    {
+        window->setVisible (false);
+
+        if (window->isDontShowAgainOn())
+        {
+            showSetting = 0;
+
+            if (auto* controller = MainTraitement::getInstance())
+                controller->saveConfig();
+        }
+
+        window.reset();
+    }
+
+    juce::String stopMessage (const juce::String& reason, const juce::StringArray& done, const juce::StringArray& notDone)
+    {
+        const int total = done.size() + notDone.size();
+        return reason + "\n\nDone: " + juce::String (done.size()) + " of " + juce::String (total)
+             + (done.isEmpty() ? juce::String() : " (" + done.joinIntoString (", ") + ")")
+             + "\nNot done: " + (notDone.isEmpty() ? juce::String ("none") : notDone.joinIntoString (", "));
+    }
+
+    juce::File resolveExistingFile (juce::Component& owner, const juce::File& file, const juce::File& folder,
+                                    bool& renameAll, bool& replaceAll, bool& skipAll,
+                                    const std::function<juce::File (const juce::File&)>& numbered)
+    {
+        if (! file.existsAsFile() || replaceAll)
+            return file;
+
+        if (renameAll)
+            return numbered (file);
+
+        if (skipAll)
+            return {};
+
+        juce::String entered;
+        ReplaceDialogComponent dialog (file.getFullPathName(), entered);
+        dialog.centreAroundComponent (&owner, dialog.getWidth(), dialog.getHeight());
+        auto r = DialogRunner::runModal (dialog);
+        dialog.setVisible (false);
+        const bool forAll = r > 10;
+
+        if (forAll)
+            r -= 10;
+
+        if (r == 1)
+        {
+            replaceAll = replaceAll || forAll;
+            return file;
+        }
+
+        if (r == 2)
+        {
+            // The typed name goes through the same rule as the unit's names.
+            const auto renamed = TransferQueues::presetBackupFile (folder, entered);
+
+            if (renamed == juce::File() || renamed.existsAsFile())
+                return {};
+
+            renameAll = renameAll || forAll;
+            return renamed;
+        }
+
+        if (r == 3)
+            skipAll = skipAll || forAll;
+
+        // "Do Nothing", or closed without a choice: nothing is written.
+        return {};
+    }
+}

@@ -1,8 +1,0 @@
-#include "screens/VantaVendoryComponent.h"
-
-VantaVendoryComponent::VantaVendoryComponent()
-    : PlaceholderScreen ("VantaVendoryComponent", nullptr)
-{
-}
-
-VantaVendoryComponent::~VantaVendoryComponent() = default;

@@ -1,0 +1,166 @@
+#include "screens/store/StoreServices.h"
+
+#include "app/MainComponent.h"
+#include "app/ShellState.h"
+#include "device/MainTraitement.h"
+#include "web/InternetInfosThread.h"
+#include "web/StoreSession.h"
+#include "web/VendoryStore.h"
+#include "web/WebAddresses.h"
+#include "web/WebRequest.h"
+
+
+namespace
+{
+    VendoryItemArray& runCart()
+    {
+        if (auto* controller = MainTraitement::getInstance())
+            return controller->vendoryCart;
+
+        // Without a controller (no unit screen can exist then) a cart of its own keeps calls safe.
+        static VendoryItemArray spare;
+        return spare;
+    }
+}
+
+namespace StoreServices
+{
+    VendoryItemArray& cart()
+    {
+        return runCart();
+    }
+
+    bool isInCart (const VendoryItem& item)
+    {
+        return VendoryStore::isInCart (cart(), item);
+    }
+
+    bool addToCart (const VendoryItem& item, VendoryCategoryArray& categories)
+    {
+        return VendoryStore::addToCart (cart(), categories, item);
+    }
+
+    void removeFromCart (int index, VendoryCategoryArray& categories)
+    {
+        VendoryStore::removeFromCart (cart(), categories, index);
+    }
+
+    int addPack (const VendoryItemArray& shown, VendoryCategoryArray& categories)
+    {
+        return VendoryStore::addPackToCart (cart(), categories, shown);
+    }
+
+    void emptyCart (VendoryCategoryArray& categories)
+    {
+        VendoryStore::emptyCart (cart(), categories);
+    }
+
+    juce::String discountText (const VendoryDiscountArray& tiers)
+    {
+        return VendoryStore::buildDiscountHelpText (tiers);
+    }
+
+    juce::URL checkOutAddress (const VendoryItemArray& items)
+    {
+        const auto account = getStoreAccountTexts();
+        return juce::URL::createWithoutParsing (VendoryStore::buildCheckOutAddress (gStoreBaseUrl, account.login,
+                                                                                   account.pwdR, items));
+    }
+
+    void startPreviewDownload (const juce::String& name)
+    {
+        if (auto* controller = MainTraitement::getInstance())
+            controller->startPreviewDownload (name);
+    }
+
+    VendoryStore::VoteReply sendVote (int itemId, int value)
+    {
+        const auto account = getStoreAccountTexts();
+        const auto address = VendoryStore::buildVoteAddress (gApiBaseUrl, account.login, account.pwdR, value, itemId);
+        return VendoryStore::readVoteReply (WebRequest (address).readText());
+    }
+
+    void storeVoteResult (int itemId, const VendoryStore::VoteReply& reply)
+    {
+        auto& thread = getInternetInfosThread();
+        const juce::ScopedLock lock (thread.listLock);
+        VendoryStore::applyVote (thread.mStoreItems, itemId, reply);
+    }
+
+    juce::Image pictureOf (const VendoryItem& item)
+    {
+        if (item.picture.isNull())
+            return {};
+
+        const auto hash = (juce::int64) juce::DefaultHashFunctions::generateHash (item.name, 0x7fffffff) * 131 + item.id;
+
+        if (auto cached = juce::ImageCache::getFromHashCode (hash); cached.isValid())
+            return cached;
+
+        auto image = juce::ImageFileFormat::loadFrom (item.picture.getData(), item.picture.getSize());
+
+        if (image.isValid())
+            juce::ImageCache::addImageToCache (image, hash);
+
+        return image;
+    }
+
+    bool loggedIn()
+    {
+        return gStoreLoggedIn.load() != 0;
+    }
+
+    bool serverReachable()
+    {
+        return gInternetReachable.load() != 0;
+    }
+
+    VendoryItemArray storeItems()
+    {
+        auto& thread = getInternetInfosThread();
+        const juce::ScopedLock lock (thread.listLock);
+        return thread.mStoreItems;
+    }
+
+    VendoryCategoryArray categories()
+    {
+        return getInternetInfosThread().getCategoryList();
+    }
+
+    VendoryDiscountArray tiers()
+    {
+        return getInternetInfosThread().getDiscountList();
+    }
+
+    bool& welcomeShown()
+    {
+        static bool shown = false;
+        return shown;
+    }
+
+    void leaveStore (bool krFamily)
+    {
+        auto* controller = MainTraitement::getInstance();
+
+        if (controller == nullptr)
+            return;
+
+        // Leaving restores the unit (Vanta family) and switches its store mode and preview slot off.
+        controller->setVendoryMode (0);
+        juce::ignoreUnused (krFamily);
+    }
+
+    void loadPreviewCabinet()
+    {
+        if (auto* controller = MainTraitement::getInstance())
+            controller->loadPreviewCabinet();
+    }
+
+    bool checkConnection (juce::Component* screen)
+    {
+        if (auto* main = findMainComponent (screen))
+            return main->showInternetError();
+
+        return serverReachable();
+    }
+}

@@ -1,0 +1,331 @@
+#include "usb/LinkFixture.h"
+
+#include "device/FileNames.h"
+#include "device/ParameterMirror.h"
+#include "files/FilterThread.h"
+#include "support/LogCapture.h"
+#include "support/RecordingNotifier.h"
+#include "web/StoreSession.h"
+#include "web/WebRequest.h"
+
+#include "StandInStore.h"
+#include "WebStandIn.h"
+
+namespace
+{
+    constexpr size_t vantaPositionImage = 12184;
+    constexpr size_t krPositionImage = 71976;
+
+    /** A linked unit and the web stand-in behind the controller's store addresses. */
+    class StoreModeTest : public LinkFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            LinkFixture::SetUp();
+            TransferEvents::clear();
+            ASSERT_TRUE (webRoot().createDirectory());
+            standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
+            ASSERT_TRUE (standIn->start());
+            WebRequest::setTimeoutMs (1000);
+        }
+
+        void TearDown() override
+        {
+            LinkFixture::TearDown();
+            standIn.reset();
+            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+            gInternetReachable = 0;
+        }
+
+        juce::File webRoot() const { return dataDir.getFolder().getChildFile ("web"); }
+
+        SimUnitServer& linkedUnit (SimUnitModel::Model model, int productType)
+        {
+            writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
+            auto& controller = buildController();
+            auto& unit = addUnit (settingsFor (model));
+            unit.setFramePeriodMicroseconds (0);
+            EXPECT_TRUE (link (controller, unit, productType));
+            USBThread::setManualPassesForTests (false);
+            EXPECT_TRUE (runUntil ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));
+            return unit;
+        }
+
+        static MainTraitement& controller() { return *MainTraitement::getInstance(); }
+
+        /** Runs the message loop until the condition holds. */
+        static bool runUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+        {
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > until)
+                    return false;
+
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            }
+
+            return true;
+        }
+
+        static void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+        template <typename T>
+        static T fromUnit (SimUnitServer& unit, std::function<T (SimUnitModel&)> read)
+        {
+            T value {};
+            unit.withModel ([&] (SimUnitModel& m) { value = read (m); });
+            return value;
+        }
+
+        std::unique_ptr<WebStandIn> standIn;
+        RecordingNotifier notifier;
+    };
+}
+
+TEST_F (StoreModeTest, VantaEntrySetsTheNeutralSoundAndLeavingRestoresTheUnit)
+{
+    for (const bool arcade : { false, true })
+    {
+        SCOPED_TRACE (arcade ? "arcade preset" : "simulation preset");
+        auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+        const std::pair<int, int> before[] = { { 7, 2 }, { 25, 1 }, { 17, 1 }, { 6, 0 }, { 34, arcade ? 1 : 0 } };
+
+        // The unit takes the values and echoes them into the mirror.
+        for (const auto& [number, value] : before)
+            controller().sendParameter (number, value);
+
+        ASSERT_TRUE (runUntil ([&]
+        {
+            for (const auto& [number, value] : before)
+                if (getParameter (number, 0).value != value)
+                    return false;
+
+            return true;
+        }));
+
+        controller().mPresetIsArcade = arcade ? 1 : 0;
+        controller().setVendoryMode (1);
+        ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 1; }));
+        ASSERT_TRUE (runUntil ([&] { return fromUnit<bool> (unit, [] (auto& m)
+        {
+            return m.parameters[6] == 1 && m.parameters[7] == 7 && m.parameters[17] == 0 && m.parameters[25] == 0;
+        }); }));
+
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            EXPECT_EQ (m.storeSetUpRequests, 1);
+
+            if (arcade)
+            {
+                EXPECT_EQ (m.parameters[34], 0);
+            }
+        });
+
+        controller().setVendoryMode (0);
+        ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 0; }));
+        ASSERT_TRUE (runUntil ([&] { return fromUnit<bool> (unit, [] (auto& m)
+        {
+            return m.parameters[6] == 0 && m.parameters[7] == 2 && m.parameters[17] == 1 && m.parameters[25] == 1;
+        }); }));
+
+        EXPECT_EQ (fromUnit<int> (unit, [] (auto& m) { return m.parameters[34]; }), arcade ? 1 : 0);
+
+        destroyController();
+        units.clear();
+    }
+}
+
+TEST_F (StoreModeTest, LeavingTheKRStoreOnlySendsStoreModeOff)
+{
+    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    unit.withModel ([] (SimUnitModel& m) { m.parameters[7] = 3; });
+
+    controller().setVendoryMode (1);
+    ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 1; }));
+    controller().setVendoryMode (0);
+    ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 0; }));
+    settle (100);
+
+    EXPECT_EQ (controller().mStoreModeEntered.load(), 0);
+    unit.withModel ([] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.storeSetUpRequests, 0);
+        EXPECT_EQ (m.parameters[7], 3) << "no parameter is touched";
+    });
+}
+
+TEST_F (StoreModeTest, PreviewLandsInThePreviewSlotOfEachFamily)
+{
+    struct Case { SimUnitModel::Model model; int productType; int destination; size_t size; };
+    const Case cases[] = {
+        { SimUnitModel::Model::vanta, 3, 7, vantaPositionImage },
+        { SimUnitModel::Model::kr404, 1, 6, krPositionImage },
+    };
+
+    ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.productType);
+        standIn->clearRequestLog();
+        auto& unit = linkedUnit (c.model, c.productType);
+        const auto slotsBefore = fromUnit<std::vector<std::array<uint8_t, SimUnitModel::cabinetRecordSize>>> (
+            unit, [] (auto& m) { return m.cabinetSlots; });
+
+        controller().setVendoryMode (1);
+        controller().mCabinetInfos[1].name = "Green 4x12";
+        controller().startPreviewDownload ("Green 4x12");
+
+        ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.landedCount; }) == 1; }, 15000));
+        EXPECT_EQ (standIn->getRequestLog().joinIntoString ("\n").contains (
+                       "GET /veldmark_data/rmp/rmp_preview_cabinets/Green%204x12.vkcab"), true)
+            << standIn->getRequestLog().joinIntoString ("\n");
+
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            EXPECT_EQ (m.landed.destinationA, c.destination);
+            EXPECT_EQ (m.landed.destinationB, 0);
+            EXPECT_EQ (m.landed.bytes.size(), c.size);
+            EXPECT_EQ (m.auditionName, "Green 4x12");
+            EXPECT_TRUE (m.cabinetSlots == slotsBefore) << "no slot of the unit is touched";
+        });
+
+        EXPECT_EQ (controller().getPreviewCabinetName(), "Green 4x12");
+        const auto& mic = controller().mMicrophoneTable.at (MicrophoneTable::previewBlock, 4);
+        EXPECT_EQ (mic.name, StandInStore::previewMicrophoneName (4));
+        EXPECT_EQ (mic.kind, 3) << "a kind above 3 is taken as 3";
+
+        destroyController();
+        units.clear();
+    }
+}
+
+TEST_F (StoreModeTest, FailedOrDamagedPreviewSendsNothingAndCanBeRetried)
+{
+    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    controller().setVendoryMode (1);
+    controller().mCabinetInfos[1].name = "Green 4x12";
+    const auto file = webRoot().getChildFile (StandInStore::previewFolder).getChildFile ("Green 4x12.vkcab");
+    auto& thread = *controller().mPreviewDownloadThread;
+
+    auto downloadOnce = [&]
+    {
+        controller().startPreviewDownload ("Green 4x12");
+        EXPECT_TRUE (runUntil ([&] { return ! thread.isThreadRunning(); }, 5000));
+        settle (100);
+    };
+
+    // 404: nothing sent; the cabinet is not taken for the preview.
+    downloadOnce();
+    EXPECT_FALSE (thread.isSuccessful());
+
+    // Truncated by the server: the download fails.
+    ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
+    standIn->setFault ("/veldmark_data/rmp/rmp_preview_cabinets/Green%204x12.vkcab", { WebStandIn::FaultKind::truncated, 0 });
+    downloadOnce();
+    EXPECT_FALSE (thread.isSuccessful());
+    standIn->clearFaults();
+
+    // Whole, but not a package: refused with a message.
+    ASSERT_TRUE (file.replaceWithText ("not a package"));
+    downloadOnce();
+    EXPECT_TRUE (thread.isSuccessful());
+    ASSERT_EQ (notifier.texts.size(), 1) << notifier.texts.joinIntoString ("|");
+    EXPECT_TRUE (notifier.texts[0].contains ("Green 4x12"));
+
+    EXPECT_EQ (fromUnit<int> (unit, [] (auto& m) { return m.landedCount; }), 0);
+    EXPECT_EQ (controller().getPreviewCabinetName(), "");
+
+    // The same cabinet again, now served whole.
+    ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
+    controller().startPreviewDownload ("Green 4x12");
+    ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.landedCount; }) == 1; }, 15000));
+    EXPECT_EQ (controller().getPreviewCabinetName(), "Green 4x12");
+}
+
+TEST_F (StoreModeTest, APreviewGoesOnlyWhereTheStoreOrEditorWantsIt)
+{
+    ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
+
+    // KR-404 out of store mode: the image is built and logged, nothing sent.
+    {
+        auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+        controller().startPreviewDownload ("Green 4x12");
+        ASSERT_TRUE (runUntil ([&] { return ! controller().mPreviewDownloadThread->isThreadRunning(); }));
+        settle (100);
+        EXPECT_EQ (controller().getPreviewCabinetName(), "") << "not taken: the store is closed";
+
+        controller().setDeviceStoreMode (0);
+        controller().mPreviewCabinet = {};
+        EXPECT_FALSE (controller().sendPreviewCabinet (controller().mPreviewCabinet, 0, 0));
+        EXPECT_EQ (fromUnit<int> (unit, [] (auto& m) { return m.landedCount; }), 0);
+        destroyController();
+        units.clear();
+    }
+
+    // Vanta in the store: a download for another cabinet than the store's preview entry is dropped.
+    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    controller().setVendoryMode (1);
+    controller().mCabinetInfos[1].name = "Other Cab";
+    controller().startPreviewDownload ("Green 4x12");
+    ASSERT_TRUE (runUntil ([&] { return ! controller().mPreviewDownloadThread->isThreadRunning(); }));
+    settle (100);
+    EXPECT_EQ (fromUnit<int> (unit, [] (auto& m) { return m.landedCount; }), 0);
+}
+
+TEST_F (StoreModeTest, LeavingWithAStoreCabinetInTheEditorSendsItsPreviewAgainWithoutDownloading)
+{
+    ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
+    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    controller().setVendoryMode (1);
+    controller().mCabinetInfos[1].name = "Green 4x12";
+    controller().startPreviewDownload ("Green 4x12");
+    ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.landedCount; }) == 1; }, 15000));
+
+    auto& editor = controller().mCabinetInfos[0];
+    editor.name = "Green 4x12";
+    editor.flag = 1;
+    editor.source = CabinetInfo::sourceOnline;
+    standIn->clearRequestLog();
+
+    controller().setVendoryMode (0);
+    ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.landedCount; }) == 2; }, 15000));
+    EXPECT_EQ (fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }), 0);
+    EXPECT_TRUE (standIn->getRequestLog().isEmpty()) << "the preview in memory is sent again";
+}
+
+TEST_F (StoreModeTest, EndOfACataloguePassHandsTheStoreCabinetsToTheListBuilder)
+{
+    writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
+    auto& c = buildController();
+    auto& catalogue = getInternetInfosThread();
+    auto& filter = getGlobalFilterThread();
+    filter.clearLists();
+
+    CabinetRecord record;
+    record.name = "Green 4x12";
+
+    {
+        const juce::ScopedLock sl (catalogue.listLock);
+        catalogue.mProductRecords = { record };
+    }
+
+    catalogue.addAction (2);
+    catalogue.mPollStatus = 5;
+
+    gInternetReachable = 0;
+    c.handleStoreInfos();
+    EXPECT_FALSE (filter.hasStoreCabinets());
+
+    const LogCapture log;
+    gInternetReachable = 1;
+    c.handleStoreInfos();
+    EXPECT_TRUE (filter.hasStoreCabinets());
+    EXPECT_TRUE (log.contains ("IIS Status Arg1 = 5"));
+
+    const juce::ScopedLock sl (catalogue.actionLock);
+    EXPECT_TRUE (catalogue.mArrayListOfActions.isEmpty());
+}
