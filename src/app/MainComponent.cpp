@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "app/UpdateWindow.h"
 
 #include "app/RemoteWindow.h"
 #include "app/ShellState.h"
@@ -43,12 +44,21 @@ MainComponent::MainComponent (RemoteWindow* window)
         controller->addListener (this);
 
     getConnectThread().addListener (this);
+
+    // An update window asked to restart a unit whose presets must be saved first.
+    UpdateWindow::setBackupRunner ([safe = juce::Component::SafePointer<MainComponent> (this)]
+    {
+        if (safe != nullptr && ! safe->isOpenDialogModal())
+            safe->runBackupAndMigrate();
+    });
+
     startTimer (supervisorPeriodMs);
 }
 
 MainComponent::~MainComponent()
 {
     stopTimer();
+    UpdateWindow::setBackupRunner ({});
 
     // No worker calls in once these return; posted calls find the component gone.
     getDownloadUpdateThread().removeListener (this);

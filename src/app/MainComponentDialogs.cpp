@@ -122,18 +122,6 @@ void MainComponent::finishDialog (juce::Component* window, int code, int exitCod
     openDialog.reset();
 
     auto* controller = MainTraitement::getInstance();
-    auto& updates = getDownloadUpdateThread();
-
-    // An offer closed without its window acting on the item counts as declined,
-    // so that the same offer does not come back on the next tick.
-    if ((code == 12 || code == 13) && (updates.programItem.state == DownloadItem::newerAvailable
-                                       || updates.programItem.state == DownloadItem::verified))
-        updates.programItem.state = DownloadItem::declined;
-
-    if ((code == 14 || code == 15) && (updates.firmwareItems[0].state == DownloadItem::newerAvailable
-                                       || updates.firmwareItems[0].state == DownloadItem::verified
-                                       || updates.firmwareItems[0].state == DownloadItem::unknown))
-        updates.firmwareItems[0].state = DownloadItem::declined;
 
     if (code == 17 && exitCode == 1)
     {

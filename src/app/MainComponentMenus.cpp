@@ -16,7 +16,6 @@ namespace
 
     constexpr int quitSettleMs = 5;
     constexpr int maxUnitPosition = 100;
-    constexpr uint8_t restartIntoUpdateMode = 3;
 
     juce::String modelSuffix (int productType)
     {
@@ -252,12 +251,9 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             break;
 
         case updateMenu:
-            if (menuItemID == 6)
-            {
-                const uint8_t message[] = { restartIntoUpdateMode };
-                ControllerAccess::sendMessage (1, message);
-                controller->mFirmwareUpdateStart = 1;
-            }
+            // A unit whose update moves its presets has them saved and checked first.
+            if (menuItemID == 6 && ! controller->requestFirmwareUpdateMode())
+                runBackupAndMigrate();
             break;
 
         default:

@@ -1,4 +1,7 @@
 #include "app/ShellWindows.h"
+#include "app/BackupAndMigrateStep1Window.h"
+#include "app/DownloadMissingCabWindow.h"
+#include "app/UpdateWindow.h"
 #include "device/MainTraitement.h"
 #include "files/ComputerCabinets.h"
 #include "screens/store/CheckOutWindow.h"
@@ -86,25 +89,19 @@ std::unique_ptr<juce::Component> createFactoryResetConfirmation (const juce::Str
     return std::make_unique<FactoryResetConfirmationWindow> (deviceTitle);
 }
 
-std::unique_ptr<juce::Component> createUpdate (int mode, bool)
+std::unique_ptr<juce::Component> createUpdate (int mode, bool showStartupSwitch)
 {
-    static const char* const texts[] = { "A new version of Corvane Duzude is available.",
-                                         "The new version of Corvane Duzude is ready to install.",
-                                         "A new firmware is available for your Corvane.",
-                                         "A new firmware is ready to install on your Corvane.",
-                                         "Your Corvane needs a firmware update.",
-                                         "No update available." };
-    return makeInterim ("Update", texts[juce::jlimit (0, 5, mode)], "Close");
+    return std::make_unique<UpdateWindow> (mode, showStartupSwitch);
 }
 
 std::unique_ptr<juce::Component> createDownloadMissingCabinets()
 {
-    return makeInterim ("Missing cabinets", "Some Veldmark cabinets are missing on this computer.", "Close");
+    return std::make_unique<DownloadMissingCabWindow>();
 }
 
 std::unique_ptr<juce::Component> createBackupAndMigrate()
 {
-    return makeInterim ("Backup and migrate", "Your presets must be saved before the firmware update.", "Close");
+    return std::make_unique<BackupAndMigrateStep1Window>();
 }
 
 std::unique_ptr<juce::Component> createCheckOut()
@@ -128,6 +125,9 @@ juce::String getMessageText (juce::Component& window)
 
     if (auto* longQuestion = dynamic_cast<VeldmarkYesNoMessageWindowLongButtons*> (&window))
         return longQuestion->mMessageLabel.getText();
+
+    if (auto* update = dynamic_cast<UpdateWindow*> (&window))
+        return update->mMessageLabel.getText();
 
     return {};
 }

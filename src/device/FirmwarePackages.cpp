@@ -18,13 +18,12 @@ namespace
         if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
             return std::nullopt;
 
-        for (auto& byte : header)
-            byte ^= FirmwarePackages::headerMask;
+        const auto package = FirmwarePackages::readPackageHeader (header);
 
-        if (header[1] != productType)
+        if (package.productType != productType)
             return std::nullopt;
 
-        return FirmwareVersion { header[4], header[5] };
+        return package.version;
     }
 
     /** "<prefix><major>_<minor>": each number its leading digits, 0 when there are none. */
@@ -39,6 +38,25 @@ namespace
     }
 }
 
+FirmwarePackages::PackageHeader FirmwarePackages::readPackageHeader (const uint8_t* header)
+{
+    return { header[1] ^ headerMask, { header[4] ^ headerMask, header[5] ^ headerMask } };
+}
+
+juce::MemoryBlock FirmwarePackages::makePackage (int productType, FirmwareVersion version, const void* image, size_t imageSize)
+{
+    juce::MemoryBlock package ((size_t) packageHeaderSize, true);
+    auto* header = static_cast<uint8_t*> (package.getData());
+    header[1] = (uint8_t) (productType ^ headerMask);
+    header[4] = (uint8_t) (version.major ^ headerMask);
+    header[5] = (uint8_t) (version.minor ^ headerMask);
+
+    if (imageSize > 0)
+        package.append (image, imageSize);
+
+    return package;
+}
+
 juce::String FirmwarePackages::getPackagePrefix (int productType)
 {
     switch (productType)
@@ -47,6 +65,11 @@ juce::String FirmwarePackages::getPackagePrefix (int productType)
         case 6:  return "Corvane_Orrel_v";
         default: return {};
     }
+}
+
+std::optional<FirmwareVersion> FirmwarePackages::versionFromPairName (const juce::String& baseName, int productType)
+{
+    return parsePairName (baseName, getPackagePrefix (productType));
 }
 
 std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& folder, int productType)

@@ -23,12 +23,34 @@ struct FirmwareVersion
     named "<prefix>v<major>_<minor>" for the KR-404 family. */
 namespace FirmwarePackages
 {
-    /** Every byte of a ".kfu" header is stored xor this value. */
+    /** Bytes 1 (model), 4 (major) and 5 (minor) of a ".kfu" header are stored xor
+        this value; the other header bytes are left as they are. */
     inline constexpr uint8_t headerMask = 0xA5;
+    /** The bytes a reader looks at: model and version lie in the first six. */
     inline constexpr int headerSize = 6;
+    /** The header the writer sends in a transfer's start message; the image follows. */
+    inline constexpr int packageHeaderSize = 19;
+
+    /** What a ".kfu" header says: the model it is for and its version. */
+    struct PackageHeader
+    {
+        int productType = 0;
+        FirmwareVersion version;
+    };
+
+    /** Reads the model and version from the first headerSize bytes of a ".kfu" package. */
+    PackageHeader readPackageHeader (const uint8_t* header);
+
+    /** A ".kfu" package of that model and version around the image: the one writer
+        of packages for tests, tools and the simulated unit. */
+    juce::MemoryBlock makePackage (int productType, FirmwareVersion version, const void* image, size_t imageSize);
 
     /** "Corvane_KR404_v" for model 1, "Corvane_Orrel_v" for model 6, empty otherwise. */
     juce::String getPackagePrefix (int productType);
+
+    /** The version a ".kfa"/".kfb" base name of that model gives ("<prefix><major>_<minor>");
+        nothing when the name lacks the model's prefix. */
+    std::optional<FirmwareVersion> versionFromPairName (const juce::String& baseName, int productType);
 
     /** The version of the newest complete package for that model in the folder
         (not recursive); nothing for a model without packages or when none is there. */

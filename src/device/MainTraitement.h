@@ -207,6 +207,16 @@ public:
     /** Stores v as the store-mode flag and queues [25, v]. */
     void setDeviceStoreMode (int v);
 
+    // Firmware updates
+    /** A Vanta-family unit below 3.14 whose presets this run has not yet saved and checked:
+        its update moves the presets, so it must not be restarted into its update mode. */
+    bool needsBackupBeforeFirmwareUpdate() const;
+    /** Queues command 3 (restart into the update mode) and sets the update start flag;
+        false, sending nothing, while the unit needs its backup first. */
+    bool requestFirmwareUpdateMode();
+    /** The backup window's backup of the selected unit has been saved and checked. */
+    void noteMigrationBackupVerified();
+
     juce::File getMakerFolder() const { return mMakerFolder; }
     juce::File getProgramFolder() const { return mProgramFolder; }
     juce::File getConfigFile() const { return mConfigFile; }
@@ -379,6 +389,7 @@ public:
     std::atomic<uint8_t> mPresetSaved { 0 };
     juce::File mLastPresetBackup;                          // this run's last backup of the unit
     std::unique_ptr<PresetBackupJob> mPresetBackupJob;
+    juce::String mVerifiedBackupSerial;                   // the unit whose backup verified in this run (message thread)
 
     // Cabinet files and browser lists (MainTraitementCabinets.cpp)
     /** Starts a pass of the global list builder when its last pass has ended and the

@@ -1,14 +1,80 @@
 #pragma once
 
-#include "screens/PlaceholderScreen.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
-/** The firmware update screen; for now a placeholder that names it. */
-class CorvaneUpdateComponent : public PlaceholderScreen
+#include <memory>
+
+/** View 5: writes the newest firmware package of the "Binaries" folder that fits the
+    connected unit into it, and follows the transfer. The Vanta family takes one ".kfu"
+    package; the KR-404 family a ".kfa" image, then command 100, then the ".kfb" image. */
+class CorvaneUpdateComponent : public juce::Component,
+                               public juce::Timer,
+                               public juce::Button::Listener
 {
 public:
     CorvaneUpdateComponent();
     ~CorvaneUpdateComponent() override;
 
+    /** Chooses the package for the connected unit and writes the status text. */
+    void scanFirmwareFolder();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button* button) override;
+
+    juce::String getStatusText() const { return mStatusLabel->getText(); }
+    juce::String getRemainingTimeText() const { return mRemainingTimeLabel->getText(); }
+    bool isUpdateButtonShown() const { return mUpdateButton->isVisible() && mUpdateButton->isEnabled(); }
+    bool areWarningsShown() const { return mWarningTitleLabel->isVisible() && mWarningTextLabel->isVisible(); }
+    bool isProgressShown() const { return mProgressBar->isVisible(); }
+    double getProgress() const { return mProgress; }
+    /** The chosen package (".kfu") or first image (".kfa"); none when nothing fits. */
+    juce::File getChosenFile() const { return mFirstImageFile != nullptr ? *mFirstImageFile : juce::File(); }
+
+    static constexpr int timerPeriodMs = 50;
+    /** The KR-404 family's pause between the end of the first image and command 100. */
+    static constexpr int imagePauseMs = 1000;
+
 private:
+    enum class Stage { idle, firstImage, pause, secondImage, finished };
+
+    void setStatus (const juce::String& text);
+    void writeStatus (const juce::String& firmwareLine, bool withInstalledLine);
+    void setWarningsVisible (bool visible);
+    bool startImage (const juce::File& file, int kind);
+    void followKRFamily (float p, juce::int64 now);
+    void followVantaFamily();
+    void handleTransferEnd (int end);
+    void stopAfterFailure (const juce::String& notice);
+    void showRemainingTime (juce::int64 now);
+
+    juce::Image mBackground;
+    bool mTransferStarted = false;
+    int mScannedModel = -1;
+    juce::String mScannedSerial;
+    double mProgress = 0.0;
+    std::unique_ptr<juce::File> mFirstImageFile;
+    std::unique_ptr<juce::File> mSecondImageFile;
+    bool mSecondImageRunning = false;
+    std::unique_ptr<juce::ProgressBar> mProgressBar;
+    std::unique_ptr<juce::Label> mStatusLabel;
+    std::unique_ptr<juce::Label> mWarningTitleLabel;
+    std::unique_ptr<juce::Label> mWarningTextLabel;
+    std::unique_ptr<juce::ImageButton> mUpdateButton;
+
+    // How the running transfer is followed: by its published end, not by the bar's value.
+    std::unique_ptr<juce::Label> mRemainingTimeLabel;
+    Stage mStage = Stage::idle;
+    int mTransferId = 0;
+    juce::int64 mPauseStartMs = 0;
+    juce::int64 mSendStartMs = 0;
+    /** The first image is in the unit and command 100 went: Update sends the second again. */
+    bool mSecondImageOwed = false;
+    juce::File mSentSecondImage;
+    /** A line about the last failure, kept under the status text until the next Update. */
+    juce::String mNotice;
+    juce::String mLastStatusLines;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneUpdateComponent)
 };

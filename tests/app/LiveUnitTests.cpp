@@ -11,6 +11,7 @@
 #include "screens/SetupComponent.h"
 #include "usb/MirrorAccess.h"
 #include "usb/USBList.h"
+#include "ui/DialogRunner.h"
 
 using Model = SimUnitModel::Model;
 using Row = SetupItems::Row;
@@ -295,6 +296,25 @@ TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
     pass();
     EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return r[1] == 4 && r[2] == 3; }, 1000)) << describe (unit.receivedReports());
     EXPECT_EQ (controller.mFirmwareUpdateStart.load(), 1);
+}
+
+TEST_F (LiveShell, UpdateFirmwareOfAVantaBelow314RunsTheBackupInstead)
+{
+    auto& controller = buildShell();
+    controller.mAdvanced = 1;
+    auto& unit = addUnit (settingsFor (Model::vanta, 2, 3, 12));
+    USBList::enumerateDevices();
+    ASSERT_TRUE (link (controller, unit, 3));
+    ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
+
+    unit.clearLog();
+    DialogRunner::scriptExitCode (0);
+    main->menuItemSelected (6, 7);
+    pass();
+
+    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);   // the backup window ran
+    EXPECT_FALSE (unit.waitForReport ([] (const auto& r) { return r[1] == 4 && r[2] == 3; }, 300)) << describe (unit.receivedReports());
+    EXPECT_EQ (controller.mFirmwareUpdateStart.load(), 0);
 }
 
 //==============================================================================

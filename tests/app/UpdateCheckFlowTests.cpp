@@ -3,6 +3,7 @@
 #include "app/ShellFixture.h"
 
 #include "app/ShellWindows.h"
+#include "app/UpdateWindow.h"
 #include "ui/CheckInternetWindow.h"
 #include "web/ConnectThread.h"
 #include "web/DownloadUpdateThread.h"
@@ -67,6 +68,14 @@ namespace
             return dialog == nullptr ? juce::String ("(none)") : ShellWindows::getMessageText (*dialog);
         }
 
+        void pressLater()
+        {
+            auto* window = dynamic_cast<UpdateWindow*> (main->getOpenDialog());
+            ASSERT_NE (window, nullptr);
+            window->buttonClicked (&window->mLaterButton);
+            pump();
+        }
+
         std::unique_ptr<WebStandIn> standIn;
     };
 }
@@ -91,14 +100,12 @@ TEST_F (UpdateCheckFlow, CheckForUpdatesOffersTheFirmwareAndItsDownloadLandsVeri
     // The program's offer comes first; declined, the firmware's follows.
     main->updateThreadFinished();
     tick();
-    EXPECT_EQ (offeredText(), "A new version of Corvane Duzude is available.");
-    main->getOpenDialog()->exitModalState (0);
-    pump();
+    EXPECT_TRUE (offeredText().endsWith (" Corvane Duzude is available for download.")) << offeredText();
+    pressLater();
     main->updateThreadFinished();
     tick();
-    EXPECT_EQ (offeredText(), "A new firmware is available for your Corvane.");
-    main->getOpenDialog()->exitModalState (0);
-    pump();
+    EXPECT_EQ (offeredText(), "The new 3.25 firmware version is available for download.");
+    pressLater();
 
     auto& updates = getDownloadUpdateThread();
     {

@@ -2,6 +2,8 @@
 #include "app/ShellFixture.h"
 
 #include "app/ShellWindows.h"
+#include "app/UpdateWindow.h"
+#include "app/DownloadMissingCabWindow.h"
 
 namespace
 {
@@ -30,10 +32,16 @@ namespace
             return dialog == nullptr ? juce::String ("(none)") : ShellWindows::getMessageText (*dialog);
         }
 
+        /** "Later" (or "OK"), which declines an update offer; other windows just close. */
         void decline()
         {
             ASSERT_NE (main->getOpenDialog(), nullptr);
-            main->getOpenDialog()->exitModalState (0);
+
+            if (auto* window = dynamic_cast<UpdateWindow*> (main->getOpenDialog()))
+                window->buttonClicked (&window->mLaterButton);
+            else
+                main->getOpenDialog()->exitModalState (0);
+
             pump();
         }
     };
@@ -49,7 +57,7 @@ TEST_F (UpdateOffers, ProgramFirstThenFirmwareOnALaterTick)
     main->updateThreadFinished();
 
     tick();
-    EXPECT_EQ (offeredText(), "A new version of Corvane Duzude is available.");
+    EXPECT_TRUE (offeredText().endsWith (" Corvane Duzude is available for download.")) << offeredText();
 
     // Nothing more while the offer is up.
     tick();
@@ -57,7 +65,7 @@ TEST_F (UpdateOffers, ProgramFirstThenFirmwareOnALaterTick)
     EXPECT_EQ (updates.programItem.state, DownloadItem::declined);
 
     tick();
-    EXPECT_EQ (offeredText(), "A new firmware is available for your Corvane.");
+    EXPECT_TRUE (offeredText().endsWith (" firmware version is available for download.")) << offeredText();
     decline();
 
     tick();
@@ -105,7 +113,7 @@ TEST_F (UpdateOffers, LocalFirmwarePackageIsOfferedWithItsVersion)
     main->updateThreadFinished();
 
     tick();
-    EXPECT_EQ (offeredText(), "A new firmware is ready to install on your Corvane.");
+    EXPECT_EQ (offeredText(), "The new 3.25 firmware version is available on your computer.");
     EXPECT_EQ (getDownloadUpdateThread().firmwareItems[0].version, "3.25");
     decline();
 }
@@ -155,7 +163,7 @@ TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
     connect ({ 1 });
     tick();
     tick();
-    EXPECT_EQ (offeredText(), "Some Veldmark cabinets are missing on this computer.");
+    EXPECT_NE (dynamic_cast<DownloadMissingCabWindow*> (main->getOpenDialog()), nullptr);
     EXPECT_EQ (controller().mMissingCabinetWindowShown.load(), 1);
     decline();
     main->updateThreadFinished();

@@ -25,12 +25,9 @@ namespace
 
         void addKfu (const juce::String& name, int productType, int major, int minor)
         {
-            uint8_t header[] = { 0, (uint8_t) productType, 0, 0, (uint8_t) major, (uint8_t) minor, 0x10, 0x20 };
-
-            for (int i = 0; i < FirmwarePackages::headerSize; ++i)
-                header[i] ^= FirmwarePackages::headerMask;
-
-            folder.getChildFile (name).replaceWithData (header, sizeof (header));
+            const uint8_t image[] = { 0x10, 0x20 };
+            const auto package = FirmwarePackages::makePackage (productType, { major, minor }, image, sizeof (image));
+            folder.getChildFile (name).replaceWithData (package.getData(), package.getSize());
         }
 
         int checkUnit (int productType, int major, int minor)
@@ -150,4 +147,26 @@ TEST_F (FactoryCabinetState, ComparesTheSlotsWithTheFactoryList)
 
     std::swap (c.mVantaCabinetSlots[0], c.mVantaCabinetSlots[1]);
     EXPECT_EQ (c.getFactoryCabinetState(), 4);
+}
+
+TEST (FirmwarePackageHeader, OnlyModelAndVersionBytesAreMasked)
+{
+    const uint8_t image[] = { 0x77 };
+    const auto package = FirmwarePackages::makePackage (4, { 3, 14 }, image, sizeof (image));
+    const auto* bytes = static_cast<const uint8_t*> (package.getData());
+
+    ASSERT_EQ (package.getSize(), 20u);
+    const uint8_t expected[] = { 0x00, 4 ^ 0xA5, 0x00, 0x00, 3 ^ 0xA5, 14 ^ 0xA5, 0x00 };
+
+    for (size_t i = 0; i < sizeof (expected); ++i)
+        EXPECT_EQ (bytes[i], expected[i]) << "byte " << i;
+
+    EXPECT_EQ (bytes[19], 0x77);
+
+    // A maker's header with other bytes set still reads as its model and version.
+    const uint8_t header[] = { 0x5C, 3 ^ 0xA5, 0x12, 0x34, 2 ^ 0xA5, 20 ^ 0xA5 };
+    const auto read = FirmwarePackages::readPackageHeader (header);
+    EXPECT_EQ (read.productType, 3);
+    EXPECT_EQ (read.version.major, 2);
+    EXPECT_EQ (read.version.minor, 20);
 }

@@ -328,10 +328,9 @@ TEST_F (TransferLinkTest, SilenceMidTransferEndsItInEitherLinkMode)
 TEST_F (TransferLinkTest, VantaPackageInstallsItsVersionWithTheUnitsProgress)
 {
     auto& unit = linkedUnit (Model::vanta, 3, 1);
-    std::vector<uint8_t> package (19 + 3000, 0x5A);
-    package[1] = (uint8_t) (3 ^ FirmwarePackages::headerMask);
-    package[4] = (uint8_t) (3 ^ FirmwarePackages::headerMask);
-    package[5] = (uint8_t) (30 ^ FirmwarePackages::headerMask);
+    const std::vector<uint8_t> image (3000, 0x5A);
+    const auto block = FirmwarePackages::makePackage (3, { 3, 30 }, image.data(), image.size());
+    const std::vector<uint8_t> package (block.begin(), block.end());
 
     const int id = send (package, 4, 0, 0, "Corvane_Vanta_v3_30");
     ASSERT_EQ (runTransfer (id), End::closed);

@@ -114,6 +114,10 @@ public:
         a cabinet named "FOREIGN" stands at foreignSlot (none when negative). */
     void fillFactoryCabinets (int missing, int foreignSlot);
 
+    /** Started again in the update mode (a user holding "PROGRAM"): same serial and
+        presets, any transfer under way dropped, link mode 1. */
+    void restartInUpdateMode();
+
     /** Answers that fall due with time (a busy pause, a stream without its end). */
     std::vector<ReportCodec::Report> tick (std::chrono::steady_clock::time_point now);
     std::optional<std::chrono::steady_clock::time_point> nextDeadline() const { return resumeAt; }

@@ -43,6 +43,9 @@ public:
     void vanish();
     /** Listens again after vanish. */
     bool reappear();
+    /** Unplugged and plugged in again in the update mode, as a user holding "PROGRAM"
+        at power-up: the same serial, link mode 1. */
+    bool restartInUpdateMode();
     /** Vanishes on receiving the n-th report from now (1 = the next one). */
     void vanishAtReport (int n);
     /** Keeps the connection but sends nothing, heartbeat included. */

@@ -42,8 +42,6 @@ namespace
     constexpr int progressKind = 1;
     constexpr int progressCode = 5;
     constexpr int progressTotal = 100;
-    constexpr int packageMajorByte = 4;
-    constexpr int packageMinorByte = 5;
 
     bool blockSumsValid (const uint8_t* data, int length, int blockSize)
     {
@@ -415,10 +413,13 @@ void SimUnitModel::land (std::vector<Report>& out)
             break;
 
         case Transfer::firmwarePackage:
-            settings.firmwareMajor = image[packageMajorByte] ^ FirmwarePackages::headerMask;
-            settings.firmwareMinor = image[packageMinorByte] ^ FirmwarePackages::headerMask;
+        {
+            const auto package = FirmwarePackages::readPackageHeader (image.data());
+            settings.firmwareMajor = package.version.major;
+            settings.firmwareMinor = package.version.minor;
             settings.linkMode = 2;
             break;
+        }
 
         case Transfer::secondFirmwareImage:
             // Model 6 names its version in the header; the first image alone installs nothing.

@@ -40,6 +40,10 @@ namespace
                 server.reportLevels (input, output, inputClip != 0, outputClip != 0);
             }
         }
+        else if (command == "program")
+        {
+            server.restartInUpdateMode();
+        }
     }
 
     int usage()
@@ -50,7 +54,8 @@ namespace
                       "       [--frame-us MICROSECONDS] [--busy-every PIECES] [--vanish-at-piece N]\n"
                       "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S]\n"
                       "stdin, one command a line: \"param NUMBER VALUE\" (turned on the unit),\n"
-                      "       \"levels INPUT OUTPUT [INPUT_CLIP OUTPUT_CLIP]\" (0..255, clips 0/1)\n");
+                      "       \"levels INPUT OUTPUT [INPUT_CLIP OUTPUT_CLIP]\" (0..255, clips 0/1),\n"
+                      "       \"program\" (restarts in the update mode, as when \"PROGRAM\" is held)\n");
         return 2;
     }
 }

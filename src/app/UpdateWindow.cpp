@@ -1,0 +1,452 @@
+#include "app/UpdateWindow.h"
+
+#include "app/ShellWindows.h"
+#include "device/MainTraitement.h"
+#include "ui/EmbeddedArt.h"
+#include "ui/RemainingTimeText.h"
+#include "usb/USBThreadR.h"
+#include "web/DownloadUpdateThread.h"
+
+namespace
+{
+    std::function<void()>& backupRunner()
+    {
+        static std::function<void()> runner;
+        return runner;
+    }
+
+    MainTraitement* controller() { return MainTraitement::getInstance(); }
+
+    juce::String versionText (int major, int minor)
+    {
+        return juce::String (major) + "." + juce::String (minor).paddedLeft ('0', 2);
+    }
+
+    juce::String megabytes (juce::int64 bytes)
+    {
+        return juce::String ((double) bytes / (1024.0 * 1024.0), 1);
+    }
+
+    constexpr int unitSettleMs = 1000;
+}
+
+void UpdateWindow::setBackupRunner (std::function<void()> runner)
+{
+    backupRunner() = std::move (runner);
+}
+
+UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
+    : VeldmarkDialogWindow ("Update Window")
+{
+    const int w = mBody.getWidth();
+    const int v = getWidth();
+
+    addBodyLabel (mTitleLabel, "Title", {}, mTitleFont, juce::Justification::centred, { 0, 23, w, 23 });
+    addBodyLabel (mMessageLabel, "Label", {}, mTextFont, juce::Justification::centredTop, { 70, 60, w - 140, 120 });
+    hideSocialButtons();
+
+    mChangeLogEditor.setName ("Change Log Text Editor");
+    mChangeLogEditor.setFont (mTextFont);
+    mChangeLogEditor.setBounds (70, 90, w - 140, 134);
+    mChangeLogEditor.setIndents (1, 1);
+    mChangeLogEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    mChangeLogEditor.setMultiLine (true, true);
+    mChangeLogEditor.setReadOnly (true);
+    mChangeLogEditor.setCaretVisible (false);
+    mChangeLogEditor.setMouseCursor (juce::MouseCursor::NormalCursor);
+    const auto scrollPicture = EmbeddedArt::findImage ("scroll_up_png");
+    mChangeLogEditor.setScrollBarThickness (juce::jmax (8, scrollPicture.getWidth() / 2));
+    mBody.addAndMakeVisible (mChangeLogEditor);
+
+    addBodyLabel (mProgressLabel, "Progress Bar label", {}, mTextFont, juce::Justification::centred, { 130, 210, 350, 20 });
+    mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
+    mProgressBar->setBounds (130, 240, 350, 20);
+    mBody.addChildComponent (*mProgressBar);
+
+    // The smaller face keeps the whole support address on the line.
+    addBodyLabel (mErrorLabel, "Error label", {}, mSmallFont, juce::Justification::centred, { 0, 240, w, 20 });
+    mErrorLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFFF0000));
+    // Squeezed rather than cut: the support address at its end must stay readable.
+    mErrorLabel.setMinimumHorizontalScale (0.5f);
+
+    auto* c = controller();
+
+    if (showStartupSwitch)
+    {
+        mStartupToggle = std::make_unique<juce::ToggleButton> ("Check for update at startup");
+        mStartupToggle->setName ("Toggle button");
+        mStartupToggle->setToggleState (c != nullptr && c->mUpdateAlert != 0, juce::dontSendNotification);
+        mStartupToggle->setSize (200, 24);
+        mStartupToggle->changeWidthToFitText();
+        mStartupToggle->setTopLeftPosition ((v - mStartupToggle->getWidth()) / 2, 236);
+        mBody.addAndMakeVisible (*mStartupToggle);
+    }
+
+    addBodyButton (mLaterButton, "Later", { 130, 270, 100, 24 });
+    addBodyButton (mActionButton, "Download", { 380, 270, 100, 24 });
+    mActionButton.setName ("Download");
+
+    const auto reboot = EmbeddedArt::getImageOr ("bootloader_png", 400, 300, juce::Colours::lightgrey, "PROGRAM");
+    const int rw = (int) (reboot.getWidth() * 0.5), rh = (int) (reboot.getHeight() * 0.5);
+    mRebootImage.setName ("Reboot image");
+    mRebootImage.setImage (reboot);
+    // Below the two lines of the "PROGRAM" text rather than over them.
+    mRebootImage.setBounds ((v - rw) / 2, 110, rw, rh);
+    mBody.addChildComponent (mRebootImage);
+
+    auto& updates = getDownloadUpdateThread();
+    const auto program = updates.getProgramItem();
+    const auto firmware = updates.getFirmwareItem (0);
+    mMode = mode == 4 ? 3 : juce::jlimit (0, 5, mode);
+
+    const auto setTexts = [this] (const juce::String& title, const juce::String& message,
+                                  const juce::String& changeLog, bool changeLogShown, const juce::String& action)
+    {
+        mTitleLabel.setText (title, juce::dontSendNotification);
+        mMessageLabel.setText (message, juce::dontSendNotification);
+        mChangeLogEditor.setText (changeLog, false);
+        mChangeLogEditor.setVisible (changeLogShown);
+        mActionButton.setButtonText (action);
+    };
+
+    switch (mode)
+    {
+        case 0:
+            setTexts ("Corvane Duzude update", "The new " + program.version + " Corvane Duzude is available for download.",
+                      program.description, true, "Download");
+            break;
+
+        case 1:
+            // The installer is never started from here: the user opens it from its folder.
+            setTexts ("Corvane Duzude update",
+                      "The " + program.version + " Corvane Duzude is available on your computer:\n"
+                          + program.file.getFullPathName(),
+                      program.description, program.description.isNotEmpty(), "Open Folder");
+            break;
+
+        case 2:
+            setTexts ("Corvane firmware update", "The new " + firmware.version + " firmware version is available for download.",
+                      firmware.description, true, "Download");
+            break;
+
+        case 3:
+            setTexts ("Corvane firmware update", "The new " + firmware.version + " firmware version is available on your computer.",
+                      firmware.description, firmware.description.isNotEmpty(), "Install");
+            break;
+
+        case 4:
+            setTexts ("Corvane firmware update",
+                      "The new " + versionText (c != nullptr ? c->mPackageFirmwareMajor : 0, c != nullptr ? c->mPackageFirmwareMinor : 0)
+                          + " firmware version is available on your computer and is required to run this version of the Corvane Duzude.",
+                      {}, false, "Install");
+            break;
+
+        default:
+            setTexts ("Corvane Duzude update", "No update available.", {}, false, {});
+            mMessageLabel.setJustificationType (juce::Justification::centred);
+            mActionButton.setVisible (false);
+            mLaterButton.setButtonText ("OK");
+            mLaterButton.setBounds (255, 270, 100, 24);
+            break;
+    }
+}
+
+UpdateWindow::~UpdateWindow()
+{
+    stopTimer();
+}
+
+void UpdateWindow::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    mActionButton.triggerClick();
+}
+
+//==============================================================================
+void UpdateWindow::saveStartupSwitch()
+{
+    auto* c = controller();
+
+    if (mStartupToggle == nullptr || c == nullptr)
+        return;
+
+    const uint8_t wanted = mStartupToggle->getToggleState() ? 1 : 0;
+
+    if (wanted != c->mUpdateAlert)
+    {
+        c->mUpdateAlert = wanted;
+        c->saveConfig();
+    }
+}
+
+void UpdateWindow::close (int exitCode)
+{
+    // A window that is no longer modal ignores the second exit.
+    stopTimer();
+    setBusyCursor (this, false);
+    exitModalState (exitCode);
+}
+
+void UpdateWindow::buttonClicked (juce::Button* button)
+{
+    auto& updates = getDownloadUpdateThread();
+
+    if (button == &mLaterButton)
+    {
+        saveStartupSwitch();
+
+        if (mMode == 2 || mMode == 3)
+            updates.firmwareItems[0].state = DownloadItem::declined;
+        else if (mMode == 0 || mMode == 1)
+            updates.programItem.state = DownloadItem::declined;
+
+        close (0);
+        return;
+    }
+
+    if (button != &mActionButton)
+    {
+        VeldmarkDialogWindow::buttonClicked (button);
+        return;
+    }
+
+    saveStartupSwitch();
+    mErrorLabel.setText ({}, juce::dontSendNotification);
+    mProgressBar->setVisible (true);
+    auto* c = controller();
+    const int model = c != nullptr ? c->mProductType.load() : 0;
+
+    switch (mMode)
+    {
+        case 1:
+            if (c != nullptr)
+                ShellWindows::openPage (juce::URL (c->mBinariesFolder));
+
+            updates.programItem.state = DownloadItem::declined;
+            close (0);
+            break;
+
+        case 3:
+            if (model == 3 || model == 4 || model == 6)
+            {
+                askForUpdateMode();
+                close (0);
+            }
+            else
+            {
+                showProgramWait();
+                startTimer (timerPeriodMs);
+            }
+            break;
+
+        case 0:
+        case 2:
+            mLaterButton.setEnabled (false);
+            mActionButton.setEnabled (false);
+            mDownloadSeenRunning = false;
+
+            {
+                // A retry starts from the offer again, not from the last failure.
+                const juce::ScopedLock sl (updates.itemLock);
+
+                if (mMode == 0 && updates.programItem.state == DownloadItem::failed)
+                    updates.programItem.state = DownloadItem::newerAvailable;
+
+                for (auto& item : updates.firmwareItems)
+                    if (mMode == 2 && item.state == DownloadItem::failed)
+                        item.state = DownloadItem::newerAvailable;
+            }
+
+            if (mMode == 0)
+                updates.requestSoftwareDownload();
+            else
+                updates.requestFirmwareDownload();
+
+            updates.startThread();
+            startTimer (timerPeriodMs);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void UpdateWindow::askForUpdateMode()
+{
+    auto* c = controller();
+
+    if (c == nullptr || c->requestFirmwareUpdateMode())
+        return;
+
+    // The unit's update moves its presets: they are saved and checked first.
+    if (auto& runner = backupRunner())
+        juce::MessageManager::callAsync (runner);
+}
+
+void UpdateWindow::showProgramWait()
+{
+    mRebootImage.setVisible (true);
+    mChangeLogEditor.setVisible (false);
+    mMessageLabel.setText (programText, juce::dontSendNotification);
+    mActionButton.setVisible (false);
+    mProgressBar->setVisible (false);
+    mProgressLabel.setText ({}, juce::dontSendNotification);
+    mLaterButton.setBounds (255, 280, 100, 24);
+    mLaterButton.setEnabled (true);
+    setBusyCursor (this, false);
+}
+
+void UpdateWindow::checkUnitInUpdateMode()
+{
+    auto* c = controller();
+    auto* reader = findUsbReadThread();
+
+    if (c == nullptr || reader == nullptr)
+        return;
+
+    const auto now = juce::Time::currentTimeMillis();
+
+    if (c->getSerial().isNotEmpty() && c->mDeviceInfoReceived != 0
+        && reader->firstReportTime.load() != 0 && now - reader->firstReportTime.load() >= unitSettleMs
+        && c->mLinkMode.load() == 1)
+    {
+        c->mFirmwareUpdateStart = 1;
+        close (1);
+    }
+}
+
+void UpdateWindow::failDownload (const juce::String& text)
+{
+    mLaterButton.setEnabled (true);
+    mActionButton.setEnabled (true);
+    mProgressBar->setVisible (false);
+    mProgressLabel.setText ({}, juce::dontSendNotification);
+    mErrorLabel.setText (text + supportUrl, juce::dontSendNotification);
+    setBusyCursor (this, false);
+}
+
+bool UpdateWindow::downloadEndedUnfinished()
+{
+    // A server that never answers leaves the item as it was: the thread's end says it.
+    if (getDownloadUpdateThread().isThreadRunning())
+    {
+        mDownloadSeenRunning = true;
+        return false;
+    }
+
+    return mDownloadSeenRunning;
+}
+
+void UpdateWindow::showDownloadProgress()
+{
+    auto& updates = getDownloadUpdateThread();
+    const auto received = updates.mBytesReceived.load();
+    const auto total = updates.mBytesTotal.load();
+    const auto seconds = updates.mSecondsRemaining.load();
+
+    juce::String text;
+
+    if (total > 0)
+        text << megabytes (received) << " of " << megabytes (total) << " MB";
+
+    if (seconds >= 0.0)
+        text << (text.isEmpty() ? "" : ", ") << RemainingTimeText::format ((juce::int64) std::ceil (seconds));
+
+    mProgressLabel.setText (text, juce::dontSendNotification);
+}
+
+//==============================================================================
+void UpdateWindow::timerCallback()
+{
+    if (mMode == 3)
+    {
+        checkUnitInUpdateMode();
+        return;
+    }
+
+    auto& updates = getDownloadUpdateThread();
+    setBusyCursor (this, true);
+    mProgress = updates.mProgress.load();
+
+    if (mStartupToggle != nullptr)
+        mStartupToggle->setVisible (false);
+
+    if (mMode == 0)
+        followProgramDownload();
+    else if (mMode == 2)
+        followFirmwareDownload();
+}
+
+void UpdateWindow::followProgramDownload()
+{
+    auto& updates = getDownloadUpdateThread();
+    const int state = updates.programItem.state.load();
+
+    if (state == DownloadItem::verified && mProgress == 1.0)
+    {
+        close (1);
+        return;
+    }
+
+    if (state == DownloadItem::failed || downloadEndedUnfinished())
+    {
+        failDownload ("Download error. Please try again or contact support at ");
+        return;
+    }
+
+    showDownloadProgress();
+}
+
+void UpdateWindow::followFirmwareDownload()
+{
+    auto& updates = getDownloadUpdateThread();
+
+    if (updates.firmwareItems[0].kind != DownloadItem::firmware)
+        return;
+
+    const int files = updates.getNumFirmwareFiles();
+    bool complete = true;
+    bool failed = false;
+
+    for (int i = 0; i < files; ++i)
+    {
+        const int state = updates.firmwareItems[(size_t) i].state.load();
+        complete = complete && state == DownloadItem::verified;
+        failed = failed || state == DownloadItem::failed;
+    }
+
+    auto* c = controller();
+    const int model = c != nullptr ? c->mProductType.load() : 0;
+
+    if (complete && (model == 3 || model == 4 || model == 6))
+    {
+        stopTimer();
+        setBusyCursor (this, false);
+        auto question = ShellWindows::createYesNo ("Firmware update", "Firmware update",
+                                                   "Firmware update : Do you want to proceed ?", "Cancel", "OK");
+        ShellWindows::showCentred (*question, *this);
+
+        if (ShellWindows::runModal (*question) == 1)
+            askForUpdateMode();
+        else
+            updates.firmwareItems[0].state = DownloadItem::declined;
+
+        close (1);
+        return;
+    }
+
+    if (complete)
+    {
+        showProgramWait();
+        checkUnitInUpdateMode();
+        return;
+    }
+
+    // A failure of either file is reported: waiting on a failed second file would never end.
+    if (failed || downloadEndedUnfinished())
+    {
+        failDownload ("Firmware download error. Please try again or contact support at ");
+        return;
+    }
+
+    showDownloadProgress();
+}

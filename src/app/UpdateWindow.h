@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/VeldmarkDialogWindow.h"
+
+#include <functional>
+
+/** Offers a new program or firmware version found by the update thread, downloads it
+    with progress and leads the firmware on to the unit's update mode. Modes: 0 program
+    download, 1 program on the computer, 2 firmware download, 3 firmware install,
+    4 firmware required (kept as 3), 5 nothing new. Exit 1 after a completed download
+    or once the unit is back in its update mode, else 0. */
+class UpdateWindow : public VeldmarkDialogWindow,
+                     public juce::Timer
+{
+public:
+    UpdateWindow (int mode, bool showStartupSwitch);
+    ~UpdateWindow() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void timerCallback() override;
+
+    /** Runs instead of command 3 when the unit must have its presets saved first. */
+    static void setBackupRunner (std::function<void()> runner);
+
+    static constexpr int timerPeriodMs = 50;
+    static constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
+    static constexpr const char* programText = "To proceed, please restart your Device while keeping the button \"PROGRAM\" pushed.";
+
+    juce::Label mTitleLabel, mMessageLabel, mErrorLabel;
+    juce::TextButton mLaterButton, mActionButton;
+    juce::TextEditor mChangeLogEditor;
+    std::unique_ptr<juce::ToggleButton> mStartupToggle;
+    juce::Label mProgressLabel;
+    std::unique_ptr<juce::ProgressBar> mProgressBar;
+    double mProgress = 0.0;
+    juce::ImageComponent mRebootImage;
+    int mMode = 0;
+
+private:
+    void saveStartupSwitch();
+    void close (int exitCode);
+    void askForUpdateMode();
+    void showProgramWait();
+    void checkUnitInUpdateMode();
+    void failDownload (const juce::String& text);
+    void showDownloadProgress();
+    void followProgramDownload();
+    void followFirmwareDownload();
+
+    bool downloadEndedUnfinished();
+
+    bool mDownloadSeenRunning = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateWindow)
+};

@@ -1,0 +1,158 @@
+// The backup-and-migrate window against a simulated Vanta: the presets saved and
+// checked before command 3, and nothing sent when either fails.
+#include "support/PresetLinkFixture.h"
+
+#include "app/BackupAndMigrateStep1Window.h"
+#include "device/PresetBackupJob.h"
+
+using Model = SimUnitModel::Model;
+
+namespace
+{
+    class BackupAndMigrate : public PresetLinkFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            window.reset();
+            PresetLinkFixture::TearDown();
+        }
+
+        SimUnitServer& linkedVanta (int major, int minor)
+        {
+            auto& controller = buildController();
+            auto settings = settingsFor (Model::vanta, 2, major, minor);
+            settings.serial = "VB1";
+            auto& unit = addUnit (settings);
+            EXPECT_TRUE (link (controller, unit, 3));
+            EXPECT_TRUE (eventually ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));
+            return unit;
+        }
+
+        BackupAndMigrateStep1Window& open()
+        {
+            window = std::make_unique<BackupAndMigrateStep1Window>();
+            exitCode = -1;
+            window->enterModalState (false, juce::ModalCallbackFunction::create ([this] (int code) { exitCode = code; }), false);
+            return *window;
+        }
+
+        static bool sentCommand3 (const SimUnitServer& unit)
+        {
+            for (const auto& r : unit.receivedReports())
+                if (r[1] == ReportCodec::Type::command && r[2] == ReportCodec::Command::firmwareUpdate)
+                    return true;
+
+            return false;
+        }
+
+        std::unique_ptr<BackupAndMigrateStep1Window> window;
+        int exitCode = -1;
+    };
+}
+
+TEST_F (BackupAndMigrate, VerifiedBackupThenCommand3)
+{
+    auto& unit = linkedVanta (3, 12);
+    auto& c = *MainTraitement::getInstance();
+    c.mMigrationStep = 0;
+    unit.clearLog();
+
+    auto& w = open();
+    EXPECT_EQ (w.mStartButton.getButtonText(), "Update");
+    w.buttonClicked (&w.mStartButton);
+    EXPECT_TRUE (w.mProgressBar->isVisible());
+    ASSERT_TRUE (pumpUntil ([&] { return exitCode != -1; }, 60000)) << w.mMessageLabel2.getText();
+
+    EXPECT_EQ (exitCode, 1);
+    EXPECT_EQ (c.mMigrationStep.load(), 7);
+    EXPECT_EQ (c.mFirmwareUpdateStart.load(), 1);
+    EXPECT_FALSE (c.needsBackupBeforeFirmwareUpdate());
+    EXPECT_EQ (c.mLastPresetBackup.findChildFiles (juce::File::findFiles, false).size(), 100);
+    EXPECT_TRUE (eventually ([&] { return sentCommand3 (unit); }, 2000));
+}
+
+TEST_F (BackupAndMigrate, ChangedPresetOrVanishedUnitEndsAtTheBackupErrorWithoutCommand3)
+{
+    enum class Fault { presetChangedBeforeCheck, unitVanishes };
+
+    for (const auto fault : { Fault::presetChangedBeforeCheck, Fault::unitVanishes })
+    {
+        SCOPED_TRACE ((int) fault);
+        auto& unit = linkedVanta (3, 12);
+        auto& c = *MainTraitement::getInstance();
+        c.mMigrationStep = 0;
+        unit.clearLog();
+
+        auto& w = open();
+        w.buttonClicked (&w.mStartButton);
+        bool faulted = false;
+
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            if (! faulted && fault == Fault::presetChangedBeforeCheck && c.mBackupSlot.load() == 99 && w.mRunningTask == 1)
+            {
+                unit.withModel ([] (SimUnitModel& m) { m.presetBlocks[5][0] ^= 1; });
+                faulted = true;
+            }
+
+            if (! faulted && fault == Fault::unitVanishes && c.mBackupSlot.load() >= 30)
+            {
+                unit.vanish();
+                faulted = true;
+            }
+
+            return c.mMigrationStep.load() == 4;
+        }, 60000)) << w.mMessageLabel2.getText();
+
+        EXPECT_TRUE (faulted);
+        EXPECT_EQ (exitCode, -1);
+        EXPECT_EQ (w.mTitleLabel.getText(), "Presets backup error");
+        EXPECT_TRUE (w.mCancelButton.isVisible());
+        EXPECT_FALSE (w.mStartButton.isVisible());
+        EXPECT_EQ (w.mCancelButton.getBounds().getPosition(), juce::Point<int> (255, 270));
+        EXPECT_FALSE (sentCommand3 (unit));
+        EXPECT_EQ (c.mFirmwareUpdateStart.load(), 0);
+        EXPECT_TRUE (c.needsBackupBeforeFirmwareUpdate());
+
+        // "OK" leaves the update as cancelled.
+        w.buttonClicked (&w.mCancelButton);
+        EXPECT_EQ (c.mMigrationStep.load(), 1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (exitCode, 0);
+
+        window.reset();
+        destroyController();
+        units.clear();
+    }
+}
+
+TEST_F (BackupAndMigrate, AfterTheUpdateEachModelReadsItsResult)
+{
+    auto& c = buildController();
+
+    struct Case { int step; int productType; const char* title; const char* messageStart; bool presetManager; };
+    const Case cases[] = {
+        { 9, 3, "Your Corvane Vanta is now up-to-date!!", "This update gives you access to two modes", true },
+        { 9, 4, "Your Corvane DXR is now up-to-date!!", "This update gives you access to two modes", true },
+        { 9, 1, "Your  is now up-to-date!!", "This update gives you access to two modes", true },
+        { 10, 3, "Firmware update & migration", "It appears that all the presets were not correctly migrated. Contact support at ", false },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.title);
+        c.mProductType = k.productType;
+        c.mMigrationStep = k.step;
+        auto& w = open();
+        EXPECT_EQ (w.mTitleLabel.getText(), k.title);
+        EXPECT_TRUE (w.mMessageLabel.getText().startsWith (k.messageStart));
+        EXPECT_EQ (w.mStartButton.isVisible(), k.presetManager);
+        EXPECT_EQ (w.mIgnoreButton.getButtonText(), "OK");
+
+        w.buttonClicked (k.presetManager ? &w.mStartButton : &w.mIgnoreButton);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (exitCode, 1);
+        EXPECT_EQ (c.mMigrationStep.load(), k.presetManager ? 11 : 10);
+    }
+}

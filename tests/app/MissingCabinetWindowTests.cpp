@@ -1,0 +1,140 @@
+// The missing-cabinet window against the web stand-in: its list, a failed cabinet
+// named for the retry, and the end once every cabinet is in.
+#include "app/ShellFixture.h"
+
+#include "app/DownloadMissingCabWindow.h"
+#include "web/WebRequest.h"
+#include "WebStandIn.h"
+
+namespace
+{
+    class MissingCabinets : public ShellFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ShellFixture::SetUp();
+            standIn = std::make_unique<WebStandIn> (TestDataDir::fixture ("web"), TestDataDir::fixture ("keys/store-test-private.der"));
+            ASSERT_TRUE (standIn->start());
+            WebRequest::setTimeoutMs (2000);
+            clearItems();
+        }
+
+        void TearDown() override
+        {
+            window.reset();
+            getDownloadUpdateThread().stopThread (5000);
+            clearItems();
+            standIn.reset();
+            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+            ShellFixture::TearDown();
+        }
+
+        static void clearItems()
+        {
+            auto& updates = getDownloadUpdateThread();
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.cabinetItems.clear();
+        }
+
+        /** A queued cabinet served by the stand-in; with goodSums false its check fails. */
+        void queue (const juce::String& name, bool goodSums)
+        {
+            const auto source = TestDataDir::fixture ("web/veldmark_data/rmp/firmware/Vanta_3_25.kfu");
+            int s1 = 0, s2 = 0;
+            DownloadUpdateThread::computeFileSums (source, s1, s2);
+            DownloadItem item (DownloadItem::cabinet);
+            item.name = name;
+            item.url = juce::URL (standIn->getBaseUrl() + "veldmark_data/rmp/firmware/Vanta_3_25.kfu");
+            item.file = dataDir.getFolder().getChildFile ("cabinets").getChildFile (name);
+            item.file.getParentDirectory().createDirectory();
+            item.size = (int) source.getSize();
+            item.sum1 = goodSums ? s1 : (s1 + 1) & 255;
+            item.sum2 = s2;
+            item.state = DownloadItem::newerAvailable;
+            auto& updates = getDownloadUpdateThread();
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.cabinetItems.add (item);
+        }
+
+        DownloadMissingCabWindow& open()
+        {
+            window = std::make_unique<DownloadMissingCabWindow>();
+            exitCode = -1;
+            window->enterModalState (false, juce::ModalCallbackFunction::create ([this] (int code) { exitCode = code; }), false);
+            return *window;
+        }
+
+        template <typename Condition>
+        bool runUntil (Condition condition, int timeoutMs = 15000)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > end)
+                    return false;
+
+                pump (10);
+            }
+
+            return true;
+        }
+
+        std::unique_ptr<WebStandIn> standIn;
+        std::unique_ptr<DownloadMissingCabWindow> window;
+        int exitCode = -1;
+    };
+}
+
+TEST_F (MissingCabinets, OneOfThreeFailsIsNamedAndTheRetryEndsWith18)
+{
+    queue ("zeta.cab", true);
+    queue ("Alpha.cab", false);
+    queue ("beta.cab", true);
+
+    auto& w = open();
+    EXPECT_EQ (w.mCabinetListEditor.getText(), "Alpha\nbeta\nzeta");
+    EXPECT_EQ (w.mMessageLabel.getText(), "The following cabinets are missing. Do you want to download them ?");
+
+    w.buttonClicked (&w.mDownloadButton);
+    EXPECT_FALSE (w.mLaterButton.isEnabled());
+    ASSERT_TRUE (runUntil ([&] { return w.mDownloadButton.isEnabled(); }));
+    EXPECT_EQ (w.mMessageLabel.getText(), "Failed to download this cab file. Do you want to try again?");
+    EXPECT_EQ (w.mCabinetListEditor.getText(), "Alpha.cab\n");
+    EXPECT_EQ (exitCode, -1);
+
+    // The service mends its list: the retry brings the last one in and the window closes.
+    {
+        auto& updates = getDownloadUpdateThread();
+        const juce::ScopedLock sl (updates.itemLock);
+        int s1 = 0, s2 = 0;
+        DownloadUpdateThread::computeFileSums (TestDataDir::fixture ("web/veldmark_data/rmp/firmware/Vanta_3_25.kfu"), s1, s2);
+        updates.cabinetItems.getReference (0).sum1 = s1;
+    }
+
+    w.buttonClicked (&w.mDownloadButton);
+    ASSERT_TRUE (runUntil ([&] { return exitCode != -1; }));
+    EXPECT_EQ (exitCode, 18);
+    EXPECT_EQ (getDownloadUpdateThread().getNumCabinetItems(), 0);
+}
+
+TEST_F (MissingCabinets, TwoFailingGetThePluralAndLaterCloses)
+{
+    queue ("a.cab", false);
+    queue ("b.cab", false);
+
+    auto& w = open();
+    w.buttonClicked (&w.mDownloadButton);
+    ASSERT_TRUE (runUntil ([&] { return w.mDownloadButton.isEnabled(); }));
+    EXPECT_EQ (w.mMessageLabel.getText(), "Failed to download these cab files. Do you want to try again?");
+    EXPECT_EQ (w.mCabinetListEditor.getText(), "a.cab\nb.cab\n");
+
+    w.buttonClicked (&w.mLaterButton);
+    pump();
+    EXPECT_EQ (exitCode, 0);
+
+    // Deleted while the thread may still report: nothing reaches the gone window.
+    window.reset();
+    pump (50);
+}

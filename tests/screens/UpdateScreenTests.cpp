@@ -1,0 +1,336 @@
+// The firmware update screen: which package it offers, and what reaches a
+// simulated unit in its update mode when it sends one.
+#include "usb/LinkFixture.h"
+
+#include "device/FirmwarePackages.h"
+#include "screens/CorvaneUpdateComponent.h"
+#include "usb/ReportCodec.h"
+
+#include <random>
+
+using Model = SimUnitModel::Model;
+
+namespace
+{
+    std::vector<uint8_t> randomBytes (size_t size, unsigned seed)
+    {
+        std::mt19937 random (seed);
+        std::vector<uint8_t> bytes (size);
+
+        for (auto& b : bytes)
+            b = (uint8_t) random();
+
+        return bytes;
+    }
+
+    class UpdateScreen : public LinkFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            screen.reset();
+            LinkFixture::TearDown();
+        }
+
+        juce::File binaries() const
+        {
+            auto folder = MainTraitement::getInstance()->mBinariesFolder;
+            folder.createDirectory();
+            return folder;
+        }
+
+        juce::File addPackage (const juce::String& name, int productType, FirmwareVersion version, size_t imageSize = 64)
+        {
+            const auto image = randomBytes (imageSize, (unsigned) imageSize + (unsigned) version.minor);
+            const auto package = FirmwarePackages::makePackage (productType, version, image.data(), image.size());
+            auto file = binaries().getChildFile (name);
+            EXPECT_TRUE (file.replaceWithData (package.getData(), package.getSize()));
+            return file;
+        }
+
+        void addPair (const juce::String& baseName, bool withSecond = true, size_t firstSize = 64, size_t secondSize = 64)
+        {
+            const auto first = randomBytes (firstSize, 1);
+            const auto second = randomBytes (secondSize, 2);
+            binaries().getChildFile (baseName + ".kfa").replaceWithData (first.data(), first.size());
+
+            if (withSecond)
+                binaries().getChildFile (baseName + ".kfb").replaceWithData (second.data(), second.size());
+        }
+
+        /** A unit of the model in its update mode, linked and settled. */
+        SimUnitServer& linkedUpdateUnit (Model model, int productType, int major, int minor)
+        {
+            TransferEvents::clear();
+            auto& controller = buildController();
+            auto settings = settingsFor (model, 1, major, minor);
+            settings.serial = "UPD1";
+            auto& unit = addUnit (settings);
+            unit.setFramePeriodMicroseconds (0);
+            EXPECT_TRUE (link (controller, unit, productType));
+            settle (controller);
+            return unit;
+        }
+
+        void settle (MainTraitement& controller)
+        {
+            EXPECT_TRUE (eventually ([&] { pass(); return controller.mDeviceInfoReceived.load() != 0; }, 3000));
+
+            for (int i = 0; i < 20; ++i)
+            {
+                pass();
+                juce::Thread::sleep (2);
+            }
+        }
+
+        /** Writer passes, screen ticks and queued messages until the condition holds. */
+        template <typename Condition>
+        bool runUntil (Condition condition, int timeoutMs = 20000)
+        {
+            return eventually ([&]
+            {
+                if (auto* writer = findUsbWriteThread())
+                    writer->runPass();
+
+                screen->timerCallback();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                return condition();
+            }, timeoutMs);
+        }
+
+        /** The unit as the link would leave it, without a link: what the scan reads. */
+        static void describeUnit (int productType, int major, int minor)
+        {
+            auto& c = *MainTraitement::getInstance();
+            c.selectUnit ("S1", productType, "unit", "/dev/none");
+            c.mFirmwareVersion[2] = (uint8_t) major;
+            c.mFirmwareVersion[3] = (uint8_t) minor;
+        }
+
+        /** A click of the Update button as the button reports it. */
+        void clickUpdate()
+        {
+            for (auto* child : screen->getChildren())
+                if (child->getName() == "mUpdateButton")
+                    screen->buttonClicked (dynamic_cast<juce::Button*> (child));
+        }
+
+        static int landedCount (SimUnitServer& unit)
+        {
+            int count = 0;
+            unit.withModel ([&] (SimUnitModel& m) { count = m.landedCount; });
+            return count;
+        }
+
+        std::unique_ptr<CorvaneUpdateComponent> screen;
+    };
+}
+
+TEST_F (UpdateScreen, OffersTheNewestFittingPackageWithItsTexts)
+{
+    buildController();
+    addPair ("Corvane_KR404_v3_9");
+    addPair ("Corvane_KR404_v3_10");
+    addPair ("Corvane_KR404_v2_50");
+    addPair ("Corvane_KR404_v3_40", false);       // no second image
+    addPackage ("b_equal.kfu", 3, { 3, 20 });      // written first, listed later: chosen
+    addPackage ("a_equal.kfu", 3, { 3, 20 });
+    addPackage ("c_other_model.kfu", 4, { 5, 0 });
+    addPackage ("d_major_one.kfu", 3, { 1, 99 });
+    binaries().getChildFile ("e_short.kfu").replaceWithText ("ab");
+
+    struct Case
+    {
+        const char* label;
+        int productType, major, minor;
+        const char* chosen;
+        const char* text;
+        bool warnings;
+    };
+
+    const Case cases[] = {
+        { "KR-404 at 3.20", 1, 3, 20, "Corvane_KR404_v3_10.kfa",
+          "Corvane Serial : S1\nCurrently installed firmware : 3.20\nFirmware to be installed : 3.10", true },
+        { "KR-404 without firmware", 1, 255, 255, "Corvane_KR404_v3_10.kfa",
+          "Corvane Serial : S1\nFirmware to be installed : 3.10", false },
+        { "Vanta at 3.05", 3, 3, 5, "b_equal.kfu",
+          "Corvane Serial : S1\nCurrently installed firmware : 3.05\nFirmware to be installed : 3.20", true },
+        { "D.X.R. at 1.00", 4, 1, 0, "c_other_model.kfu",
+          "Corvane Serial : S1\nCurrently installed firmware : 1.00\nFirmware to be installed : 5.00", true },
+        { "Orrel, no package", 6, 3, 12, "",
+          "Corvane Serial : S1\nCurrently installed firmware : 3.12\nNo new firmware found", false },
+        { "Vanta without firmware: nothing changes", 3, 255, 255, "", "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        describeUnit (c.productType, c.major, c.minor);
+        screen = std::make_unique<CorvaneUpdateComponent>();
+        EXPECT_EQ (screen->getChosenFile().getFileName(), juce::String (c.chosen));
+        EXPECT_EQ (screen->getStatusText(), juce::String (c.text));
+        EXPECT_EQ (screen->areWarningsShown(), c.warnings);
+        // Without a link nothing is offered to press.
+        screen->timerCallback();
+        EXPECT_FALSE (screen->isUpdateButtonShown());
+    }
+}
+
+TEST_F (UpdateScreen, VantaPackageStartsOnItsOwnAndLandsByteForByte)
+{
+    auto& unit = linkedUpdateUnit (Model::vanta, 3, 2, 20);
+    const auto file = addPackage ("Corvane_Vanta_3_14.kfu", 3, { 3, 14 }, 60 * 150 + 7);
+    MainTraitement::getInstance()->mFirmwareUpdateStart = 1;
+    unit.clearLog();
+
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    EXPECT_EQ (MainTraitement::getInstance()->mFirmwareUpdateStart.load(), 0);
+    ASSERT_TRUE (runUntil ([&] { return screen->getProgress() == 1.0 && landedCount (unit) == 1; })) << screen->getStatusText();
+
+    EXPECT_TRUE (screen->isProgressShown());
+    EXPECT_FALSE (screen->isUpdateButtonShown());
+    EXPECT_TRUE (screen->getStatusText().endsWith ("Firmware to be installed : 3.14"));
+
+    juce::MemoryBlock expected;
+    file.loadFileAsData (expected);
+    const auto log = unit.receivedReports();
+    const auto headers = std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; });
+    EXPECT_GE (headers, 1);
+
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.landedCount, 1);
+        EXPECT_TRUE (m.landed.bytes == std::vector<uint8_t> (expected.begin(), expected.end()));
+        EXPECT_EQ (m.getSettings().firmwareMajor, 3);
+        EXPECT_EQ (m.getSettings().firmwareMinor, 14);
+    });
+}
+
+TEST_F (UpdateScreen, KRFamilySendsBothImagesWithCommand100AfterThePause)
+{
+    struct Case { const char* label; Model model; int productType; const char* baseName; int installedMinor; };
+    const Case cases[] = {
+        { "KR-404", Model::kr404, 1, "Corvane_KR404_v3_30", 20 },
+        { "Orrel",  Model::orrel, 6, "Corvane_Orrel_v3_30", 30 },   // model 6 installs the version its header names
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto& unit = linkedUpdateUnit (c.model, c.productType, 3, 20);
+        addPair (c.baseName, true, 60 * 20 + 13, 60 * 25);
+        const auto first = binaries().getChildFile (juce::String (c.baseName) + ".kfa");
+        const auto second = binaries().getChildFile (juce::String (c.baseName) + ".kfb");
+
+        juce::int64 firstLandedAt = 0;
+        std::atomic<juce::int64> commandAt { 0 };
+        std::atomic<int> headersAfterCommand { 0 };
+        unit.setReportObserver ([&] (const ReportCodec::Report& r)
+        {
+            if (r[1] == ReportCodec::Type::command && r[2] == 100)
+                commandAt = juce::Time::currentTimeMillis();
+            else if (r[1] == ReportCodec::Type::transferHeader && commandAt != 0)
+                ++headersAfterCommand;
+        });
+
+        screen = std::make_unique<CorvaneUpdateComponent>();
+        ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+        clickUpdate();
+
+        std::vector<uint8_t> firstLanded;
+        ASSERT_TRUE (runUntil ([&]
+        {
+            unit.withModel ([&] (SimUnitModel& m)
+            {
+                if (m.landedCount == 1 && firstLanded.empty())
+                {
+                    firstLanded = m.landed.bytes;
+                    firstLandedAt = juce::Time::currentTimeMillis();
+                }
+            });
+            return screen->getStatusText() == "Firmware updated. Please restart your Corvane";
+        })) << screen->getStatusText();
+
+        juce::MemoryBlock a, b;
+        first.loadFileAsData (a);
+        second.loadFileAsData (b);
+        EXPECT_TRUE (firstLanded == std::vector<uint8_t> (a.begin(), a.end()));
+        EXPECT_GE (commandAt.load() - firstLandedAt, CorvaneUpdateComponent::imagePauseMs - 60);
+        EXPECT_GE (headersAfterCommand, 1);
+        EXPECT_FALSE (screen->isProgressShown());
+        EXPECT_EQ (MainTraitement::getInstance()->mFirmwareUpdateStart.load(), 0);
+
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            EXPECT_EQ (m.landedCount, 2);
+            EXPECT_TRUE (m.landed.bytes == std::vector<uint8_t> (b.begin(), b.end()));
+            EXPECT_EQ (m.getSettings().firmwareMinor, c.installedMinor);
+        });
+
+        screen.reset();
+        destroyController();
+        units.clear();
+    }
+}
+
+TEST_F (UpdateScreen, UnitVanishingMidTransferIsReportedAndUpdateStartsAgain)
+{
+    auto& unit = linkedUpdateUnit (Model::vanta, 3, 2, 20);
+    findUsbWriteThread()->setTransferTimingForTests (300, 1000);
+    const auto file = addPackage ("Corvane_Vanta_3_14.kfu", 3, { 3, 14 }, 60 * 80);
+    unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 20 }; });
+
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+    clickUpdate();
+    ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("interrupted"); })) << screen->getStatusText();
+    EXPECT_FALSE (screen->isProgressShown());
+
+    // The user starts the unit in its update mode again; the link comes back.
+    unit.withModel ([] (SimUnitModel& m) { m.transferFault = {}; });
+    ASSERT_TRUE (unit.restartInUpdateMode());
+    auto& controller = *MainTraitement::getInstance();
+    ASSERT_TRUE (eventually ([&] { return link (controller, unit, 3); }, 5000));
+    settle (controller);
+
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+    clickUpdate();
+    EXPECT_FALSE (screen->getStatusText().contains ("interrupted"));
+    ASSERT_TRUE (runUntil ([&] { return screen->getProgress() == 1.0 && landedCount (unit) == 1; })) << screen->getStatusText();
+
+    juce::MemoryBlock expected;
+    file.loadFileAsData (expected);
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.landedCount, 1);
+        EXPECT_EQ (m.landed.bytes.size(), expected.getSize());
+        EXPECT_EQ (m.getSettings().serial, "UPD1");
+        EXPECT_TRUE (m.landed.bytes == std::vector<uint8_t> (expected.begin(), expected.end()));
+    });
+}
+
+TEST_F (UpdateScreen, PackageGoneAfterTheScanSendsNothingAndSaysSo)
+{
+    auto& unit = linkedUpdateUnit (Model::vanta, 3, 2, 20);
+    const auto file = addPackage ("Corvane_Vanta_3_14.kfu", 3, { 3, 14 });
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+
+    juce::MemoryBlock kept;
+    file.loadFileAsData (kept);
+    file.deleteFile();
+    unit.clearLog();
+    clickUpdate();
+    screen->timerCallback();
+
+    EXPECT_TRUE (screen->getStatusText().contains ("could not be read")) << screen->getStatusText();
+    EXPECT_FALSE (screen->isProgressShown());
+
+    // Back in the folder, the package is offered again and goes on Update.
+    file.replaceWithData (kept.getData(), kept.getSize());
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+    clickUpdate();
+    ASSERT_TRUE (runUntil ([&] { return screen->getProgress() == 1.0 && landedCount (unit) == 1; })) << screen->getStatusText();
+    const auto log = unit.receivedReports();
+    EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }) > 0, true);
+}
