@@ -9,6 +9,12 @@ namespace
         static std::deque<DialogRunner::Answer> answers;
         return answers;
     }
+
+    std::function<int (juce::Component&)>& getUnscriptedHandler()
+    {
+        static std::function<int (juce::Component&)> handler;
+        return handler;
+    }
 }
 
 int DialogRunner::runModal (juce::Component& window)
@@ -16,7 +22,12 @@ int DialogRunner::runModal (juce::Component& window)
     auto& answers = getScript();
 
     if (answers.empty())
+    {
+        if (auto& handler = getUnscriptedHandler())
+            return handler (window);
+
         return window.runModalLoop();
+    }
 
     auto answer = std::move (answers.front());
     answers.pop_front();
@@ -55,6 +66,11 @@ void DialogRunner::scriptExitCode (int exitCode)
 void DialogRunner::scriptAction (std::function<void (juce::Component&)> action)
 {
     script ({ std::move (action), std::nullopt });
+}
+
+void DialogRunner::setUnscriptedHandler (std::function<int (juce::Component&)> handler)
+{
+    getUnscriptedHandler() = std::move (handler);
 }
 
 void DialogRunner::clearScript()

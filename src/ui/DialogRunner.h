@@ -31,4 +31,8 @@ public:
     static void scriptAction (std::function<void (juce::Component&)> action);
     static void clearScript();
     static int getNumScriptedAnswers();
+
+    /** When set, a window with no scripted answer calls this and gets its code back instead of
+        a modal loop that nothing would end (a test run has no user to press a button). */
+    static void setUnscriptedHandler (std::function<int (juce::Component&)> handler);
 };

@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "support/TestDataDir.h"
+#include "ui/DialogRunner.h"
 
 namespace
 {
@@ -19,6 +20,14 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     TestDataDir processWideDataDir;
+
+    // A window no test scripted would wait for a click that never comes: it fails the test
+    // and closes as cancelled instead of hanging the whole run.
+    DialogRunner::setUnscriptedHandler ([] (juce::Component& window)
+    {
+        ADD_FAILURE() << "a window nobody scripted was opened: \"" << window.getName() << "\"";
+        return 0;
+    });
 
     int result = 0;
 
