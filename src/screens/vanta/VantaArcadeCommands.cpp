@@ -9,7 +9,6 @@
 #include "device/Notifier.h"
 #include "files/LoadedPreset.h"
 #include "files/PresetSendSteps.h"
-#include "screens/store/StoreServices.h"
 #include "screens/vanta/EditorCart.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaPictures.h"
@@ -146,18 +145,10 @@ void VantaArcadeComponent::buttonClicked (juce::Button* b)
             mTransfer->start (cab, mLists, *mController);
     }
     else if (name == "Add Remove cart Button")
-    {
-        EditorCart::toggleClicked (*b, mController->mCabinetInfos[0].storeValue);
-        EditorCart::showCartButtons (findChild ("View cart Button"), findChild ("Vendory check out Button"));
-    }
+        EditorCart::toggleClicked (*b, mController->mCabinetInfos[0].storeValue, findChild ("View cart Button"),
+                                   findChild ("Vendory check out Button"));
     else if (name == "Vendory check out Button")
-    {
-        const auto& cab = mController->mCabinetInfos[0];
-
-        // The check-out runs the connection check itself.
-        if (cab.flag == 1 && cab.source == CabinetInfo::sourceOnline)
-            StoreServices::checkOut (this);
-    }
+        EditorCart::checkOutClicked (*this, mController->mCabinetInfos[0]);
     else if (b == mMuteButton)
     {
         dynamic_cast<juce::ImageComponent*> (findChild ("Output vu meter Image"))

@@ -7,7 +7,6 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "screens/store/StoreOpening.h"
-#include "screens/store/StoreServices.h"
 #include "screens/vanta/EditorCart.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaPictures.h"
@@ -109,15 +108,12 @@ void VantaComponent::buttonClicked (juce::Button* b)
     }
     else if (name == "Add Remove cart Button")
     {
-        EditorCart::toggleClicked (*b, mController->mCabinetInfos[0].storeValue);
-        EditorCart::showCartButtons (findChild ("View cart Button"), findChild ("Vendory check out Button"));
+        EditorCart::toggleClicked (*b, mController->mCabinetInfos[0].storeValue, findChild ("View cart Button"),
+                                   findChild ("Vendory check out Button"));
     }
     else if (name == "Vendory check out Button")
     {
-        const auto& cab = mController->mCabinetInfos[0];
-
-        if (cab.flag == 1 && cab.source == CabinetInfo::sourceOnline)
-            StoreServices::checkOut (this);
+        EditorCart::checkOutClicked (*this, mController->mCabinetInfos[0]);
     }
     else if (name == "Mute")
     {

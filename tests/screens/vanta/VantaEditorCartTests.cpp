@@ -84,7 +84,7 @@ namespace
 
 /** A logged-in account, a catalogue of three store cabinets in one pack (13 bought), and a
     store cabinet of the catalogue as the current cabinet. */
-class EditorCartTest : public ControllerWithStandIn
+class VantaEditorCartTest : public ControllerWithStandIn
 {
 protected:
     void SetUp() override
@@ -153,7 +153,7 @@ protected:
     }
 };
 
-TEST_F (EditorCartTest, TheToggleMovesTheStoreCabinetInAndOutOfTheCart)
+TEST_F (VantaEditorCartTest, TheToggleMovesTheStoreCabinetInAndOutOfTheCart)
 {
     for (const auto& kind : editorKinds)
     {
@@ -196,7 +196,7 @@ TEST_F (EditorCartTest, TheToggleMovesTheStoreCabinetInAndOutOfTheCart)
     }
 }
 
-TEST_F (EditorCartTest, ACabinetTheCartCannotTakeLeavesTheToggleOff)
+TEST_F (VantaEditorCartTest, ACabinetTheCartCannotTakeLeavesTheToggleOff)
 {
     // 99 is not in the catalogue; 13 is bought already.
     for (const auto& kind : editorKinds)
@@ -216,7 +216,7 @@ TEST_F (EditorCartTest, ACabinetTheCartCannotTakeLeavesTheToggleOff)
     }
 }
 
-TEST_F (EditorCartTest, CheckOutOpensTheBasketOnlyForAFilledCartOfAStoreCabinet)
+TEST_F (VantaEditorCartTest, CheckOutOpensTheBasketOnlyForAFilledCartOfAStoreCabinet)
 {
     for (const auto& kind : editorKinds)
     {
