@@ -7,7 +7,6 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "screens/store/StoreServices.h"
-#include "ui/BrowserLauncher.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/DialogRunner.h"
 #include "ui/EmbeddedArt.h"
@@ -589,12 +588,5 @@ void StoreScreen::updateDiscountText()
 
 void StoreScreen::checkOut()
 {
-    if (StoreServices::cart().isEmpty() || ! StoreServices::checkConnection (this))
-        return;
-
-    // The cart stays: the user may come back from the browser and change it.
-    BrowserLauncher::openPage (StoreServices::checkOutAddress (StoreServices::cart()));
-
-    if (auto* main = findMainComponent (this))
-        main->runDialogSequence (16);
+    StoreServices::checkOut (this);
 }

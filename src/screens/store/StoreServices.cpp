@@ -3,6 +3,8 @@
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
+#include "screens/store/StoreLayout.h"
+#include "ui/BrowserLauncher.h"
 #include "web/InternetInfosThread.h"
 #include "web/StoreSession.h"
 #include "web/VendoryStore.h"
@@ -65,6 +67,50 @@ namespace StoreServices
         const auto account = getStoreAccountTexts();
         return juce::URL::createWithoutParsing (VendoryStore::buildCheckOutAddress (gStoreBaseUrl, account.login,
                                                                                    account.pwdR, items));
+    }
+
+    void checkOut (juce::Component* from)
+    {
+        if (cart().isEmpty() || ! checkConnection (from))
+            return;
+
+        // The cart stays: the user may come back from the browser and change it.
+        BrowserLauncher::openPage (checkOutAddress (cart()));
+
+        if (auto* main = findMainComponent (from))
+            main->runDialogSequence (16);
+    }
+
+    bool isInCart (int itemId)
+    {
+        VendoryItem probe;
+        probe.id = itemId;
+        return isInCart (probe);
+    }
+
+    bool setInCart (int itemId, bool inCart, bool krFamily)
+    {
+        auto& categories = StoreFamilyLists::get (krFamily).categories;
+
+        if (! inCart)
+        {
+            for (int i = 0; i < cart().size(); ++i)
+            {
+                if (cart().getReference (i).id == itemId)
+                {
+                    removeFromCart (i, categories);
+                    return true;
+                }
+            }
+
+            return false;
+        }
+
+        for (const auto& item : storeItems())
+            if (item.id == itemId)
+                return addToCart (item, categories);
+
+        return false;
     }
 
     void startPreviewDownload (const juce::String& name)

@@ -36,6 +36,18 @@ namespace StoreServices
     /** The basket page with the account and the cart's identifiers; never logged. */
     juce::URL checkOutAddress (const VendoryItemArray& cart);
 
+    /** The check-out of the cart: the basket page in the browser, then the check-out window over
+        the main window. Nothing with an empty cart or when the connection check fails. */
+    void checkOut (juce::Component* from);
+
+    /** Whether a cart entry has that store identifier. */
+    bool isInCart (int itemId);
+
+    /** The editors' cart toggle. On: the catalogue item of that identifier goes in the cart;
+        off: the first cart entry with it goes out. The family's in-cart counts follow.
+        True when the cart changed. */
+    bool setInCart (int itemId, bool inCart, bool krFamily);
+
     /** Starts the controller's preview download of a store cabinet (a running one stops first). */
     void startPreviewDownload (const juce::String& name);
 

@@ -9,6 +9,7 @@
 #include "device/Notifier.h"
 #include "files/LoadedPreset.h"
 #include "files/PresetSendSteps.h"
+#include "screens/vanta/EditorCart.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/DialogRunner.h"
@@ -144,22 +145,10 @@ void VantaArcadeComponent::buttonClicked (juce::Button* b)
             mTransfer->start (cab, mLists, *mController);
     }
     else if (name == "Add Remove cart Button")
-    {
-        b->setTooltip (b->getToggleState() ? "Remove from cart" : "Add to cart");
-        debugLog ("VantaArcadeComponent: the cart is not available here yet");
-    }
+        EditorCart::toggleClicked (*b, mController->mCabinetInfos[0].storeValue, findChild ("View cart Button"),
+                                   findChild ("Vendory check out Button"));
     else if (name == "Vendory check out Button")
-    {
-        const auto& cab = mController->mCabinetInfos[0];
-
-        if (cab.flag == 1 && cab.source == CabinetInfo::sourceOnline && showInternetError())
-        {
-            if (auto& checkOut = ArcadeStoreServices::get().checkOut)
-                checkOut (*this);
-            else
-                debugLog ("VantaArcadeComponent: the check-out is not available yet");
-        }
-    }
+        EditorCart::checkOutClicked (*this, mController->mCabinetInfos[0]);
     else if (b == mMuteButton)
     {
         dynamic_cast<juce::ImageComponent*> (findChild ("Output vu meter Image"))

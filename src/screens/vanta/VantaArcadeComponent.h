@@ -25,12 +25,10 @@ class BackgroundSlider;
 class PowerAmpSlider;
 
 /** What the arcade editor asks of the store screens: opening the store (log-in, the
-    catalogue wait, store mode) and the check-out of the cart. Until the store windows
-    are wired in, each is empty and the editor only logs the request. */
+    catalogue wait, store mode). When empty the editor only logs the request. */
 struct ArcadeStoreServices
 {
     std::function<void (juce::Component& from)> openStore;
-    std::function<void (juce::Component& from)> checkOut;
 
     static ArcadeStoreServices& get();
 };

@@ -4,6 +4,7 @@
 #include "screens/vanta/VantaArcadeComponent.h"
 
 #include "device/MainTraitement.h"
+#include "screens/vanta/EditorCart.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/BackgroundSlider.h"
 #include "ui/CorvaneEditorComponent.h"
@@ -340,7 +341,7 @@ void VantaArcadeComponent::createControls()
     addButton ("Vendory check out Button", "cart_check_up_png", "cart_check_survol_png", "cart_check_down_png",
                "Vendory check out", true, false);
     addButton ("View cart Button", "cart_view_up_png", "cart_view_survol_png", "cart_view_down_png", "View cart", true, false);
-    // The cart lives with the store; until it is wired in the cart is empty and both stay hidden.
+    EditorCart::showCartButtons (findChild ("View cart Button"), findChild ("Vendory check out Button"));
 
     // The search group
     auto wait = makeLabel ("Wait label", whiteSmoke, juce::Justification::centred);

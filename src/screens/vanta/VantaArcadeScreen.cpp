@@ -6,6 +6,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "screens/vanta/CabinetLoading.h"
+#include "screens/vanta/EditorCart.h"
 #include "ui/EmbeddedArt.h"
 
 namespace
@@ -139,11 +140,7 @@ void VantaArcadeComponent::updateCabinetLabels()
     cart->setVisible (cab.source == CabinetInfo::sourceOnline);
 
     if (cab.source == CabinetInfo::sourceOnline)
-    {
-        // The cart is the store's; an empty one holds nothing.
-        cart->setToggleState (false, juce::dontSendNotification);
-        cart->setTooltip ("Add to cart");
-    }
+        EditorCart::showToggle (*cart, cab.storeValue);
 
     setMicControlsVisible (true);
 

@@ -12,6 +12,7 @@
 #include "files/NameRules.h"
 #include "resources/EmbeddedResources.h"
 #include "screens/vanta/CabinetLoading.h"
+#include "screens/vanta/EditorCart.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/EmbeddedArt.h"
 
@@ -193,6 +194,7 @@ void VantaComponent::updateCabinetInfo()
         show ("Load", false);
         show ("Add Remove cart Button", true);
         icon->setImage (EmbeddedArt::findImage ("charriot_neg_png"));
+        EditorCart::showToggle (*dynamic_cast<juce::Button*> (findChild ("Add Remove cart Button")), cab.storeValue);
     }
     else if (cab.source == CabinetInfo::sourceComputer)
     {
@@ -206,6 +208,10 @@ void VantaComponent::updateCabinetInfo()
         show ("Add Remove cart Button", false);
         icon->setImage ({});
     }
+
+    if (cab.source == CabinetInfo::sourceUnit || cab.source == CabinetInfo::sourceComputer
+        || (cab.source == CabinetInfo::sourceOnline && cab.flag == 1))
+        EditorCart::showCartButtons (findChild ("View cart Button"), findChild ("Vendory check out Button"));
 
     if (cab.flag == 1)
     {

@@ -7,6 +7,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "screens/store/StoreOpening.h"
+#include "screens/vanta/EditorCart.h"
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/DialogRunner.h"
@@ -105,10 +106,14 @@ void VantaComponent::buttonClicked (juce::Button* b)
     {
         StoreOpening::openStore (*this, StoreOpening::Variant::editor, dynamic_cast<juce::Button*> (findChild ("Vendory Button")));
     }
-    else if (name == "Add Remove cart Button" || name == "Vendory check out Button")
+    else if (name == "Add Remove cart Button")
     {
-        // Transfers, the cart and the store open through pieces the editor does not hold yet.
-        debugLog ("VantaComponent: \"%s\" is not available here yet", name.toRawUTF8());
+        EditorCart::toggleClicked (*b, mController->mCabinetInfos[0].storeValue, findChild ("View cart Button"),
+                                   findChild ("Vendory check out Button"));
+    }
+    else if (name == "Vendory check out Button")
+    {
+        EditorCart::checkOutClicked (*this, mController->mCabinetInfos[0]);
     }
     else if (name == "Mute")
     {

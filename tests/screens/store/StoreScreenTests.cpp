@@ -8,7 +8,7 @@
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/StoreServices.h"
 #include "screens/store/VantaVendoryComponent.h"
-#include "ui/BrowserLauncher.h"
+#include "support/RecordingBrowser.h"
 #include "ui/DialogRunner.h"
 
 namespace
@@ -35,14 +35,6 @@ namespace
         c.totalCount = ids.size();
         return c;
     }
-
-    struct RecordingBrowser : BrowserLauncher
-    {
-        RecordingBrowser()  { BrowserLauncher::setInstance (this); }
-        ~RecordingBrowser() override { BrowserLauncher::setInstance (nullptr); }
-        bool open (const juce::URL& url) override { opened.add (url.toString (true)); return true; }
-        juce::StringArray opened;
-    };
 
     template <typename Condition>
     bool pumpUntil (Condition condition, int timeoutMs)

@@ -1,5 +1,5 @@
 // The Vanta-family editor with the values a unit would have reported: a Vanta,
-// a D.X.R., and the details page of a catalogue cabinet.
+// a D.X.R., the details page of a catalogue cabinet, and a store cabinet in the cart.
 
 #include "gallery/GalleryRegistry.h"
 #include "gallery/GallerySlots.h"
@@ -16,7 +16,7 @@ namespace
     class EditorScene : public juce::Component
     {
     public:
-        EditorScene (int productType, float scale, bool detailsPage)
+        EditorScene (int productType, float scale, bool detailsPage, bool storeCabinetInCart = false)
         {
             folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("corvane-gallery-vanta-" + juce::String (juce::Time::currentTimeMillis()));
@@ -62,6 +62,17 @@ namespace
                 editor->buttonClicked (dynamic_cast<juce::Button*> (editor->findChild ("info Button")));
             }
 
+            if (storeCabinetInCart)
+            {
+                VendoryItem item;
+                item.id = 42;
+                item.name = c.mCabinetInfos[0].name;
+                c.vendoryCart.add (item);
+                c.mCabinetInfos[0].source = CabinetInfo::sourceOnline;
+                c.mCabinetInfos[0].storeValue = item.id;
+                editor->updateCabinetInfo();
+            }
+
             addAndMakeVisible (*editor);
             setSize (editor->getWidth(), editor->getHeight());
         }
@@ -90,5 +101,9 @@ namespace
     const bool detailsRegistered = GalleryRegistry::add ("VantaEditorDetails", [] (float s)
     {
         return std::make_unique<EditorScene> (3, s, true);
+    });
+    const bool storeCartRegistered = GalleryRegistry::add ("VantaEditorStoreCart", [] (float s)
+    {
+        return std::make_unique<EditorScene> (3, s, false, true);
     });
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "device/CabinetInfo.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The cart controls of the unit editors: the add/remove toggle of the current store cabinet
+    and the cart's view and check-out buttons, which both follow the controller's cart. */
+namespace EditorCart
+{
+    /** On with "Remove from cart" when the cart holds the item of storeId, else off with "Add to cart". */
+    void showToggle (juce::Button& toggle, int storeId);
+
+    /** The view and check-out buttons are shown exactly when the cart is not empty. */
+    void showCartButtons (juce::Component* viewCart, juce::Component* checkOut);
+
+    /** The cart toggle's click: the store item of storeId goes in (toggled on) or out (off);
+        then the toggle shows what the cart holds, so a refused addition leaves it off, and
+        the view and check-out buttons follow. */
+    void toggleClicked (juce::Button& toggle, int storeId, juce::Component* viewCart, juce::Component* checkOut);
+
+    /** The check-out button's click: the store's check-out, for a store cabinet of the catalogue only. */
+    void checkOutClicked (juce::Component& editor, const CabinetInfo& current);
+}
