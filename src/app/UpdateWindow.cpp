@@ -180,7 +180,9 @@ void UpdateWindow::saveStartupSwitch()
 
 void UpdateWindow::close (int exitCode)
 {
-    // A window that is no longer modal ignores the second exit.
+    // A window that is no longer modal ignores the second exit; a tick already queued must
+    // not ask its question again.
+    mClosed = true;
     stopTimer();
     setBusyCursor (this, false);
     exitModalState (exitCode);
@@ -357,6 +359,9 @@ void UpdateWindow::showDownloadProgress()
 //==============================================================================
 void UpdateWindow::timerCallback()
 {
+    if (mClosed)
+        return;
+
     if (mMode == 3)
     {
         checkUnitInUpdateMode();

@@ -51,6 +51,7 @@ private:
     bool downloadEndedUnfinished();
 
     bool mDownloadSeenRunning = false;
+    bool mClosed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateWindow)
 };

@@ -90,7 +90,7 @@ TEST_F (BackupAndMigrate, ChangedPresetOrVanishedUnitEndsAtTheBackupErrorWithout
 
         ASSERT_TRUE (pumpUntil ([&]
         {
-            if (! faulted && fault == Fault::presetChangedBeforeCheck && c.mBackupSlot.load() == 99 && w.mRunningTask == 1)
+            if (! faulted && fault == Fault::presetChangedBeforeCheck && c.mBackupSlot.load() > 5 && w.mRunningTask == 1)
             {
                 unit.withModel ([] (SimUnitModel& m) { m.presetBlocks[5][0] ^= 1; });
                 faulted = true;
