@@ -72,10 +72,23 @@ bool CabinetLoading::load (const CabinetInfo& entry, Editor& editor)
     }
     else if (entry.source == CabinetInfo::sourceOnline)
     {
-        // Store previews come with the store's download of preview packages.
         editor.simulationMode = 7;
         sendIfNeeded (7, 7);
-        debugLog ("loadCabinet: store preview not available: %s", entry.name.toRawUTF8());
+
+        if (controller == nullptr || entry.name.isEmpty())
+            return true;
+
+        // A package read once stays in memory: picking it again plays it without a download.
+        if (controller->getPreviewCabinetName() == entry.name && controller->mPreviewData.getSize() > 0)
+        {
+            controller->onPreviewDownloaded (entry.name);
+            editor.showWaitText ("Loading cabinet...");
+        }
+        else
+        {
+            controller->startPreviewDownload (entry.name);
+            editor.showWaitText ("Connecting to server...");
+        }
     }
 
     return true;

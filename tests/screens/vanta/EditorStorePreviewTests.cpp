@@ -1,0 +1,111 @@
+#include "usb/LinkFixture.h"
+
+#include "device/CabinetInfo.h"
+#include "device/FileNames.h"
+#include "device/MainTraitement.h"
+#include "screens/vanta/CabinetLoading.h"
+#include "web/WebRequest.h"
+
+#include "StandInStore.h"
+#include "WebStandIn.h"
+
+namespace
+{
+    /** A linked Vanta and the web stand-in behind the controller's store addresses. */
+    class EditorStorePreview : public LinkFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            LinkFixture::SetUp();
+            TransferEvents::clear();
+            ASSERT_TRUE (webRoot().createDirectory());
+            standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
+            ASSERT_TRUE (standIn->start());
+            WebRequest::setTimeoutMs (1000);
+        }
+
+        void TearDown() override
+        {
+            LinkFixture::TearDown();
+            standIn.reset();
+            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+        }
+
+        juce::File webRoot() const { return dataDir.getFolder().getChildFile ("web"); }
+
+        static bool runUntil (const std::function<bool()>& condition, int timeoutMs = 15000)
+        {
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > until)
+                    return false;
+
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            }
+
+            return true;
+        }
+
+        int previewRequests() const
+        {
+            int n = 0;
+
+            for (const auto& line : standIn->getRequestLog())
+                n += line.contains ("GET /veldmark_data/rmp/rmp_preview_cabinets/Green%204x12.vkcab") ? 1 : 0;
+
+            return n;
+        }
+
+        std::unique_ptr<WebStandIn> standIn;
+    };
+}
+
+TEST_F (EditorStorePreview, AStoreCabinetIsDownloadedOnceAndPlayedFromTheUnitsPreviewSlot)
+{
+    ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
+    writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
+    auto& controller = buildController();
+    auto& unit = addUnit (settingsFor (SimUnitModel::Model::vanta));
+    unit.setFramePeriodMicroseconds (0);
+    ASSERT_TRUE (link (controller, unit, 3));
+    USBThread::setManualPassesForTests (false);
+    ASSERT_TRUE (runUntil ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));
+
+    CabinetInfo entry;
+    entry.name = "Green 4x12";
+    entry.flag = 1;
+    entry.source = CabinetInfo::sourceOnline;
+    controller.mCabinetInfos[0] = entry;
+
+    int simulationMode = 0;
+    juce::StringArray waitTexts;
+    std::vector<std::pair<int, int>> sent;
+    CabinetLoading::Editor editor { [] (int) { return 0; },
+                                    [&] (int n, int v) { sent.emplace_back (n, v); },
+                                    [&] (const juce::String& text) { waitTexts.add (text); },
+                                    simulationMode };
+
+    const auto landed = [&]
+    {
+        int count = 0;
+        unit.withModel ([&] (SimUnitModel& m) { count = m.landedCount; });
+        return count;
+    };
+
+    // First pick: downloaded, then sent into the preview slot.
+    ASSERT_TRUE (CabinetLoading::load (entry, editor));
+    EXPECT_EQ (simulationMode, 7);
+    EXPECT_EQ (waitTexts.joinIntoString ("|"), "Connecting to server...");
+    ASSERT_TRUE (runUntil ([&] { return landed() == 1; }));
+    EXPECT_EQ (previewRequests(), 1);
+    unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landed.destinationA, 7); EXPECT_EQ (m.landed.destinationB, 0); });
+
+    // Picked again: played from memory, no second download.
+    ASSERT_TRUE (CabinetLoading::load (entry, editor));
+    EXPECT_EQ (waitTexts[1], "Loading cabinet...");
+    ASSERT_TRUE (runUntil ([&] { return landed() == 2; }));
+    EXPECT_EQ (previewRequests(), 1);
+}
