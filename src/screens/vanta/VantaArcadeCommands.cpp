@@ -14,6 +14,7 @@
 #include "screens/vanta/VantaPictures.h"
 #include "ui/DialogRunner.h"
 #include "ui/EmbeddedArt.h"
+#include "screens/vanta/EditorMessages.h"
 #include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
 #include "web/StoreSession.h"
@@ -25,15 +26,6 @@ namespace
     constexpr int unitNameLength = 32;
     constexpr int saveCommand = 115;
     constexpr int saveNamePauseMs = 5;
-
-    std::unique_ptr<VeldmarkMessageWindow> makeMessage (const juce::String& name, const juce::String& title,
-                                                        const juce::String& message, juce::Justification justification)
-    {
-        auto window = std::make_unique<VeldmarkMessageWindow> (name, title, message, justification);
-        window->hideSocialButtons();
-        window->hideHelpPanel();
-        return window;
-    }
 
     int steppedId (int id, int direction)
     {
@@ -302,13 +294,7 @@ void VantaArcadeComponent::handlePresetChoice (int id)
 void VantaArcadeComponent::showModalMessage (const juce::String& name, const juce::String& title,
                                              const juce::String& message)
 {
-    auto window = makeMessage (name, title, message, juce::Justification::horizontallyJustified);
-    window->setOneButton ("OK");
-    addChildComponent (*window);
-    window->setCentrePosition (getLocalBounds().getCentre());
-    window->setVisible (true);
-    window->enterModalState (isShowing(), new EditorModalComponentManager (this, 0), false);
-    mModalDialog = std::move (window);
+    mModalDialog = EditorMessages::showModal (*this, name, title, message, new EditorModalComponentManager (this, 0));
 }
 
 void VantaArcadeComponent::loadPresetFile (const juce::File& file)
@@ -343,7 +329,7 @@ void VantaArcadeComponent::saveCurrentPreset()
 
     if (mController->mCabinetInfos[0].source == CabinetInfo::sourceComputer)
     {
-        auto window = makeMessage ("Save Preset", " You can't save this preset",
+        auto window = EditorMessages::make ("Save Preset", " You can't save this preset",
                                    "The Veldmark Virtual Cabinet you are currently using is only a preview, it is not "
                                    "permanently loaded in your Corvane " + model + ". Therefore, you can't save a preset "
                                    "containing this cabinet. If you want to do so, please first load the cabinet into your "
@@ -371,7 +357,7 @@ void VantaArcadeComponent::saveCurrentPreset()
                            ? mController->mCurrentPresetFile.getFileNameWithoutExtension()
                            : defaultName;
 
-    auto window = makeMessage ("Save Preset", "Save Preset", "Select preset slot to replace :", juce::Justification::centred);
+    auto window = EditorMessages::make ("Save Preset", "Save Preset", "Select preset slot to replace :", juce::Justification::centred);
     window->addComboBox ("device preset list", items);
     window->mComboBox->setSelectedId (juce::jlimit (1, PresetMenuFiller::numSlots, p + 1), juce::dontSendNotification);
     window->mComboBox->setBounds (205, 130, 200, 20);
@@ -447,7 +433,7 @@ void VantaArcadeComponent::convertToSimulation()
 {
     if (mController->mShowConvertPreset == 1)
     {
-        auto window = makeMessage ("Preset conversion", "Preset conversion",
+        auto window = EditorMessages::make ("Preset conversion", "Preset conversion",
                                    "The conversion from the Arcade mode to the Simulation mode offers more parameters, to "
                                    "allow for more in-depth adjustment of your sound. Your preset will sound the same after "
                                    "the conversion. You will be able to revert back to the Arcade mode, but any modification "

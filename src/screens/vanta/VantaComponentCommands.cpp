@@ -13,6 +13,7 @@
 #include "ui/DialogRunner.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/SavePresetComp.h"
+#include "screens/vanta/EditorMessages.h"
 #include "ui/VeldmarkMessageWindow.h"
 #include "web/StoreSession.h"
 
@@ -21,14 +22,6 @@ namespace
     constexpr int folderEntryId = 5000;
     constexpr int arcadeModeParameter = 34;
 
-    std::unique_ptr<VeldmarkMessageWindow> makeMessage (const juce::String& name, const juce::String& title,
-                                                        const juce::String& message, juce::Justification justification)
-    {
-        auto window = std::make_unique<VeldmarkMessageWindow> (name, title, message, justification);
-        window->hideSocialButtons();
-        window->hideHelpPanel();
-        return window;
-    }
 }
 
 void VantaComponent::buttonClicked (juce::Button* b)
@@ -316,7 +309,7 @@ void VantaComponent::convertToArcade()
 {
     if (mController->mShowConvertPreset == 1)
     {
-        auto window = makeMessage ("Preset conversion", "Preset conversion",
+        auto window = EditorMessages::make ("Preset conversion", "Preset conversion",
                                    "The conversion from the Simulation mode to the Arcade mode is likely to change the sound "
                                    "of your preset.\nSome parameters will be overriden, and if you are using a User file, it "
                                    "will be replaced by a Veldmark Virtual Cabinet. You will be able to revert back to the "
@@ -348,7 +341,7 @@ void VantaComponent::saveCurrentPreset()
     if (mController->mCabinetInfos[0].source == CabinetInfo::sourceComputer)
     {
         const auto model = mController->getDeviceModelName();
-        auto window = makeMessage ("Save Preset", "You can't save this preset",
+        auto window = EditorMessages::make ("Save Preset", "You can't save this preset",
                                    "The Veldmark Virtual Cabinet you are currently using is only a preview, it is not "
                                    "permanently loaded in your Corvane " + model + ". Therefore, you can't save a preset "
                                    "containing this cabinet. If you want to do so, please first load the cabinet into your "
@@ -397,13 +390,7 @@ void VantaComponent::transferSucceeded (int bank, int slot, const juce::String& 
 
 void VantaComponent::showModalMessage (const juce::String& name, const juce::String& title, const juce::String& message)
 {
-    auto window = makeMessage (name, title, message, juce::Justification::horizontallyJustified);
-    window->setOneButton ("OK");
-    addChildComponent (*window);
-    window->setCentrePosition (getLocalBounds().getCentre());
-    window->setVisible (true);
-    window->enterModalState (isShowing(), new EditorModalComponentManager (this, 0), false);
-    mModalDialog = std::move (window);
+    mModalDialog = EditorMessages::showModal (*this, name, title, message, new EditorModalComponentManager (this, 0));
 }
 
 void VantaComponent::loadPresetFile (const juce::File& file)
