@@ -128,7 +128,8 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
         int bank;                       // -1: the cabinet memory; else the bank shown
         juce::StringArray computer;     // computer cabinets, or user files in the tree
         std::function<void (VantaMemoryDrags&)> gesture;
-        int answer;                     // the question's answer, -1 for none asked
+        const char* question;           // the window asking before anything is queued, "" for none
+        int answer;
         std::vector<Op> queued;
         const char* unitAfter;
         const char* commands;
@@ -141,7 +142,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pickDeviceRows ({ 5, 6 });
               EXPECT_TRUE (t.mouse->drag (t.deviceRow (5), t.deviceGap (2)));
           },
-          -1, { { 1, 2, 5, 1 }, { 1, 3, 6, 1 } }, "C0,C1,C5,C6,C2,C3,C4,C7",
+          "", -1, { { 1, 2, 5, 1 }, { 1, 3, 6, 1 } }, "C0,C1,C5,C6,C2,C3,C4,C7",
           "[109, 5, 2, 0] [109, 6, 3, 0] [14] [8, 0]" },
         { "rows 2 and 3 down into the gap above row 6", eightNames, {}, -1, {},
           [] (VantaMemoryDrags& t)
@@ -149,28 +150,35 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pickDeviceRows ({ 2, 3 });
               EXPECT_TRUE (t.mouse->drag (t.deviceRow (3), t.deviceGap (6)));
           },
-          -1, { { 1, 5, 2, 1 }, { 1, 5, 2, 1 } }, "C0,C1,C4,C5,C2,C3,C6,C7",
+          "", -1, { { 1, 5, 2, 1 }, { 1, 5, 2, 1 } }, "C0,C1,C4,C5,C2,C3,C6,C7",
           "[109, 2, 5, 0] [109, 2, 5, 0] [14] [8, 0]" },
+        { "rows 2 and 3 dropped on row 3, inside themselves", eightNames, {}, -1, {},
+          [] (VantaMemoryDrags& t)
+          {
+              t.pickDeviceRows ({ 2, 3 });
+              EXPECT_TRUE (t.mouse->drag (t.deviceRow (2), t.deviceRow (3)));
+          },
+          "", -1, {}, "C0,C1,C2,C3,C4,C5,C6,C7", "" },
         { "two computer cabinets onto the free row", eightNames, {}, -1, { "Xa", "Yb" },
           [] (VantaMemoryDrags& t)
           {
               t.pick ({ MouseDriver::rowBody (t.screen->mLocalList, 0), MouseDriver::rowBody (t.screen->mLocalList, 1) });
               EXPECT_TRUE (t.mouse->drag (MouseDriver::rowBody (t.screen->mLocalList, 1), t.deviceRow (8)));
           },
-          -1, { { 2, 8, 0, 1 }, { 2, 9, 0, 1 } }, "C0,C1,C2,C3,C4,C5,C6,C7,Xa,Yb", "[14] [8, 0]" },
+          "", -1, { { 2, 8, 0, 1 }, { 2, 9, 0, 1 } }, "C0,C1,C2,C3,C4,C5,C6,C7,Xa,Yb", "[14] [8, 0]" },
         { "a computer cabinet into the gap above row 3", eightNames, {}, -1, { "Xa" },
           [] (VantaMemoryDrags& t)
           {
               EXPECT_TRUE (t.mouse->drag (MouseDriver::rowBody (t.screen->mLocalList, 0), t.deviceGap (3)));
           },
-          -1, { { 2, 3, 0, 1 } }, "C0,C1,C2,Xa,C3,C4,C5,C6,C7", "[14] [8, 0]" },
+          "", -1, { { 2, 3, 0, 1 } }, "C0,C1,C2,Xa,C3,C4,C5,C6,C7", "[14] [8, 0]" },
         { "two user files from the tree over bank rows 1 and 2", eightNames, { "U0", "U1", "U2", "U3" }, 0, { "A.wav", "B.wav" },
           [] (VantaMemoryDrags& t)
           {
               t.pick ({ t.treeFile ("A.wav"), t.treeFile ("B.wav") });
               EXPECT_TRUE (t.mouse->drag (t.treeFile ("A.wav"), t.deviceRow (1)));
           },
-          0, { { 0, 1, 0, 1 }, { 0, 1, 0, 1 }, { 3, 1, 0, 2 }, { 3, 2, 0, 2 } }, "U0,A,B,U3",
+          "Replace impulse", 0, { { 0, 1, 0, 1 }, { 0, 1, 0, 1 }, { 3, 1, 0, 2 }, { 3, 2, 0, 2 } }, "U0,A,B,U3",
           "[108, 1, 1] [108, 1, 1] transfer transfer [14] [8, 1]" },
         { "rows 3, 6 and 7 onto the trash", eightNames, {}, -1, {},
           [] (VantaMemoryDrags& t)
@@ -178,7 +186,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pickDeviceRows ({ 3, 6, 7 });
               EXPECT_TRUE (t.mouse->drag (t.deviceRow (6), t.trash()));
           },
-          0, { { 0, 3, 0, 1 }, { 0, 5, 0, 1 }, { 0, 5, 0, 1 } }, "C0,C1,C2,C4,C5",
+          "Erase Cabinets", 0, { { 0, 3, 0, 1 }, { 0, 5, 0, 1 }, { 0, 5, 0, 1 } }, "C0,C1,C2,C4,C5",
           "[108, 3, 0] [108, 5, 0] [108, 5, 0] [14] [8, 0]" },
     };
 
@@ -187,8 +195,10 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
         SCOPED_TRACE (c.name);
         openOnScreen (c.cabinets, c.bank0, c.bank, c.computer);
 
-        if (c.answer >= 0)
-            DialogRunner::scriptExitCode (c.answer);
+        juce::StringArray asked;
+
+        if (juce::String (c.question).isNotEmpty())
+            DialogRunner::script ({ [&asked] (juce::Component& w) { asked.add (w.getName()); }, c.answer });
 
         c.gesture (*this);
 
@@ -197,6 +207,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
             screen->tick();
 
         EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+        EXPECT_EQ (asked.joinIntoString ("|"), c.question);
         EXPECT_EQ (queue(), c.queued);
 
         // Nothing of the drag stays drawn on the list.

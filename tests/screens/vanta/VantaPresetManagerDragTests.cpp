@@ -130,7 +130,8 @@ TEST_F (VantaPresetDrags, DragsBetweenTheListAndTheTreeEndAsTheUnitHoldsThem)
         const char* name;
         bool withPresetFiles;
         std::function<void (VantaPresetDrags&)> gesture;
-        int answer;                     // the question's answer, -1 for none asked
+        const char* question;           // the window asking before anything is queued, "" for none
+        int answer;
         std::vector<PresetOp> queued;
         const char* unitAfter;
         const char* backups;            // the files of the tree's "backups" folder at the end
@@ -143,21 +144,21 @@ TEST_F (VantaPresetDrags, DragsBetweenTheListAndTheTreeEndAsTheUnitHoldsThem)
               t.pickRows ({ 3, 5 });
               EXPECT_TRUE (t.mouse->drag (t.row (5), t.treeItem ("backups")));
           },
-          -1, { { 2, 3, 0 }, { 2, 5, 0 } }, "P0,P1,P2,P3,P4,P5,P6,P7", "P3.cvn,P5.cvn" },
+          "", -1, { { 2, 3, 0 }, { 2, 5, 0 } }, "P0,P1,P2,P3,P4,P5,P6,P7", "P3.cvn,P5.cvn" },
         { "tree file P1 onto row 5", true,
           [] (VantaPresetDrags& t)
           {
               t.mouse->click (t.treeItem ("P1.cvn"));
               EXPECT_TRUE (t.mouse->drag (t.treeItem ("P1.cvn"), t.row (5)));
           },
-          0, { { 3, 0, 5 } }, "P0,P1,P2,P3,P4,P1,P6,P7", "" },
+          "Replace impulse", 0, { { 3, 0, 5 } }, "P0,P1,P2,P3,P4,P1,P6,P7", "" },
         { "tree file P1 onto the gap above row 5: sent over row 5, never inserted", true,
           [] (VantaPresetDrags& t)
           {
               t.mouse->click (t.treeItem ("P1.cvn"));
               EXPECT_TRUE (t.mouse->drag (t.treeItem ("P1.cvn"), t.gap (5)));
           },
-          0, { { 3, 0, 5 } }, "P0,P1,P2,P3,P4,P1,P6,P7", "" },
+          "Replace impulse", 0, { { 3, 0, 5 } }, "P0,P1,P2,P3,P4,P1,P6,P7", "" },
         { "tree files P1 and P2 onto row 5, No", true,
           [] (VantaPresetDrags& t)
           {
@@ -165,35 +166,35 @@ TEST_F (VantaPresetDrags, DragsBetweenTheListAndTheTreeEndAsTheUnitHoldsThem)
               t.mouse->click (t.treeItem ("P2.cvn"), juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
               EXPECT_TRUE (t.mouse->drag (t.treeItem ("P2.cvn"), t.row (5)));
           },
-          1, {}, "P0,P1,P2,P3,P4,P5,P6,P7", "" },
+          "Replace impulse", 1, {}, "P0,P1,P2,P3,P4,P5,P6,P7", "" },
         { "rows 2 and 3 into the gap above row 6", false,
           [] (VantaPresetDrags& t)
           {
               t.pickRows ({ 2, 3 });
               EXPECT_TRUE (t.mouse->drag (t.row (2), t.gap (6)));
           },
-          -1, { { 1, 3, 5 }, { 1, 2, 4 } }, "P0,P1,P4,P5,P2,P3,P6,P7", "" },
+          "", -1, { { 1, 3, 5 }, { 1, 2, 4 } }, "P0,P1,P4,P5,P2,P3,P6,P7", "" },
         { "rows 5 and 6 into the gap above row 2", false,
           [] (VantaPresetDrags& t)
           {
               t.pickRows ({ 5, 6 });
               EXPECT_TRUE (t.mouse->drag (t.row (6), t.gap (2)));
           },
-          -1, { { 1, 5, 2 }, { 1, 6, 3 } }, "P0,P1,P5,P6,P2,P3,P4,P7", "" },
+          "", -1, { { 1, 5, 2 }, { 1, 6, 3 } }, "P0,P1,P5,P6,P2,P3,P4,P7", "" },
         { "rows 2 and 3 onto row 4", false,
           [] (VantaPresetDrags& t)
           {
               t.pickRows ({ 2, 3 });
               EXPECT_TRUE (t.mouse->drag (t.row (3), t.row (4)));
           },
-          0, { { 4, 3, 5 }, { 4, 2, 4 } }, "P0,P1,P2,P3,P2,P3,P6,P7", "" },
+          "Duplicate presets", 0, { { 4, 3, 5 }, { 4, 2, 4 } }, "P0,P1,P2,P3,P2,P3,P6,P7", "" },
         { "rows 1 and 4 onto the trash", false,
           [] (VantaPresetDrags& t)
           {
               t.pickRows ({ 1, 4 });
               EXPECT_TRUE (t.mouse->drag (t.row (4), t.trash()));
           },
-          0, { { 0, 0, 1 }, { 0, 0, 4 } }, "P0,PRESET 1,P2,P3,PRESET 4,P5,P6,P7", "" },
+          "Reset preset", 0, { { 0, 0, 1 }, { 0, 0, 4 } }, "P0,PRESET 1,P2,P3,PRESET 4,P5,P6,P7", "" },
     };
 
     for (const auto& c : cases)
@@ -201,14 +202,17 @@ TEST_F (VantaPresetDrags, DragsBetweenTheListAndTheTreeEndAsTheUnitHoldsThem)
         SCOPED_TRACE (c.name);
         openOnScreen (c.withPresetFiles);
 
-        if (c.answer >= 0)
-            DialogRunner::scriptExitCode (c.answer);
+        juce::StringArray asked;
+
+        if (juce::String (c.question).isNotEmpty())
+            DialogRunner::script ({ [&asked] (juce::Component& w) { asked.add (w.getName()); }, c.answer });
 
         c.gesture (*this);
 
         // The timer takes the drop (the tree's backups are queued on the mouse's release).
         screen->timerCallback();
         EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+        EXPECT_EQ (asked.joinIntoString ("|"), c.question);
         EXPECT_EQ (queue(), c.queued);
 
         // Nothing of the drag stays drawn on the list.
