@@ -228,7 +228,9 @@ TEST_F (VantaPresetDrags, DragsBetweenTheListAndTheTreeEndAsTheUnitHoldsThem)
 
         // A backup leaves the unit's memory as it was: no end-of-batch report is asked for.
         if (juce::String (c.backups).isNotEmpty())
+        {
             EXPECT_FALSE (unitGotEndOfBatch());
+        }
     }
 }
 
@@ -252,5 +254,58 @@ TEST_F (VantaPresetDrags, TreeFilesDraggedOntoTheTrashAreDeletedOnlyAfterYes)
     // Nothing was asked of the unit.
     screen->timerCallback();
     EXPECT_TRUE (screen->mQueue.isEmpty());
+    EXPECT_EQ (unitNames (8), "P0,P1,P2,P3,P4,P5,P6,P7");
+}
+
+TEST_F (VantaPresetDrags, ATreeFileStillSelectedAfterWorkOnTheUnitIsTheOneDropped)
+{
+    openOnScreen (true);
+    mouse->click (treeItem ("P1.cvn"));
+
+    // Meanwhile, preset 3 is reset from the unit's list.
+    pickRows ({ 3 });
+    DialogRunner::scriptExitCode (0);
+    ASSERT_TRUE (mouse->drag (row (3), trash()));
+    ASSERT_TRUE (runQueue());
+    ASSERT_EQ (unitNames (8), "P0,P1,P2,PRESET 3,P4,P5,P6,P7");
+
+    // The file still selected in the tree is what a drag of it carries.
+    ASSERT_EQ (tree().getNumSelectedItems(), 1);
+    DialogRunner::scriptExitCode (0);
+    ASSERT_TRUE (mouse->drag (treeItem ("P1.cvn"), row (5)));
+    screen->timerCallback();
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (unitNames (8), "P0,P1,P2,PRESET 3,P4,P1,P6,P7");
+
+    DialogRunner::scriptExitCode (0);
+    ASSERT_TRUE (mouse->drag (treeItem ("P1.cvn"), trash()));
+    EXPECT_FALSE (presetTree().getChildFile ("P1.cvn").existsAsFile());
+    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
+}
+
+TEST_F (VantaPresetDrags, TreeFilesReachingPastTheLastSlotAreRefused)
+{
+    presetTree().deleteRecursively();
+
+    for (auto* name : { "F1.cvn", "F2.cvn", "F3.cvn" })
+        presetTree().getChildFile (name).replaceWithText ("<preset/>");
+
+    open();
+    ASSERT_TRUE (MouseDriver::show (*screen));
+    mouse = std::make_unique<MouseDriver> (*screen);
+
+    mouse->click (treeItem ("F1.cvn"));
+    mouse->click (treeItem ("F3.cvn"), juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    ASSERT_EQ (screen->mFileCount.getText(), "Selected files: 3");
+
+    // Row 126 leaves room for two: "Ok" to the refusal.
+    juce::StringArray asked;
+    DialogRunner::script ({ [&asked] (juce::Component& w) { asked.add (w.getName()); }, 1 });
+    ASSERT_TRUE (mouse->drag (treeItem ("F2.cvn"), row (126)));
+    screen->timerCallback();
+    EXPECT_EQ (asked.joinIntoString ("|"), "Warning");
+    EXPECT_TRUE (screen->mQueue.isEmpty());
+    EXPECT_EQ (screen->getTimerInterval(), VantaPresetManager::fastTickMs);
+    EXPECT_TRUE (screen->mDeviceList.mTargetRows.isEmpty());
     EXPECT_EQ (unitNames (8), "P0,P1,P2,P3,P4,P5,P6,P7");
 }

@@ -1,12 +1,12 @@
-// The Vanta preset manager against a simulated Vanta in-process: resets ask first, drops past
-// the last slot are refused, backups write one file per preset under each answer to the
-// file-exists prompt, and a unit that goes away stops the queue.
+// The Vanta preset manager against a simulated Vanta in-process: resets ask first, backups
+// write one file per preset under each answer to the file-exists prompt, and a unit that goes
+// away stops the queue.
 #include "screens/vanta/VantaPresetFixture.h"
 
 #include "ui/DialogRunner.h"
 #include "ui/ReplaceDialogComponent.h"
 
-TEST_F (VantaPresetLive, ResetAsksFirstAndRefusalsSendNothing)
+TEST_F (VantaPresetLive, ResetAsksFirst)
 {
     open();
     screen->mDeviceList.selectRow (1, true, true);
@@ -14,24 +14,6 @@ TEST_F (VantaPresetLive, ResetAsksFirstAndRefusalsSendNothing)
     DialogRunner::scriptExitCode (1);
     EXPECT_TRUE (screen->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &screen->mDeviceList));
     EXPECT_TRUE (screen->mQueue.isEmpty());
-
-    // Three files onto row 126: past the last slot.
-    for (int i = 0; i < 3; ++i)
-    {
-        ListBoxItem row;
-        row.file = juce::File ("/nonexistent/x.cvn");
-        screen->mTransferItems.add (row);
-    }
-
-    DialogRunner::scriptExitCode (1);
-    screen->mDeviceList.mDragFromSelf = false;
-    screen->mDeviceList.mMovedWithinList = false;
-    screen->mDeviceList.mDropRow = 126;
-    screen->mDeviceList.mDropped = true;
-    screen->timerCallback();
-    EXPECT_TRUE (screen->mQueue.isEmpty());
-    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
-    EXPECT_EQ (screen->getTimerInterval(), VantaPresetManager::fastTickMs);
 
     screen->stopTimer();
     screen->mDeviceList.selectRow (1, true, true);
@@ -107,8 +89,12 @@ TEST_F (VantaPresetLive, BackupsWriteOneFilePerPresetUnderEachAnswer)
 
         // A backup sends no [14].
         for (auto& r : settledLog (*unit, 0))
+        {
             if (ReportCodec::messageType (r) == ReportCodec::Type::command)
+            {
                 EXPECT_NE ((int) r[2], 14);
+            }
+        }
     }
 }
 
