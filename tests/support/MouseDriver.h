@@ -95,13 +95,20 @@ public:
         return nullptr;
     }
 
-    /** The middle of the text of the tree row showing file, scrolled into view; waits for a tree
-        that lists its folder in the background. Gives the origin when the file is not listed. */
-    static juce::Point<int> treeRow (juce::TreeView& tree, const juce::File& file)
+    /** The middle of the text of the tree row showing file, scrolled into view. The tree lists
+        its folder in the background and makes its rows anew when the listing ends (a row picked
+        before then loses its selection): this waits for the listing to end first. Gives the
+        origin when the file is not listed. */
+    static juce::Point<int> treeRow (juce::FileTreeComponent& tree, const juce::File& file)
     {
-        juce::TreeViewItem* item = nullptr;
+        if (! waitFor ([&] { return ! tree.directoryContentsList.isStillLoading() && findTreeItem (tree, file) != nullptr; }))
+            return {};
 
-        if (! waitFor ([&] { return (item = findTreeItem (tree, file)) != nullptr; }))
+        // The listing's end reaches the tree as a message.
+        pump (20);
+        auto* item = findTreeItem (tree, file);
+
+        if (item == nullptr)
             return {};
 
         tree.scrollToKeepItemVisible (item);

@@ -4,6 +4,7 @@
 #include "screens/vanta/VantaMemoryFixture.h"
 
 #include "files/ComputerCabinets.h"
+#include "screens/vanta/DropChecks.h"
 #include "support/MouseDriver.h"
 
 namespace
@@ -84,7 +85,7 @@ namespace
             ASSERT_TRUE (MouseDriver::waitFor ([&] { return screen->mLocalList.mRows.size() == names.size(); }));
         }
 
-        juce::TreeView& tree() const
+        juce::FileTreeComponent& tree() const
         {
             return *dynamic_cast<juce::FileTreeComponent*> (screen->mBrowser->getDisplayComponent());
         }
@@ -197,8 +198,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
 
         juce::StringArray asked;
 
-        if (juce::String (c.question).isNotEmpty())
-            DialogRunner::script ({ [&asked] (juce::Component& w) { asked.add (w.getName()); }, c.answer });
+        DropChecks::answerQuestion (asked, c.question, c.answer);
 
         c.gesture (*this);
 
@@ -210,11 +210,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
         EXPECT_EQ (asked.joinIntoString ("|"), c.question);
         EXPECT_EQ (queue(), c.queued);
 
-        // Nothing of the drag stays drawn on the list.
-        EXPECT_FALSE (screen->mDeviceList.mDragOver);
-        EXPECT_FALSE (screen->mDeviceList.mInsertMode);
-        EXPECT_FALSE (screen->mDeviceList.mDropped);
-        EXPECT_TRUE (screen->mDeviceList.mTargetRows.isEmpty());
+        DropChecks::expectNothingLeftOfTheDrag (screen->mDeviceList);
 
         ASSERT_TRUE (runQueue (15000));
         EXPECT_EQ (unitNames (c.bank), c.unitAfter);

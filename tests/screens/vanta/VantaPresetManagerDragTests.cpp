@@ -4,6 +4,7 @@
 // deletes files only after "Yes".
 #include "screens/vanta/VantaPresetFixture.h"
 
+#include "screens/vanta/DropChecks.h"
 #include "support/MouseDriver.h"
 
 namespace
@@ -63,7 +64,7 @@ namespace
             unit->clearLog();
         }
 
-        juce::TreeView& tree() const
+        juce::FileTreeComponent& tree() const
         {
             return *dynamic_cast<juce::FileTreeComponent*> (screen->mBrowser->getDisplayComponent());
         }
@@ -204,8 +205,7 @@ TEST_F (VantaPresetDrags, DragsBetweenTheListAndTheTreeEndAsTheUnitHoldsThem)
 
         juce::StringArray asked;
 
-        if (juce::String (c.question).isNotEmpty())
-            DialogRunner::script ({ [&asked] (juce::Component& w) { asked.add (w.getName()); }, c.answer });
+        DropChecks::answerQuestion (asked, c.question, c.answer);
 
         c.gesture (*this);
 
@@ -215,11 +215,7 @@ TEST_F (VantaPresetDrags, DragsBetweenTheListAndTheTreeEndAsTheUnitHoldsThem)
         EXPECT_EQ (asked.joinIntoString ("|"), c.question);
         EXPECT_EQ (queue(), c.queued);
 
-        // Nothing of the drag stays drawn on the list.
-        EXPECT_FALSE (screen->mDeviceList.mDragOver);
-        EXPECT_FALSE (screen->mDeviceList.mInsertMode);
-        EXPECT_FALSE (screen->mDeviceList.mDropped);
-        EXPECT_TRUE (screen->mDeviceList.mTargetRows.isEmpty());
+        DropChecks::expectNothingLeftOfTheDrag (screen->mDeviceList);
 
         ASSERT_TRUE (runQueue());
         EXPECT_EQ (unitNames (8), c.unitAfter);
@@ -300,12 +296,12 @@ TEST_F (VantaPresetDrags, TreeFilesReachingPastTheLastSlotAreRefused)
 
     // Row 126 leaves room for two: "Ok" to the refusal.
     juce::StringArray asked;
-    DialogRunner::script ({ [&asked] (juce::Component& w) { asked.add (w.getName()); }, 1 });
+    DropChecks::answerQuestion (asked, "Warning", 1);
     ASSERT_TRUE (mouse->drag (treeItem ("F2.cvn"), row (126)));
     screen->timerCallback();
     EXPECT_EQ (asked.joinIntoString ("|"), "Warning");
     EXPECT_TRUE (screen->mQueue.isEmpty());
     EXPECT_EQ (screen->getTimerInterval(), VantaPresetManager::fastTickMs);
-    EXPECT_TRUE (screen->mDeviceList.mTargetRows.isEmpty());
+    DropChecks::expectNothingLeftOfTheDrag (screen->mDeviceList);
     EXPECT_EQ (unitNames (8), "P0,P1,P2,P3,P4,P5,P6,P7");
 }
