@@ -122,6 +122,19 @@ public:
         send (screen, buttonDown ? juce::ModifierKeys::leftButtonModifier : 0);
     }
 
+    /** Moves from where the pointer is to a screen position in steps, letting messages run
+        between them, as a hand moves. */
+    void moveInSteps (juce::Point<int> screen, int steps = 12)
+    {
+        const auto from = last;
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            moveTo (from + (screen - from) * i / steps);
+            pump();
+        }
+    }
+
     /** Presses the left button at a screen position, with the keys (Shift, Ctrl) held. */
     void press (juce::Point<int> screen, juce::ModifierKeys keys = {})
     {
@@ -154,12 +167,7 @@ public:
     {
         press (from);
         pump();
-
-        for (int i = 1; i <= steps; ++i)
-        {
-            moveTo (from + (to - from) * i / steps);
-            pump();
-        }
+        moveInSteps (to, steps);
 
         // Hovering: a second move on the spot, as a hand never keeps still.
         moveTo (to);

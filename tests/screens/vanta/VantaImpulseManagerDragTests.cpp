@@ -259,3 +259,51 @@ TEST_F (VantaMemoryDrags, UserFilesDraggedOntoTheFreeRowAreWrittenThereOneByOne)
     EXPECT_EQ (commands().joinIntoString (" "), "transfer transfer transfer [14] [8, 1]");
     EXPECT_TRUE (screen->mDeviceList.isEnabled());
 }
+
+TEST_F (VantaMemoryDrags, TheActionShowsWhatADropWouldDoAndACancelledDragLeavesNothing)
+{
+    openOnScreen (eightNames, {}, -1, { "Xa" });
+    auto& list = screen->mDeviceList;
+    const auto background = MouseDriver::on (*screen, { 700, 660 });
+
+    struct Stop { const char* over; juce::Point<int> at; const char* action; };
+
+    // Each drag visits its stops in turn, holding at each while the timer ticks, and is let go
+    // over the screen's background, where nothing takes it.
+    const std::vector<std::pair<juce::Point<int>, std::vector<Stop>>> drags {
+        { MouseDriver::rowBody (screen->mLocalList, 0),
+          { { "the gap above row 3", deviceGap (3), "INSERT" },
+            { "the free row", deviceRow (8), "ADD" },
+            { "row 5", deviceRow (5), "REPLACE" } } },
+        { deviceRow (2),
+          { { "the gap above row 6", deviceGap (6), "MOVE" },
+            { "the gap below itself", deviceGap (3), "" },
+            { "the trash", trash(), "ERASE" } } },
+    };
+
+    for (const auto& [source, stops] : drags)
+    {
+        mouse->click (source);
+        mouse->press (source);
+
+        for (const auto& stop : stops)
+        {
+            SCOPED_TRACE (stop.over);
+            mouse->moveInSteps (stop.at);
+            screen->tick();
+            EXPECT_EQ (screen->mAction.getText(), stop.action);
+        }
+
+        mouse->moveInSteps (background);
+        mouse->release();
+        ASSERT_TRUE (MouseDriver::waitFor ([&] { return ! screen->isDragAndDropActive()
+                                                        && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        screen->tick();
+        EXPECT_TRUE (screen->mQueue.isEmpty());
+        EXPECT_EQ (screen->mAction.getText(), "");
+        DropChecks::expectNothingLeftOfTheDrag (list);
+    }
+
+    EXPECT_EQ (unitNames (-1), "C0,C1,C2,C3,C4,C5,C6,C7");
+    EXPECT_TRUE (commands().isEmpty());
+}

@@ -305,3 +305,51 @@ TEST_F (VantaPresetDrags, TreeFilesReachingPastTheLastSlotAreRefused)
     DropChecks::expectNothingLeftOfTheDrag (screen->mDeviceList);
     EXPECT_EQ (unitNames (8), "P0,P1,P2,P3,P4,P5,P6,P7");
 }
+
+TEST_F (VantaPresetDrags, TheActionShowsWhatADropWouldDoAndACancelledDragLeavesNothing)
+{
+    openOnScreen (true);
+    const auto background = MouseDriver::on (*screen, { 700, 660 });
+
+    struct Stop { const char* over; juce::Point<int> at; const char* action; };
+
+    // Each drag visits its stops in turn, holding at each while the timer ticks, and is let go
+    // over the screen's background, where nothing takes it.
+    const std::vector<std::pair<juce::Point<int>, std::vector<Stop>>> drags {
+        { row (2),
+          { { "the gap above row 6", gap (6), "MOVE" },
+            { "row 6", row (6), "REPLACE" },
+            { "the tree", treeItem ("backups"), "SAVE" },
+            { "the trash", trash(), "ERASE" } } },
+        { treeItem ("P1.cvn"),
+          { { "the gap above row 5", gap (5), "REPLACE" },
+            { "the trash", trash(), "ERASE" } } },
+    };
+
+    for (const auto& [source, stops] : drags)
+    {
+        mouse->click (source);
+        mouse->press (source);
+
+        for (const auto& stop : stops)
+        {
+            SCOPED_TRACE (stop.over);
+            mouse->moveInSteps (stop.at);
+            screen->timerCallback();
+            EXPECT_EQ (screen->mAction.getText(), stop.action);
+        }
+
+        mouse->moveInSteps (background);
+        mouse->release();
+        ASSERT_TRUE (MouseDriver::waitFor ([&] { return ! screen->isDragAndDropActive()
+                                                        && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        screen->timerCallback();
+        EXPECT_TRUE (screen->mQueue.isEmpty());
+        EXPECT_EQ (screen->mAction.getText(), "");
+        DropChecks::expectNothingLeftOfTheDrag (screen->mDeviceList);
+    }
+
+    EXPECT_EQ (unitNames (8), "P0,P1,P2,P3,P4,P5,P6,P7");
+    EXPECT_TRUE (presetTree().getChildFile ("P1.cvn").existsAsFile());
+    EXPECT_EQ (filesIn ("backups"), "");
+}
