@@ -160,19 +160,23 @@ public:
         pump();
     }
 
-    /** Presses at from, moves there in steps, stays a moment over the target and releases, as
-        a user drags. Gives whether a drag-and-drop was under way when the button came up; the
-        drop's handlers have run on return, and the drag's picture is gone. */
+    /** Presses at from, moves there in steps, stays a moment over the target and lets go
+        (drop()), as a user drags. */
     bool drag (juce::Point<int> from, juce::Point<int> to, int steps = 12)
     {
         press (from);
         pump();
         moveInSteps (to, steps);
-
-        // Hovering: a second move on the spot, as a hand never keeps still.
-        moveTo (to);
         pump (20);
+        return drop();
+    }
 
+    /** Releases the button that holds a drag. Gives whether a drag-and-drop was under way when
+        the button came up; the drop's handlers have run on return, and the drag's picture is
+        gone: it fades out in a window of its own, which must not outlive the library at the
+        end of the run. */
+    bool drop()
+    {
         auto* container = dynamic_cast<juce::DragAndDropContainer*> (&top);
 
         if (container == nullptr)
@@ -182,8 +186,6 @@ public:
         release();
         pump();
 
-        // The picture fades out in a window of its own; it is gone before the test goes on, so
-        // that no window outlives the library at the end of the run.
         waitFor ([&]
         {
             return (container == nullptr || ! container->isDragAndDropActive())

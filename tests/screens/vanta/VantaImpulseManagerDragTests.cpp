@@ -295,9 +295,7 @@ TEST_F (VantaMemoryDrags, TheActionShowsWhatADropWouldDoAndACancelledDragLeavesN
         }
 
         mouse->moveInSteps (background);
-        mouse->release();
-        ASSERT_TRUE (MouseDriver::waitFor ([&] { return ! screen->isDragAndDropActive()
-                                                        && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+        EXPECT_TRUE (mouse->drop());
         screen->tick();
         EXPECT_TRUE (screen->mQueue.isEmpty());
         EXPECT_EQ (screen->mAction.getText(), "");
