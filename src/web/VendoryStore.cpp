@@ -3,6 +3,7 @@
 #include "web/UrlEncoding.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace VendoryStore
 {
@@ -33,18 +34,19 @@ void buildShownList (const VendoryCategory& category, const VendoryItemArray& st
 {
     shown.clearQuick();
 
+    // The first item of each id, found once: a category may list the whole store.
+    std::unordered_map<int, int> firstOfId;
+    firstOfId.reserve ((size_t) storeItems.size());
+
+    for (int i = 0; i < storeItems.size(); ++i)
+        firstOfId.emplace (storeItems.getReference (i).id, i);
+
     for (const int id : category.cabinetIds)
     {
-        for (const auto& item : storeItems)
-        {
-            if (item.id == id)
-            {
-                if (! passes || passes (id))
-                    shown.add (item);
+        const auto found = firstOfId.find (id);
 
-                break;
-            }
-        }
+        if (found != firstOfId.end() && (! passes || passes (id)))
+            shown.add (storeItems.getReference (found->second));
     }
 
     VendoryItemSorter sorter;

@@ -146,8 +146,15 @@ namespace
             longestPainting = std::max (longestPainting, ms (Clock::now() - startedAt));
         }
 
+        void showCategory (int row) override
+        {
+            const auto start = Clock::now();
+            Screen::showCategory (row);
+            longestShow = std::max (longestShow, ms (Clock::now() - start));
+        }
+
         Clock::time_point startedAt;
-        double longestPainting = 0.0;
+        double longestPainting = 0.0, longestShow = 0.0;
         juce::RectangleList<int> clips;
     };
 
@@ -232,6 +239,7 @@ namespace
             Clock::time_point clickedAt;
             double clickMs = 0.0;
             screen->longestPainting = 0.0;
+            screen->longestShow = 0.0;
             screen->clips.clear();
 
             juce::MessageManager::callAsync ([&]
@@ -270,8 +278,9 @@ namespace
                               clickMs, screen->longestPainting });
 
             if (detail)
-                std::printf ("  %s click %d: painted %.1f, pass %.1f, stall %.1f, click handler %.1f, longest painting %.1f\n",
-                             name, click + 1, runs.back().painted, pass, runs.back().stall, clickMs, screen->longestPainting);
+                std::printf ("  %s click %d: painted %.1f, pass %.1f, stall %.1f, click handler %.1f, list shown in %.1f,"
+                             " longest painting %.1f\n", name, click + 1, runs.back().painted, pass, runs.back().stall, clickMs,
+                             screen->longestShow, screen->longestPainting);
 
             if (detail)
                 for (auto r : screen->clips)
