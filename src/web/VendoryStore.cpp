@@ -2,8 +2,10 @@
 
 #include "web/UrlEncoding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace VendoryStore
 {
@@ -41,16 +43,27 @@ void buildShownList (const VendoryCategory& category, const VendoryItemArray& st
     for (int i = 0; i < storeItems.size(); ++i)
         firstOfId.emplace (storeItems.getReference (i).id, i);
 
+    std::vector<int> order;
+    order.reserve ((size_t) category.cabinetIds.size());
+
     for (const int id : category.cabinetIds)
     {
         const auto found = firstOfId.find (id);
 
         if (found != firstOfId.end() && (! passes || passes (id)))
-            shown.add (storeItems.getReference (found->second));
+            order.push_back (found->second);
     }
 
-    VendoryItemSorter sorter;
-    shown.sort (sorter, true);
+    // The positions are sorted, not the items: an item is heavy to move.
+    std::stable_sort (order.begin(), order.end(), [&storeItems] (int a, int b)
+    {
+        return VendoryItemSorter::compareElements (storeItems.getReference (a), storeItems.getReference (b)) < 0;
+    });
+
+    shown.ensureStorageAllocated ((int) order.size());
+
+    for (const int index : order)
+        shown.add (storeItems.getReference (index));
 }
 
 //==============================================================================

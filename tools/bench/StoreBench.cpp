@@ -3,7 +3,8 @@
 // and the KR-404 store, the time until the first rows of the new list are painted, beside
 // the same run's filter pass (Vanta: the browser's filter thread; KR: the shown-list build,
 // the only list work its click does), and the longest message-thread stall meanwhile, seen
-// by a probe that posts to the message thread every millisecond from its own thread.
+// by a probe that posts to the message thread every millisecond from its own thread, beside
+// the same probe's longest delay over a quiet moment before the click (the machine's load alone).
 // Targets: click to painted under 300 ms and within the filter pass + 66 ms; stall under 16 ms.
 //
 //     scripts/with-display.sh corvane-store-bench [clicks] [--detail]
@@ -160,7 +161,7 @@ namespace
 
     struct Run
     {
-        double painted, pass, stall, click, paint;
+        double painted, pass, stall, click, paint, quiet;
     };
 
     double percentile (std::vector<double> values, double p)
@@ -232,6 +233,12 @@ namespace
             screen->mCabList->repaint();
             pump (300);
 
+            // The same probe over a quiet moment: what the machine's load alone costs.
+            probe.clear();
+            const auto quietFrom = Clock::now();
+            pump (150);
+            const double quiet = probe.longestStall (quietFrom, Clock::now() - std::chrono::milliseconds (20));
+
             watch.armed = true;
             watch.painted = false;
             passes.finishedAt = 0;
@@ -275,12 +282,12 @@ namespace
             }
 
             runs.push_back ({ ms (watch.paintedAt - clickedAt), pass, probe.longestStall (clickedAt, watch.paintedAt),
-                              clickMs, screen->longestPainting });
+                              clickMs, screen->longestPainting, quiet });
 
             if (detail)
                 std::printf ("  %s click %d: painted %.1f, pass %.1f, stall %.1f, click handler %.1f, list shown in %.1f,"
-                             " longest painting %.1f\n", name, click + 1, runs.back().painted, pass, runs.back().stall, clickMs,
-                             screen->longestShow, screen->longestPainting);
+                             " longest painting %.1f, quiet stall %.1f\n", name, click + 1, runs.back().painted, pass, runs.back().stall,
+                             clickMs, screen->longestShow, screen->longestPainting, quiet);
 
             if (detail)
                 for (auto r : screen->clips)
@@ -304,7 +311,7 @@ namespace
         }
 
         std::vector<double> painted, passes, beyond;
-        double stall = 0.0;
+        double stall = 0.0, quiet = 0.0;
 
         for (const auto& r : runs)
         {
@@ -312,12 +319,13 @@ namespace
             passes.push_back (r.pass);
             beyond.push_back (r.painted - r.pass);
             stall = std::max (stall, r.stall);
+            quiet = std::max (quiet, r.quiet);
         }
 
         const double maxPainted = percentile (painted, 1.0), maxBeyond = percentile (beyond, 1.0);
-        std::printf ("%-8s %-8s %5.2f  %7.1f %7.1f  %7.1f %7.1f  %9.1f  %7.1f   %s\n", name, build, load,
+        std::printf ("%-8s %-8s %5.2f  %7.1f %7.1f  %7.1f %7.1f  %9.1f  %7.1f  %7.1f   %s\n", name, build, load,
                      percentile (painted, 0.5), maxPainted, percentile (passes, 0.5), percentile (passes, 1.0),
-                     maxBeyond, stall,
+                     maxBeyond, stall, quiet,
                      maxPainted < 300.0 && maxBeyond <= 66.0 && stall < 16.0 ? "reached" : "NOT reached");
     }
 }
@@ -411,7 +419,7 @@ int main (int argc, char** argv)
         std::printf ("Category click on the store screens, %d cabinets with pictures from the web stand-in, %d clicks (ms)\n",
                      cabinets, clicks);
         std::printf ("targets: click to painted < 300 and <= filter pass + 66; stall < 16\n");
-        std::printf ("screen   build    load    painted p50/max   pass p50/max  beyond max  stall max\n");
+        std::printf ("screen   build    load    painted p50/max   pass p50/max  beyond max  stall max  quiet max\n");
 
         const double vantaLoad = loadAverage();
         const auto vanta = measure<VantaVendoryComponent> ("Vanta", 3, clicks, detail);
