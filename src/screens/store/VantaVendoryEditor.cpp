@@ -284,7 +284,7 @@ void VantaVendoryComponent::resetFilters()
 void VantaVendoryComponent::filterThreadFinished (FilterThread*)
 {
     // On the filter thread. The rows show as soon as the message thread is free, not at the
-    // next tick; the tick still looks at the flag in case this message is lost to a quit.
+    // next tick; the tick still looks at the flag, for a pass that ended while they could not show.
     mFilterFinished = true;
     juce::Component::SafePointer<VantaVendoryComponent> screen (this);
 
