@@ -430,8 +430,13 @@ void StoreScreen::refreshLists()
 //==============================================================================
 void StoreScreen::showCabinetPage (int index, bool selectInList)
 {
+    // Leaving a page changes the panel under the children; on the list already, only children
+    // change, and they repaint themselves.
+    bool panelChanges = true;
+
     if (index < 0)
     {
+        panelChanges = mPageIndex != -1 || mPanelPicture != mListPanel;
         mPageIndex = -1;
         mPreviewTitle->setText (mCurrentCategory.catName, juce::dontSendNotification);
         mPreviewDescription->setText (withFinalNewLine (mCurrentCategory.catDescription), juce::dontSendNotification);
@@ -504,7 +509,8 @@ void StoreScreen::showCabinetPage (int index, bool selectInList)
         mPagePicture = StoreServices::pictureOf (mPageItem);
     }
 
-    repaintScaled (mLayout.pageArea);
+    if (panelChanges)
+        repaintScaled (mLayout.pageArea);
 }
 
 void StoreScreen::showNextCabinet (int direction)

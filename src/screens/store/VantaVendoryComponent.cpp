@@ -88,6 +88,8 @@ VantaVendoryComponent::VantaVendoryComponent()
 
     createControls();
     setOpaque (true);
+    // The weak reference the filter thread's callback copies is made here, on the message thread.
+    juce::Component::SafePointer<VantaVendoryComponent> weakReferenceMade (this);
     getInternetInfosThread().addListener (this);
     getGlobalFilterThread().addListener (this);
     mCatalogueFinished = false;

@@ -442,6 +442,34 @@ TEST_F (StoreScreenTest, VantaCategoryChoiceResetsEveryFilter)
     EXPECT_EQ (screen->mCurrentCategory.catName, "Small");
 }
 
+TEST_F (StoreScreenTest, VantaCategoryRowsShowAsSoonAsTheFilterPassEnds)
+{
+    controller().mProductType = 3;
+    auto& filters = getGlobalFilterThread();
+    CabinetRecord green;
+    green.name = "Green 4x12";
+    green.storeCategory = "4x12";
+    green.storeValue = 11;
+    green.instrument = 0;
+    filters.clearLists();   // the next pass builds its list again, with this store
+    ASSERT_TRUE (filters.setStoreCabinets ({ green }));
+
+    auto screen = std::make_unique<VantaVendoryComponent>();
+    screen->stopTimer();   // no tick: only the end of the pass can show the rows
+    screen->updateDiscountText();
+    screen->mCategoryList->updateContent();
+    screen->mCategoryList->selectRow (1);
+
+    EXPECT_TRUE (pumpUntil ([&] { return screen->mLists.shown.size() == 1; }, 3000));
+    EXPECT_EQ (shownNames (*screen).joinIntoString ("|"), "Green 4x12");   // 99 has no item
+    EXPECT_EQ (screen->mCabList->getModel()->getNumRows(), 1);
+    EXPECT_EQ (screen->mSearchLabel->getText(), "1 available items");
+
+    screen.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return filters.getState() != 1; }, 3000));
+    filters.clearLists();
+}
+
 TEST_F (StoreScreenTest, VantaMiniEditorFollowsTheUnit)
 {
     controller().mProductType = 3;
