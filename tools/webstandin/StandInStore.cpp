@@ -173,7 +173,19 @@ juce::String generatedCabinetName (int i)
 
 bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetFolder, int count)
 {
+    juce::StringArray names;
+
+    for (int i = 0; i < count; ++i)
+        names.add (generatedCabinetName (i));
+
+    return writeCatalogue (root, cabinetFolder, "Generated", names);
+}
+
+bool writeCatalogue (const juce::File& root, const juce::File& cabinetFolder, const juce::String& categoryName,
+                     const juce::StringArray& names)
+{
     constexpr int firstId = 1000;
+    const int count = names.size();
     juce::XmlElement store ("store");
     store.createNewChildElement ("taxRate")->setAttribute ("value", 0);
     auto* products = store.createNewChildElement ("products");
@@ -181,7 +193,7 @@ bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetF
     juce::XmlElement categories ("categories");
     auto* category = categories.createNewChildElement ("category");
     category->setAttribute ("catID", 500);
-    category->setAttribute ("catName", "Generated");
+    category->setAttribute ("catName", categoryName);
     category->setAttribute ("catDescription", juce::String (count) + " cabinets");
     auto* bought = category->createNewChildElement ("cabsBought");
     auto* notBought = category->createNewChildElement ("cabsNotBought");
@@ -191,7 +203,7 @@ bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetF
 
     for (int i = 0; i < count; ++i)
     {
-        const auto name = generatedCabinetName (i);
+        const auto& name = names[i];
         const bool owned = i % 10 == 9;
         auto* p = products->createNewChildElement ("p");
         p->setAttribute ("name", name);
