@@ -55,7 +55,7 @@ namespace
 
         juce::File webRoot() const { return dataDir.getFolder().getChildFile ("web"); }
 
-        /** The unit linked with instance `instance` current in the controller; the store mode
+        /** The unit linked with instance `instance` current at the unit and in the controller; the store mode
             entered and the unit's log cleared before the screen is built. */
         SimUnitServer& linkedUnit (int instance)
         {
@@ -64,6 +64,7 @@ namespace
             controller.mShowWelcomeVendory = 0;
             auto& unit = addUnit (settingsFor (SimUnitModel::Model::kr404));
             unit.setFramePeriodMicroseconds (0);
+            unit.withModel ([&] (SimUnitModel& m) { m.currentInstance = instance; });
             EXPECT_TRUE (link (controller, unit, 1));
             USBThread::setManualPassesForTests (false);
             EXPECT_TRUE (eventually ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));

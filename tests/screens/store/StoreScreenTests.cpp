@@ -168,6 +168,49 @@ TEST_F (StoreScreenTest, CabinetPagesWrapAroundAndBackToListSelectsThePagesRow)
     EXPECT_FALSE (screen->mAddButton->isVisible());
 }
 
+TEST_F (StoreScreenTest, PriceAndCartLabelsShowTheirWholeTextAtEveryScale)
+{
+    struct Text { const char* label; juce::String text; };
+    const Text texts[] = {
+        { "Cab Price", juce::String::fromUTF8 ("12.00\xe2\x82\xac") },
+        { "Cart Discount", "Three and more" },
+        { "Cart Total", juce::String::fromUTF8 ("1234.56 \xe2\x82\xac") },
+    };
+
+    for (const int productType : { 1, 3 })
+    {
+        for (const float scale : { 1.0f, 0.75f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (productType) + " at " + juce::String (scale));
+            controller().mGuiSize = scale;
+            std::unique_ptr<StoreScreen> screen;
+
+            if (productType == 1)
+            {
+                screen = makeKR();
+            }
+            else
+            {
+                controller().mProductType = productType;
+                auto vanta = std::make_unique<VantaVendoryComponent>();
+                vanta->stopTimer();
+                screen = std::move (vanta);
+            }
+
+            for (const auto& t : texts)
+            {
+                auto* label = dynamic_cast<juce::Label*> (screen->findChild (t.label));
+                ASSERT_NE (label, nullptr) << t.label;
+                label->setText (t.text, juce::dontSendNotification);
+                const auto font = label->getFont();
+                EXPECT_LE (font.getHeight(), (float) label->getHeight()) << t.label << ": the figures are cut";
+                EXPECT_LE (font.getStringWidthFloat (t.text) * label->getMinimumHorizontalScale(), (float) label->getWidth())
+                    << t.label << ": the text ends in \"...\"";
+            }
+        }
+    }
+}
+
 TEST_F (StoreScreenTest, CartCountsTotalsAndRowRemoval)
 {
     auto screen = makeKR();
