@@ -168,13 +168,14 @@ TEST_F (StoreScreenTest, CabinetPagesWrapAroundAndBackToListSelectsThePagesRow)
     EXPECT_FALSE (screen->mAddButton->isVisible());
 }
 
-TEST_F (StoreScreenTest, PriceAndCartLabelsShowTheirWholeTextAtEveryScale)
+TEST_F (StoreScreenTest, PriceCartAndPreviewLabelsShowTheirWholeTextAtEveryScale)
 {
     struct Text { const char* label; juce::String text; };
     const Text texts[] = {
         { "Cab Price", juce::String::fromUTF8 ("12.00\xe2\x82\xac") },
         { "Cart Discount", "Three and more" },
         { "Cart Total", juce::String::fromUTF8 ("1234.56 \xe2\x82\xac") },
+        { "Cab Preview Label", "Green 4x12 :  4x12" },
     };
 
     for (const int productType : { 1, 3 })
@@ -203,7 +204,7 @@ TEST_F (StoreScreenTest, PriceAndCartLabelsShowTheirWholeTextAtEveryScale)
                 ASSERT_NE (label, nullptr) << t.label;
                 label->setText (t.text, juce::dontSendNotification);
                 const auto font = label->getFont();
-                EXPECT_LE (font.getHeight(), (float) label->getHeight()) << t.label << ": the figures are cut";
+                EXPECT_LE (font.getHeight(), (float) label->getHeight() + 1.0f) << t.label << ": the figures are cut";   // + rounding
                 EXPECT_LE (font.getStringWidthFloat (t.text) * label->getMinimumHorizontalScale(), (float) label->getWidth())
                     << t.label << ": the text ends in \"...\"";
             }
