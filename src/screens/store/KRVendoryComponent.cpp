@@ -82,6 +82,7 @@ KRVendoryComponent::KRVendoryComponent()
     getCorvaneLookAndFeel().uiScale = mScale;
     readMicNames (-1);
     createControls();
+    updatePresetMenu (juce::dontSendNotification);
 
     for (auto* c : std::initializer_list<juce::Component*> { mEmptyCartButton.get(), mCheckOutButton.get(),
                                                              mDiscountHelpButton.get(), mCartList.get(), mCategoryList.get(),

@@ -457,6 +457,32 @@ TEST_F (StoreScreenTest, KRInstanceChoosesTheMirrorEntries)
     EXPECT_EQ (getParameterEntry (50).changed, 0);
 }
 
+TEST_F (StoreScreenTest, KRPresetSelectorShowsTheUnitsPreset)
+{
+    controller().setPresetName (3, "Crunch");
+    controller().setPresetName (7, "Clean");
+
+    struct Case { int current, source, edited; const char* text; int selectedId; bool editedItem; };
+    const Case cases[] = {
+        { 7, 0, 0, "7 Clean", 8, false },
+        { 100, 3, 1, "3* Crunch", 101, true },     // the unit plays an edited copy of preset 3
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameterFromDevice (93, c.current);
+        setParameterFromDevice (94, c.source);
+        setParameterFromDevice (95, c.edited);
+        auto screen = makeKR();
+        auto& box = *screen->mPresetBox;
+        EXPECT_EQ (box.getText(), c.text);
+        EXPECT_EQ (box.getSelectedId(), c.selectedId) << c.text;
+        EXPECT_EQ (box.indexOfItemId (101) >= 0, c.editedItem) << c.text;
+        EXPECT_EQ (box.getItemText (box.indexOfItemId (8)), "7 Clean");
+        EXPECT_FALSE (box.isEnabled());
+    }
+}
+
 TEST_F (StoreScreenTest, VantaCategoryChoiceResetsEveryFilter)
 {
     controller().mProductType = 3;
