@@ -1,7 +1,7 @@
 // The KR-404 store screen against a simulated unit behind a socket and the web stand-in:
 // what the unit receives when the store opens, from the mini editor's knobs on either
 // instance, from a previewed cabinet and when the store is left.
-#include "usb/LinkFixture.h"
+#include "support/PresetLinkFixture.h"
 
 #include "device/FileNames.h"
 #include "device/MainTraitement.h"
@@ -25,12 +25,12 @@ namespace
 
     /** A linked KR-404, the stand-in behind the store addresses, a logged-in account and the
         store mode on, as the opening leaves them. */
-    class KRStoreLive : public LinkFixture
+    class KRStoreLive : public PresetLinkFixture
     {
     protected:
         void SetUp() override
         {
-            LinkFixture::SetUp();
+            PresetLinkFixture::SetUp();
             TransferEvents::clear();
             ASSERT_TRUE (webRoot().createDirectory());
             standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
@@ -57,21 +57,16 @@ namespace
 
         /** The unit linked with instance `instance` current at the unit and in the controller; the store mode
             entered and the unit's log cleared before the screen is built. */
-        SimUnitServer& linkedUnit (int instance)
+        SimUnitServer& storeUnit (int instance)
         {
             writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
-            auto& controller = buildController();
+            auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1, [instance] (SimUnitModel& m) { m.currentInstance = instance; });
+            auto& controller = *MainTraitement::getInstance();
             controller.mShowWelcomeVendory = 0;
-            auto& unit = addUnit (settingsFor (SimUnitModel::Model::kr404));
-            unit.setFramePeriodMicroseconds (0);
-            unit.withModel ([&] (SimUnitModel& m) { m.currentInstance = instance; });
-            EXPECT_TRUE (link (controller, unit, 1));
-            USBThread::setManualPassesForTests (false);
-            EXPECT_TRUE (eventually ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));
             controller.mReconnectRequested = 0;
             controller.mCurrentInstance = instance;
             controller.setVendoryMode (1);
-            EXPECT_TRUE (runUntil ([&] { return storeModeAtUnit (unit) == 1; }));
+            EXPECT_TRUE (pumpUntil ([&] { return storeModeAtUnit (unit) == 1; }, 5000));
             settledLog (unit, 0);
             unit.clearLog();
             return unit;
@@ -97,7 +92,7 @@ namespace
                 return wire;
             };
 
-            runUntil ([&] { return hostReports().size() >= atLeast; }, 2000);
+            pumpUntil ([&] { return hostReports().size() >= atLeast; }, 2000);
             settledLog (unit, 0);
             auto wire = hostReports();
             std::sort (wire.begin(), wire.end());
@@ -122,21 +117,6 @@ namespace
             return n;
         }
 
-        static bool runUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-        {
-            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > until)
-                    return false;
-
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-            }
-
-            return true;
-        }
-
         std::unique_ptr<WebStandIn> standIn;
         std::unique_ptr<KRVendoryComponent> screen;
     };
@@ -153,7 +133,7 @@ namespace
 
 TEST_F (KRStoreLive, OpeningAsksTheUnitForItsSetUpOnce)
 {
-    auto& unit = linkedUnit (0);
+    auto& unit = storeUnit (0);
     openScreen();
 
     // Both instances, the names and the levels; nothing else and no parameter.
@@ -193,7 +173,7 @@ TEST_F (KRStoreLive, MiniEditorKnobsReachTheScreensInstance)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        auto& unit = linkedUnit (c.instance);
+        auto& unit = storeUnit (c.instance);
         openScreen();
         received (unit, 6);
         unit.clearLog();
@@ -219,7 +199,7 @@ TEST_F (KRStoreLive, MiniEditorKnobsReachTheScreensInstance)
 TEST_F (KRStoreLive, APreviewPlaysFromTheKRPreviewSlotAndLeavingOnlySwitchesTheStoreOff)
 {
     ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
-    auto& unit = linkedUnit (1);
+    auto& unit = storeUnit (1);
     std::vector<std::array<uint8_t, SimUnitModel::cabinetRecordSize>> slotsBefore;
     unit.withModel ([&] (SimUnitModel& m) { slotsBefore = m.cabinetSlots; });
     openScreen();
@@ -235,7 +215,7 @@ TEST_F (KRStoreLive, APreviewPlaysFromTheKRPreviewSlotAndLeavingOnlySwitchesTheS
     // The row's download: one request, the image into (6, 0), no cabinet slot touched.
     const auto cabinet = storeCabinet (41, "Green 4x12");
     screen->startPreviewDownload (cabinet);
-    ASSERT_TRUE (runUntil ([&] { return landed() == 1 && screen->isPreviewCabinet (cabinet); }, 15000));
+    ASSERT_TRUE (pumpUntil ([&] { return landed() == 1 && screen->isPreviewCabinet (cabinet); }, 15000));
     EXPECT_EQ (previewRequests ("Green 4x12"), 1);
 
     unit.withModel ([&] (SimUnitModel& m)
@@ -251,7 +231,7 @@ TEST_F (KRStoreLive, APreviewPlaysFromTheKRPreviewSlotAndLeavingOnlySwitchesTheS
 
     // The same cabinet again: nothing downloaded, nothing sent.
     screen->startPreviewDownload (cabinet);
-    runUntil ([] { return false; }, 100);
+    pumpUntil ([] { return false; }, 100);
     EXPECT_EQ (previewRequests ("Green 4x12"), 1);
     EXPECT_EQ (landed(), 1);
 
