@@ -250,6 +250,10 @@ void MainTraitement::followDeviceList()
 void MainTraitement::resetDeviceState()
 {
     mStoreModeOn = 0;
+    // A unit found again starts outside the store, so the store button opens it afresh.
+    mStoreModeEntered = 0;
+    mStoreModePending = -1;
+    stopTimer (storeModeTimerId);
     mPresetDeviceMode = 1;
     mMirrorReset = 1;
     mFolderChanged = 0;

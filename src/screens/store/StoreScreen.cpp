@@ -170,8 +170,11 @@ void StoreScreen::createStorePage()
     mCabDescription->setIndents (0, 0);
     addChildComponent (*mCabDescription);
 
+    // A long price or tier name squeezes rather than ending in "...".
     mCabPrice = makeStoreLabel ("Cab Price", mPriceFont, juce::Colours::white, juce::Justification::centred);
+    mCabPrice->setMinimumHorizontalScale (0.6f);
     mCartDiscount = makeStoreLabel ("Cart Discount", mMediumFont, juce::Colours::white, mLayout.cartDiscountJustification);
+    mCartDiscount->setMinimumHorizontalScale (0.5f);
     mCartTotal = makeStoreLabel ("Cart Total", mPriceFont, juce::Colours::white, juce::Justification::centredRight);
     updateCartTotal();
 
@@ -248,7 +251,8 @@ void StoreScreen::layoutStorePage()
     placeLabel (mPreviewTitle.get(), l.previewTitle, 45);
     placeLabel (mStudioName.get(), l.studioName, 25);
     placeLabel (mPreviewDescription.get(), l.previewDescription, 27);
-    placeLabel (mCabPrice.get(), l.cabPrice, 27);
+    // The price's box is lower than its font: it grows about its centre so the figures are whole.
+    placeLabel (mCabPrice.get(), l.cabPrice.withSizeKeepingCentre (l.cabPrice.getWidth(), juce::jmax (l.cabPrice.getHeight(), 28)), 27);
     placeLabel (mCartDiscount.get(), l.cartDiscount, 27);
     placeLabel (mCartTotal.get(), l.cartTotal, 27);
     placeLabel (mWaitLabel.get(), l.waitLabel, 40);
