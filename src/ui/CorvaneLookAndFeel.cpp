@@ -628,6 +628,11 @@ juce::Label* CorvaneLookAndFeel::createSliderTextBox (juce::Slider& slider)
     auto* label = new CorvaneSliderLabel (dynamic_cast<CorvaneSlider*> (&slider));
     label->setJustificationType (juce::Justification::centred);
     label->setFont (UiResources::getFont (UiResources::boldTypeface, juce::Font().getHeight()));
+    // The boxes are a few characters wide at every UI scale: the library's 5-pixel side
+    // margins would leave a half-scale box too little room for "-20dB", and the longest
+    // values ("20.0kHz") need a narrower squeeze than the library's default.
+    label->setBorderSize ({ 1, 1, 1, 1 });
+    label->setMinimumHorizontalScale (0.6f);
 
     const bool isBar = slider.getSliderStyle() == juce::Slider::LinearBar
                        || slider.getSliderStyle() == juce::Slider::LinearBarVertical;
