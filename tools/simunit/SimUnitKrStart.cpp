@@ -15,7 +15,16 @@ void SimUnitModel::applyKrStartValues()
     };
     static_assert (std::size (startValues) == ReportCodec::krParametersPerInstance);
 
+    // The Orrel's input is a boost of 0..20 dB rather than a level: it starts with none.
+    constexpr int inputParameter = 35;
+    constexpr int orrelProductType = 6;
+
     for (int part = 0; part < 2; ++part)
+    {
         for (size_t n = 0; n < std::size (startValues); ++n)
             parameters[(size_t) part * ReportCodec::krParametersPerInstance + n] = startValues[n];
+
+        if (productType() == orrelProductType)
+            parameters[(size_t) (part * ReportCodec::krParametersPerInstance + inputParameter)] = 0;
+    }
 }
