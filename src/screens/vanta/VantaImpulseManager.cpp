@@ -60,6 +60,7 @@ VantaImpulseManager::VantaImpulseManager()
 
     mCatalogueThread = &getGlobalFilterThread();
     mLabelFont = UiResources::getFont (UiResources::regularTypeface, 18.0f);
+    mBackground = UiResources::getImage ("background_empty_wide_png");
 
     auto label = [this] (juce::Label& l, const char* name, const juce::String& text)
     {
@@ -214,11 +215,8 @@ VantaImpulseManager::VantaImpulseManager()
 
     mCatalogueThread->addListener (this);
 
-    if (mCatalogueThread->getState() == FilterThread::finished && mFilterThread != nullptr)
-    {
-        mFilterThread->setMergedInput (mCatalogueThread->getMergedList(), mCatalogueThread->getMergedFavourites());
-        mFilterThread->startFiltering (1);
-    }
+    if (mCatalogueThread->getState() == FilterThread::finished)
+        takeCatalogueList();
 
     startTimer (tickTimer, tickMs);
     startTimer (remainingTimer, remainingMs);
@@ -395,9 +393,8 @@ void VantaImpulseManager::modalDialogFinished (int callbackId, int result)
 void VantaImpulseManager::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::white);
-    const auto background = UiResources::getImage ("background_empty_wide_png");
-    g.drawImage (background, 0, 0, juce::roundToInt (background.getWidth() * mScale),
-                 juce::roundToInt (background.getHeight() * mScale), 0, 0, background.getWidth(), background.getHeight());
+    g.drawImage (mBackground, 0, 0, juce::roundToInt (mBackground.getWidth() * mScale),
+                 juce::roundToInt (mBackground.getHeight() * mScale), 0, 0, mBackground.getWidth(), mBackground.getHeight());
     const juce::Rectangle<int> panel (scaled (146), scaled (294), scaled (441), scaled (342));
     g.setColour (juce::Colours::white);
     g.fillRect (panel);
