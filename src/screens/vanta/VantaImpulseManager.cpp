@@ -83,6 +83,8 @@ VantaImpulseManager::VantaImpulseManager()
     label (mLocalLabel, "Local cabinets label", {});
     label (mSelectedLabel, "Num local cabs selected label", "Selected files: 0");
     label (mBankLabel, "Bank label", "BANK :");
+    // Its box reaches under the mode buttons: the text starts at its left edge to stay clear of them.
+    mBankLabel.setJustificationType (juce::Justification::centredLeft);
     image (mLcdImage, "LCD Image Comp", "lcd_png");
     image (mDragDropImage, "Drag Drop Image Comp", "dragdrop4_png");
     image (mTrashImage, "Trash Image Comp", "trash_png");
@@ -207,13 +209,15 @@ VantaImpulseManager::VantaImpulseManager()
     mBrowser->setVisible (mMode != 0);
     mLocalList.setVisible (mMode == 0);
     queueCorruptedSlotCleaning();
-    textEditorTextChanged (mSearchField);
-    resized();
 
+    // Registered before the search starts the first pass, so that its end is heard even when
+    // no catalogue pass follows (an empty or idle catalogue).
     if (mFilterThread != nullptr)
         mFilterThread->addListener (this);
 
     mCatalogueThread->addListener (this);
+    textEditorTextChanged (mSearchField);
+    resized();
 
     if (mCatalogueThread->getState() == FilterThread::finished)
         takeCatalogueList();

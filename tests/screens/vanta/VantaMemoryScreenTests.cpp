@@ -1,5 +1,6 @@
-// The memory manager's computer list over the catalogue: searching rebuilds the rows without
-// decoding a single picture, and each row's bubble still shows that cabinet's own picture.
+// The memory manager's screen: searching the catalogue rebuilds the rows without decoding a
+// single picture while each row's bubble still shows that cabinet's own picture, and the
+// bank title stays clear of the mode buttons.
 #include "support/ControllerFixture.h"
 
 #include "device/CabinetRecord.h"
@@ -143,4 +144,35 @@ TEST_F (VantaMemorySearch, RowsKeepTheirOwnPictureUndecodedThroughSearches)
     }
 
     EXPECT_EQ (canvas.getPixelAt (12, 9), juce::Colours::blue);
+}
+
+TEST_F (VantaMemorySearch, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
+{
+    for (auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto& controller = buildController();
+        controller.mWelcomeMemoryManagerShown = 1;
+        controller.mGuiSize = scale;
+        screen = std::make_unique<VantaImpulseManager>();
+
+        const auto& label = screen->mBankLabel;
+        const auto text = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        const auto width = label.getFont().getStringWidthFloat (label.getText());
+        const auto left = label.getJustificationType().testFlags (juce::Justification::left)
+                              ? (float) text.getX()
+                              : (float) text.getCentreX() - width / 2.0f;
+        EXPECT_LE ((float) label.getX() + left + width, (float) screen->mModeButtons[0].getX());
+        screen.reset();
+    }
+}
+
+TEST_F (VantaMemorySearch, AnEmptyCatalogueStillTitlesTheComputerList)
+{
+    auto& controller = buildController();
+    controller.mWelcomeMemoryManagerShown = 1;
+    ASSERT_NE (getGlobalFilterThread().getState(), FilterThread::finished);
+    screen = std::make_unique<VantaImpulseManager>();
+    EXPECT_TRUE (pumpUntil ([&] { return screen->mLocalLabel.getText() == "Local Veldmark cabinets : 0/0"; }))
+        << screen->mLocalLabel.getText();
 }
