@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 /** One row of the managers' lists, stored by value in CorvaneListBox. */
 struct ListBoxItem
 {
@@ -29,6 +31,10 @@ struct ListBoxItem
     juce::Image image;
     /** For a unit preset: its type, 0 "Simulation" or 1 "Arcade"; below 0 none. */
     int iconIndex = 0;
+    /** The bubble's picture still encoded, for rows without an image: decoded only when the
+        bubble is shown, so that a list of a thousand rows is built without decoding or
+        copying any. */
+    std::shared_ptr<const juce::MemoryBlock> picture;
 };
 
 /** A list's rows, owned by value. */
