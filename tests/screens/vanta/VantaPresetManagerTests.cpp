@@ -258,8 +258,12 @@ TEST_F (VantaPresetLive, BackupsWriteOneFilePerPresetUnderEachAnswer)
 
         // A backup sends no [14].
         for (auto& r : settledLog (*unit, 0))
+        {
             if (ReportCodec::messageType (r) == ReportCodec::Type::command)
+            {
                 EXPECT_NE ((int) r[2], 14);
+            }
+        }
     }
 }
 
