@@ -34,15 +34,6 @@ namespace
 
         return window;
     }
-
-    /** A window of later work: its place in the chains is kept, its content is a message. */
-    std::unique_ptr<juce::Component> makeInterim (const juce::String& name, const juce::String& message,
-                                                  const juce::String& button)
-    {
-        auto window = makeMessage (name, name, message, { button });
-        window->hideHelpPanel();
-        return window;
-    }
 }
 
 namespace ShellWindows

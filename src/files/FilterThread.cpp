@@ -497,27 +497,21 @@ juce::StringArray FilterThread::getCategoryList() const
 //==============================================================================
 void FilterThread::addListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void FilterThread::removeListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 FilterThread::Listener* FilterThread::getListener (int index) const
 {
-    const juce::ScopedLock sl (listenerLock);
-    return listeners[index];
+    return listeners.get (index);
 }
 
 bool FilterThread::hasListener (Listener* listener) const
 {
-    const juce::ScopedLock sl (listenerLock);
     return listeners.contains (listener);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/SharedRecords.h"
+#include "device/WorkerListeners.h"
 
 #include <juce_core/juce_core.h>
 
@@ -93,6 +94,7 @@ public:
     juce::StringArray getCategoryList() const;
 
     void addListener (Listener* listener);
+    /** Returns once a call to the listener in flight on the worker thread has returned. */
     void removeListener (Listener* listener);
     Listener* getListener (int index) const;
     bool hasListener (Listener* listener) const;
@@ -134,8 +136,7 @@ private:
     juce::File userImpulseFolder;
     int favouriteGeneration = 0;
 
-    mutable juce::CriticalSection listenerLock;
-    juce::Array<Listener*> listeners;
+    WorkerListeners<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterThread)
 };

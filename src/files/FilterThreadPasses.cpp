@@ -240,14 +240,9 @@ void FilterThread::run()
         if (threadShouldExit())
             return;
 
-        for (int i = listeners.size(); --i >= 0;)
-        {
-            if (threadShouldExit())
-                return;
-
-            if (auto* listener = getListener (i))
-                listener->filterThreadFinished (this);
-        }
+        // The last registered first; a stop request ends the round.
+        listeners.callEach (true, [this] (Listener& l) { l.filterThreadFinished (this); },
+                            [this] { return threadShouldExit(); });
 
         if (! restartRequested.load() || threadShouldExit())
             return;

@@ -3,7 +3,6 @@
 #include "device/Log.h"
 #include "device/ProgramVersion.h"
 #include "web/AccountCheck.h"
-#include "web/ListenerCalls.h"
 #include "web/PasswordEncryption.h"
 #include "web/WebAddresses.h"
 #include "web/WebRequest.h"
@@ -57,16 +56,12 @@ int ConnectThread::verifyLogin (const juce::String& checkedLogin, const juce::St
 
 void ConnectThread::addListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void ConnectThread::removeListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 void ConnectThread::run()
@@ -88,9 +83,9 @@ void ConnectThread::run()
 
 void ConnectThread::notifyListeners()
 {
-    callListeners (listenerLock, listeners, true,
-                   [this] (Listener& l) { l.connectThreadFinished (jobKind.load()); },
-                   [] { return false; });
+    listeners.callEach (true,
+                        [this] (Listener& l) { l.connectThreadFinished (jobKind.load()); },
+                        [] { return false; });
 }
 
 namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/WorkerListeners.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -45,6 +47,7 @@ public:
     void start (int jobKind);
 
     void addListener (Listener* listener);
+    /** Returns once a call to the listener in flight on the worker thread has returned. */
     void removeListener (Listener* listener);
 
     void run() override;
@@ -60,8 +63,7 @@ private:
 
     juce::CriticalSection credentialLock;
     juce::String login, password;
-    juce::CriticalSection listenerLock;
-    juce::Array<Listener*> listeners;
+    WorkerListeners<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectThread)
 };

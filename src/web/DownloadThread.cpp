@@ -1,7 +1,6 @@
 #include "web/DownloadThread.h"
 
 #include "device/Log.h"
-#include "web/ListenerCalls.h"
 #include "web/UrlEncoding.h"
 #include "web/WebTransfer.h"
 
@@ -64,16 +63,12 @@ void DownloadThread::startDownload()
 
 void DownloadThread::addListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void DownloadThread::removeListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 void DownloadThread::run()
@@ -103,8 +98,8 @@ void DownloadThread::run()
 void DownloadThread::notifyListeners()
 {
     // The first registered first; a stop request ends the round.
-    callListeners (listenerLock, listeners, false, [] (Listener& l) { l.downloadFinished(); },
-                   [this] { return threadShouldExit(); });
+    listeners.callEach (false, [] (Listener& l) { l.downloadFinished(); },
+                        [this] { return threadShouldExit(); });
 }
 
 namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/WorkerListeners.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -53,6 +55,7 @@ public:
     juce::URL getAddress() const;
 
     void addListener (Listener* listener);
+    /** Returns once a call to the listener in flight on the worker thread has returned. */
     void removeListener (Listener* listener);
 
     void run() override;
@@ -75,8 +78,7 @@ private:
     int kind = nothingSet;
     std::atomic<bool> success { false };
 
-    juce::CriticalSection listenerLock;
-    juce::Array<Listener*> listeners;
+    WorkerListeners<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadThread)
 };

@@ -3,7 +3,6 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ProgramVersion.h"
-#include "web/ListenerCalls.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
 #include "web/WebAddresses.h"
@@ -106,22 +105,17 @@ DownloadUpdateThread::~DownloadUpdateThread()
 
 void DownloadUpdateThread::addListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void DownloadUpdateThread::removeListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 DownloadUpdateThread::Listener* DownloadUpdateThread::getListener (int index) const
 {
-    const juce::ScopedLock sl (listenerLock);
-    return listeners[index];
+    return listeners.get (index);
 }
 
 int DownloadUpdateThread::getNumFirmwareFiles() const
@@ -227,8 +221,8 @@ void DownloadUpdateThread::run()
 
 void DownloadUpdateThread::notifyListeners()
 {
-    callListeners (listenerLock, listeners, true, [] (Listener& l) { l.downloadFinished(); },
-                   [this] { return threadShouldExit(); });
+    listeners.callEach (true, [] (Listener& l) { l.downloadFinished(); },
+                        [this] { return threadShouldExit(); });
 }
 
 std::unique_ptr<juce::XmlElement> DownloadUpdateThread::fetchUpdateList()

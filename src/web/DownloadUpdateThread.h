@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/WorkerListeners.h"
 #include "web/DownloadItem.h"
 
 #include <juce_core/juce_core.h>
@@ -33,6 +34,7 @@ public:
     ~DownloadUpdateThread() override;
 
     void addListener (Listener* listener);
+    /** Returns once a call to the listener in flight on the worker thread has returned. */
     void removeListener (Listener* listener);
     /** Listener i under the lock, or null. */
     Listener* getListener (int index) const;
@@ -122,8 +124,7 @@ private:
     std::atomic<int> tasks { 0 };
     std::atomic<int> collectionKind { cabinetCollection };
 
-    juce::CriticalSection listenerLock;
-    juce::Array<Listener*> listeners;
+    WorkerListeners<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadUpdateThread)
 };

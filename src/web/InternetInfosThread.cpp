@@ -3,7 +3,6 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "web/AccountCheck.h"
-#include "web/ListenerCalls.h"
 #include "web/StoreCatalogue.h"
 #include "web/StoreSession.h"
 #include "web/WebAddresses.h"
@@ -114,16 +113,12 @@ juce::String InternetInfosThread::getSoftwareVersion() const
 
 void InternetInfosThread::addListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void InternetInfosThread::removeListener (Listener* listener)
 {
-    const juce::ScopedLock sl (listenerLock);
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 //==============================================================================
@@ -220,7 +215,7 @@ void InternetInfosThread::runPass()
 
 void InternetInfosThread::notifyListeners()
 {
-    callListeners (listenerLock, listeners, true, [] (Listener& l) { l.handleStoreInfos(); }, [] { return false; });
+    listeners.callEach (true, [] (Listener& l) { l.handleStoreInfos(); }, [] { return false; });
 }
 
 void InternetInfosThread::fetchVersionTexts()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CabinetRecord.h"
+#include "device/WorkerListeners.h"
 #include "web/VendoryRecords.h"
 
 #include <juce_core/juce_core.h>
@@ -58,6 +59,7 @@ public:
     juce::String getSoftwareVersion() const;
 
     void addListener (Listener* listener);
+    /** Returns once a call to the listener in flight on the worker thread has returned. */
     void removeListener (Listener* listener);
 
     void run() override;
@@ -98,8 +100,7 @@ private:
     juce::CriticalSection versionLock;
     juce::StringArray versionTexts { "", "", "" };
 
-    juce::CriticalSection listenerLock;
-    juce::Array<Listener*> listeners;
+    WorkerListeners<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InternetInfosThread)
 };

@@ -83,10 +83,11 @@ TEST_F (EditorStorePreview, AStoreCabinetIsDownloadedOnceAndPlayedFromTheUnitsPr
     int simulationMode = 0;
     juce::StringArray waitTexts;
     std::vector<std::pair<int, int>> sent;
-    CabinetLoading::Editor editor { [] (int) { return 0; },
-                                    [&] (int n, int v) { sent.emplace_back (n, v); },
-                                    [&] (const juce::String& text) { waitTexts.add (text); },
-                                    simulationMode };
+    CabinetLoading::Editor editor { .peekParameter = [] (int) { return 0; },
+                                    .sendParameter = [&] (int n, int v) { sent.emplace_back (n, v); },
+                                    .showWaitText = [&] (const juce::String& text) { waitTexts.add (text); },
+                                    .simulationMode = simulationMode,
+                                    .afterComputerCabinet = {} };
 
     const auto landed = [&]
     {

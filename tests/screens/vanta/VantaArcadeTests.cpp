@@ -541,7 +541,9 @@ TEST_F (LiveArcade, PresetFilesSendTheirCabinetOnlyWhenTheyPlayASlot)
         EXPECT_EQ (warning != nullptr, c.warned);
 
         if (warning != nullptr)
+        {
             EXPECT_TRUE (warning->mMessageLabel.getText().contains ("bottom of the room"));
+        }
 
         editor->mPresetBox->clear (juce::dontSendNotification);
         changeOnUnit (7, 0);

@@ -991,6 +991,8 @@ TEST_F (BrowserFromLists, TheFavouriteButtonTogglesTheCabinetInTheSavedFavourite
         ASSERT_EQ (saved.size(), added ? 1 : 0);
 
         if (added)
+        {
             EXPECT_EQ (saved[0].name, "CAB 0");
+        }
     }
 }
