@@ -41,13 +41,8 @@ void ControllerAccess::enumerateUnits()
 {
     auto enumerator = USBList::create();
 
-    if (enumerator == nullptr || ! enumerator->startThread())
-        return;
-
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) enumerationTimeoutMs;
-
-    while (enumerator->isThreadRunning() && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (1);
+    if (enumerator != nullptr && enumerator->startPass())
+        enumerator->waitForPass (enumerationTimeoutMs);
 }
 
 void ControllerAccess::sendMessage (int length, const uint8_t* bytes)

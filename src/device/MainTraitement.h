@@ -19,6 +19,7 @@
 
 class FilterThread;
 class PresetBackupJob;
+class USBList;
 enum class ProductFamily;
 
 /** One factory preset of the model in use. */
@@ -459,7 +460,7 @@ private:
     void watchLostUnit();
     void followDeviceList();
     void takeFirstListedUnit();
-    bool runEnumerationPass (juce::Thread& enumerator);
+    bool runEnumerationPass (USBList& enumerator);
     void stepUnit (int direction);
     void quiesceLink();
     bool requestAudition (juce::MemoryBlock image, int destinationA, int destinationB, const juce::String& name);

@@ -195,12 +195,9 @@ void MainTraitement::takeFirstListedUnit()
     setDevicePath (first.devicePath);
 }
 
-bool MainTraitement::runEnumerationPass (juce::Thread& enumerator)
+bool MainTraitement::runEnumerationPass (USBList& enumerator)
 {
-    if (! enumerator.isThreadRunning())
-        enumerator.startThread();
-
-    return waitFor (enumerationWaitMs, [&] { return ! enumerator.isThreadRunning(); }, [] {});
+    return enumerator.startPass() && enumerator.waitForPass ((int) enumerationWaitMs);
 }
 
 void MainTraitement::followDeviceList()
@@ -215,8 +212,8 @@ void MainTraitement::followDeviceList()
 
     if (bothConnected())
     {
-        if (mDeviceCount.load() == 0 && ! enumerator->isThreadRunning())
-            enumerator->startThread();
+        if (mDeviceCount.load() == 0)
+            enumerator->startPass();
 
         return;
     }
@@ -250,6 +247,10 @@ void MainTraitement::followDeviceList()
 void MainTraitement::resetDeviceState()
 {
     mStoreModeOn = 0;
+    // A unit found again starts outside the store, so the store button opens it afresh.
+    mStoreModeEntered = 0;
+    mStoreModePending = -1;
+    stopTimer (storeModeTimerId);
     mPresetDeviceMode = 1;
     mMirrorReset = 1;
     mFolderChanged = 0;

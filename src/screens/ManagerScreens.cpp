@@ -32,6 +32,7 @@ namespace ManagerScreens
     void finishWelcome (std::unique_ptr<VeldmarkMessageWindow>& window, uint8_t& showSetting)
     {
         window->setVisible (false);
+        window->returnFocusToOwner();
 
         if (window->isDontShowAgainOn())
         {

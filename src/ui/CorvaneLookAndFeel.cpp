@@ -21,6 +21,7 @@ namespace
 
     const juce::String searchFieldName ("Search Field");
     const juce::String cabLabelPrefix ("Cab Label");
+    const juce::Identifier singleLineProperty ("singleLine");
     const juce::String devicePresetListName ("device preset list");
     const juce::String setupComponentName ("Setup Component");
     const juce::String dontShowAgainName ("Don't Show again");
@@ -543,6 +544,15 @@ juce::Font CorvaneLookAndFeel::fitLinesToHeight (const juce::String& text, const
     return fitted;
 }
 
+void CorvaneLookAndFeel::setSingleLine (juce::Label& label, bool singleLine)
+{
+    if ((bool) label.getProperties()[singleLineProperty] == singleLine)
+        return;
+
+    label.getProperties().set (singleLineProperty, singleLine);
+    label.repaint();
+}
+
 void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
@@ -573,7 +583,8 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         g.drawText (text, area, label.getJustificationType(), false);
     else
         g.drawFittedText (text, area, label.getJustificationType(),
-                          juce::jmax (1, (int) ((float) label.getHeight() / font.getHeight())),
+                          (bool) label.getProperties()[singleLineProperty]
+                              ? 1 : juce::jmax (1, (int) ((float) label.getHeight() / font.getHeight())),
                           label.getMinimumHorizontalScale());
 
     g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
@@ -628,6 +639,11 @@ juce::Label* CorvaneLookAndFeel::createSliderTextBox (juce::Slider& slider)
     auto* label = new CorvaneSliderLabel (dynamic_cast<CorvaneSlider*> (&slider));
     label->setJustificationType (juce::Justification::centred);
     label->setFont (UiResources::getFont (UiResources::boldTypeface, juce::Font().getHeight()));
+    // The boxes are a few characters wide at every UI scale: the library's 5-pixel side
+    // margins would leave a half-scale box too little room for "-20dB", and the longest
+    // values ("20.0kHz") need a narrower squeeze than the library's default.
+    label->setBorderSize ({ 1, 1, 1, 1 });
+    label->setMinimumHorizontalScale (0.6f);
 
     const bool isBar = slider.getSliderStyle() == juce::Slider::LinearBar
                        || slider.getSliderStyle() == juce::Slider::LinearBarVertical;

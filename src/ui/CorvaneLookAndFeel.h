@@ -72,6 +72,9 @@ public:
     /** The font a label text is drawn with in the area: the label's own, made smaller
         when a text with line breaks would otherwise run past the top and bottom. */
     static juce::Font fitLinesToHeight (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area);
+    /** A label that keeps its text on one line however tall it is: a long text is squeezed,
+        then shortened, rather than wrapped into the rows laid out below it. */
+    static void setSingleLine (juce::Label& label, bool singleLine);
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;

@@ -78,6 +78,14 @@ void CorvaneSlider::updateValueBoxVisibility()
     box->setVisible (shown);
 }
 
+void CorvaneSlider::lookAndFeelChanged()
+{
+    // A new text-box size (a UI scale change) makes the library build a new, visible
+    // value box: it must follow the same rule as the one it replaces.
+    juce::Slider::lookAndFeelChanged();
+    updateValueBoxVisibility();
+}
+
 //==============================================================================
 void CorvaneSlider::mouseEnter (const juce::MouseEvent& e)
 {

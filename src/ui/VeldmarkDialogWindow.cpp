@@ -120,8 +120,18 @@ void VeldmarkDialogWindow::setUpImageButton (juce::ImageButton& button, const ju
 
 void VeldmarkDialogWindow::showCentred (juce::Component* component)
 {
+    mCentredOn = component;
     centreAroundComponent (component, getWidth(), getHeight());
     setVisible (true);
+}
+
+void VeldmarkDialogWindow::returnFocusToOwner()
+{
+    if (mCentredOn == nullptr || ! mCentredOn->isShowing())
+        return;
+
+    if (auto* top = mCentredOn->getTopLevelComponent(); top != nullptr && top != this)
+        top->toFront (true);
 }
 
 void VeldmarkDialogWindow::grabInitialFocus()

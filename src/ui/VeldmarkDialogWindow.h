@@ -24,6 +24,9 @@ public:
     virtual void grabInitialFocus();
     void hideSocialButtons();
     void hideHelpPanel();
+    /** A window run without a modal loop hands the keyboard back itself when it closes: the
+        window it was centred on becomes the active one again (its menu bar no longer greyed). */
+    void returnFocusToOwner();
 
     /** Opens the frame's links; subclasses pass on the buttons they do not handle. */
     void buttonClicked (juce::Button* button) override;
@@ -64,6 +67,8 @@ protected:
 
 private:
     void buildFrame();
+
+    juce::Component::SafePointer<juce::Component> mCentredOn;
     void setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeldmarkDialogWindow)

@@ -21,6 +21,45 @@ void USBList::run()
 {
     if (! isQuitting())
         enumerateDevices();
+
+    {
+        const std::lock_guard<std::mutex> lock (passLock);
+        passRunning = false;
+    }
+
+    passEnded.notify_all();
+}
+
+bool USBList::startPass()
+{
+    {
+        const std::lock_guard<std::mutex> lock (passLock);
+
+        if (passRunning)
+            return true;
+    }
+
+    // A thread whose pass has ended may still be on its way out of run().
+    if (isThreadRunning() && ! waitForThreadToExit (listStopTimeoutMs))
+        return false;
+
+    {
+        const std::lock_guard<std::mutex> lock (passLock);
+        passRunning = true;
+    }
+
+    if (startThread())
+        return true;
+
+    const std::lock_guard<std::mutex> lock (passLock);
+    passRunning = false;
+    return false;
+}
+
+bool USBList::waitForPass (int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (passLock);
+    return passEnded.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return ! passRunning; });
 }
 
 void USBList::enumerateDevices()

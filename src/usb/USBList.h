@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 /** One enumeration pass over the HID units on its own thread; the pass
     refreshes the controller's device list, then the thread ends. */
@@ -14,11 +16,23 @@ public:
 
     void run() override;
 
+    /** Starts a pass unless one is running. False when the thread could not start. */
+    bool startPass();
+
+    /** Waits until the pass started last has finished; false when timeoutMs passed first.
+        The pass wakes the waiter as it ends, so nobody polls while units are listed. */
+    bool waitForPass (int timeoutMs);
+
     /** The pass itself: enumerate, keep the units, merge them into the controller's list. */
     static void enumerateDevices();
 
     /** A new enumerator that the caller owns and deletes once its thread has ended. */
     static std::unique_ptr<USBList> create();
+
+private:
+    std::mutex passLock;
+    std::condition_variable passEnded;
+    bool passRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (USBList)
 };

@@ -2,7 +2,10 @@
 
 #include "web/UrlEncoding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace VendoryStore
 {
@@ -33,22 +36,34 @@ void buildShownList (const VendoryCategory& category, const VendoryItemArray& st
 {
     shown.clearQuick();
 
+    // The first item of each id, found once: a category may list the whole store.
+    std::unordered_map<int, int> firstOfId;
+    firstOfId.reserve ((size_t) storeItems.size());
+
+    for (int i = 0; i < storeItems.size(); ++i)
+        firstOfId.emplace (storeItems.getReference (i).id, i);
+
+    std::vector<int> order;
+    order.reserve ((size_t) category.cabinetIds.size());
+
     for (const int id : category.cabinetIds)
     {
-        for (const auto& item : storeItems)
-        {
-            if (item.id == id)
-            {
-                if (! passes || passes (id))
-                    shown.add (item);
+        const auto found = firstOfId.find (id);
 
-                break;
-            }
-        }
+        if (found != firstOfId.end() && (! passes || passes (id)))
+            order.push_back (found->second);
     }
 
-    VendoryItemSorter sorter;
-    shown.sort (sorter, true);
+    // The positions are sorted, not the items: an item is heavy to move.
+    std::stable_sort (order.begin(), order.end(), [&storeItems] (int a, int b)
+    {
+        return VendoryItemSorter::compareElements (storeItems.getReference (a), storeItems.getReference (b)) < 0;
+    });
+
+    shown.ensureStorageAllocated ((int) order.size());
+
+    for (const int index : order)
+        shown.add (storeItems.getReference (index));
 }
 
 //==============================================================================

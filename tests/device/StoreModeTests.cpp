@@ -349,3 +349,27 @@ TEST_F (StoreModeTest, KRStoreSetUpRequestsBringTheMetersLevels)
     ASSERT_TRUE (runUntil ([] { return getIntTableValue (6) == 40; }));
     EXPECT_EQ (getIntTableValue (9), 1);
 }
+
+TEST_F (StoreModeTest, AUnitPulledInTheStoreComesBackOutsideItAndTheStoreOpensAgain)
+{
+    // Found and watched by the program itself, as in use.
+    USBThread::setManualPassesForTests (false);
+    writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
+    auto& unit = addUnit (settingsFor (SimUnitModel::Model::vanta));
+    unit.setFramePeriodMicroseconds (0);
+    buildController().start();
+    ASSERT_TRUE (runUntil ([] { return controller().mProductType.load() == 3 && controller().mPresetNamesReceived.load() != 0; }, 9000));
+    controller().setVendoryMode (1);
+    ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 1; }));
+
+    unit.vanish();
+    ASSERT_TRUE (runUntil ([] { return controller().mProductType.load() == 0; }, 9000));
+    ASSERT_TRUE (unit.reappear());
+    ASSERT_TRUE (runUntil ([] { return controller().mProductType.load() == 3 && controller().mPresetNamesReceived.load() != 0; }, 9000));
+
+    EXPECT_EQ (controller().mStoreModeEntered.load(), 0) << "the store button would do nothing";
+    EXPECT_EQ (controller().mStoreModeOn.load(), 0);
+
+    controller().setVendoryMode (1);
+    EXPECT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 1; }));
+}

@@ -90,3 +90,35 @@ TEST (CorvaneLookAndFeel, TooltipsUseSixteenPixelTextWhileADialogIsModal)
     EXPECT_EQ (modal.getPosition(), juce::Point<int> (124, 106));
     lf.uiScale = previous;
 }
+
+TEST (CorvaneLookAndFeel, SingleLineLabelsKeepALongTextOutOfTheRowsBelow)
+{
+    // A fly-case row: a name label 90 x 150 with a 20-pixel font, its other texts 20 pixels lower.
+    juce::Label label ("Name", "A cabinet name far longer than its row");
+    label.setLookAndFeel (&CorvaneLookAndFeel::getInstance());
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    label.setJustificationType (juce::Justification::centredLeft);
+    label.setFont (juce::Font (20.0f));
+    label.setBounds (0, 0, 90, 150);
+
+    auto inkOutsideTheMiddleLine = [&label]
+    {
+        const auto image = label.createComponentSnapshot (label.getLocalBounds());
+        const int top = 75 - 12, bottom = 75 + 12;
+
+        for (int y = 1; y < image.getHeight() - 1; ++y)
+            for (int x = 1; x < image.getWidth() - 1; ++x)
+                if ((y < top || y >= bottom) && image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+
+        return false;
+    };
+
+    EXPECT_TRUE (inkOutsideTheMiddleLine());   // wrapped over several lines
+    CorvaneLookAndFeel::setSingleLine (label, true);
+    EXPECT_FALSE (inkOutsideTheMiddleLine());
+    CorvaneLookAndFeel::setSingleLine (label, false);
+    EXPECT_TRUE (inkOutsideTheMiddleLine());
+
+    label.setLookAndFeel (nullptr);
+}

@@ -156,3 +156,25 @@ TEST_F (WatchdogTest, SteppingWithOneUnitOnlyEnumerates)
     EXPECT_EQ (controller.getPresetName (1), "KEPT");
     EXPECT_EQ (controller.mReconnectRequested.load(), 0);
 }
+
+TEST_F (WatchdogTest, EnumerationWaitEndsWithItsOwnPass)
+{
+    SimUnitModel::Settings a = settingsFor (Model::kr404), b = a;
+    a.serial = "01AAA";
+    b.serial = "01BBB";
+    addUnit (a);
+    auto& controller = buildController();
+    USBList enumerator;
+
+    EXPECT_TRUE (enumerator.waitForPass (0)); // nothing started: nothing to wait for
+    ASSERT_TRUE (enumerator.startPass());
+    ASSERT_TRUE (enumerator.waitForPass (3000));
+    EXPECT_EQ (controller.getDeviceList().size(), 1);
+
+    // Started again at once, while the first pass's thread may still be leaving: the wait
+    // must not end on the earlier pass, so the unit added in between is listed.
+    addUnit (b);
+    ASSERT_TRUE (enumerator.startPass());
+    ASSERT_TRUE (enumerator.waitForPass (3000));
+    EXPECT_EQ (controller.getDeviceList().size(), 2);
+}

@@ -121,7 +121,7 @@ bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangl
     // prompts, and the small tiles (Quit) are drawn at half size: their captions fill
     // more of the face to stay readable.
     if (s == "button")          button (g, picture, area, area.getHeight() <= 24.0f ? 0.66f : 0.52f);
-    else if (s == "tile")       button (g, picture, area, area.getWidth() <= 120.0f ? 0.6f : 0.42f);
+    else if (s == "tile")       button (g, picture, area, area.getWidth() <= 120.0f ? 0.78f : 0.42f);
     else if (s == "tab")        tab (g, picture, area);
     else if (s == "toggle")     toggle (g, picture, area);
     else if (s == "icon")       icon (g, picture, area);

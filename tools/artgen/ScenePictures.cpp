@@ -386,7 +386,8 @@ bool paintScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<
     else if (s == "banner")      banner (g, picture, a);
     else if (s == "foot")        { look::brushedPanel (g, a, seedOf (picture), 0.8f); g.setColour (look::accent); g.fillRect (a.removeFromTop (2.0f)); }
     else if (s == "logo")        logo (g, picture, a);
-    else if (s == "separator")   { g.setColour (juce::Colours::black.withAlpha (0.7f)); g.fillRect (a.getX(), a.getCentreY() - 1, a.getWidth(), 1.0f); g.setColour (juce::Colours::white.withAlpha (0.15f)); g.fillRect (a.getX(), a.getCentreY(), a.getWidth(), 1.0f); }
+    else if (s == "separator")   { // the screens lay the filter headings over it: the rule runs along its top edge, above them
+                                   g.setColour (juce::Colours::black.withAlpha (0.7f)); g.fillRect (a.getX(), a.getY(), a.getWidth(), 1.0f); g.setColour (juce::Colours::white.withAlpha (0.15f)); g.fillRect (a.getX(), a.getY() + 1.0f, a.getWidth(), 1.0f); }
     else if (s == "flycase")     flycase (g, a);
     else if (s == "mask")        { g.setGradientFill ({ juce::Colours::black.withAlpha (0.85f), 0, a.getY(), juce::Colours::transparentBlack, 0, a.getY() + a.getHeight() * 0.15f, false }); g.fillRect (a.withHeight (a.getHeight() * 0.15f)); g.setGradientFill ({ juce::Colours::transparentBlack, 0, a.getBottom() - a.getHeight() * 0.15f, juce::Colours::black.withAlpha (0.85f), 0, a.getBottom(), false }); g.fillRect (a.withTop (a.getBottom() - a.getHeight() * 0.15f)); }
     else if (s == "smoke")       { for (int i = 0; i < 6; ++i) { auto c = a.getRelativePoint (0.15f + 0.14f * (float) i, 0.6f - 0.05f * (float) (i % 3)); g.setGradientFill ({ juce::Colours::white.withAlpha (0.12f), c.x, c.y, juce::Colours::transparentWhite, c.x + a.getWidth() * 0.15f, c.y, true }); g.fillEllipse (juce::Rectangle<float> (a.getWidth() * 0.3f, a.getHeight() * 0.3f).withCentre (c)); } }

@@ -123,12 +123,33 @@ bool paintStripFrame (juce::Graphics& g, const PictureSpec& picture, juce::Recta
     else if (s == "halo")       halo (g, a, position * picture.caption.getFloatValue() / 100.0f);
     else if (s == "needle")     needle (g, a, position);
     else if (s == "spinner")    spinner (g, a, frame, picture.frames);
-    else if (s == "progress")
+    else if (s == "downloadring")
     {
-        look::buttonFace (g, a, false, false, a.getHeight() * 0.22f);
-        g.setColour (look::accent.withAlpha (0.55f));
-        g.fillRoundedRectangle (a.reduced (3.0f).withWidth ((a.getWidth() - 6.0f) * position), a.getHeight() * 0.18f);
-        look::caption (g, picture.caption, a, look::text, a.getHeight() * 0.45f);
+        // A round download button: the arrow into its tray, the progress as a ring around it.
+        // Drawn small in the cabinet rows, so no lettering.
+        const auto face = a.reduced (a.getWidth() * 0.08f);
+        look::buttonFace (g, face, false, false, face.getWidth() * 0.5f);
+        const auto c = face.getCentre();
+        const float r = face.getWidth() * 0.5f, w = face.getWidth();
+
+        if (position > 0.0f)
+        {
+            juce::Path ring;
+            ring.addCentredArc (c.x, c.y, r - w * 0.06f, r - w * 0.06f, 0.0f, 0.0f, juce::MathConstants<float>::twoPi * position, true);
+            g.setColour (look::accent);
+            g.strokePath (ring, juce::PathStrokeType (w * 0.1f));
+        }
+
+        g.setColour (position >= 1.0f ? look::accent : look::text);
+        juce::Path arrow;
+        arrow.startNewSubPath (c.x, c.y - w * 0.24f);
+        arrow.lineTo (c.x, c.y + w * 0.08f);
+        arrow.startNewSubPath (c.x - w * 0.14f, c.y - w * 0.06f);
+        arrow.lineTo (c.x, c.y + w * 0.08f);
+        arrow.lineTo (c.x + w * 0.14f, c.y - w * 0.06f);
+        arrow.startNewSubPath (c.x - w * 0.2f, c.y + w * 0.2f);
+        arrow.lineTo (c.x + w * 0.2f, c.y + w * 0.2f);
+        g.strokePath (arrow, juce::PathStrokeType (w * 0.08f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     else return false;
 

@@ -98,6 +98,8 @@ SimUnitModel::SimUnitModel (Settings s) : settings (std::move (s))
 
     if (family() == ReportCodec::Family::vanta)
         applyVantaStartValues();
+    else
+        applyKrStartValues();
 }
 
 bool SimUnitModel::parseModel (const std::string& text, Model& model)

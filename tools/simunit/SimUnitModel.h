@@ -128,6 +128,8 @@ public:
 
     /** Vanta family: the signal chain a unit leaves the factory with (simulation, not arcade). */
     void applyVantaStartValues();
+    /** KR-404 family: the same for both instances. */
+    void applyKrStartValues();
     /** Vanta family: the slot's preset becomes the current parameters, each reported. */
     void loadPresetSlot (int slot, std::vector<ReportCodec::Report>& out);
     /** The unit's status report of its levels (0..255) and clip LEDs. */

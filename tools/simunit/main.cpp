@@ -44,6 +44,21 @@ namespace
         {
             server.restartInUpdateMode();
         }
+        else if (command == "log")
+        {
+            // The parameters and commands received since the last "log", then the last image landed.
+            for (const auto& r : server.receivedReports())
+                if (r[1] == ReportCodec::Type::parameter || r[1] == ReportCodec::Type::command)
+                    std::printf ("%s %d %d\n", r[1] == ReportCodec::Type::command ? "command" : "parameter", r[2], r[3]);
+
+            server.clearLog();
+            server.withModel ([] (SimUnitModel& m)
+            {
+                std::printf ("landed %d, last into (%d, %d) named \"%s\", %zu bytes; store mode %d\n", m.landedCount,
+                             m.landed.destinationA, m.landed.destinationB, m.landed.name.c_str(), m.landed.bytes.size(), m.storeMode);
+            });
+            std::fflush (stdout);
+        }
     }
 
     int usage()
@@ -55,7 +70,9 @@ namespace
                       "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S]\n"
                       "stdin, one command a line: \"param NUMBER VALUE\" (turned on the unit),\n"
                       "       \"levels INPUT OUTPUT [INPUT_CLIP OUTPUT_CLIP]\" (0..255, clips 0/1),\n"
-                      "       \"program\" (restarts in the update mode, as when \"PROGRAM\" is held)\n");
+                      "       \"program\" (restarts in the update mode, as when \"PROGRAM\" is held),\n"
+                      "       \"log\" (prints the parameters and commands received since the last \"log\"\n"
+                      "       and the last image that landed)\n");
         return 2;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "files/CabinetPackage.h"
 
+#include <tuple>
+
 namespace StandInStore
 {
 namespace
@@ -55,11 +57,13 @@ juce::MemoryBlock makePreviewPackage (const juce::String& name, int seed)
     root.createNewChildElement ("CabDsc")->addTextElement ("A preview of " + name);
     root.createNewChildElement ("Rmp")->setAttribute ("Data", hex (fullImage (name, seed)));
 
-    for (const char* picture : { "Image", "Image_t", "Image_b" })
-    {
-        const juce::String text = juce::String ("picture ") + picture + " of " + name;
-        root.createNewChildElement (picture)->setAttribute ("Data", hex (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())));
-    }
+    // Real pictures, so the screens that show them can be looked at: the thumbnail has the
+    // 144 x 136 size that the KR store turns on its side.
+    const std::tuple<const char*, int, int, juce::uint32> pictures[] = {
+        { "Image", 300, 208, 0x305070u }, { "Image_t", 144, 136, 0x507030u }, { "Image_b", 300, 208, 0x703050u } };
+
+    for (const auto& [picture, width, height, rgb] : pictures)
+        root.createNewChildElement (picture)->setAttribute ("Data", hex (makePng (width, height, rgb + (juce::uint32) seed)));
 
     return CabinetPackage::compress (root);
 }
@@ -173,7 +177,19 @@ juce::String generatedCabinetName (int i)
 
 bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetFolder, int count)
 {
+    juce::StringArray names;
+
+    for (int i = 0; i < count; ++i)
+        names.add (generatedCabinetName (i));
+
+    return writeCatalogue (root, cabinetFolder, "Generated", names);
+}
+
+bool writeCatalogue (const juce::File& root, const juce::File& cabinetFolder, const juce::String& categoryName,
+                     const juce::StringArray& names)
+{
     constexpr int firstId = 1000;
+    const int count = names.size();
     juce::XmlElement store ("store");
     store.createNewChildElement ("taxRate")->setAttribute ("value", 0);
     auto* products = store.createNewChildElement ("products");
@@ -181,7 +197,7 @@ bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetF
     juce::XmlElement categories ("categories");
     auto* category = categories.createNewChildElement ("category");
     category->setAttribute ("catID", 500);
-    category->setAttribute ("catName", "Generated");
+    category->setAttribute ("catName", categoryName);
     category->setAttribute ("catDescription", juce::String (count) + " cabinets");
     auto* bought = category->createNewChildElement ("cabsBought");
     auto* notBought = category->createNewChildElement ("cabsNotBought");
@@ -191,7 +207,7 @@ bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetF
 
     for (int i = 0; i < count; ++i)
     {
-        const auto name = generatedCabinetName (i);
+        const auto& name = names[i];
         const bool owned = i % 10 == 9;
         auto* p = products->createNewChildElement ("p");
         p->setAttribute ("name", name);

@@ -28,6 +28,10 @@ namespace StandInStore
         written under root, replacing the fixtures'. */
     bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetFolder, int count);
 
+    /** The same with one category of the given name holding the named cabinets. */
+    bool writeCatalogue (const juce::File& root, const juce::File& cabinetFolder, const juce::String& categoryName,
+                         const juce::StringArray& names);
+
     /** A solid-colour RGB PNG. */
     juce::MemoryBlock makePng (int width, int height, juce::uint32 rgb);
 }

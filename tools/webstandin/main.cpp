@@ -2,9 +2,14 @@
 //
 //     corvane-webstandin --root <fixtures folder> [--port N] [--key <private key DER>]
 //                        [--fault <path>=<404|zero|truncated|chunked|slow:ms>]...
+//                        [--catalogue <cabinet folder>=<name>,<name>...] [--preview <name>]...
 //
+// --catalogue replaces the store list and categories with one category of those cabinets at
+// 9.99 and writes what the program keeps of each into its cabinet folder; --preview serves a
+// generated preview package under that name.
 // Prints the base address to put into RemoteLocalConfig.txt, then every request line.
 
+#include "StandInStore.h"
 #include "WebStandIn.h"
 
 #include <csignal>
@@ -43,6 +48,8 @@ int main (int argc, char* argv[])
     juce::File key;
     int port = 0;
     std::vector<std::pair<juce::String, WebStandIn::Fault>> faults;
+    juce::File catalogueFolder;
+    juce::StringArray catalogueNames, previews;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -66,9 +73,22 @@ int main (int argc, char* argv[])
             faults.emplace_back (path, fault);
             ++i;
         }
+        else if (arg == "--catalogue" && next.contains ("="))
+        {
+            catalogueFolder = juce::File::getCurrentWorkingDirectory().getChildFile (next.upToLastOccurrenceOf ("=", false, false));
+            catalogueNames.addTokens (next.fromLastOccurrenceOf ("=", false, false), ",", "");
+            catalogueNames.removeEmptyStrings();
+            ++i;
+        }
+        else if (arg == "--preview" && next.isNotEmpty())
+        {
+            previews.add (next);
+            ++i;
+        }
         else
         {
-            std::cerr << "Usage: corvane-webstandin --root DIR [--port N] [--key FILE] [--fault PATH=KIND]...\n";
+            std::cerr << "Usage: corvane-webstandin --root DIR [--port N] [--key FILE] [--fault PATH=KIND]..."
+                         " [--catalogue CABINETFOLDER=NAME,NAME...] [--preview NAME]...\n";
             return 2;
         }
     }
@@ -77,6 +97,21 @@ int main (int argc, char* argv[])
     {
         std::cerr << "The root folder does not exist\n";
         return 2;
+    }
+
+    if (! catalogueNames.isEmpty() && ! StandInStore::writeCatalogue (root, catalogueFolder, "Cabinets", catalogueNames))
+    {
+        std::cerr << "Cannot write the catalogue\n";
+        return 1;
+    }
+
+    for (const auto& name : previews)
+    {
+        if (! StandInStore::addPreviewCabinet (root, name))
+        {
+            std::cerr << "Cannot write the preview of " << name << "\n";
+            return 1;
+        }
     }
 
     // The fixtures keep the test key pair beside the web folder.

@@ -82,6 +82,7 @@ KRVendoryComponent::KRVendoryComponent()
     getCorvaneLookAndFeel().uiScale = mScale;
     readMicNames (-1);
     createControls();
+    updatePresetMenu (juce::dontSendNotification);
 
     for (auto* c : std::initializer_list<juce::Component*> { mEmptyCartButton.get(), mCheckOutButton.get(),
                                                              mDiscountHelpButton.get(), mCartList.get(), mCategoryList.get(),
@@ -248,7 +249,7 @@ void KRVendoryComponent::createControls()
     mCabPreviewLabel = std::make_unique<juce::Label> ("Cab Preview Label", "No cab");
     mCabPreviewLabel->setColour (juce::Label::textColourId, juce::Colours::black);
     mCabPreviewLabel->setColour (juce::Label::backgroundColourId, juce::Colours::white);
-    mCabPreviewLabel->setMinimumHorizontalScale (0.9f);
+    mCabPreviewLabel->setMinimumHorizontalScale (0.6f);   // long names with their size squeeze, not "..."
     addChildComponent (*mCabPreviewLabel);
     mMicPicture = std::make_unique<juce::ImageComponent> ("micMenuComponent");
     mMicPicture->addMouseListener (this, false);

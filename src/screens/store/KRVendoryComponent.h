@@ -70,6 +70,8 @@ public:
     void updateMicMenu (bool force);
     void loadPreviewCabinet();
     void updatePreviewCabinetInfo();
+    /** The disabled preset selector shows the unit's current preset, or the preset file. */
+    void updatePresetMenu (juce::NotificationType);
 
     juce::Component* findByParameter (int number) const;
 

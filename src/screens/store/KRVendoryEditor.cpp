@@ -530,3 +530,51 @@ void KRVendoryComponent::timerCallback (int timerId)
 
     storeTick();
 }
+
+//==============================================================================
+void KRVendoryComponent::updatePresetMenu (juce::NotificationType notification)
+{
+    if (mController == nullptr)
+        return;
+
+    if (mController->mPresetDeviceMode.load() != 0)
+    {
+        constexpr int editedSlot = 100, numSlots = 100;
+        const int p = (int) getParameterEntry (93).value;
+        const int source = (int) getParameterEntry (94).value;
+        const bool edited = getParameterEntry (95).value != 0;
+        juce::String text;
+
+        if (p == editedSlot)
+            text = juce::String (source) + "* " + mController->getPresetName (source);
+        else if (p >= 0 && p < editedSlot)
+            text = juce::String (p) + " " + mController->getPresetName (p);
+
+        mPresetBox->setFolderMode (false);
+        mPresetBox->setText (text, juce::dontSendNotification);
+        mPresetBox->setTooltip (text);
+        mPresetBox->clear (juce::dontSendNotification);
+
+        for (int i = 0; i < numSlots; ++i)
+        {
+            mPresetBox->addItem (juce::String (i) + " " + mController->getPresetName (i), i + 1);
+
+            if (edited && source == i)
+                mPresetBox->addItem (juce::String (i) + "* " + mController->getPresetName (i), editedSlot + 1);
+        }
+
+        if (p >= 0 && p <= editedSlot && mPresetBox->indexOfItemId (p + 1) >= 0)
+            mPresetBox->setSelectedId (p + 1, notification);
+
+        return;
+    }
+
+    const auto& file = mController->mCurrentPresetFile;
+    const auto text = file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String();
+    mPresetBox->setRootFolder (mController->mPresetFolder);
+    mPresetBox->setFolderMode (true);
+    mPresetBox->setCurrentPath (file);
+    mPresetBox->refreshFromFolder (juce::dontSendNotification);
+    mPresetBox->setText (text, juce::dontSendNotification);
+    mPresetBox->setTooltip (text);
+}

@@ -170,8 +170,11 @@ void StoreScreen::createStorePage()
     mCabDescription->setIndents (0, 0);
     addChildComponent (*mCabDescription);
 
+    // A long price or tier name squeezes rather than ending in "...".
     mCabPrice = makeStoreLabel ("Cab Price", mPriceFont, juce::Colours::white, juce::Justification::centred);
+    mCabPrice->setMinimumHorizontalScale (0.6f);
     mCartDiscount = makeStoreLabel ("Cart Discount", mMediumFont, juce::Colours::white, mLayout.cartDiscountJustification);
+    mCartDiscount->setMinimumHorizontalScale (0.5f);
     mCartTotal = makeStoreLabel ("Cart Total", mPriceFont, juce::Colours::white, juce::Justification::centredRight);
     updateCartTotal();
 
@@ -248,7 +251,8 @@ void StoreScreen::layoutStorePage()
     placeLabel (mPreviewTitle.get(), l.previewTitle, 45);
     placeLabel (mStudioName.get(), l.studioName, 25);
     placeLabel (mPreviewDescription.get(), l.previewDescription, 27);
-    placeLabel (mCabPrice.get(), l.cabPrice, 27);
+    // The price's box is lower than its font: it grows about its centre so the figures are whole.
+    placeLabel (mCabPrice.get(), l.cabPrice.withSizeKeepingCentre (l.cabPrice.getWidth(), juce::jmax (l.cabPrice.getHeight(), 28)), 27);
     placeLabel (mCartDiscount.get(), l.cartDiscount, 27);
     placeLabel (mCartTotal.get(), l.cartTotal, 27);
     placeLabel (mWaitLabel.get(), l.waitLabel, 40);
@@ -430,8 +434,13 @@ void StoreScreen::refreshLists()
 //==============================================================================
 void StoreScreen::showCabinetPage (int index, bool selectInList)
 {
+    // Leaving a page changes the panel under the children; on the list already, only children
+    // change, and they repaint themselves.
+    bool panelChanges = true;
+
     if (index < 0)
     {
+        panelChanges = mPageIndex != -1 || mPanelPicture != mListPanel;
         mPageIndex = -1;
         mPreviewTitle->setText (mCurrentCategory.catName, juce::dontSendNotification);
         mPreviewDescription->setText (withFinalNewLine (mCurrentCategory.catDescription), juce::dontSendNotification);
@@ -504,7 +513,8 @@ void StoreScreen::showCabinetPage (int index, bool selectInList)
         mPagePicture = StoreServices::pictureOf (mPageItem);
     }
 
-    repaintScaled (mLayout.pageArea);
+    if (panelChanges)
+        repaintScaled (mLayout.pageArea);
 }
 
 void StoreScreen::showNextCabinet (int direction)

@@ -88,6 +88,8 @@ VantaVendoryComponent::VantaVendoryComponent()
 
     createControls();
     setOpaque (true);
+    // The weak reference the filter thread's callback copies is made here, on the message thread.
+    juce::Component::SafePointer<VantaVendoryComponent> weakReferenceMade (this);
     getInternetInfosThread().addListener (this);
     getGlobalFilterThread().addListener (this);
     mCatalogueFinished = false;
@@ -217,7 +219,7 @@ void VantaVendoryComponent::createControls()
     mCabPreviewLabel->setColour (juce::Label::backgroundColourId, juce::Colours::white);
     mCabPreviewLabel->setColour (juce::Label::outlineColourId, getCorvaneLookAndFeel().findColour (juce::ComboBox::outlineColourId));
     mCabPreviewLabel->setJustificationType (juce::Justification::centredLeft);
-    mCabPreviewLabel->setMinimumHorizontalScale (0.9f);
+    mCabPreviewLabel->setMinimumHorizontalScale (0.6f);   // long names with their size squeeze, not "..."
     addChildComponent (*mCabPreviewLabel);
 
     mMicPicture = std::make_unique<juce::ImageComponent> ("micMenuComponent");

@@ -73,6 +73,8 @@ public:
     void updatePreviewArea();
     void showPreviewCabinet();
     void fillMicrophoneMenu();
+    /** Shows the selected category through the filter pass that has just ended, once per pass. */
+    void showFilteredCategory();
 
     juce::Component* getParameterControl (int number) const;
     MicPositioner& getMicPositioner() noexcept { return *mMicPositioner; }

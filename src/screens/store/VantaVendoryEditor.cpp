@@ -16,6 +16,8 @@
 #include "ui/EmbeddedArt.h"
 #include "usb/USBThread.h"
 
+#include <unordered_set>
+
 using namespace StoreMiniEditorParts;
 
 namespace
@@ -281,7 +283,33 @@ void VantaVendoryComponent::resetFilters()
 
 void VantaVendoryComponent::filterThreadFinished (FilterThread*)
 {
+    // On the filter thread. The rows show as soon as the message thread is free, not at the
+    // next tick; the tick still looks at the flag, for a pass that ended while they could not show.
     mFilterFinished = true;
+    juce::Component::SafePointer<VantaVendoryComponent> screen (this);
+
+    juce::MessageManager::callAsync ([screen]
+    {
+        if (screen != nullptr)
+            screen->showFilteredCategory();
+    });
+}
+
+void VantaVendoryComponent::showFilteredCategory()
+{
+    // As the tick: nothing while the unit is away or the program quits.
+    if (mController == nullptr || mController->mReconnectRequested.load() == 1 || isQuitting()
+        || (mController->mProductType.load() != 3 && mController->mProductType.load() != 4))
+        return;
+
+    auto& filters = getGlobalFilterThread();
+
+    // One exchange: a pass that ends meanwhile raises the flag again.
+    if (filters.getState() != 1 && mFilterFinished.exchange (false) && filters.hasListener (this))
+    {
+        showCategory (mCategoryList->getSelectedRow());
+        mCabList->updateContent();
+    }
 }
 
 void VantaVendoryComponent::categoryRowChosen (int row)
@@ -294,16 +322,16 @@ void VantaVendoryComponent::categoryRowChosen (int row)
 VendoryItemArray VantaVendoryComponent::buildShownList (const VendoryCategory& category)
 {
     // The store's cabinets that passed the browser's filters, in the category's order.
-    const auto passed = getGlobalFilterThread().getFilteredList();
+    std::unordered_set<int> passed;
+
+    for (const auto& entry : getGlobalFilterThread().getFilteredList())
+        passed.insert (entry.storeValue);
+
     VendoryItemArray shown;
 
     VendoryStore::buildShownList (category, StoreServices::storeItems(), shown, [&passed] (int id)
     {
-        for (const auto& entry : passed)
-            if (entry.storeValue == id)
-                return true;
-
-        return false;
+        return passed.count (id) != 0;
     });
 
     return shown;
@@ -515,17 +543,8 @@ void VantaVendoryComponent::timerCallback()
         resized();
     }
 
+    showFilteredCategory();
     auto& filters = getGlobalFilterThread();
-
-    // One exchange: a pass that ends meanwhile raises the flag again for the next tick.
-    if (filters.getState() != 1 && mFilterFinished.exchange (false))
-    {
-        if (filters.hasListener (this))
-        {
-            showCategory (mCategoryList->getSelectedRow());
-            mCabList->updateContent();
-        }
-    }
 
     if (mCatalogueFinished.exchange (false))
         updateLoginState();

@@ -5,6 +5,7 @@
 
 #include "device/MainTraitement.h"
 #include "screens/vanta/VantaPictures.h"
+#include "ui/CorvaneLookAndFeel.h"
 #include "ui/EmbeddedArt.h"
 
 namespace
@@ -196,6 +197,8 @@ void VantaArcadeComponent::refreshFlyCaseRows (int kind)
 
             if (entry != nullptr)
             {
+                // A name shares its rows with the instrument and type below it: it may not wrap into them.
+                CorvaneLookAndFeel::setSingleLine (*row.label, true);
                 row.label->setText (entry->name, juce::dontSendNotification);
                 row.instrument->setText (entry->type == 1 ? "Bass" : "Guitar", juce::dontSendNotification);
                 row.type->setText (entry->sizeName, juce::dontSendNotification);
@@ -208,6 +211,7 @@ void VantaArcadeComponent::refreshFlyCaseRows (int kind)
             else
             {
                 const bool missing = r == middleRow && mCurrentListIndex < 0;
+                CorvaneLookAndFeel::setSingleLine (*row.label, false);
                 row.label->setText (missing ? "The current cabinet does not appear in search results." : juce::String(),
                                     juce::dontSendNotification);
                 row.instrument->setText ({}, juce::dontSendNotification);

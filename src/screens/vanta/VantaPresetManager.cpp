@@ -462,8 +462,16 @@ void VantaPresetManager::itemDropped (const SourceDetails& details)
     mQueue.clear();
     mStepIndex = 0;
 
-    if (mTrashImage.getBounds().contains (details.localPosition))
-        confirmErase (details.sourceComponent.get() == &mDeviceList);
+    if (! mTrashImage.getBounds().contains (details.localPosition))
+        return;
+
+    const bool fromUnit = details.sourceComponent.get() == &mDeviceList;
+
+    // Files from the tree: the ones selected there now, not what the transfer list last held.
+    if (! fromUnit)
+        selectionChanged();
+
+    confirmErase (fromUnit);
 }
 
 bool VantaPresetManager::keyPressed (const juce::KeyPress& key, juce::Component* origin)

@@ -104,9 +104,6 @@ void VantaPresetManager::handleDrop()
     stopTimer();
     const auto restart = [this] { startTimer (fastTickMs); };
 
-    if (mTransferItems.isEmpty())
-        selectionChanged();
-
     mQueue.clear();
     mStepIndex = 0;
     mDeviceList.mDropped = false;
@@ -148,6 +145,9 @@ void VantaPresetManager::handleDrop()
     }
     else
     {
+        // Files from the tree: the ones selected there now. Work on the unit's rows shares
+        // the transfer list, so what it last held is not what the tree shows.
+        selectionChanged();
         const int n = mTransferItems.size();
         juce::Array<juce::File> files;
 

@@ -8,6 +8,7 @@
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneImagesButton.h"
 #include "ui/CorvaneSlider.h"
+#include "ui/CorvaneSliderLabel.h"
 #include "device/NameTables.h"
 
 #include <set>
@@ -234,6 +235,66 @@ TEST_F (KREditor, AtThreeQuartersEveryControlSitsAtItsScaledPlace)
     EXPECT_EQ (editor->findControl ("Preset Combo Box")->getBounds(), juce::Rectangle<int> (78, 166, 102, 15));
     EXPECT_EQ (editor->getCover (KRComponent::compressorCover)->getBounds(), juce::Rectangle<int> (1129, 63, 93, 459));
     EXPECT_EQ (editor->findControl ("EQ Gain 1")->getPosition(), juce::Point<int> (982, 156));
+}
+
+namespace
+{
+    /** The characters a label lays out for its text in its own area: an elided text loses some. */
+    juce::String laidOutText (const juce::Label& box, const juce::String& text)
+    {
+        const auto area = box.getBorderSize().subtractedFrom (box.getLocalBounds()).toFloat();
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (box.getFont(), text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              box.getJustificationType(), 1, box.getMinimumHorizontalScale());
+        juce::String shown;
+
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            shown += juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+        return shown.removeCharacters (" ");
+    }
+}
+
+TEST_F (KREditor, KnobValueBoxesStayHiddenAndShowWholeValuesAtEveryScale)
+{
+    MainTraitement::getInstance()->mGuiSize = 0.75f;
+    auto editor = openEditor();
+    std::vector<CorvaneSlider*> knobs;
+
+    for (auto* child : editor->getChildren())
+        if (auto* knob = dynamic_cast<CorvaneSlider*> (child))
+            knobs.push_back (knob);
+
+    ASSERT_GT (knobs.size(), 20u);
+
+    for (auto* knob : knobs)
+        knob->setValueBoxShown (false);
+
+    for (float scale : { 1.0f, 0.5f, 0.75f })
+    {
+        MainTraitement::getInstance()->mGuiSize = scale;
+        editor->resized();
+
+        for (auto* knob : knobs)
+        {
+            auto* box = knob->getValueBox();
+            ASSERT_NE (box, nullptr) << knob->getName();
+            EXPECT_FALSE (box->isVisible()) << knob->getName() << " at " << scale;
+
+            for (double value : { knob->getMinimum(), knob->getMaximum() })
+            {
+                const auto text = knob->getTextFromValue (value);
+                EXPECT_EQ (laidOutText (*box, text), text.removeCharacters (" "))
+                    << knob->getName() << " at " << scale;
+            }
+        }
+    }
+
+    // A box the user is reading survives the change.
+    knobs.front()->setValueBoxShown (true);
+    MainTraitement::getInstance()->mGuiSize = 1.0f;
+    editor->resized();
+    EXPECT_TRUE (knobs.front()->getValueBox()->isVisible());
 }
 
 TEST_F (KREditor, ArrowKeysSwitchInstancesAndShiftCopiesAToB)

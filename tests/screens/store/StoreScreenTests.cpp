@@ -168,6 +168,50 @@ TEST_F (StoreScreenTest, CabinetPagesWrapAroundAndBackToListSelectsThePagesRow)
     EXPECT_FALSE (screen->mAddButton->isVisible());
 }
 
+TEST_F (StoreScreenTest, PriceCartAndPreviewLabelsShowTheirWholeTextAtEveryScale)
+{
+    struct Text { const char* label; juce::String text; };
+    const Text texts[] = {
+        { "Cab Price", juce::String::fromUTF8 ("12.00\xe2\x82\xac") },
+        { "Cart Discount", "Three and more" },
+        { "Cart Total", juce::String::fromUTF8 ("1234.56 \xe2\x82\xac") },
+        { "Cab Preview Label", "Green 4x12 :  4x12" },
+    };
+
+    for (const int productType : { 1, 3 })
+    {
+        for (const float scale : { 1.0f, 0.75f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (productType) + " at " + juce::String (scale));
+            controller().mGuiSize = scale;
+            std::unique_ptr<StoreScreen> screen;
+
+            if (productType == 1)
+            {
+                screen = makeKR();
+            }
+            else
+            {
+                controller().mProductType = productType;
+                auto vanta = std::make_unique<VantaVendoryComponent>();
+                vanta->stopTimer();
+                screen = std::move (vanta);
+            }
+
+            for (const auto& t : texts)
+            {
+                auto* label = dynamic_cast<juce::Label*> (screen->findChild (t.label));
+                ASSERT_NE (label, nullptr) << t.label;
+                label->setText (t.text, juce::dontSendNotification);
+                const auto font = label->getFont();
+                EXPECT_LE (font.getHeight(), (float) label->getHeight() + 1.0f) << t.label << ": the figures are cut";   // + rounding
+                EXPECT_LE (font.getStringWidthFloat (t.text) * label->getMinimumHorizontalScale(), (float) label->getWidth())
+                    << t.label << ": the text ends in \"...\"";
+            }
+        }
+    }
+}
+
 TEST_F (StoreScreenTest, CartCountsTotalsAndRowRemoval)
 {
     auto screen = makeKR();
@@ -413,6 +457,32 @@ TEST_F (StoreScreenTest, KRInstanceChoosesTheMirrorEntries)
     EXPECT_EQ (getParameterEntry (50).changed, 0);
 }
 
+TEST_F (StoreScreenTest, KRPresetSelectorShowsTheUnitsPreset)
+{
+    controller().setPresetName (3, "Crunch");
+    controller().setPresetName (7, "Clean");
+
+    struct Case { int current, source, edited; const char* text; int selectedId; bool editedItem; };
+    const Case cases[] = {
+        { 7, 0, 0, "7 Clean", 8, false },
+        { 100, 3, 1, "3* Crunch", 101, true },     // the unit plays an edited copy of preset 3
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameterFromDevice (93, c.current);
+        setParameterFromDevice (94, c.source);
+        setParameterFromDevice (95, c.edited);
+        auto screen = makeKR();
+        auto& box = *screen->mPresetBox;
+        EXPECT_EQ (box.getText(), c.text);
+        EXPECT_EQ (box.getSelectedId(), c.selectedId) << c.text;
+        EXPECT_EQ (box.indexOfItemId (101) >= 0, c.editedItem) << c.text;
+        EXPECT_EQ (box.getItemText (box.indexOfItemId (8)), "7 Clean");
+        EXPECT_FALSE (box.isEnabled());
+    }
+}
+
 TEST_F (StoreScreenTest, VantaCategoryChoiceResetsEveryFilter)
 {
     controller().mProductType = 3;
@@ -440,6 +510,34 @@ TEST_F (StoreScreenTest, VantaCategoryChoiceResetsEveryFilter)
     EXPECT_EQ (screen->mSearchField->getText(), "");
     EXPECT_EQ (screen->findChild ("clear Button")->getWidth(), 19);
     EXPECT_EQ (screen->mCurrentCategory.catName, "Small");
+}
+
+TEST_F (StoreScreenTest, VantaCategoryRowsShowAsSoonAsTheFilterPassEnds)
+{
+    controller().mProductType = 3;
+    auto& filters = getGlobalFilterThread();
+    CabinetRecord green;
+    green.name = "Green 4x12";
+    green.storeCategory = "4x12";
+    green.storeValue = 11;
+    green.instrument = 0;
+    filters.clearLists();   // the next pass builds its list again, with this store
+    ASSERT_TRUE (filters.setStoreCabinets ({ green }));
+
+    auto screen = std::make_unique<VantaVendoryComponent>();
+    screen->stopTimer();   // no tick: only the end of the pass can show the rows
+    screen->updateDiscountText();
+    screen->mCategoryList->updateContent();
+    screen->mCategoryList->selectRow (1);
+
+    EXPECT_TRUE (pumpUntil ([&] { return screen->mLists.shown.size() == 1; }, 3000));
+    EXPECT_EQ (shownNames (*screen).joinIntoString ("|"), "Green 4x12");   // 99 has no item
+    EXPECT_EQ (screen->mCabList->getModel()->getNumRows(), 1);
+    EXPECT_EQ (screen->mSearchLabel->getText(), "1 available items");
+
+    screen.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return filters.getState() != 1; }, 3000));
+    filters.clearLists();
 }
 
 TEST_F (StoreScreenTest, VantaMiniEditorFollowsTheUnit)

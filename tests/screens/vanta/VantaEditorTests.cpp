@@ -738,6 +738,34 @@ TEST_F (EditorLayout, ModelLabelByScaleAndModel)
     }
 }
 
+TEST_F (EditorLayout, TheFilterRuleRunsAboveItsHeadingsNotThroughThem)
+{
+    auto editor = build (1.0f);
+    auto* rule = dynamic_cast<juce::ImageComponent*> (editor->findChild ("filter separation image"));
+    ASSERT_NE (rule, nullptr);
+    const auto picture = rule->getImage();
+    ASSERT_TRUE (picture.isValid());
+
+    for (const char* name : { "filter type Label", "filter location Label" })
+    {
+        auto* heading = dynamic_cast<juce::Label*> (editor->findChild (name));
+        ASSERT_NE (heading, nullptr);
+        const auto textTop = (float) heading->getY() + ((float) heading->getHeight() - heading->getFont().getHeight()) * 0.5f;
+        const auto textBottom = textTop + heading->getFont().getHeight();
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+        {
+            const float row = (float) (rule->getY() + y);
+
+            if (row < textTop || row >= textBottom)
+                continue;
+
+            for (int x = 0; x < picture.getWidth(); ++x)
+                ASSERT_EQ (picture.getPixelAt (x, y).getAlpha(), 0) << name << ": ink at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F (EditorLayout, CtrlFSelectsTheSearchText)
 {
     auto editor = build (1.0f);

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A hand on the mouse for GUI tests: presses, moves and releases enter through the window's
+    peer at real screen positions, the way the display's pointer events do. The library then
+    does the rest as for a user: it finds the component under the pointer, captures it on the
+    press, lets the component's own mouse handlers select rows and start drags, and its
+    drag-and-drop container finds the target under the pointer and calls its enter, move,
+    exit and drop handlers.
+
+    The window must be on the desktop (show()). The display's own pointer is parked in the
+    screen's far corner, outside the window, so that no real enter or motion event lands in
+    the middle of a driven gesture. */
+class MouseDriver
+{
+public:
+    explicit MouseDriver (juce::Component& window) : top (window) {}
+
+    ~MouseDriver()
+    {
+        if (buttonDown)
+            release();
+
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    /** Puts a top-level component on the desktop at the screen's top left and waits until it shows. */
+    static bool show (juce::Component& window)
+    {
+        const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        juce::Desktop::setMousePosition (area.getBottomRight() - juce::Point<int> (1, 1));
+        window.setTopLeftPosition (area.getTopLeft());
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+
+        return waitFor ([&] { return window.isShowing() && window.getPeer() != nullptr; });
+    }
+
+    /** Lets queued messages (repaints, async updates, timers) run for a moment. */
+    static void pump (int milliseconds = 5)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Pumps until the condition holds, at most timeoutMs. */
+    template <typename Condition>
+    static bool waitFor (Condition condition, int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            pump (5);
+        }
+
+        return true;
+    }
+
+    //==============================================================================
+    /** The screen position of a point given in a component's own coordinates. */
+    static juce::Point<int> on (const juce::Component& c, juce::Point<int> local)
+    {
+        return c.localPointToGlobal (local);
+    }
+
+    /** A point on a list's row, scrolled into view first: a third of the way down, below the
+        gap above the row where a drop inserts, and above the middle, past which the library
+        counts the point towards the next row. */
+    static juce::Point<int> rowBody (juce::ListBox& list, int row)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        const auto r = list.getRowPosition (row, true);
+        return on (list, { r.getCentreX(), r.getY() + r.getHeight() / 3 });
+    }
+
+    /** Just below the top edge of a list's row: the gap above the row, where a drop inserts. */
+    static juce::Point<int> rowTopEdge (juce::ListBox& list, int row)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        const auto r = list.getRowPosition (row, true);
+        return on (list, { r.getCentreX(), r.getY() + 1 });
+    }
+
+    /** The tree item showing file (a file tree names its items by their full path), or null. */
+    static juce::TreeViewItem* findTreeItem (juce::TreeView& tree, const juce::File& file)
+    {
+        for (int i = 0; i < tree.getNumRowsInTree(); ++i)
+            if (auto* item = tree.getItemOnRow (i); item != nullptr && item->getUniqueName() == file.getFullPathName())
+                return item;
+
+        return nullptr;
+    }
+
+    /** The middle of the text of the tree row showing file, scrolled into view. The tree lists
+        its folder in the background and makes its rows anew when the listing ends (a row picked
+        before then loses its selection): this waits for the listing to end first. Gives the
+        origin when the file is not listed. */
+    static juce::Point<int> treeRow (juce::FileTreeComponent& tree, const juce::File& file)
+    {
+        if (! waitFor ([&] { return ! tree.directoryContentsList.isStillLoading() && findTreeItem (tree, file) != nullptr; }))
+            return {};
+
+        // The listing's end reaches the tree as a message.
+        pump (20);
+        auto* item = findTreeItem (tree, file);
+
+        if (item == nullptr)
+            return {};
+
+        tree.scrollToKeepItemVisible (item);
+        const auto r = item->getItemPosition (true);
+        return on (tree, { juce::jmin (r.getX() + 30, r.getRight() - 2), r.getCentreY() });
+    }
+
+    //==============================================================================
+    void moveTo (juce::Point<int> screen)
+    {
+        send (screen, buttonDown ? juce::ModifierKeys::leftButtonModifier : 0);
+    }
+
+    /** Moves from where the pointer is to a screen position in steps, letting messages run
+        between them, as a hand moves. */
+    void moveInSteps (juce::Point<int> screen, int steps = 12)
+    {
+        const auto from = last;
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            moveTo (from + (screen - from) * i / steps);
+            pump();
+        }
+    }
+
+    /** Presses the left button at a screen position, with the keys (Shift, Ctrl) held. */
+    void press (juce::Point<int> screen, juce::ModifierKeys keys = {})
+    {
+        // Far enough in time from the last press that the library never sees a double click.
+        clock += 1000;
+        juce::ModifierKeys::currentModifiers = keys;
+        send (screen, 0);
+        buttonDown = true;
+        send (screen, juce::ModifierKeys::leftButtonModifier);
+    }
+
+    void release()
+    {
+        buttonDown = false;
+        send (last, 0);
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    void click (juce::Point<int> screen, juce::ModifierKeys keys = {})
+    {
+        press (screen, keys);
+        release();
+        pump();
+    }
+
+    /** Presses at from, moves there in steps, stays a moment over the target and lets go
+        (drop()), as a user drags. */
+    bool drag (juce::Point<int> from, juce::Point<int> to, int steps = 12)
+    {
+        press (from);
+        pump();
+        moveInSteps (to, steps);
+        pump (20);
+        return drop();
+    }
+
+    /** Releases the button that holds a drag. Gives whether a drag-and-drop was under way when
+        the button came up; the drop's handlers have run on return, and the drag's picture is
+        gone: it fades out in a window of its own, which must not outlive the library at the
+        end of the run. */
+    bool drop()
+    {
+        auto* container = dynamic_cast<juce::DragAndDropContainer*> (&top);
+
+        if (container == nullptr)
+            container = juce::DragAndDropContainer::findParentDragContainerFor (&top);
+
+        const bool dragging = container != nullptr && container->isDragAndDropActive();
+        release();
+        pump();
+
+        waitFor ([&]
+        {
+            return (container == nullptr || ! container->isDragAndDropActive())
+                && ! juce::Desktop::getInstance().getAnimator().isAnimating();
+        });
+
+        return dragging;
+    }
+
+private:
+    void send (juce::Point<int> screen, int buttons)
+    {
+        auto* peer = top.getPeer();
+        jassert (peer != nullptr);   // show() the window first
+
+        if (peer == nullptr)
+            return;
+
+        last = screen;
+        clock += 20;
+        const auto mods = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()),
+                                mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                clock);
+    }
+
+    juce::Component& top;
+    juce::Point<int> last;
+    bool buttonDown = false;
+    juce::int64 clock = juce::Time::currentTimeMillis();
+};
