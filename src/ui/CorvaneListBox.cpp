@@ -293,7 +293,9 @@ void CorvaneListBox::showInfoBubble (juce::Component* button)
 
     mInfoBubble = std::make_unique<CorvaneInfoBubbleComp> (bubbleFadeMs);
     parent->addChildComponent (*mInfoBubble);
-    mInfoBubble->setImage (item.image);
+    mInfoBubble->setImage (item.image.isValid() || item.picture == nullptr
+                               ? item.image
+                               : juce::ImageFileFormat::loadFrom (item.picture->getData(), item.picture->getSize()));
     mInfoBubble->setAllowedPlacement (juce::BubbleComponent::right);
 
     juce::AttributedString attributed;

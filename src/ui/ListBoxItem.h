@@ -4,6 +4,8 @@
 
 #include "device/RecordArrays.h"
 
+#include <memory>
+
 /** One row of the managers' lists, stored by value in CorvaneListBox. */
 struct ListBoxItem
 {
@@ -31,6 +33,10 @@ struct ListBoxItem
     juce::Image image;
     /** For a unit preset: its type, 0 "Simulation" or 1 "Arcade"; below 0 none. */
     int iconIndex = 0;
+    /** The bubble's picture still encoded, for rows without an image: decoded only when the
+        bubble is shown, so that a list of a thousand rows is built without decoding or
+        copying any. */
+    std::shared_ptr<const juce::MemoryBlock> picture;
 };
 
 /** A list's rows, owned by value. */

@@ -89,6 +89,19 @@ TEST (EmbeddedArtwork, PictureTablesNameTheirResources)
     }
 }
 
+TEST (EmbeddedArtwork, ModeTabsLookDifferentOnAndOff)
+{
+    for (auto* tab : { "btn_cabmic", "btn_user_zero", "btn_user_one", "btn_user_two", "btn_user_three" })
+    {
+        for (auto* down : { "", "_down" })
+        {
+            const auto on = juce::String (tab) + "_on" + down + "_png";
+            const auto off = juce::String (tab) + "_off" + down + "_png";
+            EXPECT_NE (getEmbeddedResourceBytes (on.toRawUTF8()), getEmbeddedResourceBytes (off.toRawUTF8())) << off;
+        }
+    }
+}
+
 TEST (EmbeddedArtwork, TypefacesLoadAsCustomTypefacesUnderTheirFaceNames)
 {
     struct Case { const char* resource; const char* face; bool bold; bool italic; };

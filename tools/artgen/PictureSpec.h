@@ -27,7 +27,8 @@ struct PictureSpec
 
     bool isOn() const
     {
-        if (has ("_on") || name.endsWith ("2_png"))
+        // "_on_" as a whole word: "btn_user_one_off_png" is an off picture.
+        if (has ("_on_") || name.endsWith ("2_png"))
             return true;
 
         return ! (has ("_off") || has ("_lnk") || name.endsWith ("1_png")) && ! name.startsWith ("on_off");

@@ -61,13 +61,49 @@ namespace
         }
     }
 
+    /** One line per request and per finished transfer the unit receives (--log). */
+    void printReport (const ReportCodec::Report& r)
+    {
+        const auto type = ReportCodec::messageType (r);
+
+        // Acknowledgements (126) pace every transfer piece: left out.
+        if (type == ReportCodec::Type::command && r[2] != 126)
+        {
+            int length = 1;
+
+            if (r[2] == 8)
+                length = 2;
+            else if (r[2] == 108)
+                length = 3;
+            else if (r[2] == 109)
+                length = 4;
+
+            std::string line = "received [";
+
+            for (int i = 0; i < length; ++i)
+                line += (i > 0 ? ", " : "") + std::to_string ((int) r[(size_t) i + 2]);
+
+            std::printf ("%s]\n", line.c_str());
+        }
+        else if (type == ReportCodec::Type::transferEnd)
+        {
+            std::printf ("received transfer end\n");
+        }
+        else
+        {
+            return;
+        }
+
+        std::fflush (stdout);
+    }
+
     int usage()
     {
         std::fprintf (stderr,
                       "usage: corvane-simunit --model kr404|orrel|vanta|dxr --socket PATH\n"
                       "       [--serial S] [--name N] [--link-mode 1|2] [--firmware MAJOR.MINOR]\n"
                       "       [--frame-us MICROSECONDS] [--busy-every PIECES] [--vanish-at-piece N]\n"
-                      "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S]\n"
+                      "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S] [--log]\n"
                       "stdin, one command a line: \"param NUMBER VALUE\" (turned on the unit),\n"
                       "       \"levels INPUT OUTPUT [INPUT_CLIP OUTPUT_CLIP]\" (0..255, clips 0/1),\n"
                       "       \"program\" (restarts in the update mode, as when \"PROGRAM\" is held),\n"
@@ -86,6 +122,7 @@ int main (int argc, char** argv)
     bool factoryCabinets = false;
     int missingFactory = 0;
     int foreignSlot = -1;
+    bool logReports = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -107,6 +144,7 @@ int main (int argc, char** argv)
         else if (arg == "--factory-cabinets")       factoryCabinets = true;
         else if (arg == "--missing-factory" && hasValue) missingFactory = std::atoi (argv[++i]);
         else if (arg == "--foreign-slot" && hasValue) foreignSlot = std::atoi (argv[++i]);
+        else if (arg == "--log")                    logReports = true;
         else if (arg == "--firmware" && hasValue)
         {
             const std::string version = argv[++i];
@@ -132,6 +170,9 @@ int main (int argc, char** argv)
 
     if (vanishAtPiece >= 0)
         server.withModel ([vanishAtPiece] (SimUnitModel& model) { model.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, vanishAtPiece }; });
+
+    if (logReports)
+        server.setReportObserver (printReport);
 
     if (! server.start())
     {

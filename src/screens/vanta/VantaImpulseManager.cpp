@@ -60,6 +60,7 @@ VantaImpulseManager::VantaImpulseManager()
 
     mCatalogueThread = &getGlobalFilterThread();
     mLabelFont = UiResources::getFont (UiResources::regularTypeface, 18.0f);
+    mBackground = UiResources::getImage ("background_empty_wide_png");
 
     auto label = [this] (juce::Label& l, const char* name, const juce::String& text)
     {
@@ -82,6 +83,8 @@ VantaImpulseManager::VantaImpulseManager()
     label (mLocalLabel, "Local cabinets label", {});
     label (mSelectedLabel, "Num local cabs selected label", "Selected files: 0");
     label (mBankLabel, "Bank label", "BANK :");
+    // Its box reaches under the mode buttons: the text starts at its left edge to stay clear of them.
+    mBankLabel.setJustificationType (juce::Justification::centredLeft);
     image (mLcdImage, "LCD Image Comp", "lcd_png");
     image (mDragDropImage, "Drag Drop Image Comp", "dragdrop4_png");
     image (mTrashImage, "Trash Image Comp", "trash_png");
@@ -206,19 +209,18 @@ VantaImpulseManager::VantaImpulseManager()
     mBrowser->setVisible (mMode != 0);
     mLocalList.setVisible (mMode == 0);
     queueCorruptedSlotCleaning();
-    textEditorTextChanged (mSearchField);
-    resized();
 
+    // Registered before the search starts the first pass, so that its end is heard even when
+    // no catalogue pass follows (an empty or idle catalogue).
     if (mFilterThread != nullptr)
         mFilterThread->addListener (this);
 
     mCatalogueThread->addListener (this);
+    textEditorTextChanged (mSearchField);
+    resized();
 
-    if (mCatalogueThread->getState() == FilterThread::finished && mFilterThread != nullptr)
-    {
-        mFilterThread->setMergedInput (mCatalogueThread->getMergedList(), mCatalogueThread->getMergedFavourites());
-        mFilterThread->startFiltering (1);
-    }
+    if (mCatalogueThread->getState() == FilterThread::finished)
+        takeCatalogueList();
 
     startTimer (tickTimer, tickMs);
     startTimer (remainingTimer, remainingMs);
@@ -395,9 +397,8 @@ void VantaImpulseManager::modalDialogFinished (int callbackId, int result)
 void VantaImpulseManager::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::white);
-    const auto background = UiResources::getImage ("background_empty_wide_png");
-    g.drawImage (background, 0, 0, juce::roundToInt (background.getWidth() * mScale),
-                 juce::roundToInt (background.getHeight() * mScale), 0, 0, background.getWidth(), background.getHeight());
+    g.drawImage (mBackground, 0, 0, juce::roundToInt (mBackground.getWidth() * mScale),
+                 juce::roundToInt (mBackground.getHeight() * mScale), 0, 0, mBackground.getWidth(), mBackground.getHeight());
     const juce::Rectangle<int> panel (scaled (146), scaled (294), scaled (441), scaled (342));
     g.setColour (juce::Colours::white);
     g.fillRect (panel);

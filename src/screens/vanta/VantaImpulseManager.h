@@ -192,5 +192,19 @@ private:
     std::atomic<bool> mLocalPassDone { false }, mCataloguePassDone { false };
     bool mDefaultsQueued = false;
 
+    /** The catalogue's list pictures, by position in the list the screen's builder filters,
+        kept out of that list so that no search pass copies them. */
+    struct ListPicture
+    {
+        juce::String name;
+        std::shared_ptr<const juce::MemoryBlock> picture;
+    };
+
+    void takeCatalogueList();
+    std::vector<ListPicture> mListPictures;
+    /** Held so that the image cache never drops it: a repaint behind a child after a pause
+        would otherwise decode the whole background again. */
+    juce::Image mBackground;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantaImpulseManager)
 };

@@ -150,6 +150,7 @@ void VantaImpulseManager::buildLocalList()
     mLocalList.mRows.clear();
     const auto entries = mFilterThread != nullptr ? mFilterThread->getFilteredList() : juce::Array<CabinetInfo>();
     const auto folder = gCabinetFolder;
+    mLocalList.mRows.ensureStorageAllocated (entries.size());
 
     for (auto& entry : entries)
     {
@@ -161,8 +162,9 @@ void VantaImpulseManager::buildLocalList()
         row.text4 = entry.text;
         row.text5 = entry.text2;
 
-        if (entry.picture.getSize() > 0)
-            row.image = juce::ImageFileFormat::loadFrom (entry.picture.getData(), entry.picture.getSize());
+        if (juce::isPositiveAndBelow (entry.position, (int) mListPictures.size())
+            && mListPictures[(size_t) entry.position].name == entry.name)
+            row.picture = mListPictures[(size_t) entry.position].picture;
 
         row.presentOnDevice = entry.source == CabinetInfo::sourceUnit ? 1 : 0;
         row.file = ComputerCabinets::getCabinetFile (folder, entry.name);
@@ -344,10 +346,32 @@ void VantaImpulseManager::filterFinished (FilterThread* thread)
             queueDefaultCabinets();
         }
     }
-    else if (thread == mCatalogueThread && mCatalogueThread->getState() == FilterThread::finished
-             && mFilterThread != nullptr)
+    else if (thread == mCatalogueThread && mCatalogueThread->getState() == FilterThread::finished)
     {
-        mFilterThread->setMergedInput (mCatalogueThread->getMergedList(), mCatalogueThread->getMergedFavourites());
-        mFilterThread->startFiltering (1);
+        takeCatalogueList();
     }
+}
+
+void VantaImpulseManager::takeCatalogueList()
+{
+    if (mFilterThread == nullptr)
+        return;
+
+    auto merged = mCatalogueThread->getMergedList();
+    auto favourites = mCatalogueThread->getMergedFavourites();
+    mListPictures.clear();
+    mListPictures.reserve ((size_t) merged.size());
+
+    for (auto& entry : merged)
+    {
+        mListPictures.push_back ({ entry.name, entry.picture.isEmpty() ? nullptr
+                                                                        : std::make_shared<const juce::MemoryBlock> (std::move (entry.picture)) });
+        entry.picture.reset();
+    }
+
+    for (auto& entry : favourites)
+        entry.picture.reset();
+
+    mFilterThread->setMergedInput (merged, favourites);
+    mFilterThread->startFiltering (1);
 }

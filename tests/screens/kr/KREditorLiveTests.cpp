@@ -16,6 +16,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -24,6 +25,9 @@ using Wire = std::set<std::tuple<int, int, int>>;   // type, byte 2, byte 3
 
 namespace
 {
+    // What the editor asks of the unit when it opens (both instances, names and levels).
+    const std::set<int> editorStateRequests { 10, 11, 22, 23, 24, 26 };
+
     enum class Act { knob, shiftKnob, combo, toggle, click };
 
     class KRLive : public LinkFixture
@@ -81,6 +85,21 @@ namespace
             editor->stopTimer (KRComponent::slowTimer);
             editor->readerReady = [] { return true; };
             pass();
+
+            // The editor asks the unit for its state as it opens; on a busy machine those
+            // requests can trail the quiet spell, so wait for all six before starting afresh.
+            EXPECT_TRUE (eventually ([&]
+            {
+                pass();
+                std::set<int> asked;
+
+                for (const auto& r : unit.receivedReports())
+                    if (r[1] == ReportCodec::Type::command)
+                        asked.insert (r[2]);
+
+                return std::includes (asked.begin(), asked.end(), editorStateRequests.begin(), editorStateRequests.end());
+            }, 4000));
+
             settledLog (unit, 0);
             unit.clearLog();
             return unit;
