@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "device/RecordArrays.h"
+
 #include <array>
 #include <cstdint>
 
@@ -53,3 +55,6 @@ struct CabinetRecord
     int storeValue = 0;
     juce::String storeCategory;
 };
+
+/** A list of cabinet records whose reads hand out copies. */
+using CabinetRecordArray = RecordArray<CabinetRecord>;

@@ -21,3 +21,14 @@ namespace FileNames
     inline constexpr const char* binariesFolderName       = "Binaries";
     inline constexpr const char* factoryCabinetFolderName = "Factory Corvane Vanta";
 }
+
+// The shared names are also reachable unqualified, as the rest of the program's constant
+// texts are.
+using FileNames::localConfigFileName;
+using FileNames::userStoreFileName;
+using FileNames::deviceConfigFileName;
+using FileNames::logFileName;
+using FileNames::cabinetLibraryExtension;
+using FileNames::cabinetLibraryFolderName;
+using FileNames::cabinetsFolderName;
+using FileNames::cabinetFileExtension;

@@ -168,6 +168,14 @@ public:
         missing (order kept), 2 some missing (order changed), 3 a foreign cabinet,
         4 all present out of order, 5 all present in order. */
     int getFactoryCabinetState() const;
+    /** 3 when a cabinet slot of the model's family is in use; otherwise 2 when the store's
+        cabinet list holds an entry, else 1. */
+    int getCabinetLoadState() const;
+    /** True when every factory cabinet of the model's family is in some used slot. */
+    bool hasAllFactoryCabinets();
+    /** Factory reset steps: rewrite a preset slot with its factory preset, or erase it. */
+    void checkPresetSlot (int slot);
+    void erasePresetSlot (int slot);
     /** 0 no rule for the model, 3 firmware at or above the minimum (or not reported);
         below it, 1 when the firmware folder holds a package that reaches it, else 2. */
     int findFirmwarePackages();
@@ -466,15 +474,12 @@ private:
     void runSetupStep();
     void chainOperationFinished();
     void chainFileStoreFinished();
-    bool hasAllFactoryCabinets();
     int eraseForeignCabinets();
     bool sendMissingFactoryCabinets (int erased);
     bool sendNextMissingFactoryCabinet();
     bool checkFactoryOrder();
     void sendNextCabinetErase();
     void sendNextUserErase();
-    void checkPresetSlot (int slot);
-    void erasePresetSlot (int slot);
     void finishFactoryReset();
     void sendChainMessage (std::initializer_list<uint8_t> bytes);
     void continueVendoryMode();

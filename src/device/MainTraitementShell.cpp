@@ -6,6 +6,8 @@
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr uint8_t notReported = 255;
@@ -103,4 +105,21 @@ void MainTraitement::setOperationState (int state)
     static juce::CriticalSection stateLock;
     const juce::ScopedLock sl (stateLock);
     mOperationState = state;
+}
+
+int MainTraitement::getCabinetLoadState() const
+{
+    const auto productType = mProductType.load();
+    const auto slotInUse = [] (const auto& slots)
+    {
+        return std::any_of (slots.begin(), slots.end(), [] (const CabinetSlotRecord& slot) { return slot.bytes[0] == 1; });
+    };
+
+    if ((isKR404Family (productType) && slotInUse (mKRCabinetSlots))
+        || (isVantaFamily (productType) && slotInUse (mVantaCabinetSlots)))
+        return 3;
+
+    auto& catalogue = getInternetInfosThread();
+    const juce::ScopedLock lock (catalogue.listLock);
+    return catalogue.mProductRecords.isEmpty() ? 1 : 2;
 }

@@ -35,3 +35,36 @@ void setRecord (juce::Array<Record>& array, int index, const Record& record)
     else
         array.add (record);
 }
+
+/** A dynamic array of records whose reads hand out copies: getItem gives a default record
+    for an index outside the array. set() and removeAndReturn() of juce::Array already
+    append past the end, ignore a negative index and return a default record out of range. */
+template <typename Record>
+class RecordArray : public juce::Array<Record>
+{
+public:
+    RecordArray() = default;
+    RecordArray (const juce::Array<Record>& other) : juce::Array<Record> (other) {}
+    RecordArray (juce::Array<Record>&& other) noexcept : juce::Array<Record> (std::move (other)) {}
+    RecordArray (std::initializer_list<Record> items) : juce::Array<Record> (items) {}
+
+    RecordArray& operator= (const juce::Array<Record>& other)
+    {
+        juce::Array<Record>::operator= (other);
+        return *this;
+    }
+
+    RecordArray& operator= (juce::Array<Record>&& other) noexcept
+    {
+        juce::Array<Record>::operator= (std::move (other));
+        return *this;
+    }
+
+    RecordArray& operator= (std::initializer_list<Record> items)
+    {
+        juce::Array<Record>::operator= (juce::Array<Record> (items));
+        return *this;
+    }
+
+    Record getItem (int index) const { return getRecord (*this, index); }
+};

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "device/RecordArrays.h"
+
 /** One step a manager screen queues for the unit. Copied by value; a default record
     has empty files and texts and zero numbers. */
 struct TransferOperation
@@ -33,6 +35,6 @@ struct TransferOperation
     int reserved = 0;
 };
 
-/** A manager's queue. juce::Array already hands out default records past either end,
-    appends on set() past the end and ignores negative indices, as callers expect. */
-using TransferQueue = juce::Array<TransferOperation>;
+/** A manager's queue. Reads past either end give default records, set() past the end
+    appends and a negative index is ignored, as callers expect. */
+using TransferQueue = RecordArray<TransferOperation>;

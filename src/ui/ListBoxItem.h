@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "device/RecordArrays.h"
+
 #include <memory>
 
 /** One row of the managers' lists, stored by value in CorvaneListBox. */
@@ -38,4 +40,4 @@ struct ListBoxItem
 };
 
 /** A list's rows, owned by value. */
-using ListItemArray = juce::Array<ListBoxItem>;
+using ListItemArray = RecordArray<ListBoxItem>;

@@ -27,6 +27,9 @@ public:
     USBThread();
     ~USBThread() override;
 
+    /** A new writer over the HID layer, not started; the caller owns it. */
+    static USBThread* create();
+
     //==============================================================================
     // Requests: each returns at once and is dropped while the link is down.
 

@@ -21,6 +21,9 @@ public:
     USBThreadR();
     ~USBThreadR() override;
 
+    /** A new reader over the HID layer, not started; the caller owns it. */
+    static USBThreadR* create();
+
     /** Progress 0 and not connected. */
     void reset();
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "device/RecordArrays.h"
+
 #include <memory>
 
 /** A store picture as its encoded bytes (the core has no graphics), shared by every copy of
@@ -73,9 +75,9 @@ struct VendoryDiscount
     int discountPercent = 0;
 };
 
-using VendoryItemArray = juce::Array<VendoryItem>;
-using VendoryCategoryArray = juce::Array<VendoryCategory>;
-using VendoryDiscountArray = juce::Array<VendoryDiscount>;
+using VendoryItemArray = RecordArray<VendoryItem>;
+using VendoryCategoryArray = RecordArray<VendoryCategory>;
+using VendoryDiscountArray = RecordArray<VendoryDiscount>;
 
 /** The order of a shown cabinet list (with a stable sort): cabinets not bought first, then
     by name ignoring case. Usable as a JUCE array comparator. */

@@ -3,6 +3,7 @@
 
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
+#include "web/InternetInfosThread.h"
 
 namespace
 {
@@ -147,6 +148,40 @@ TEST_F (FactoryCabinetState, ComparesTheSlotsWithTheFactoryList)
 
     std::swap (c.mVantaCabinetSlots[0], c.mVantaCabinetSlots[1]);
     EXPECT_EQ (c.getFactoryCabinetState(), 4);
+}
+
+TEST_F (FactoryCabinetState, CabinetLoadStateLooksAtTheFamilysSlotsThenTheStoreList)
+{
+    auto& c = buildController();
+    c.mProductType = 1;
+    auto& catalogue = getInternetInfosThread();
+    const auto setStoreList = [&catalogue] (int count)
+    {
+        const juce::ScopedLock lock (catalogue.listLock);
+        catalogue.mProductRecords.clear();
+
+        for (int i = 0; i < count; ++i)
+            catalogue.mProductRecords.add (CabinetRecord());
+    };
+
+    setStoreList (0);
+    EXPECT_EQ (c.getCabinetLoadState(), 1);
+
+    setStoreList (1);
+    EXPECT_EQ (c.getCabinetLoadState(), 2);
+
+    // A used slot of the other family's table is not this unit's.
+    c.mVantaCabinetSlots[0].bytes[0] = 1;
+    EXPECT_EQ (c.getCabinetLoadState(), 2);
+
+    c.mKRCabinetSlots[49].bytes[0] = 1;
+    EXPECT_EQ (c.getCabinetLoadState(), 3);
+
+    c.mProductType = 3;
+    c.mKRCabinetSlots[49].bytes[0] = 0;
+    EXPECT_EQ (c.getCabinetLoadState(), 3);
+
+    setStoreList (0);
 }
 
 TEST (FirmwarePackageHeader, OnlyModelAndVersionBytesAreMasked)
