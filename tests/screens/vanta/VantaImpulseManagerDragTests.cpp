@@ -266,11 +266,9 @@ TEST_F (VantaMemoryDrags, TheActionShowsWhatADropWouldDoAndACancelledDragLeavesN
     auto& list = screen->mDeviceList;
     const auto background = MouseDriver::on (*screen, { 700, 660 });
 
-    struct Stop { const char* over; juce::Point<int> at; const char* action; };
-
     // Each drag visits its stops in turn, holding at each while the timer ticks, and is let go
     // over the screen's background, where nothing takes it.
-    const std::vector<std::pair<juce::Point<int>, std::vector<Stop>>> drags {
+    const DropChecks::HoverDrags drags {
         { MouseDriver::rowBody (screen->mLocalList, 0),
           { { "the gap above row 3", deviceGap (3), "INSERT" },
             { "the free row", deviceRow (8), "ADD" },
@@ -281,26 +279,7 @@ TEST_F (VantaMemoryDrags, TheActionShowsWhatADropWouldDoAndACancelledDragLeavesN
             { "the trash", trash(), "ERASE" } } },
     };
 
-    for (const auto& [source, stops] : drags)
-    {
-        mouse->click (source);
-        mouse->press (source);
-
-        for (const auto& stop : stops)
-        {
-            SCOPED_TRACE (stop.over);
-            mouse->moveInSteps (stop.at);
-            screen->tick();
-            EXPECT_EQ (screen->mAction.getText(), stop.action);
-        }
-
-        mouse->moveInSteps (background);
-        EXPECT_TRUE (mouse->drop());
-        screen->tick();
-        EXPECT_TRUE (screen->mQueue.isEmpty());
-        EXPECT_EQ (screen->mAction.getText(), "");
-        DropChecks::expectNothingLeftOfTheDrag (list);
-    }
+    DropChecks::expectHoverActionsAndNothingFromACancelledDrop (*mouse, *screen, [&] { screen->tick(); }, drags, background, list);
 
     EXPECT_EQ (unitNames (-1), "C0,C1,C2,C3,C4,C5,C6,C7");
     EXPECT_TRUE (commands().isEmpty());

@@ -311,11 +311,9 @@ TEST_F (VantaPresetDrags, TheActionShowsWhatADropWouldDoAndACancelledDragLeavesN
     openOnScreen (true);
     const auto background = MouseDriver::on (*screen, { 700, 660 });
 
-    struct Stop { const char* over; juce::Point<int> at; const char* action; };
-
     // Each drag visits its stops in turn, holding at each while the timer ticks, and is let go
     // over the screen's background, where nothing takes it.
-    const std::vector<std::pair<juce::Point<int>, std::vector<Stop>>> drags {
+    const DropChecks::HoverDrags drags {
         { row (2),
           { { "the gap above row 6", gap (6), "MOVE" },
             { "row 6", row (6), "REPLACE" },
@@ -326,26 +324,7 @@ TEST_F (VantaPresetDrags, TheActionShowsWhatADropWouldDoAndACancelledDragLeavesN
             { "the trash", trash(), "ERASE" } } },
     };
 
-    for (const auto& [source, stops] : drags)
-    {
-        mouse->click (source);
-        mouse->press (source);
-
-        for (const auto& stop : stops)
-        {
-            SCOPED_TRACE (stop.over);
-            mouse->moveInSteps (stop.at);
-            screen->timerCallback();
-            EXPECT_EQ (screen->mAction.getText(), stop.action);
-        }
-
-        mouse->moveInSteps (background);
-        EXPECT_TRUE (mouse->drop());
-        screen->timerCallback();
-        EXPECT_TRUE (screen->mQueue.isEmpty());
-        EXPECT_EQ (screen->mAction.getText(), "");
-        DropChecks::expectNothingLeftOfTheDrag (screen->mDeviceList);
-    }
+    DropChecks::expectHoverActionsAndNothingFromACancelledDrop (*mouse, *screen, [&] { screen->timerCallback(); }, drags, background, screen->mDeviceList);
 
     EXPECT_EQ (unitNames (8), "P0,P1,P2,P3,P4,P5,P6,P7");
     EXPECT_TRUE (presetTree().getChildFile ("P1.cvn").existsAsFile());
