@@ -7,6 +7,7 @@
 #include "device/Log.h"
 #include "device/PresetBackupJob.h"
 #include "device/ProgramVersion.h"
+#include "device/ThreadStops.h"
 #include "device/VKActionBroadcaster.h"
 #include "files/FilterThread.h"
 #include "usb/USBList.h"
@@ -27,6 +28,18 @@ namespace
 
     std::atomic<MainTraitement*> instance { nullptr };
     int instanceCount = 0;
+    std::vector<MainTraitement*> keptControllers; // shut down, kept for released threads
+
+    void deleteKeptControllersOnceUnused()
+    {
+        if (keptControllers.empty() || ThreadStops::releasedThreadsRunning())
+            return;
+
+        for (auto* controller : keptControllers)
+            delete controller;
+
+        keptControllers.clear();
+    }
 
     juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
 
@@ -45,6 +58,7 @@ MainTraitement* MainTraitement::getInstance() noexcept
 MainTraitement* createMainTraitement()
 {
     jassert (MainTraitement::getInstance() == nullptr);
+    deleteKeptControllersOnceUnused();
     auto* controller = new MainTraitement();
     instance.store (controller, std::memory_order_release);
     return controller;
@@ -54,6 +68,21 @@ void deleteMainTraitement()
 {
     // Cleared first, so that late callers see no controller rather than a dying one.
     auto* controller = instance.exchange (nullptr, std::memory_order_acq_rel);
+
+    if (controller == nullptr)
+        return;
+
+    controller->shutDown();
+    deleteKeptControllersOnceUnused();
+
+    // A thread still running past its stop wait may hold a pointer taken before the
+    // accessor was cleared: the object stays valid for as long as such a thread runs.
+    if (ThreadStops::releasedThreadsRunning())
+    {
+        keptControllers.push_back (controller);
+        return;
+    }
+
     delete controller;
 }
 
@@ -129,6 +158,13 @@ MainTraitement::MainTraitement()
 
 MainTraitement::~MainTraitement()
 {
+    if (! mShutDown)
+        shutDown();
+}
+
+void MainTraitement::shutDown()
+{
+    mShutDown = true;
     mFft.reset();
 
     for (auto& buffer : mFftBuffers)
@@ -298,6 +334,10 @@ void MainTraitement::closeLog()
 {
     if (juce::Logger::getCurrentLogger() == mLogger.get())
         juce::Logger::setCurrentLogger (nullptr);
+
+    // A released thread may be writing a line through the logger it read before.
+    if (ThreadStops::releasedThreadsRunning())
+        return;
 
     mLogger.reset();
     mLogFile.reset();

@@ -453,6 +453,7 @@ private:
     void setUpFolders();
     void openLog();
     void closeLog();
+    void shutDown();
     void setUpWebAddresses();
 
     void restartLink();
@@ -493,14 +494,18 @@ private:
     mutable juce::CriticalSection mPreviewNameLock;
     int mStoreModePending = -1;                           // the half of setVendoryMode after the set-up delay
     std::shared_ptr<int> mLifeToken = std::make_shared<int> (0); // posted calls run only while it lives
+    bool mShutDown = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MainTraitement)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainTraitement)
 };
 
 /** Constructs the singleton; called once at start-up. */
 MainTraitement* createMainTraitement();
 
-/** Destroys the singleton (the program's shut-down order) and clears the accessor. */
+/** Destroys the singleton (the program's shut-down order) and clears the accessor.
+    While a thread released after its stop wait still runs, the shut-down steps run but
+    the object is kept, as that thread is, since the thread may still read it. */
 void deleteMainTraitement();
 
 /** Process-wide folders set by the controller. */

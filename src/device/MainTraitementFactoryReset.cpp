@@ -1,6 +1,7 @@
 // The factory reset chain: the unit's cabinets, user impulses, presets and setup back
 // to their factory content, one step after another, moved on by the unit's reports.
 #include "device/MainTraitement.h"
+#include "device/ThreadStops.h"
 
 #include "device/FactoryCabinetNames.h"
 #include "device/Log.h"
@@ -101,7 +102,7 @@ void MainTraitement::handleChainMessage (const juce::String& message)
         {
             writer->stopFlag = true;
             writer->signalThreadShouldExit();
-            writer->stopThread (writerStopWaitMs);
+            ThreadStops::stopWithin (*writer, writerStopWaitMs);
         }
 
         if (auto* reader = findUsbReadThread())

@@ -1,4 +1,5 @@
 #include "device/MainTraitement.h"
+#include "device/ThreadStops.h"
 
 #include "device/AppState.h"
 #include "device/ParameterMirror.h"
@@ -379,10 +380,8 @@ void MainTraitement::stepUnit (int direction)
     if (! runEnumerationPass (*enumerator))
     {
         // Not deleted while its thread runs: it is left to end on its own.
-        enumerator->signalThreadShouldExit();
-
-        if (! enumerator->stopThread ((int) enumerationWaitMs))
-            enumerator.release();
+        if (! ThreadStops::stopWithin (*enumerator, (int) enumerationWaitMs))
+            ThreadStops::release (std::move (enumerator));
 
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
+#include "device/ThreadStops.h"
 #include "usb/UnitDiscovery.h"
 
 namespace
@@ -91,8 +92,8 @@ void stopUsbDeviceList()
     if (listInstance == nullptr)
         return;
 
-    if (listInstance->stopThread (listStopTimeoutMs))
+    if (ThreadStops::stopWithin (*listInstance, listStopTimeoutMs))
         listInstance.reset();
     else
-        listInstance.release();
+        ThreadStops::release (std::move (listInstance));
 }

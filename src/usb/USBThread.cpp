@@ -2,6 +2,7 @@
 
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
+#include "device/ThreadStops.h"
 #include "usb/LinuxUSBThread.h"
 #include "usb/MirrorAccess.h"
 #include "usb/USBThreadR.h"
@@ -22,7 +23,8 @@ namespace
     std::mutex writerMutex;
     std::unique_ptr<USBThread> writerInstance;
     // A replaced writer is kept until shut-down, so pointers taken earlier stay valid
-    // and a thread that has not ended yet is never deleted under its own feet.
+    // and a thread that has not ended yet is never deleted under its own feet. Stops
+    // never use the library's forced stop (ThreadStops).
     std::vector<std::unique_ptr<USBThread>> retiredWriters;
 
     void signalStop (USBThread& writer)
@@ -308,6 +310,11 @@ void USBThread::beginLink (int productType)
 //==============================================================================
 bool USBThread::send (const ReportCodec::Report& report)
 {
+    // A stopped writer sends nothing more: a write stuck past the stop wait may return
+    // after the program has let the unit go (or quit), with more of the pass to send.
+    if (stopFlag.load() || threadShouldExit() || isQuitting())
+        return false;
+
     if (writeReport (report))
         return true;
 
@@ -322,8 +329,10 @@ bool USBThread::send (const ReportCodec::Report& report)
 
 void USBThread::runPass()
 {
+    // Read once: the pass may block in a write, and the controller is not used after that.
     auto* controller = MainTraitement::getInstance();
-    const auto family = ReportCodec::familyOf (controller != nullptr ? controller->mProductType.load() : 0);
+    const int productType = controller != nullptr ? controller->mProductType.load() : 0;
+    const auto family = ReportCodec::familyOf (productType);
 
     if (family == ReportCodec::Family::none)
         return;
@@ -347,7 +356,7 @@ void USBThread::runPass()
         sendSlotRequest();
     }
 
-    runTransferStep (controller->mProductType.load());
+    runTransferStep (productType);
 }
 
 void USBThread::sendCommands()
@@ -495,7 +504,7 @@ USBThread* getUsbWriteThread (bool restart)
     if (restart && writerInstance != nullptr)
     {
         signalStop (*writerInstance);
-        writerInstance->stopThread (writerStopTimeoutMs);
+        ThreadStops::stopWithin (*writerInstance, writerStopTimeoutMs);
         retiredWriters.push_back (std::move (writerInstance));
     }
 
@@ -519,15 +528,18 @@ void stopUsbWriteThread()
     const std::lock_guard<std::mutex> lock (writerMutex);
 
     if (writerInstance != nullptr)
-    {
-        signalStop (*writerInstance);
-        writerInstance->stopThread (writerStopTimeoutMs);
         retiredWriters.push_back (std::move (writerInstance));
-    }
 
     for (auto& writer : retiredWriters)
-        if (writer != nullptr && writer->isThreadRunning() && ! writer->stopThread (writerStopTimeoutMs))
-            writer.release(); // still running past every wait: kept alive rather than deleted under its feet
+    {
+        if (writer == nullptr)
+            continue;
+
+        signalStop (*writer);
+
+        if (! ThreadStops::stopWithin (*writer, writerStopTimeoutMs))
+            ThreadStops::release (std::move (writer)); // still running past every wait: kept alive rather than deleted under its feet
+    }
 
     retiredWriters.clear();
 }
@@ -548,10 +560,10 @@ void stopUsbLinkThreads()
     }
 
     if (writer != nullptr)
-        writer->stopThread (writerStopTimeoutMs);
+        ThreadStops::stopWithin (*writer, writerStopTimeoutMs);
 
     if (reader != nullptr)
-        reader->stopThread (readerStopTimeoutMs);
+        ThreadStops::stopWithin (*reader, readerStopTimeoutMs);
 
     stopUsbWriteThread();
     stopUsbReadThread();

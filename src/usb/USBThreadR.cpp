@@ -3,6 +3,7 @@
 #include "device/AppState.h"
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "device/ThreadStops.h"
 #include "device/VKActionBroadcaster.h"
 #include "files/PresetData.h"
 #include "usb/LinuxUSBThreadR.h"
@@ -612,7 +613,7 @@ USBThreadR* getUsbReadThread (bool restart)
     if (restart && readerInstance != nullptr)
     {
         signalStop (*readerInstance);
-        readerInstance->stopThread (readerStopTimeoutMs);
+        ThreadStops::stopWithin (*readerInstance, readerStopTimeoutMs);
         retiredReaders.push_back (std::move (readerInstance));
     }
 
@@ -640,7 +641,7 @@ void stopUsbReadThread()
 
     signalStop (*readerInstance);
 
-    if (readerInstance->stopThread (readerStopTimeoutMs))
+    if (ThreadStops::stopWithin (*readerInstance, readerStopTimeoutMs))
         readerInstance.reset();
     else
         retiredReaders.push_back (std::move (readerInstance));
@@ -653,7 +654,7 @@ void deleteRetiredUsbReadThreads()
     // A reader still running past its wait is kept alive rather than deleted under its feet.
     for (auto& reader : retiredReaders)
         if (reader != nullptr && reader->isThreadRunning())
-            reader.release();
+            ThreadStops::release (std::move (reader));
 
     retiredReaders.clear();
 }

@@ -3,6 +3,7 @@
 #include "usb/hid/HidapiBackend.h"
 #include "usb/hid/SocketBackend.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace hid
@@ -10,6 +11,7 @@ namespace hid
     namespace
     {
         constexpr const char* socketVariable = "CORVANE_HID_SOCKET";
+        std::atomic<TestBackend*> testBackend { nullptr };
 
         std::vector<std::string> socketPaths()
         {
@@ -45,8 +47,16 @@ namespace hid
         return std::getenv (socketVariable) != nullptr;
     }
 
+    void setTestBackend (TestBackend* backend)
+    {
+        testBackend.store (backend, std::memory_order_release);
+    }
+
     std::vector<InterfaceInfo> enumerate (uint16_t vendorId, uint16_t productId)
     {
+        if (auto* backend = testBackend.load (std::memory_order_acquire))
+            return backend->enumerate();
+
         if (usingSocketBackend())
             return sockets::enumerate (socketPaths());
 
@@ -55,6 +65,9 @@ namespace hid
 
     std::unique_ptr<Device> open (const std::string& path)
     {
+        if (auto* backend = testBackend.load (std::memory_order_acquire))
+            return backend->open (path);
+
         if (usingSocketBackend())
             return sockets::open (path);
 

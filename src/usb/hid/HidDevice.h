@@ -60,4 +60,16 @@ namespace hid
 
     /** True when CORVANE_HID_SOCKET names socket units (then hidapi is not used). */
     bool usingSocketBackend();
+
+    /** Tests: units played inside the test process, in place of both backends. */
+    class TestBackend
+    {
+    public:
+        virtual ~TestBackend() = default;
+        virtual std::vector<InterfaceInfo> enumerate() = 0;
+        virtual std::unique_ptr<Device> open (const std::string& path) = 0;
+    };
+
+    /** Tests: the backend to use (not owned), or null for the real ones. */
+    void setTestBackend (TestBackend* backend);
 }

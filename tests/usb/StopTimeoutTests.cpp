@@ -1,0 +1,185 @@
+#include "support/ControllerFixture.h"
+
+#include "device/ThreadStops.h"
+#include "usb/ReportCodec.h"
+#include "usb/UnitDiscovery.h"
+#include "usb/USBThread.h"
+#include "usb/USBThreadR.h"
+#include "usb/hid/HidDevice.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace
+{
+    /** What the test sees of its unit; outlives every handle on it. */
+    struct UnitState
+    {
+        std::atomic<bool> holdNextWrite { false };
+        std::atomic<bool> writeHeld { false };
+        std::atomic<bool> letGo { false };
+        std::atomic<bool> closedWhileWriteHeld { false };
+        std::atomic<int> writesAfterLetGo { 0 };
+        std::atomic<int> openHandles { 0 };
+    };
+
+    /** A unit whose next write can be held until the test lets it go: a write stuck in the driver.
+        The hold is a futex wait, which a thread cancellation does not interrupt. */
+    class HoldingDevice final : public hid::Device
+    {
+    public:
+        explicit HoldingDevice (std::shared_ptr<UnitState> s) : state (std::move (s)) { ++state->openHandles; }
+
+        ~HoldingDevice() override
+        {
+            if (holding && state->writeHeld.load())
+                state->closedWhileWriteHeld = true;
+
+            --state->openHandles;
+        }
+
+        bool write (const hid::ReportBuffer&) override
+        {
+            const auto s = state; // kept even if this handle is deleted while the write is held
+
+            if (s->letGo.load())
+                ++s->writesAfterLetGo;
+
+            if (s->holdNextWrite.exchange (false))
+            {
+                holding = true;
+                s->writeHeld = true;
+                s->letGo.wait (false);
+                s->writeHeld = false;
+            }
+
+            return true;
+        }
+
+        hid::ReadResult read (hid::ReportBuffer&, int timeoutMs) override
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (juce::jmin (timeoutMs, 5)));
+            return hid::ReadResult::timeout;
+        }
+
+        std::string getSerial() const override { return "HOLD-1"; }
+        std::string getName() const override { return "HOLD-1"; }
+
+    private:
+        std::shared_ptr<UnitState> state;
+        bool holding = false;
+    };
+
+    class HoldingBackend final : public hid::TestBackend
+    {
+    public:
+        std::vector<hid::InterfaceInfo> enumerate() override
+        {
+            hid::InterfaceInfo info;
+            info.vendorId = UnitDiscovery::vendorId;
+            info.productId = UnitDiscovery::productId;
+            info.manufacturer = "Veldmark";
+            info.product = "Corvane KR-404";
+            info.serial = "HOLD-1";
+            info.path = "hold";
+            return { info };
+        }
+
+        std::unique_ptr<hid::Device> open (const std::string&) override { return std::make_unique<HoldingDevice> (state); }
+
+        std::shared_ptr<UnitState> state = std::make_shared<UnitState>();
+    };
+
+    class StopTimeoutTest : public ControllerFixture
+    {
+    protected:
+        void SetUp() override { hid::setTestBackend (&backend); }
+
+        void TearDown() override
+        {
+            destroyController();
+            hid::setTestBackend (nullptr);
+        }
+
+        template <typename Condition>
+        static bool eventually (Condition condition, int timeoutMs)
+        {
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            while (! condition())
+            {
+                if (juce::Time::getMillisecondCounter() > end)
+                    return false;
+
+                juce::Thread::sleep (1);
+            }
+
+            return true;
+        }
+
+        /** The watchdog opens the link to the unit (a Vanta), and the handshake goes out. */
+        static bool link (MainTraitement& controller)
+        {
+            controller.selectUnit ("HOLD-1", 3, "unit", "hold");
+            controller.timerCallback (MainTraitement::watchdogTimerId);
+            auto* writer = findUsbWriteThread();
+            return writer != nullptr && writer->connected && findUsbReadThread()->connected
+                   && eventually ([writer] { return ! writer->hasPendingRequests(); }, 2000);
+        }
+
+        HoldingBackend backend;
+    };
+}
+
+// A writer stuck in a write past its stop wait must not have its object (and the
+// open device) deleted under it, nor the controller it may still read; once the
+// write returns it sends nothing more to the unit and ends.
+TEST_F (StopTimeoutTest, AWriterStuckPastItsStopIsKeptAndWritesNothingMore)
+{
+    struct Case { bool holdWrite; bool controllerKept; };
+    const Case cases[] = { { false, false }, { true, true } };
+    juce::WeakReference<MainTraitement> keptController;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.holdWrite ? "write held" : "write returns");
+        backend.state = std::make_shared<UnitState>();
+        auto unit = backend.state;
+        auto& controller = buildController();
+        ASSERT_TRUE (link (controller));
+
+        if (c.holdWrite)
+        {
+            unit->holdNextWrite = true;
+            const uint8_t first[] = { ReportCodec::Command::requestState1 };
+            const uint8_t second[] = { ReportCodec::Command::requestState2 };
+            findUsbWriteThread()->sendMessage (1, first);
+            findUsbWriteThread()->sendMessage (1, second);
+            ASSERT_TRUE (eventually ([&] { return unit->writeHeld.load(); }, 2000));
+        }
+
+        const juce::WeakReference<MainTraitement> controllerRef (&controller);
+        deleteMainTraitement();
+
+        EXPECT_EQ (MainTraitement::getInstance(), nullptr);
+        EXPECT_FALSE (unit->closedWhileWriteHeld.load());
+        EXPECT_EQ (ThreadStops::releasedThreadsRunning(), c.holdWrite);
+        EXPECT_EQ (controllerRef.get() != nullptr, c.controllerKept);
+        keptController = controllerRef;
+
+        unit->letGo = true;
+        unit->letGo.notify_all();
+
+        ASSERT_TRUE (eventually ([] { return ! ThreadStops::releasedThreadsRunning(); }, 5000));
+        EXPECT_EQ (unit->writesAfterLetGo.load(), 0);
+        EXPECT_EQ (unit->openHandles.load(), 0);
+        clearQuittingForTests();
+    }
+
+    // Once the thread has ended, the next controller frees the one kept for it.
+    ASSERT_NE (keptController.get(), nullptr);
+    buildController();
+    EXPECT_EQ (keptController.get(), nullptr);
+}
