@@ -30,23 +30,36 @@ namespace
     int instanceCount = 0;
     std::vector<MainTraitement*> keptControllers; // shut down, kept for released threads
 
+    // A thread released at a stop, or one of the controller's own workers still
+    // running past its wait, may still read the controller.
+    bool mayStillBeUsed (const MainTraitement& controller)
+    {
+        return ThreadStops::releasedThreadsRunning()
+            || (controller.mFilterThread != nullptr && controller.mFilterThread->isThreadRunning())
+            || (controller.mPreviewDownloadThread != nullptr && controller.mPreviewDownloadThread->isThreadRunning());
+    }
+
     void deleteKeptControllersOnceUnused()
     {
-        if (keptControllers.empty() || ThreadStops::releasedThreadsRunning())
-            return;
+        for (auto it = keptControllers.begin(); it != keptControllers.end();)
+        {
+            if (mayStillBeUsed (**it))
+            {
+                ++it;
+                continue;
+            }
 
-        for (auto* controller : keptControllers)
-            delete controller;
-
-        keptControllers.clear();
+            delete *it;
+            it = keptControllers.erase (it);
+        }
     }
 
     juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
 
+    // Never the library's forced stop: a worker still running after the wait is left to end.
     void stopIfRunning (juce::Thread& thread)
     {
-        if (thread.isThreadRunning())
-            thread.stopThread (workerStopTimeoutMs);
+        ThreadStops::stopWithin (thread, workerStopTimeoutMs);
     }
 }
 
@@ -77,7 +90,7 @@ void deleteMainTraitement()
 
     // A thread still running past its stop wait may hold a pointer taken before the
     // accessor was cleared: the object stays valid for as long as such a thread runs.
-    if (ThreadStops::releasedThreadsRunning())
+    if (mayStillBeUsed (*controller))
     {
         keptControllers.push_back (controller);
         return;
@@ -186,6 +199,10 @@ void MainTraitement::shutDown()
 
     stopUsbLinkThreads();
     stopUsbDeviceList();
+
+    if (mCabinetScanThread != nullptr && ! ThreadStops::stopWithin (*mCabinetScanThread, workerStopTimeoutMs))
+        ThreadStops::release (std::move (mCabinetScanThread));
+
     mCabinetScanThread.reset();
 
     if (--instanceCount == 0)
@@ -335,8 +352,8 @@ void MainTraitement::closeLog()
     if (juce::Logger::getCurrentLogger() == mLogger.get())
         juce::Logger::setCurrentLogger (nullptr);
 
-    // A released thread may be writing a line through the logger it read before.
-    if (ThreadStops::releasedThreadsRunning())
+    // A thread still running may be writing a line through the logger it read before.
+    if (mayStillBeUsed (*this))
         return;
 
     mLogger.reset();

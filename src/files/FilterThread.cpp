@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/NameTables.h"
+#include "device/ThreadStops.h"
 #include "files/FilterThreadData.h"
 
 #include <mutex>
@@ -555,4 +556,8 @@ void deleteGlobalFilterThread()
         const std::lock_guard<std::mutex> guard (globalFilterThreadMutex);
         dying = std::move (globalFilterThread);
     }
+
+    // Never deleted under its own feet: one still running past the controller's wait is left to end.
+    if (dying != nullptr && dying->isThreadRunning())
+        ThreadStops::release (std::move (dying));
 }

@@ -243,8 +243,8 @@ USBThread* getUsbWriteThread (bool restart);
 /** The writer if there is one, without creating or starting anything. */
 USBThread* findUsbWriteThread();
 
-/** Stops the writer (up to 1000 ms) and deletes it, with any retired writers
-    whose threads have ended. */
+/** Stops the writer (up to 1000 ms) and deletes it, with the retired writers;
+    one still running past its wait is released (ThreadStops), never deleted. */
 void stopUsbWriteThread();
 
 /** Shut-down: asks the writer and the reader to stop and waits for both before

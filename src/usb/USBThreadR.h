@@ -96,8 +96,9 @@ USBThreadR* getUsbReadThread (bool restart);
 /** The reader if there is one, without creating or starting anything. */
 USBThreadR* findUsbReadThread();
 
-/** Stops the reader (up to 5000 ms) and deletes it. */
+/** Stops the reader (up to 5000 ms) and deletes it; one still running is retired instead. */
 void stopUsbReadThread();
 
-/** Deletes the readers retired by earlier restarts (shut-down). */
+/** Deletes the readers retired by earlier restarts (shut-down); one still running is
+    released (ThreadStops), never deleted. */
 void deleteRetiredUsbReadThreads();

@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/ProgramVersion.h"
+#include "device/ThreadStops.h"
 #include "web/AccountCheck.h"
 #include "web/PasswordEncryption.h"
 #include "web/WebAddresses.h"
@@ -103,5 +104,9 @@ ConnectThread& getConnectThread()
 
 void deleteConnectThread()
 {
+    // Never deleted under its own feet: one still running past its wait is left to end.
+    if (globalConnectThread != nullptr && ! ThreadStops::stopWithin (*globalConnectThread, 5000))
+        ThreadStops::release (std::move (globalConnectThread));
+
     globalConnectThread.reset();
 }

@@ -3,6 +3,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ProgramVersion.h"
+#include "device/ThreadStops.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
 #include "web/WebAddresses.h"
@@ -382,5 +383,9 @@ DownloadUpdateThread& getDownloadUpdateThread()
 
 void deleteDownloadUpdateThread()
 {
+    // Never deleted under its own feet: one still running past the controller's wait is left to end.
+    if (globalDownloadUpdateThread != nullptr && globalDownloadUpdateThread->isThreadRunning())
+        ThreadStops::release (std::move (globalDownloadUpdateThread));
+
     globalDownloadUpdateThread.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "device/ThreadStops.h"
 #include "web/AccountCheck.h"
 #include "web/StoreCatalogue.h"
 #include "web/StoreSession.h"
@@ -427,5 +428,9 @@ InternetInfosThread& getInternetInfosThread()
 
 void deleteInternetInfosThread()
 {
+    // Never deleted under its own feet: one still running past the controller's wait is left to end.
+    if (globalInternetInfosThread != nullptr && globalInternetInfosThread->isThreadRunning())
+        ThreadStops::release (std::move (globalInternetInfosThread));
+
     globalInternetInfosThread.reset();
 }

@@ -1,4 +1,4 @@
-#include "support/ControllerFixture.h"
+#include "LinkFixture.h"
 
 #include "device/ThreadStops.h"
 #include "usb/ReportCodec.h"
@@ -92,41 +92,26 @@ namespace
         std::shared_ptr<UnitState> state = std::make_shared<UnitState>();
     };
 
-    class StopTimeoutTest : public ControllerFixture
+    /** The link fixture's controller and waits, over the unit above, with the writer's own passes. */
+    class StopTimeoutTest : public LinkFixture
     {
     protected:
         void SetUp() override { hid::setTestBackend (&backend); }
 
         void TearDown() override
         {
-            destroyController();
+            LinkFixture::TearDown();
             hid::setTestBackend (nullptr);
         }
 
-        template <typename Condition>
-        static bool eventually (Condition condition, int timeoutMs)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-
-                juce::Thread::sleep (1);
-            }
-
-            return true;
-        }
-
         /** The watchdog opens the link to the unit (a Vanta), and the handshake goes out. */
-        static bool link (MainTraitement& controller)
+        static bool linkHoldingUnit (MainTraitement& controller)
         {
             controller.selectUnit ("HOLD-1", 3, "unit", "hold");
             controller.timerCallback (MainTraitement::watchdogTimerId);
             auto* writer = findUsbWriteThread();
             return writer != nullptr && writer->connected && findUsbReadThread()->connected
-                   && eventually ([writer] { return ! writer->hasPendingRequests(); }, 2000);
+                   && eventually ([writer] { return ! writer->hasPendingRequests(); });
         }
 
         HoldingBackend backend;
@@ -148,7 +133,7 @@ TEST_F (StopTimeoutTest, AWriterStuckPastItsStopIsKeptAndWritesNothingMore)
         backend.state = std::make_shared<UnitState>();
         auto unit = backend.state;
         auto& controller = buildController();
-        ASSERT_TRUE (link (controller));
+        ASSERT_TRUE (linkHoldingUnit (controller));
 
         if (c.holdWrite)
         {
@@ -157,7 +142,7 @@ TEST_F (StopTimeoutTest, AWriterStuckPastItsStopIsKeptAndWritesNothingMore)
             const uint8_t second[] = { ReportCodec::Command::requestState2 };
             findUsbWriteThread()->sendMessage (1, first);
             findUsbWriteThread()->sendMessage (1, second);
-            ASSERT_TRUE (eventually ([&] { return unit->writeHeld.load(); }, 2000));
+            ASSERT_TRUE (eventually ([&] { return unit->writeHeld.load(); }));
         }
 
         const juce::WeakReference<MainTraitement> controllerRef (&controller);
