@@ -37,20 +37,7 @@ namespace
     }
 
     template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
-    }
+    bool pumpUntil (Condition condition, int timeoutMs) { return runUntil (condition, timeoutMs, 5); }
 }
 
 /** A controller linked to the stand-in, a logged-in account and a catalogue of six cabinets
