@@ -37,20 +37,7 @@ namespace
     }
 
     template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
-    }
+    bool pumpUntil (Condition condition, int timeoutMs) { return runUntil (condition, timeoutMs, 5); }
 
     /** The brightest pixel of an area of a painted screen: captions are light text on dark metal. */
     float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
