@@ -13,6 +13,7 @@ class HoverTooltips
 {
 public:
     HoverTooltips (int delayBeforeTipMs, int keepAfterLeavingMs);
+    ~HoverTooltips();
 
     /** Creates the tooltip window when the pointer is over a component of the program,
         and lets it go once the pointer has been away longer than the keep time and no

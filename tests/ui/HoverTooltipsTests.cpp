@@ -15,7 +15,14 @@ namespace
             setSize (300, 200);
         }
 
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::darkgrey);
+            painted.add (g.getClipBounds());
+        }
+
         juce::TextButton button { "LOAD" };
+        juce::RectangleList<int> painted;
     };
 
     juce::TooltipWindow* shownTip()
@@ -103,4 +110,47 @@ TEST_F (HoverTooltipsTest, PointerOverTheProgramShowsTheTipAndLeavingLetsTheWind
     mouse.moveTo (MouseDriver::on (window.button, { 40, 20 }));
     tooltips.update();
     EXPECT_TRUE (tooltips.isActive());
+}
+
+TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
+{
+    // The tip opens by the display's own pointer, parked in the screen's far corner: the
+    // window is moved there so that the tip covers part of it.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+
+    // An ordinary window, as the program's main window is, rather than a temporary one.
+    window.removeFromDesktop();
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setTopLeftPosition (screen.getRight() - window.getWidth(), screen.getBottom() - window.getHeight());
+    window.button.setTopLeftPosition (window.getWidth() - 140, window.getHeight() - 60);
+    window.toFront (true);
+    MouseDriver::pump (50);
+    ASSERT_TRUE (MouseDriver::waitFor ([] { return juce::Process::isForegroundProcess(); }));
+
+    mouse.moveTo (MouseDriver::on (window.button, { 30, 20 }));
+    tooltips.update();
+
+    juce::Rectangle<int> tipOnScreen;
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+
+    while (tipOnScreen.isEmpty() && juce::Time::getMillisecondCounter() < end)
+    {
+        tickFor (20);
+
+        if (auto* tip = shownTip())
+            tipOnScreen = tip->getScreenBounds();
+    }
+
+    const auto covered = window.getLocalArea (nullptr, tipOnScreen).getIntersection (window.getLocalBounds());
+    ASSERT_FALSE (covered.isEmpty()) << "the tip did not open over the window: " << tipOnScreen.toString() << " window " << window.getScreenBounds().toString() << " fg " << juce::Process::isForegroundProcess() << " under " << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() != nullptr);
+
+    MouseDriver::waitFor ([] { return false; }, 100); // paints of the opening are done
+    window.painted.clear();
+    mouse.moveTo (outside());
+
+    EXPECT_TRUE (MouseDriver::waitFor ([&]
+    {
+        tooltips.update();
+        return shownTip() == nullptr && window.painted.intersects (covered);
+    }, 3000)) << "the area under the tip was never painted again";
 }
