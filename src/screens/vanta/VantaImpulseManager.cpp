@@ -424,6 +424,8 @@ void VantaImpulseManager::layOutSearch()
         mClearButton.setOnOffImages (UiResources::getImage ("remove_line4_2_png"), UiResources::getImage ("remove_line4_2_png"));
         setBoundsScaled (&mClearButton, cabinets ? 523 : 429, 228, 15, 15);
     }
+
+    keepTextBesidePicture (&mSearchField, &mClearButton);
 }
 
 void VantaImpulseManager::resized()

@@ -167,6 +167,53 @@ TEST_F (VantaMemorySearch, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
     }
 }
 
+TEST_F (VantaMemorySearch, TheSearchTextStaysWholeAndLeftOfItsPictureAtEveryScale)
+{
+    for (auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto& controller = buildController();
+        controller.mWelcomeMemoryManagerShown = 1;
+        controller.mGuiSize = scale;
+        screen = std::make_unique<VantaImpulseManager>();
+        const auto& field = screen->mSearchField;
+        ASSERT_TRUE (field.isEmpty());
+        const auto pictureX = screen->mClearButton.getX();
+
+        // Typed text scrolls inside the field's viewport: it ends before the picture.
+        auto* textArea = field.getChildComponent (0);
+        ASSERT_NE (textArea, nullptr);
+        EXPECT_LT (field.getX() + textArea->getRight(), pictureX);
+
+        // The text starts at the top indent and is not cut at the field's lower edge.
+        EXPECT_LE ((float) (field.getTopIndent() + field.getBorder().getTop()) + field.getFont().getHeight(),
+                   (float) field.getHeight());
+
+        // The "Search (Ctrl + F)" hint is drawn, and nothing of it under or right of the picture.
+        juce::Image image (juce::Image::RGB, field.getWidth(), field.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            screen->mSearchField.paintEntireComponent (g, false);
+        }
+
+        auto hintIn = [&] (int x0, int x1)
+        {
+            int ink = 0;
+
+            for (int y = 1; y < image.getHeight() - 1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    ink += image.getPixelAt (x, y).getBrightness() < 0.8f ? 1 : 0;
+
+            return ink;
+        };
+
+        const auto pictureInField = pictureX - field.getX();
+        EXPECT_GT (hintIn (1, pictureInField), 0);
+        EXPECT_EQ (hintIn (pictureInField - 1, field.getWidth() - 1), 0);
+        screen.reset();
+    }
+}
+
 TEST_F (VantaMemorySearch, AnEmptyCatalogueStillTitlesTheComputerList)
 {
     auto& controller = buildController();
