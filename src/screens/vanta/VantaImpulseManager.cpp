@@ -462,6 +462,12 @@ void VantaImpulseManager::resized()
         t->changeWidthToFitText();
 
     layOutSearch();
+
+    // The toggles fitted to their text in the library's font end before the search field;
+    // their own text is narrowed to that width instead of running under the field.
+    for (auto* t : { &mCorvaneToggle, &mComputerToggle })
+        t->setSize (juce::jmin (t->getWidth(), mSearchField.getX() - t->getX() - scaled (2)), t->getHeight());
+
     setBoundsScaled (&mLocalList, 146, 270, 442, 366);
     setBoundsScaled (mBrowser.get(), 146, 266, 448, 368);
     setBoundsScaled (&mDeviceList, 969, 270, 440, 366);

@@ -167,7 +167,7 @@ TEST_F (VantaMemorySearch, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
     }
 }
 
-TEST_F (VantaMemorySearch, TheSearchTextStaysWholeAndLeftOfItsPictureAtEveryScale)
+TEST_F (VantaMemorySearch, TheSearchFieldKeepsItsTextWholeAndClearOfItsNeighboursAtEveryScale)
 {
     for (auto scale : { 0.5f, 0.75f, 1.0f })
     {
@@ -179,6 +179,10 @@ TEST_F (VantaMemorySearch, TheSearchTextStaysWholeAndLeftOfItsPictureAtEveryScal
         const auto& field = screen->mSearchField;
         ASSERT_TRUE (field.isEmpty());
         const auto pictureX = screen->mClearButton.getX();
+
+        // The source toggles left of the field end before it.
+        for (auto* toggle : { &screen->mCorvaneToggle, &screen->mComputerToggle })
+            EXPECT_LT (toggle->getRight(), field.getX()) << toggle->getButtonText();
 
         // Typed text scrolls inside the field's viewport: it ends before the picture.
         auto* textArea = field.getChildComponent (0);
