@@ -185,6 +185,10 @@ void KRPresetManager::resized()
     setBoundsScaled (&mUnitList, 960, 220, 440, 362);
     setBoundsScaled (&mProgressBar, 570, 642, 450, 30);
     mUnitList.setRowHeight (juce::jmax (1, scaled (26)));
+
+    if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (mBrowser->getDisplayComponent()))
+        tree->setItemHeight (juce::jmax (1, scaled (26)));
+
     mUnitList.getViewport()->setSingleStepSizes (scaled (26), scaled (26));
     mUnitList.getViewport()->setScrollBarThickness (juce::jmax (1, juce::roundToInt (0.75f * (float) scaled (26))));
     setSize (juce::roundToInt (baseWidth * mScale), juce::roundToInt (baseHeight * mScale));
