@@ -102,14 +102,8 @@ VantaImpulseManager::VantaImpulseManager()
     }
 
     setModePictures (0);
-    mCloseButton.setName ("Close button");
+    ManagerScreens::addQuitButton (*this, mCloseButton, this);
     mCloseButton.setTooltip ("Quit the Memory Manager");
-    mCloseButton.setImages (false, true, true,
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_pressed_png"), 1.0f, {});
-    mCloseButton.addListener (this);
-    addAndMakeVisible (mCloseButton);
 
     label (mFileProgressLabel, "File Progress Label", {});
     label (mTotalProgressLabel, "Total Progress Label", "Total Progress");
