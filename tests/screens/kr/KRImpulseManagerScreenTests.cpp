@@ -2,6 +2,7 @@
 #include "support/ControllerFixture.h"
 
 #include "screens/kr/KRImpulseManager.h"
+#include "support/LabelText.h"
 
 namespace
 {
@@ -16,18 +17,6 @@ namespace
 
         std::unique_ptr<KRImpulseManager> screen;
     };
-
-    /** Where a one-line label's text ends, from its justification and font. */
-    float textRight (const juce::Label& label)
-    {
-        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-        const auto width = label.getFont().getStringWidthFloat (label.getText());
-        const auto justification = label.getJustificationType();
-        const auto left = justification.testFlags (juce::Justification::left)    ? (float) area.getX()
-                        : justification.testFlags (juce::Justification::right)   ? (float) area.getRight() - width
-                                                                                 : (float) area.getCentreX() - width / 2.0f;
-        return (float) label.getX() + left + width;
-    }
 }
 
 TEST_F (KRMemoryScreen, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
@@ -40,7 +29,7 @@ TEST_F (KRMemoryScreen, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
         controller.mGuiSize = scale;
         screen = std::make_unique<KRImpulseManager>();
 
-        EXPECT_LE (textRight (screen->mBankLabel), (float) screen->mCabinetButton.getX());
+        EXPECT_LE (labelTextRight (screen->mBankLabel), (float) screen->mCabinetButton.getX());
         screen.reset();
     }
 }

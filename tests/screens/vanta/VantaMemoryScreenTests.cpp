@@ -6,6 +6,7 @@
 #include "device/CabinetRecord.h"
 #include "files/FilterThread.h"
 #include "screens/vanta/VantaImpulseManager.h"
+#include "support/LabelText.h"
 #include "ui/CorvaneInfoBubbleComp.h"
 
 #include <map>
@@ -156,13 +157,7 @@ TEST_F (VantaMemorySearch, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
         controller.mGuiSize = scale;
         screen = std::make_unique<VantaImpulseManager>();
 
-        const auto& label = screen->mBankLabel;
-        const auto text = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-        const auto width = label.getFont().getStringWidthFloat (label.getText());
-        const auto left = label.getJustificationType().testFlags (juce::Justification::left)
-                              ? (float) text.getX()
-                              : (float) text.getCentreX() - width / 2.0f;
-        EXPECT_LE ((float) label.getX() + left + width, (float) screen->mModeButtons[0].getX());
+        EXPECT_LE (labelTextRight (screen->mBankLabel), (float) screen->mModeButtons[0].getX());
         screen.reset();
     }
 }
