@@ -17,11 +17,12 @@ namespace
 {
     const juce::Colour backgroundColour (0xffc4c5ca);
     constexpr int tooltipDelayMs = 500;
+    constexpr int tooltipKeepMs = 2000;
     constexpr uint8_t firmwareNotReported = 255;
 }
 
 MainComponent::MainComponent (RemoteWindow* window)
-    : owningWindow (window)
+    : tooltips (tooltipDelayMs, tooltipKeepMs), owningWindow (window)
 {
     auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
 
@@ -30,8 +31,6 @@ MainComponent::MainComponent (RemoteWindow* window)
 
     lookAndFeel.uiScale = uiScale;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
 
     ShellState::requestManager (-1);
     getDownloadUpdateThread().addListener (this);
@@ -76,7 +75,6 @@ MainComponent::~MainComponent()
     idleScreen = nullptr;
     currentView.reset();
     overlayComponent.reset();
-    tooltipWindow.reset();
 }
 
 //==============================================================================

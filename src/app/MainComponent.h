@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "device/MainTraitement.h"
+#include "ui/HoverTooltips.h"
 #include "ui/VeldmarkDialogWindow.h"
 #include "web/ConnectThread.h"
 #include "web/DownloadUpdateThread.h"
@@ -161,7 +162,7 @@ private:
     std::unique_ptr<juce::Component> openDialog;
     std::unique_ptr<juce::Component> currentView;
     std::unique_ptr<juce::Component> overlayComponent;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    HoverTooltips tooltips;
     int lastDialogCode = -1;
     int connectResult = -1;
     RemoteWindow* owningWindow = nullptr;

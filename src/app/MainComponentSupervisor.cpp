@@ -84,6 +84,8 @@ void MainComponent::timerCallback()
     if (controller == nullptr || isQuitting())
         return;
 
+    tooltips.update();
+
     auto& c = *controller;
 
     if (currentView != nullptr && (currentView->getWidth() != getWidth() || currentView->getHeight() != getHeight()))

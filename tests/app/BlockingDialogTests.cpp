@@ -7,9 +7,7 @@
 #include "device/FactoryCabinetNames.h"
 #include "ui/BrowserLauncher.h"
 #include "ui/DialogRunner.h"
-#include "device/ProgramVersion.h"
-#include "web/WebAddresses.h"
-#include "WebStandIn.h"
+#include "support/StandInServer.h"
 
 namespace
 {
@@ -37,7 +35,7 @@ namespace
 
         void TearDown() override
         {
-            standIn.reset();
+            standIn.stop();
             BrowserLauncher::setInstance (nullptr);
             EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0) << "a scripted window never opened";
             DialogRunner::clearScript();
@@ -58,15 +56,13 @@ namespace
         }
 
         RecordingBrowser browser;
-        std::unique_ptr<WebStandIn> standIn;
+        StandInServer standIn;
 
         /** The web stand-in in place of the store, with one account. */
         void startStandIn()
         {
-            standIn = std::make_unique<WebStandIn> (TestDataDir::fixture ("web"),
-                                                    TestDataDir::fixture ("keys/store-test-private.der"));
-            ASSERT_TRUE (standIn->start());
-            WebAddresses::setFromBase (standIn->getBaseUrl(), gProgramVersionText);
+            ASSERT_TRUE (standIn.start (TestDataDir::fixture ("web"), WebRequest::defaultTimeoutMs));
+            standIn.pointWebAddresses();
         }
         juce::Component* openWhileAsked = nullptr;
     };

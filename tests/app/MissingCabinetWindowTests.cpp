@@ -3,8 +3,7 @@
 #include "app/ShellFixture.h"
 
 #include "app/DownloadMissingCabWindow.h"
-#include "web/WebRequest.h"
-#include "WebStandIn.h"
+#include "support/StandInServer.h"
 
 namespace
 {
@@ -14,9 +13,7 @@ namespace
         void SetUp() override
         {
             ShellFixture::SetUp();
-            standIn = std::make_unique<WebStandIn> (TestDataDir::fixture ("web"), TestDataDir::fixture ("keys/store-test-private.der"));
-            ASSERT_TRUE (standIn->start());
-            WebRequest::setTimeoutMs (2000);
+            ASSERT_TRUE (standIn.start (TestDataDir::fixture ("web"), 2000));
             clearItems();
         }
 
@@ -25,8 +22,7 @@ namespace
             window.reset();
             getDownloadUpdateThread().stopThread (5000);
             clearItems();
-            standIn.reset();
-            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+            standIn.stop();
             ShellFixture::TearDown();
         }
 
@@ -65,23 +61,7 @@ namespace
             return *window;
         }
 
-        template <typename Condition>
-        bool runUntil (Condition condition, int timeoutMs = 15000)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-
-                pump (10);
-            }
-
-            return true;
-        }
-
-        std::unique_ptr<WebStandIn> standIn;
+        StandInServer standIn;
         std::unique_ptr<DownloadMissingCabWindow> window;
         int exitCode = -1;
     };
@@ -99,7 +79,7 @@ TEST_F (MissingCabinets, OneOfThreeFailsIsNamedAndTheRetryEndsWith18)
 
     w.buttonClicked (&w.mDownloadButton);
     EXPECT_FALSE (w.mLaterButton.isEnabled());
-    ASSERT_TRUE (runUntil ([&] { return w.mDownloadButton.isEnabled(); }));
+    ASSERT_TRUE (runUntil ([&] { return w.mDownloadButton.isEnabled(); }, 15000, 10));
     EXPECT_EQ (w.mMessageLabel.getText(), "Failed to download this cab file. Do you want to try again?");
     EXPECT_EQ (w.mCabinetListEditor.getText(), "Alpha.cab\n");
     EXPECT_EQ (exitCode, -1);
@@ -114,7 +94,7 @@ TEST_F (MissingCabinets, OneOfThreeFailsIsNamedAndTheRetryEndsWith18)
     }
 
     w.buttonClicked (&w.mDownloadButton);
-    ASSERT_TRUE (runUntil ([&] { return exitCode != -1; }));
+    ASSERT_TRUE (runUntil ([&] { return exitCode != -1; }, 15000, 10));
     EXPECT_EQ (exitCode, 18);
     EXPECT_EQ (getDownloadUpdateThread().getNumCabinetItems(), 0);
 }
@@ -126,7 +106,7 @@ TEST_F (MissingCabinets, TwoFailingGetThePluralAndLaterCloses)
 
     auto& w = open();
     w.buttonClicked (&w.mDownloadButton);
-    ASSERT_TRUE (runUntil ([&] { return w.mDownloadButton.isEnabled(); }));
+    ASSERT_TRUE (runUntil ([&] { return w.mDownloadButton.isEnabled(); }, 15000, 10));
     EXPECT_EQ (w.mMessageLabel.getText(), "Failed to download these cab files. Do you want to try again?");
     EXPECT_EQ (w.mCabinetListEditor.getText(), "a.cab\nb.cab\n");
 

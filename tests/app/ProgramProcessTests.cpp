@@ -17,9 +17,15 @@ namespace
         if (! xwininfo.start ("xwininfo -root -tree"))
             return -1;
 
+        const auto listing = xwininfo.readAllProcessOutput();
+
+        // A window that goes away while the tree is walked stops the listing half way.
+        if (xwininfo.getExitCode() != 0)
+            return -1;
+
         int count = 0;
 
-        for (const auto& line : juce::StringArray::fromLines (xwininfo.readAllProcessOutput()))
+        for (const auto& line : juce::StringArray::fromLines (listing))
             if (line.contains ("\"" + title + "\""))
                 ++count;
 
@@ -63,7 +69,7 @@ TEST (ProgramProcess, StartsOnceWritesItsFilesAndQuitsCleanlyOnSigterm)
     ProgramProcess second (dataDir.getFolder().getChildFile ("second-stderr.txt"));
     ASSERT_TRUE (second.started);
     EXPECT_TRUE (second.waitForExit (15000).has_value());
-    EXPECT_EQ (countWindowsTitled (windowTitle), 1);
+    EXPECT_TRUE (waitForWindowCount (1, 5000));
 
     // The configuration is saved on the way out: remove it and expect it back.
     programFolder.getChildFile ("RemoteKR404.cfg").deleteFile();

@@ -7,8 +7,7 @@
 #include "ui/CheckInternetWindow.h"
 #include "web/ConnectThread.h"
 #include "web/DownloadUpdateThread.h"
-#include "web/WebRequest.h"
-#include "WebStandIn.h"
+#include "support/StandInServer.h"
 
 namespace
 {
@@ -20,11 +19,8 @@ namespace
         void SetUp() override
         {
             ShellFixture::SetUp();
-            standIn = std::make_unique<WebStandIn> (TestDataDir::fixture ("web"),
-                                                    TestDataDir::fixture ("keys/store-test-private.der"));
-            ASSERT_TRUE (standIn->start());
-            WebAddresses::setFromBase (standIn->getBaseUrl(), gProgramVersionText);
-            WebRequest::setTimeoutMs (2000);
+            ASSERT_TRUE (standIn.start (TestDataDir::fixture ("web"), 2000));
+            standIn.pointWebAddresses();
             resetItems();
         }
 
@@ -33,8 +29,7 @@ namespace
             getConnectThread().stopThread (5000);
             getDownloadUpdateThread().stopThread (5000);
             resetItems();
-            standIn.reset();
-            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+            standIn.stop();
             ShellFixture::TearDown();
         }
 
@@ -76,7 +71,7 @@ namespace
             pump();
         }
 
-        std::unique_ptr<WebStandIn> standIn;
+        StandInServer standIn;
     };
 }
 

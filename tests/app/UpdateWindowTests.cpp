@@ -6,8 +6,7 @@
 #include "ui/BrowserLauncher.h"
 #include "ui/DialogRunner.h"
 #include "web/DownloadUpdateThread.h"
-#include "web/WebRequest.h"
-#include "WebStandIn.h"
+#include "support/StandInServer.h"
 
 namespace
 {
@@ -42,10 +41,9 @@ namespace
             window.reset();
             getDownloadUpdateThread().stopThread (5000);
             resetItems();
-            standIn.reset();
+            standIn.stop();
             BrowserLauncher::setInstance (nullptr);
             DialogRunner::clearScript();
-            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
             ShellFixture::TearDown();
         }
 
@@ -95,10 +93,8 @@ namespace
 
         void startStandIn()
         {
-            standIn = std::make_unique<WebStandIn> (TestDataDir::fixture ("web"), TestDataDir::fixture ("keys/store-test-private.der"));
-            ASSERT_TRUE (standIn->start());
-            WebAddresses::setFromBase (standIn->getBaseUrl(), gProgramVersionText);
-            WebRequest::setTimeoutMs (2000);
+            ASSERT_TRUE (standIn.start (TestDataDir::fixture ("web"), 2000));
+            standIn.pointWebAddresses();
         }
 
         /** The stand-in's Vanta package as the update list describes it. */
@@ -119,7 +115,7 @@ namespace
 
         RecordingLauncher launcher;
         std::unique_ptr<UpdateWindow> window;
-        std::unique_ptr<WebStandIn> standIn;
+        StandInServer standIn;
         int exitCode = -1;
     };
 }

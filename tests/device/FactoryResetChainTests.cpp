@@ -1,3 +1,4 @@
+#include "support/RunUntil.h"
 #include "usb/LinkFixture.h"
 
 #include "device/FactoryCabinetNames.h"
@@ -65,22 +66,6 @@ namespace
             ASSERT_TRUE (link (controller, unit, 3));
             USBThread::setManualPassesForTests (false);
             ASSERT_TRUE (runUntil ([&] { return controller.mPresetNamesReceived.load() != 0 && controller.mCabinetListReceived.load() != 0; }, 5000));
-        }
-
-        /** Runs the message loop (the chain, its timer, the broadcasts) until the condition holds. */
-        static bool runUntil (const std::function<bool()>& condition, int timeoutMs)
-        {
-            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > until)
-                    return false;
-
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-            }
-
-            return true;
         }
 
         RecordingNotifier notifier;

@@ -1,4 +1,4 @@
-#include "usb/LinkFixture.h"
+#include "support/StandInLinkFixture.h"
 
 #include "device/FileNames.h"
 #include "device/ParameterMirror.h"
@@ -6,10 +6,8 @@
 #include "support/LogCapture.h"
 #include "support/RecordingNotifier.h"
 #include "web/StoreSession.h"
-#include "web/WebRequest.h"
 
 #include "StandInStore.h"
-#include "WebStandIn.h"
 
 namespace
 {
@@ -17,58 +15,16 @@ namespace
     constexpr size_t krPositionImage = 71976;
 
     /** A linked unit and the web stand-in behind the controller's store addresses. */
-    class StoreModeTest : public LinkFixture
+    class StoreModeTest : public StandInLinkFixture<LinkFixture>
     {
     protected:
-        void SetUp() override
-        {
-            LinkFixture::SetUp();
-            TransferEvents::clear();
-            ASSERT_TRUE (webRoot().createDirectory());
-            standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
-            ASSERT_TRUE (standIn->start());
-            WebRequest::setTimeoutMs (1000);
-        }
-
         void TearDown() override
         {
-            LinkFixture::TearDown();
-            standIn.reset();
-            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+            StandInLinkFixture::TearDown();
             gInternetReachable = 0;
         }
 
-        juce::File webRoot() const { return dataDir.getFolder().getChildFile ("web"); }
-
-        SimUnitServer& linkedUnit (SimUnitModel::Model model, int productType)
-        {
-            writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
-            auto& controller = buildController();
-            auto& unit = addUnit (settingsFor (model));
-            unit.setFramePeriodMicroseconds (0);
-            EXPECT_TRUE (link (controller, unit, productType));
-            USBThread::setManualPassesForTests (false);
-            EXPECT_TRUE (runUntil ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));
-            return unit;
-        }
-
         static MainTraitement& controller() { return *MainTraitement::getInstance(); }
-
-        /** Runs the message loop until the condition holds. */
-        static bool runUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-        {
-            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > until)
-                    return false;
-
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-            }
-
-            return true;
-        }
 
         static void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
@@ -80,7 +36,6 @@ namespace
             return value;
         }
 
-        std::unique_ptr<WebStandIn> standIn;
         RecordingNotifier notifier;
     };
 }
@@ -90,48 +45,38 @@ TEST_F (StoreModeTest, VantaEntrySetsTheNeutralSoundAndLeavingRestoresTheUnit)
     for (const bool arcade : { false, true })
     {
         SCOPED_TRACE (arcade ? "arcade preset" : "simulation preset");
-        auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
         const std::pair<int, int> before[] = { { 7, 2 }, { 25, 1 }, { 17, 1 }, { 6, 0 }, { 34, arcade ? 1 : 0 } };
 
-        // The unit takes the values and echoes them into the mirror.
-        for (const auto& [number, value] : before)
-            controller().sendParameter (number, value);
-
-        ASSERT_TRUE (runUntil ([&]
+        // The unit holds the values when the link opens and reports them into the mirror.
+        auto& unit = unitOnStandIn (SimUnitModel::Model::vanta, 3, [&] (SimUnitModel& m)
         {
             for (const auto& [number, value] : before)
-                if (getParameter (number, 0).value != value)
-                    return false;
+                m.parameters[(size_t) number] = value;
+        });
 
-            return true;
-        }));
+        for (const auto& [number, value] : before)
+            ASSERT_EQ (getParameter (number, 0).value, value) << "parameter " << number;
 
         controller().mPresetIsArcade = arcade ? 1 : 0;
         controller().setVendoryMode (1);
         ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 1; }));
+        // The arcade switch is queued before the neutral sound but may share a writer pass with it,
+        // which sends by number: all five are waited for.
         ASSERT_TRUE (runUntil ([&] { return fromUnit<bool> (unit, [] (auto& m)
         {
-            return m.parameters[6] == 1 && m.parameters[7] == 7 && m.parameters[17] == 0 && m.parameters[25] == 0;
-        }); }));
+            return m.parameters[6] == 1 && m.parameters[7] == 7 && m.parameters[17] == 0 && m.parameters[25] == 0
+                   && m.parameters[34] == 0;
+        }); })) << "arcade switched off too";
 
-        unit.withModel ([&] (SimUnitModel& m)
-        {
-            EXPECT_EQ (m.storeSetUpRequests, 1);
-
-            if (arcade)
-            {
-                EXPECT_EQ (m.parameters[34], 0);
-            }
-        });
+        EXPECT_EQ (fromUnit<int> (unit, [] (auto& m) { return m.storeSetUpRequests; }), 1);
 
         controller().setVendoryMode (0);
         ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 0; }));
-        ASSERT_TRUE (runUntil ([&] { return fromUnit<bool> (unit, [] (auto& m)
+        ASSERT_TRUE (runUntil ([&] { return fromUnit<bool> (unit, [arcade] (auto& m)
         {
-            return m.parameters[6] == 0 && m.parameters[7] == 2 && m.parameters[17] == 1 && m.parameters[25] == 1;
-        }); }));
-
-        EXPECT_EQ (fromUnit<int> (unit, [] (auto& m) { return m.parameters[34]; }), arcade ? 1 : 0);
+            return m.parameters[6] == 0 && m.parameters[7] == 2 && m.parameters[17] == 1 && m.parameters[25] == 1
+                   && m.parameters[34] == (arcade ? 1 : 0);
+        }); })) << "arcade as it was";
 
         destroyController();
         units.clear();
@@ -140,7 +85,7 @@ TEST_F (StoreModeTest, VantaEntrySetsTheNeutralSoundAndLeavingRestoresTheUnit)
 
 TEST_F (StoreModeTest, LeavingTheKRStoreOnlySendsStoreModeOff)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = unitOnStandIn (SimUnitModel::Model::kr404, 1);
     unit.withModel ([] (SimUnitModel& m) { m.parameters[7] = 3; });
 
     controller().setVendoryMode (1);
@@ -171,7 +116,7 @@ TEST_F (StoreModeTest, PreviewLandsInThePreviewSlotOfEachFamily)
     {
         SCOPED_TRACE (c.productType);
         standIn->clearRequestLog();
-        auto& unit = linkedUnit (c.model, c.productType);
+        auto& unit = unitOnStandIn (c.model, c.productType);
         const auto slotsBefore = fromUnit<std::vector<std::array<uint8_t, SimUnitModel::cabinetRecordSize>>> (
             unit, [] (auto& m) { return m.cabinetSlots; });
 
@@ -205,7 +150,7 @@ TEST_F (StoreModeTest, PreviewLandsInThePreviewSlotOfEachFamily)
 
 TEST_F (StoreModeTest, FailedOrDamagedPreviewSendsNothingAndCanBeRetried)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    auto& unit = unitOnStandIn (SimUnitModel::Model::vanta, 3);
     controller().setVendoryMode (1);
     controller().mCabinetInfos[1].name = "Green 4x12";
     const auto file = webRoot().getChildFile (StandInStore::previewFolder).getChildFile ("Green 4x12.vkcab");
@@ -252,7 +197,7 @@ TEST_F (StoreModeTest, APreviewGoesOnlyWhereTheStoreOrEditorWantsIt)
 
     // KR-404 out of store mode: the image is built and logged, nothing sent.
     {
-        auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+        auto& unit = unitOnStandIn (SimUnitModel::Model::kr404, 1);
         controller().startPreviewDownload ("Green 4x12");
         ASSERT_TRUE (runUntil ([&] { return ! controller().mPreviewDownloadThread->isThreadRunning(); }));
         settle (100);
@@ -267,7 +212,7 @@ TEST_F (StoreModeTest, APreviewGoesOnlyWhereTheStoreOrEditorWantsIt)
     }
 
     // Vanta in the store: a download for another cabinet than the store's preview entry is dropped.
-    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    auto& unit = unitOnStandIn (SimUnitModel::Model::vanta, 3);
     controller().setVendoryMode (1);
     controller().mCabinetInfos[1].name = "Other Cab";
     controller().startPreviewDownload ("Green 4x12");
@@ -279,7 +224,7 @@ TEST_F (StoreModeTest, APreviewGoesOnlyWhereTheStoreOrEditorWantsIt)
 TEST_F (StoreModeTest, LeavingWithAStoreCabinetInTheEditorSendsItsPreviewAgainWithoutDownloading)
 {
     ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
-    auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
+    auto& unit = unitOnStandIn (SimUnitModel::Model::vanta, 3);
     controller().setVendoryMode (1);
     controller().mCabinetInfos[1].name = "Green 4x12";
     controller().startPreviewDownload ("Green 4x12");
@@ -299,7 +244,7 @@ TEST_F (StoreModeTest, LeavingWithAStoreCabinetInTheEditorSendsItsPreviewAgainWi
 
 TEST_F (StoreModeTest, EndOfACataloguePassHandsTheStoreCabinetsToTheListBuilder)
 {
-    writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
+    pointControllerAtStandIn();
     auto& c = buildController();
     auto& catalogue = getInternetInfosThread();
     auto& filter = getGlobalFilterThread();
@@ -332,7 +277,7 @@ TEST_F (StoreModeTest, EndOfACataloguePassHandsTheStoreCabinetsToTheListBuilder)
 
 TEST_F (StoreModeTest, KRStoreSetUpRequestsBringTheMetersLevels)
 {
-    auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1);
+    auto& unit = unitOnStandIn (SimUnitModel::Model::kr404, 1);
     unit.withModel ([] (SimUnitModel& m) { m.krLevels = { 200, 150, 100, 50 }; m.krFirstLeds = { true, false, true, false }; });
 
     for (const uint8_t request : { 10, 11, 26, 22, 23, 24 })
@@ -354,7 +299,7 @@ TEST_F (StoreModeTest, AUnitPulledInTheStoreComesBackOutsideItAndTheStoreOpensAg
 {
     // Found and watched by the program itself, as in use.
     USBThread::setManualPassesForTests (false);
-    writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
+    pointControllerAtStandIn();
     auto& unit = addUnit (settingsFor (SimUnitModel::Model::vanta));
     unit.setFramePeriodMicroseconds (0);
     buildController().start();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/RunUntil.h"
 #include "usb/LinkFixture.h"
 
 #include "device/ParameterMirror.h"
@@ -31,20 +32,7 @@ protected:
 
     /** Runs the message loop until the condition holds; false after timeoutMs. */
     template <typename Condition>
-    static bool pumpUntil (Condition condition, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
-    }
+    static bool pumpUntil (Condition condition, int timeoutMs) { return runUntil (condition, timeoutMs, 5); }
 
     /** The KR-404 unit reports its preset setting (parameter 93) last of its link answers:
         once the mirror holds this value, the unit's current values are in. */

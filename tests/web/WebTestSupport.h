@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/LogCapture.h"
+#include "support/StandInServer.h"
 #include "support/TestDataDir.h"
 #include "device/AppState.h"
 #include "device/FileNames.h"
 #include "device/MainTraitement.h"
 #include "web/StoreSession.h"
 #include "web/WebRequest.h"
-#include "WebStandIn.h"
 
 #include <mutex>
 
@@ -26,16 +26,10 @@ protected:
         // Folders the tests fill themselves: git keeps no empty folder.
         ASSERT_TRUE (webRoot().getChildFile ("veldmark_data/rmp/vkcab").createDirectory());
         ASSERT_TRUE (webRoot().getChildFile ("veldmark_data/cabinets_info").createDirectory());
-        standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
-        ASSERT_TRUE (standIn->start());
-        WebRequest::setTimeoutMs (testTimeoutMs);
+        ASSERT_TRUE (standIn.start (webRoot(), testTimeoutMs));
     }
 
-    void TearDown() override
-    {
-        standIn.reset();
-        WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
-    }
+    void TearDown() override { standIn.stop(); }
 
     juce::File webRoot() const { return webFolder.getChildFile ("web"); }
     juce::File dataFile (const juce::String& relativePath) const
@@ -68,7 +62,7 @@ protected:
     };
 
     ScratchFolder webFolder;
-    std::unique_ptr<WebStandIn> standIn;
+    StandInServer standIn;
 };
 
 /** A controller whose store address is the stand-in's, through "RemoteLocalConfig.txt". */
@@ -78,9 +72,7 @@ protected:
     void SetUp() override
     {
         StandInFixture::SetUp();
-        dataDir.getProgramFolder().createDirectory();
-        ASSERT_TRUE (dataDir.getProgramFolder().getChildFile (FileNames::localConfigFileName)
-                         .replaceWithText (standIn->getBaseUrl()));
+        ASSERT_TRUE (standIn.pointController (dataDir.getProgramFolder()));
         createMainTraitement();
     }
 

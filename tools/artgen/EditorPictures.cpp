@@ -3,14 +3,18 @@
 // behind the amp, cabinet and microphone pickers, and the cabinet file icons
 // kept to the place the editor gives them. Layout coordinates are those of the
 // full-size background (1900 x 855); smaller backgrounds scale them.
+//
+// The two store screens carry a mini editor; their backgrounds get the same
+// panels and captions at the places those screens give their controls, and
+// leave the store's own part (lists, cart, cabinet page) bare.
 
 #include "Look.h"
 #include "Painters.h"
 
+#include <span>
+
 namespace
 {
-    constexpr float fullWidth = 1900.0f;
-
     struct Caption
     {
         const char* text;
@@ -24,7 +28,7 @@ namespace
         const char* caption;
     };
 
-    const Section sections[] = {
+    const Section editorSections[] = {
         { { 96, 84, 160, 612 },    "PRESET" },
         { { 270, 84, 96, 612 },    "POWER AMP" },
         { { 590, 100, 586, 596 },  "" },
@@ -38,7 +42,7 @@ namespace
     };
 
     // Small knobs are 68 wide with their caption under the dial; large ones 86.
-    const Caption knobCaptions[] = {
+    const Caption editorCaptions[] = {
         { "VOLUME", 283, 292, 68 },     { "PRESENCE", 283, 390, 68 },  { "DEPTH", 283, 488, 68 },
         { "PENTODE", 283, 560, 68 },
         { "DISTANCE", 602, 684, 68 },   { "CENTER", 702, 684, 68 },    { "FRONT/BACK", 800, 594, 92 },
@@ -58,6 +62,48 @@ namespace
         { "PAN", 1594, 810, 68 },       { "LEVEL", 1693, 810, 68 },
     };
 
+    // The KR store screen (1900 x 940 at full size): the editor's left column, power amp and
+    // preview column where the editor has them, the miking section moved right of the
+    // cabinet page; no mixer bars, the cart and category lists take the bottom.
+    const Section krStoreSections[] = {
+        { { 96, 84, 160, 612 },    "PRESET" },
+        { { 270, 84, 96, 612 },    "POWER AMP" },
+        { { 1040, 100, 586, 596 }, "" },
+        { { 1638, 84, 179, 612 },  "PREVIEW" },
+    };
+
+    const Caption krStoreCaptions[] = {
+        { "VOLUME", 283, 292, 68 },     { "PRESENCE", 283, 390, 68 },   { "DEPTH", 283, 488, 68 },
+        { "PENTODE", 283, 560, 68 },
+        { "DISTANCE", 1052, 684, 68 },  { "CENTER", 1152, 684, 68 },    { "FRONT/BACK", 1250, 594, 92 },
+        { "TILMIX", 1352, 684, 68 },    { "OVERLOAD", 1450, 684, 68 },  { "DRY/WET", 1548, 684, 68 },
+        { "MIKING", 1046, 560, 62 },
+        { "IN", 133, 346, 28 },         { "IN", 184, 346, 28 },
+        { "OUT", 1683, 346, 40 },       { "OUT", 1734, 346, 40 },
+        { "INPUT", 130, 680, 86 },      { "OUTPUT", 1686, 680, 86 },
+    };
+
+    // The Vanta store screen (1880 x 960): preset column, power amp, the miking switch and,
+    // below the store's search and filters (left bare), the previewed cabinet and microphone;
+    // the microphone editor right of the cabinet page and the output column.
+    const Section vantaStoreSections[] = {
+        { { 96, 84, 160, 612 },    "PRESET" },
+        { { 267, 84, 151, 612 },   "POWER AMP" },
+        { { 438, 84, 196, 80 },    "MIKING" },
+        { { 438, 330, 196, 366 },  "" },
+        { { 1100, 100, 581, 596 }, "" },
+        { { 1692, 84, 182, 612 },  "" },
+    };
+
+    const Caption vantaStoreCaptions[] = {
+        { "VOLUME", 310, 378, 68 },     { "PRESENCE", 310, 476, 68 },   { "DEPTH", 310, 574, 68 },
+        { "PENTODE", 310, 646, 68 },
+        { "DISTANCE", 1309, 684, 68 },  { "CENTER", 1406, 684, 68 },    { "FRONT/BACK", 1138, 580, 92 },
+        { "IN", 133, 346, 28 },         { "IN", 184, 346, 28 },
+        { "OUT", 1722, 347, 28 },       { "OUT", 1773, 347, 28 },
+        { "OUTPUT", 1746, 291, 68 },    { "SETUP LEVEL", 1718, 664, 86 },
+    };
+
     void sectionPanel (juce::Graphics& g, juce::Rectangle<float> r, float s)
     {
         g.setColour (juce::Colours::black.withAlpha (0.28f));
@@ -65,9 +111,19 @@ namespace
         look::bevel (g, r, 8.0f * s, true);
     }
 
-    void editorBackground (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
+    /** One captioned background: its section panels, knob captions and, on the editor,
+        the instance letters of the mixer bars. */
+    struct Scenery
     {
-        const float s = a.getWidth() / fullWidth;
+        float fullWidth;
+        std::span<const Section> sections;
+        std::span<const Caption> captions;
+        bool instanceLetters;
+    };
+
+    void captionedBackground (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a, const Scenery& scenery)
+    {
+        const float s = a.getWidth() / scenery.fullWidth;
         look::brushedPanel (g, a, (juce::uint32) picture.name.hashCode());
         look::bevel (g, a, 0.0f, false);
         const float r = juce::jmax (3.0f, 9.0f * s);
@@ -75,7 +131,7 @@ namespace
         for (auto c : { a.getTopLeft(), a.getTopRight(), a.getBottomLeft(), a.getBottomRight() })
             look::screw (g, c + juce::Point<float> (c.x > a.getCentreX() ? -2.5f * r : 2.5f * r, c.y > a.getCentreY() ? -2.5f * r : 2.5f * r), r);
 
-        for (const auto& section : sections)
+        for (const auto& section : scenery.sections)
         {
             const auto bounds = section.bounds * s;
             sectionPanel (g, bounds, s);
@@ -85,12 +141,15 @@ namespace
                                look::dimText, 13.0f * s);
         }
 
-        for (const auto& c : knobCaptions)
+        for (const auto& c : scenery.captions)
             look::caption (g, c.text, juce::Rectangle<float> (c.x, c.y, c.width, 14.0f) * s, look::dimText, 11.0f * s);
 
-        // The instance letters at the left of the two mixer bars.
-        look::caption (g, "A", juce::Rectangle<float> (140, 744, 30, 48) * s, look::text.withAlpha (0.6f), 34.0f * s);
-        look::caption (g, "B", juce::Rectangle<float> (1056, 744, 30, 48) * s, look::text.withAlpha (0.6f), 34.0f * s);
+        if (scenery.instanceLetters)
+        {
+            // The instance letters at the left of the two mixer bars.
+            look::caption (g, "A", juce::Rectangle<float> (140, 744, 30, 48) * s, look::text.withAlpha (0.6f), 34.0f * s);
+            look::caption (g, "B", juce::Rectangle<float> (1056, 744, 30, 48) * s, look::text.withAlpha (0.6f), 34.0f * s);
+        }
     }
 
     void chooser (juce::Graphics& g, juce::Rectangle<float> a)
@@ -125,7 +184,11 @@ juce::Rectangle<float> fileIconArea (const PictureSpec& picture, juce::Rectangle
 bool paintEditorScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area)
 {
     if (picture.style == "krbackground")
-        editorBackground (g, picture, area);
+        captionedBackground (g, picture, area, { 1900.0f, editorSections, editorCaptions, true });
+    else if (picture.style == "krstore")
+        captionedBackground (g, picture, area, { 1900.0f, krStoreSections, krStoreCaptions, false });
+    else if (picture.style == "vantastore")
+        captionedBackground (g, picture, area, { 1880.0f, vantaStoreSections, vantaStoreCaptions, false });
     else if (picture.style == "chooser")
         chooser (g, area);
     else

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <fstream>
@@ -45,21 +47,42 @@ namespace
                      label, values.size(), at (0.5), at (0.99), values.back(), targetP99Us);
     }
 
-    /** The floor under the link: 65 bytes written on a Unix stream socket until the same 65
-        bytes are read by a thread waiting in poll on the other end, as the unit's side waits. */
-    std::vector<double> bareSocketHops (int count)
+    struct Hops
     {
-        std::vector<double> hops;
+        std::vector<double> microseconds;
+        int readOnWritersProcessor = 0;
+    };
+
+    bool pinTo (int processor)
+    {
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        CPU_SET (processor, &set);
+        return pthread_setaffinity_np (pthread_self(), sizeof (set), &set) == 0;
+    }
+
+    /** The floor under the link: 65 bytes written on a Unix stream socket until the same 65
+        bytes are read by a thread waiting in poll on the other end, as the unit's side waits.
+        Left alone, the kernel runs the reader on the writer's processor almost every time;
+        the simulated unit's thread, which also wakes for its own timers, is woken on another
+        one, and on a virtual machine that wake-up costs several times more. With
+        otherProcessor the two ends are pinned apart, which is the floor the edit meets. */
+    Hops bareSocketHops (int count, bool otherProcessor)
+    {
+        Hops result;
         int fds[2];
 
         if (::socketpair (AF_UNIX, SOCK_STREAM, 0, fds) != 0)
-            return hops;
+            return result;
 
         std::atomic<Clock::rep> readAt { 0 };
-        std::atomic<int> received { 0 };
+        std::atomic<int> received { 0 }, readerProcessor { -1 };
 
         std::thread reader ([&]
         {
+            if (otherProcessor)
+                pinTo (1);
+
             uint8_t frame[65];
 
             for (;;)
@@ -79,31 +102,42 @@ namespace
                 }
 
                 readAt = Clock::now().time_since_epoch().count();
+                readerProcessor = sched_getcpu();
                 ++received;
             }
         });
 
-        uint8_t frame[65] {};
-
-        for (int i = 0; i < count; ++i)
+        std::thread writer ([&]
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (editSpacingMs));
-            const int before = received.load();
-            const auto start = Clock::now();
+            if (otherProcessor)
+                pinTo (0);
 
-            if (::write (fds[0], frame, sizeof (frame)) != (ssize_t) sizeof (frame))
-                break;
+            uint8_t frame[65] {};
 
-            while (received.load() == before)
-                std::this_thread::yield();
+            for (int i = 0; i < count; ++i)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (editSpacingMs));
+                const int before = received.load();
+                const auto start = Clock::now();
 
-            hops.push_back (microseconds (Clock::duration (readAt.load()) - start.time_since_epoch()));
-        }
+                if (::write (fds[0], frame, sizeof (frame)) != (ssize_t) sizeof (frame))
+                    break;
 
+                while (received.load() == before)
+                    std::this_thread::yield();
+
+                result.microseconds.push_back (microseconds (Clock::duration (readAt.load()) - start.time_since_epoch()));
+
+                if (readerProcessor.load() == sched_getcpu())
+                    ++result.readOnWritersProcessor;
+            }
+        });
+
+        writer.join();
         ::close (fds[0]);
         reader.join();
         ::close (fds[1]);
-        return hops;
+        return result;
     }
 
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -201,15 +235,28 @@ int main()
         MirrorAccess::storeFromDevice (reportedParameter, 0);
     }
 
-    auto hops = bareSocketHops (samples / 5);
+    auto hops = bareSocketHops (samples / 5, false);
+    const bool twoProcessors = std::thread::hardware_concurrency() > 1;
+    auto apart = twoProcessors ? bareSocketHops (samples / 5, true) : Hops {};
     std::sort (edits.begin(), edits.end());
-    std::sort (hops.begin(), hops.end());
+    std::sort (hops.microseconds.begin(), hops.microseconds.end());
+    std::sort (apart.microseconds.begin(), apart.microseconds.end());
     const auto p99 = [] (const std::vector<double>& v) { return v.empty() ? 0.0 : v[(size_t) (0.99 * (double) (v.size() - 1))]; };
-    const double editP99 = p99 (edits), hopP99 = p99 (hops);
+    const double editP99 = p99 (edits), hopP99 = p99 (hops.microseconds), apartP99 = p99 (apart.microseconds);
 
-    printFigures ("bare socket hop (65 bytes)", hops, 1000);
+    printFigures ("bare socket hop (65 bytes)", hops.microseconds, 1000);
+    std::printf ("  read on the writer's processor in %.1f %% of hops\n",
+                 hops.microseconds.empty() ? 0.0 : 100.0 * hops.readOnWritersProcessor / (double) hops.microseconds.size());
+
+    if (twoProcessors)
+        printFigures ("bare hop, 2 processors", apart.microseconds, 1000);
+
     printFigures ("edit to unit (3 ms apart)", edits, 1000);
     std::printf ("edit p99 over bare hop p99    %.1f x (target < 4 x)\n", hopP99 > 0.0 ? editP99 / hopP99 : 0.0);
+
+    if (twoProcessors)
+        std::printf ("edit p99 over 2-processor hop %.1f x (the floor the edit meets)\n", apartP99 > 0.0 ? editP99 / apartP99 : 0.0);
+
     printFigures ("unit to mirror", incoming, 100);
 
     controller->start();

@@ -2,16 +2,14 @@
 // what the unit receives when the store opens, from the mini editor's knobs on either
 // instance, from a previewed cabinet and when the store is left.
 #include "support/PresetLinkFixture.h"
+#include "support/StandInLinkFixture.h"
 
-#include "device/FileNames.h"
 #include "device/MainTraitement.h"
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/StoreLayout.h"
 #include "web/StoreSession.h"
-#include "web/WebRequest.h"
 
 #include "StandInStore.h"
-#include "WebStandIn.h"
 
 #include <algorithm>
 #include <tuple>
@@ -25,17 +23,12 @@ namespace
 
     /** A linked KR-404, the stand-in behind the store addresses, a logged-in account and the
         store mode on, as the opening leaves them. */
-    class KRStoreLive : public PresetLinkFixture
+    class KRStoreLive : public StandInLinkFixture<PresetLinkFixture>
     {
     protected:
         void SetUp() override
         {
-            PresetLinkFixture::SetUp();
-            TransferEvents::clear();
-            ASSERT_TRUE (webRoot().createDirectory());
-            standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
-            ASSERT_TRUE (standIn->start());
-            WebRequest::setTimeoutMs (1000);
+            StandInLinkFixture::SetUp();
             gStoreLoggedIn = 1;
             gInternetReachable = 1;
             StoreFamilyLists::get (true) = {};
@@ -45,21 +38,17 @@ namespace
         {
             screen.reset();
             juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-            LinkFixture::TearDown();
-            standIn.reset();
-            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+            StandInLinkFixture::TearDown();
             gStoreLoggedIn = 0;
             gInternetReachable = 0;
             StoreFamilyLists::get (true) = {};
         }
 
-        juce::File webRoot() const { return dataDir.getFolder().getChildFile ("web"); }
-
         /** The unit linked with instance `instance` current at the unit and in the controller; the store mode
             entered and the unit's log cleared before the screen is built. */
         SimUnitServer& storeUnit (int instance)
         {
-            writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
+            pointControllerAtStandIn();
             auto& unit = linkedUnit (SimUnitModel::Model::kr404, 1, [instance] (SimUnitModel& m) { m.currentInstance = instance; });
             auto& controller = *MainTraitement::getInstance();
             controller.mShowWelcomeVendory = 0;
@@ -117,7 +106,6 @@ namespace
             return n;
         }
 
-        std::unique_ptr<WebStandIn> standIn;
         std::unique_ptr<KRVendoryComponent> screen;
     };
 

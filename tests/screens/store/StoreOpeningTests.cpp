@@ -59,22 +59,6 @@ namespace
             return n;
         }
 
-        /** Runs the message loop, inside whatever modal loop is running, until the condition holds. */
-        static bool runUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-        {
-            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > until)
-                    return false;
-
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            }
-
-            return true;
-        }
-
         /** Logs in with the password from inside the log-in window's modal loop. */
         static void scriptLogIn (const juce::String& password)
         {
@@ -179,7 +163,7 @@ TEST_F (StoreOpeningTest, FailedPassShowsItsErrorAndAPressLaterRunsItAgain)
     DialogRunner::scriptAction ([&] (juce::Component& window)
     {
         auto& wait = dynamic_cast<VendoryWaitWindow&> (window);
-        EXPECT_TRUE (runUntil ([&] { return wait.mErrorLabel.getText().isNotEmpty(); }));
+        EXPECT_TRUE (runUntil ([&] { return wait.mErrorLabel.getText().isNotEmpty(); }, 10000, 5));
         error = wait.mErrorLabel.getText();
         wait.buttonClicked (&wait.mCancelButton);
     });
@@ -187,7 +171,7 @@ TEST_F (StoreOpeningTest, FailedPassShowsItsErrorAndAPressLaterRunsItAgain)
     EXPECT_FALSE (open());
     EXPECT_TRUE (error.startsWith ("Downloading Internet Infos failed. \nPlease contact support at ")) << error;
     EXPECT_FALSE (button.getToggleState());
-    ASSERT_TRUE (runUntil ([] { return getInternetInfosThread().mState.load() == 2; }));
+    ASSERT_TRUE (runUntil ([] { return getInternetInfosThread().mState.load() == 2; }, 10000, 5));
 
     // The next press starts a new pass, which now loads.
     standIn->setApiReply ("iul", " true\r\n");

@@ -37,19 +37,19 @@ namespace
     }
 
     template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs)
+    bool pumpUntil (Condition condition, int timeoutMs) { return runUntil (condition, timeoutMs, 5); }
+
+    /** The brightest pixel of an area of a painted screen: captions are light text on dark metal. */
+    float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        float brightest = 0.0f;
+        area = area.getIntersection (image.getBounds());
 
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
 
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
+        return brightest;
     }
 }
 
@@ -581,4 +581,66 @@ TEST_F (StoreScreenTest, TheWelcomeShowsOncePerRun)
     auto second = std::make_unique<KRVendoryComponent>();
     second->stopTimer (0);
     EXPECT_EQ (second->mWelcome, nullptr);
+}
+
+TEST_F (StoreScreenTest, MiniEditorKnobsAreCaptionedAndTheListsStayBareAtEveryScale)
+{
+    // The KR family has a background per scale; the Vanta family's one picture is drawn reduced,
+    // and at half size its captions are too few pixels to tell from the metal's streaks.
+    struct Family { int productType; std::vector<float> scales; std::vector<const char*> knobs; };
+    const Family families[] = {
+        { 1, { 1.0f, 0.75f, 0.5f }, { "input volume", "power amp volume", "Power Amp Presence", "Power Amp Depth", "Distance Slider",
+               "Center Slider", "Tilmix Slider", "Overload Slider", "DryWet Slider", "output volume" } },
+        { 3, { 1.0f, 0.75f }, { "power amp volume", "Power Amp Presence", "Power Amp Depth", "Distance Slider", "Center Slider",
+               "output volume", "setup output volume" } },
+    };
+    // The captions' grey against the brushed metal and the panels' edges (at most 0.24).
+    constexpr float captionBrightness = 0.28f;
+
+    for (const auto& family : families)
+    {
+        for (const float scale : family.scales)
+        {
+            SCOPED_TRACE (juce::String (family.productType) + " at " + juce::String (scale));
+            controller().mGuiSize = scale;
+            std::unique_ptr<StoreScreen> screen;
+
+            if (family.productType == 1)
+            {
+                screen = makeKR();
+            }
+            else
+            {
+                controller().mProductType = family.productType;
+                auto vanta = std::make_unique<VantaVendoryComponent>();
+                vanta->stopTimer();
+                screen = std::move (vanta);
+            }
+
+            // The screen's own painting, without its children: background and store panels.
+            juce::Image painted (juce::Image::RGB, screen->getWidth(), screen->getHeight(), true);
+            {
+                juce::Graphics g (painted);
+                screen->paint (g);
+            }
+
+            for (auto* name : family.knobs)
+            {
+                auto* knob = screen->findChild (name);
+                ASSERT_NE (knob, nullptr) << name;
+                const auto bounds = screen->getLocalArea (knob, knob->getLocalBounds());
+                // The caption sits in the knob's lowest fifth, below the dial.
+                const auto strip = bounds.withTop (bounds.getY() + bounds.getHeight() * 4 / 5).reduced (bounds.getWidth() / 5, 0);
+                EXPECT_GT (brightestIn (painted, strip), captionBrightness) << name << " has no caption";
+            }
+
+            for (auto* name : { "Category List Box", "Cart List Box" })
+            {
+                auto* list = screen->findChild (name);
+                ASSERT_NE (list, nullptr) << name;
+                EXPECT_LT (brightestIn (painted, screen->getLocalArea (list, list->getLocalBounds())), captionBrightness)
+                    << "a caption under the " << name;
+            }
+        }
+    }
 }

@@ -1,54 +1,17 @@
-#include "usb/LinkFixture.h"
+#include "support/StandInLinkFixture.h"
 
 #include "device/CabinetInfo.h"
-#include "device/FileNames.h"
 #include "device/MainTraitement.h"
 #include "screens/vanta/CabinetLoading.h"
-#include "web/WebRequest.h"
 
 #include "StandInStore.h"
-#include "WebStandIn.h"
 
 namespace
 {
     /** A linked Vanta and the web stand-in behind the controller's store addresses. */
-    class EditorStorePreview : public LinkFixture
+    class EditorStorePreview : public StandInLinkFixture<LinkFixture>
     {
     protected:
-        void SetUp() override
-        {
-            LinkFixture::SetUp();
-            TransferEvents::clear();
-            ASSERT_TRUE (webRoot().createDirectory());
-            standIn = std::make_unique<WebStandIn> (webRoot(), TestDataDir::fixture ("keys/store-test-private.der"));
-            ASSERT_TRUE (standIn->start());
-            WebRequest::setTimeoutMs (1000);
-        }
-
-        void TearDown() override
-        {
-            LinkFixture::TearDown();
-            standIn.reset();
-            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
-        }
-
-        juce::File webRoot() const { return dataDir.getFolder().getChildFile ("web"); }
-
-        static bool runUntil (const std::function<bool()>& condition, int timeoutMs = 15000)
-        {
-            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-            while (! condition())
-            {
-                if (juce::Time::getMillisecondCounter() > until)
-                    return false;
-
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-            }
-
-            return true;
-        }
-
         int previewRequests() const
         {
             int n = 0;
@@ -58,21 +21,15 @@ namespace
 
             return n;
         }
-
-        std::unique_ptr<WebStandIn> standIn;
     };
 }
 
 TEST_F (EditorStorePreview, AStoreCabinetIsDownloadedOnceAndPlayedFromTheUnitsPreviewSlot)
 {
     ASSERT_TRUE (StandInStore::addPreviewCabinet (webRoot(), "Green 4x12"));
-    writeProgramFile (FileNames::localConfigFileName, standIn->getBaseUrl());
-    auto& controller = buildController();
-    auto& unit = addUnit (settingsFor (SimUnitModel::Model::vanta));
-    unit.setFramePeriodMicroseconds (0);
-    ASSERT_TRUE (link (controller, unit, 3));
-    USBThread::setManualPassesForTests (false);
-    ASSERT_TRUE (runUntil ([&] { return controller.mPresetNamesReceived.load() != 0; }, 5000));
+    auto& unit = unitOnStandIn (SimUnitModel::Model::vanta, 3);
+    ASSERT_FALSE (HasFailure());
+    auto& controller = *MainTraitement::getInstance();
 
     CabinetInfo entry;
     entry.name = "Green 4x12";
@@ -100,13 +57,13 @@ TEST_F (EditorStorePreview, AStoreCabinetIsDownloadedOnceAndPlayedFromTheUnitsPr
     ASSERT_TRUE (CabinetLoading::load (entry, editor));
     EXPECT_EQ (simulationMode, 7);
     EXPECT_EQ (waitTexts.joinIntoString ("|"), "Connecting to server...");
-    ASSERT_TRUE (runUntil ([&] { return landed() == 1; }));
+    ASSERT_TRUE (runUntil ([&] { return landed() == 1; }, 15000));
     EXPECT_EQ (previewRequests(), 1);
     unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landed.destinationA, 7); EXPECT_EQ (m.landed.destinationB, 0); });
 
     // Picked again: played from memory, no second download.
     ASSERT_TRUE (CabinetLoading::load (entry, editor));
     EXPECT_EQ (waitTexts[1], "Loading cabinet...");
-    ASSERT_TRUE (runUntil ([&] { return landed() == 2; }));
+    ASSERT_TRUE (runUntil ([&] { return landed() == 2; }, 15000));
     EXPECT_EQ (previewRequests(), 1);
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "support/RunUntil.h"
+#include "support/TestDataDir.h"
+#include "device/FileNames.h"
+#include "device/ProgramVersion.h"
+#include "web/WebAddresses.h"
+#include "web/WebRequest.h"
+#include "WebStandIn.h"
+
+#include <memory>
+
+/** The in-process web stand-in for one test: it serves a folder as it is (a test that
+    writes into it gives a copy of its own), shortens the requests' time-out while it
+    runs, and points the program's web addresses at itself on request. */
+class StandInServer
+{
+public:
+    StandInServer() = default;
+    ~StandInServer() { stop(); }
+
+    /** False when it could not listen. */
+    bool start (const juce::File& root, int requestTimeoutMs = 1000)
+    {
+        server = std::make_unique<WebStandIn> (root, TestDataDir::fixture ("keys/store-test-private.der"));
+
+        if (! server->start())
+            return false;
+
+        WebRequest::setTimeoutMs (requestTimeoutMs);
+        running = true;
+        return true;
+    }
+
+    /** The service goes silent; the request time-out stays short until stop(). */
+    void reset() { server.reset(); }
+
+    void stop()
+    {
+        server.reset();
+
+        if (std::exchange (running, false))
+            WebRequest::setTimeoutMs (WebRequest::defaultTimeoutMs);
+    }
+
+    WebStandIn* operator->() const { return server.get(); }
+    WebStandIn& operator*() const { return *server; }
+
+    juce::String getBaseUrl() const { return server->getBaseUrl(); }
+
+    /** The controller's way: "RemoteLocalConfig.txt" in the program folder, read when the
+        controller is built. */
+    bool pointController (const juce::File& programFolder) const
+    {
+        programFolder.createDirectory();
+        return programFolder.getChildFile (FileNames::localConfigFileName).replaceWithText (getBaseUrl());
+    }
+
+    /** The shell's way: the web addresses set from the base at once. */
+    void pointWebAddresses() const { WebAddresses::setFromBase (getBaseUrl(), gProgramVersionText); }
+
+private:
+    std::unique_ptr<WebStandIn> server;
+    bool running = false;
+};
