@@ -157,8 +157,8 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
                 if (juce::isPositiveAndBelow (item.iconIndex, (int) std::size (presetTypeNames)))
                 {
                     g.setColour (lineColour);
-                    g.drawText (presetTypeNames[item.iconIndex], typeX, 0, width - typeX, height,
-                                juce::Justification::centred, true);
+                    g.drawText (presetTypeNames[item.iconIndex], typeX, 0, juce::roundToInt (0.35f * (float) width),
+                                height, juce::Justification::centred, true);
                 }
             }
             else if (item.kind == ListBoxItem::kindNameOnly)
