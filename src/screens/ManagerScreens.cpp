@@ -2,8 +2,10 @@
 
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "ui/CorvaneListBox.h"
 #include "ui/DialogRunner.h"
 #include "ui/ReplaceDialogComponent.h"
+#include "ui/UiResources.h"
 #include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -27,6 +29,53 @@ namespace ManagerScreens
         window->showCentred (&screen);
         window->enterModalState (true, callback, false);
         return window;
+    }
+
+    std::unique_ptr<VeldmarkMessageWindow> showPresetWelcome (juce::Component& screen,
+                                                              juce::ModalComponentManager::Callback* callback)
+    {
+        static const char* const text =
+            "The local list (on the left) shows the Corvane preset files on your computer.\n\n\t\t\t"
+            "The Corvane list (on the right) shows the presets on your Corvane device. \n\n\t\t\t"
+            "To load computer presets into your Corvane device, drag them from the local list and drop them on the Corvane list. \t\t\t"
+            "This will replace the selected presets on the Corvane. \n\n\t\t\t"
+            "You can also drag your device presets to your computer for back up or to use them on other Corvane devices.";
+        return showWelcome (screen, "Welcome to the Preset Manager!", text, callback);
+    }
+
+    std::unique_ptr<juce::FileBrowserComponent> addPresetBrowser (juce::Component& screen, const juce::File& root,
+                                                                  const juce::FileFilter* filter,
+                                                                  juce::FileBrowserListener* listener)
+    {
+        auto browser = std::make_unique<juce::FileBrowserComponent> (
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems
+                | juce::FileBrowserComponent::useTreeView | juce::FileBrowserComponent::filenameBoxIsReadOnly,
+            root, filter, nullptr);
+        browser->setFilenameBoxLabel ({});
+        browser->addListener (listener);
+        screen.addAndMakeVisible (*browser);
+        return browser;
+    }
+
+    void addUnitList (juce::Component& screen, CorvaneListBox& list, juce::KeyListener* keys)
+    {
+        list.setOutlineThickness (1);
+        list.setColour (juce::ListBox::outlineColourId, juce::Colour (128, 128, 128));
+        list.setMultipleSelectionEnabled (true);
+        list.addKeyListener (keys);
+        screen.addAndMakeVisible (list);
+    }
+
+    void addQuitButton (juce::Component& screen, juce::ImageButton& button, juce::Button::Listener* listener)
+    {
+        button.setName ("Close button");
+        button.setImages (false, true, true,
+                          UiResources::getImage ("btn_quit_png"), 1.0f, {},
+                          UiResources::getImage ("btn_quit_png"), 1.0f, {},
+                          UiResources::getImage ("btn_quit_pressed_png"), 1.0f, {});
+        button.addListener (listener);
+        screen.addAndMakeVisible (button);
     }
 
     void finishWelcome (std::unique_ptr<VeldmarkMessageWindow>& window, uint8_t& showSetting)

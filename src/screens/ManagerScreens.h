@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class CorvaneListBox;
 class VeldmarkMessageWindow;
 
 /** What the memory and preset managers of both families share beside their queues. */
@@ -18,6 +19,22 @@ namespace ManagerScreens
     std::unique_ptr<VeldmarkMessageWindow> showWelcome (juce::Component& screen, const juce::String& title,
                                                         const juce::String& text,
                                                         juce::ModalComponentManager::Callback* callback);
+
+    /** The preset managers' welcome window, as showWelcome. */
+    std::unique_ptr<VeldmarkMessageWindow> showPresetWelcome (juce::Component& screen,
+                                                              juce::ModalComponentManager::Callback* callback);
+
+    /** The preset managers' computer side: a tree of the preset folder's files and folders, several
+        chosen at once, with no file-name label, shown on the screen. */
+    std::unique_ptr<juce::FileBrowserComponent> addPresetBrowser (juce::Component& screen, const juce::File& root,
+                                                                  const juce::FileFilter* filter,
+                                                                  juce::FileBrowserListener* listener);
+
+    /** A manager's unit list: grey outline, several rows chosen at once, keys heard by the screen. */
+    void addUnitList (juce::Component& screen, CorvaneListBox& list, juce::KeyListener* keys);
+
+    /** The QUIT picture button at a manager's upper right. */
+    void addQuitButton (juce::Component& screen, juce::ImageButton& button, juce::Button::Listener* listener);
 
     /** Ends a welcome window closed with a choice: "Don't Show again" clears the setting and
         saves the configuration. */

@@ -146,27 +146,32 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
             g.drawText (juce::String (row + 1), 3, 0, (int) ((float) height * 1.2f), height,
                         juce::Justification::centredRight, true);
 
+            const auto nameX = 2 * height;
+
             if (item.kind == ListBoxItem::kindUnitPreset)
             {
-                g.drawText (name, 2 * height, 0, width, height, juce::Justification::centredLeft, true);
+                // The name ends where the type column begins: a long one is cut with an ellipsis.
+                const auto typeX = juce::roundToInt (0.65f * (float) width);
+                g.drawText (name, nameX, 0, typeX - nameX - columnGap, height, juce::Justification::centredLeft, true);
 
                 if (juce::isPositiveAndBelow (item.iconIndex, (int) std::size (presetTypeNames)))
                 {
                     g.setColour (lineColour);
-                    g.drawText (presetTypeNames[item.iconIndex], juce::roundToInt (0.65f * (float) width), 0,
-                                juce::roundToInt (0.35f * (float) width), height, juce::Justification::centred,
-                                true);
+                    g.drawText (presetTypeNames[item.iconIndex], typeX, 0, juce::roundToInt (0.35f * (float) width),
+                                height, juce::Justification::centred, true);
                 }
             }
             else if (item.kind == ListBoxItem::kindNameOnly)
             {
-                g.drawText (name, 2 * height, 0, width, height, juce::Justification::centredLeft, true);
+                g.drawText (name, nameX, 0, width - nameX, height, juce::Justification::centredLeft, true);
             }
             else
             {
-                g.drawText (name, 2 * height, 0, width / 2, height, juce::Justification::centredLeft, true);
+                // The name ends where the category column begins: a long one is cut with an ellipsis.
+                const auto categoryX = (int) (0.6f * (float) width);
+                g.drawText (name, nameX, 0, categoryX - nameX - columnGap, height, juce::Justification::centredLeft, true);
                 g.setColour (lineColour);
-                g.drawText (item.category, (int) (0.6f * (float) width), 0, (int) (0.25f * (float) width), height,
+                g.drawText (item.category, categoryX, 0, (int) (0.25f * (float) width), height,
                             juce::Justification::centredLeft, true);
                 g.drawText (item.sizeName, (int) (0.85f * (float) width), 0, (int) (0.15f * (float) width), height,
                             juce::Justification::centredLeft, true);

@@ -132,3 +132,27 @@ void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* editor, int x
     if (scrollBarImage != nullptr)
         editor->setScrollBarThickness (scaled (scrollBarImage->getWidth()));
 }
+
+void ResizableEditor::keepTextBesidePicture (juce::TextEditor* editor, const juce::Component* picture)
+{
+    if (editor == nullptr)
+        return;
+
+    // The library's own right border, and the room kept between the text and the picture.
+    constexpr int plainRightBorder = 3;
+    constexpr int pictureGap = 2;
+    auto border = editor->getBorder();
+    auto right = plainRightBorder;
+
+    if (picture != nullptr && picture->getParentComponent() == editor->getParentComponent()
+        && picture->getX() < editor->getRight())
+        right = juce::jmax (right, editor->getRight() - picture->getX() + pictureGap);
+
+    border.setRight (right);
+    editor->setBorder (border);
+
+    // The text starts at the top indent; a font nearly as tall as the field would lose its
+    // lower part below the field's edge.
+    const auto room = editor->getHeight() - border.getTopAndBottom() - juce::roundToInt (editor->getFont().getHeight());
+    editor->setIndents (editor->getLeftIndent(), juce::jmax (0, room / 2));
+}

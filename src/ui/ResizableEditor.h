@@ -56,4 +56,8 @@ public:
         scroll bars take the picture's width. */
     void setTextEditorBoundsScaled (juce::TextEditor*, int x, int y, int width, int height, int fontHeight,
                                     const juce::Image* scrollBarImage = nullptr) const;
+
+    /** Keeps a one-line field's text, and the hint shown while it is empty, whole: left of
+        the picture drawn over the field's right end and centred in the field's height. */
+    static void keepTextBesidePicture (juce::TextEditor*, const juce::Component* picture);
 };

@@ -176,6 +176,51 @@ TEST_F (ListDragTest, ExitForgetsTheDrag)
     EXPECT_FALSE (unit.mDropped);
 }
 
+TEST (CorvaneListBox, LongSlotNamesStopBeforeTheNextColumn)
+{
+    // The memory manager's unit list: 440 x 26 at full scale.
+    constexpr int width = 440, height = 26;
+    const auto longName = juce::String::repeatedString ("W", 60);
+
+    struct Case { const char* what; int kind; int iconIndex; float nextColumn; };
+    const Case cases[] = {
+        { "cabinet row, before its category", 0, 0, 0.6f },
+        { "unit preset, before its type", ListBoxItem::kindUnitPreset, -1, 0.65f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CorvaneListBox list (true, true, true, false, 50);
+        list.setBounds (0, 0, width, 200);
+        auto item = row (longName, c.kind);
+        item.iconIndex = c.iconIndex;
+        list.mRows.add (item);
+
+        juce::Image image (juce::Image::RGB, width, height, true);
+        {
+            juce::Graphics g (image);
+            list.paintListBoxItem (0, g, width, height, false);
+        }
+
+        // Dark pixels between the row line at the top and the bottom edge, in columns [x0, x1).
+        auto inkIn = [&] (int x0, int x1)
+        {
+            int ink = 0;
+
+            for (int y = 2; y < height - 1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    ink += image.getPixelAt (x, y).getBrightness() < 0.5f ? 1 : 0;
+
+            return ink;
+        };
+
+        const auto columnX = (int) (c.nextColumn * (float) width);
+        EXPECT_GT (inkIn (2 * height, columnX), 0) << "the name is drawn";
+        EXPECT_EQ (inkIn (columnX - 2, width), 0) << "the name runs into the next column";
+    }
+}
+
 TEST (CorvaneListBox, HeadersAreNeverDraggedOrSelectedElements)
 {
     CorvaneListBox list (true, true, true, false, 50);

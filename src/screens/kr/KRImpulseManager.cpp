@@ -78,6 +78,8 @@ KRImpulseManager::KRImpulseManager()
     label (mLeftTitle, "Local cabinets label", {});
     label (mLeftCount, "Num local cabs selected label", "Selected files: 0");
     label (mBankLabel, "Bank label", "BANK :");
+    // Centred in its box the title would sit under the mode buttons.
+    mBankLabel.setJustificationType (juce::Justification::centredLeft);
 
     auto image = [this] (juce::ImageComponent& c, const char* name, const char* resource)
     {

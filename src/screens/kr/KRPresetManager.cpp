@@ -19,13 +19,6 @@ juce::String KRPresetManager::lastStopMessage;
 
 namespace
 {
-    const char* const welcomeText =
-        "The local list (on the left) shows the Corvane preset files on your computer.\n\n\t\t\t"
-        "The Corvane list (on the right) shows the presets on your Corvane device. \n\n\t\t\t"
-        "To load computer presets into your Corvane device, drag them from the local list and drop them on the Corvane list. \t\t\t"
-        "This will replace the selected presets on the Corvane. \n\n\t\t\t"
-        "You can also drag your device presets to your computer for back up or to use them on other Corvane devices.";
-
     const juce::Colour lightBlue (173, 216, 230);
 }
 
@@ -80,30 +73,11 @@ KRPresetManager::KRPresetManager()
     label (mDeviceLabel, "Corvane device label",
            mController != nullptr ? mController->getDeviceTitle() : juce::String ("Corvane"));
 
-    mCloseButton.setName ("Close button");
-    mCloseButton.setImages (false, true, true,
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_pressed_png"), 1.0f, {});
-    mCloseButton.addListener (this);
-    addAndMakeVisible (mCloseButton);
-
-    const auto root = mController != nullptr ? mController->mPresetFolder : juce::File();
-    mBrowser = std::make_unique<juce::FileBrowserComponent> (
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-            | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems
-            | juce::FileBrowserComponent::useTreeView | juce::FileBrowserComponent::filenameBoxIsReadOnly,
-        root, &mFilter, nullptr);
-    mBrowser->setFilenameBoxLabel ({});
-    mBrowser->addListener (this);
+    ManagerScreens::addQuitButton (*this, mCloseButton, this);
+    mBrowser = ManagerScreens::addPresetBrowser (*this, mController != nullptr ? mController->mPresetFolder : juce::File(),
+                                                 &mFilter, this);
     mBrowser->setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, lightBlue);
-    addAndMakeVisible (*mBrowser);
-
-    mUnitList.setOutlineThickness (1);
-    mUnitList.setColour (juce::ListBox::outlineColourId, juce::Colour (128, 128, 128));
-    mUnitList.setMultipleSelectionEnabled (true);
-    mUnitList.addKeyListener (this);
-    addAndMakeVisible (mUnitList);
+    ManagerScreens::addUnitList (*this, mUnitList, this);
 
     addAndMakeVisible (mProgressBar);
     mProgressBar.setVisible (false);
@@ -185,6 +159,10 @@ void KRPresetManager::resized()
     setBoundsScaled (&mUnitList, 960, 220, 440, 362);
     setBoundsScaled (&mProgressBar, 570, 642, 450, 30);
     mUnitList.setRowHeight (juce::jmax (1, scaled (26)));
+
+    if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (mBrowser->getDisplayComponent()))
+        tree->setItemHeight (juce::jmax (1, scaled (26)));
+
     mUnitList.getViewport()->setSingleStepSizes (scaled (26), scaled (26));
     mUnitList.getViewport()->setScrollBarThickness (juce::jmax (1, juce::roundToInt (0.75f * (float) scaled (26))));
     setSize (juce::roundToInt (baseWidth * mScale), juce::roundToInt (baseHeight * mScale));
@@ -353,7 +331,7 @@ void KRPresetManager::showWelcomeIfDue()
         return;
 
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow = ManagerScreens::showWelcome (*this, "Welcome to the Preset Manager!", welcomeText, mWelcomeCallback);
+    mWelcomeWindow = ManagerScreens::showPresetWelcome (*this, mWelcomeCallback);
     mController->mWelcomePresetManagerShown = 1;
 }
 

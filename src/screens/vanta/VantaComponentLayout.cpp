@@ -112,6 +112,8 @@ void VantaComponent::resized()
     else
         setBoundsScaled (child ("clear Button"), 589, 177, 19, 19);
 
+    keepTextBesidePicture (search, child ("clear Button"));
+
     setLabelBoundsScaled (label ("Search Label"), 476, 210, 162, 22, 18);
 
     if (auto* wait = dynamic_cast<CorvaneAnimImage*> (child ("Wait Icon")))

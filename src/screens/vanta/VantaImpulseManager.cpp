@@ -102,14 +102,8 @@ VantaImpulseManager::VantaImpulseManager()
     }
 
     setModePictures (0);
-    mCloseButton.setName ("Close button");
+    ManagerScreens::addQuitButton (*this, mCloseButton, this);
     mCloseButton.setTooltip ("Quit the Memory Manager");
-    mCloseButton.setImages (false, true, true,
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_pressed_png"), 1.0f, {});
-    mCloseButton.addListener (this);
-    addAndMakeVisible (mCloseButton);
 
     label (mFileProgressLabel, "File Progress Label", {});
     label (mTotalProgressLabel, "Total Progress Label", "Total Progress");
@@ -424,6 +418,8 @@ void VantaImpulseManager::layOutSearch()
         mClearButton.setOnOffImages (UiResources::getImage ("remove_line4_2_png"), UiResources::getImage ("remove_line4_2_png"));
         setBoundsScaled (&mClearButton, cabinets ? 523 : 429, 228, 15, 15);
     }
+
+    keepTextBesidePicture (&mSearchField, &mClearButton);
 }
 
 void VantaImpulseManager::resized()
@@ -460,6 +456,12 @@ void VantaImpulseManager::resized()
         t->changeWidthToFitText();
 
     layOutSearch();
+
+    // The toggles fitted to their text in the library's font end before the search field;
+    // their own text is narrowed to that width instead of running under the field.
+    for (auto* t : { &mCorvaneToggle, &mComputerToggle })
+        t->setSize (juce::jmin (t->getWidth(), mSearchField.getX() - t->getX() - scaled (2)), t->getHeight());
+
     setBoundsScaled (&mLocalList, 146, 270, 442, 366);
     setBoundsScaled (mBrowser.get(), 146, 266, 448, 368);
     setBoundsScaled (&mDeviceList, 969, 270, 440, 366);

@@ -14,16 +14,6 @@
 
 juce::String VantaPresetManager::lastStopMessage;
 
-namespace
-{
-    const char* const welcomeText =
-        "The local list (on the left) shows the Corvane preset files on your computer.\n\n\t\t\t"
-        "The Corvane list (on the right) shows the presets on your Corvane device. \n\n\t\t\t"
-        "To load computer presets into your Corvane device, drag them from the local list and drop them on the Corvane list. \t\t\t"
-        "This will replace the selected presets on the Corvane. \n\n\t\t\t"
-        "You can also drag your device presets to your computer for back up or to use them on other Corvane devices.";
-}
-
 bool VantaPresetManager::PresetFileFilter::isFileSuitable (const juce::File& file) const
 {
     const auto extension = file.getFileExtension();
@@ -54,35 +44,18 @@ VantaPresetManager::VantaPresetManager()
     if (auto* main = findMainComponent (this))
         mScale = main->uiScale;
 
-    const auto root = mController != nullptr ? mController->mPresetFolder : juce::File();
-    mBrowser = std::make_unique<juce::FileBrowserComponent> (
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-            | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems
-            | juce::FileBrowserComponent::useTreeView | juce::FileBrowserComponent::filenameBoxIsReadOnly,
-        root, &mPresetFilter, nullptr);
-    mBrowser->setFilenameBoxLabel ({});
-    mBrowser->addListener (this);
-    addAndMakeVisible (*mBrowser);
+    mBrowser = ManagerScreens::addPresetBrowser (*this, mController != nullptr ? mController->mPresetFolder : juce::File(),
+                                                 &mPresetFilter, this);
 
     if (auto* t = tree())
         t->setDragAndDropDescription ("DragAndDrop");
 
-    mDeviceList.setOutlineThickness (1);
-    mDeviceList.setColour (juce::ListBox::outlineColourId, juce::Colour (128, 128, 128));
-    mDeviceList.setMultipleSelectionEnabled (true);
-    mDeviceList.addKeyListener (this);
-    addAndMakeVisible (mDeviceList);
+    ManagerScreens::addUnitList (*this, mDeviceList, this);
     addChildComponent (mProgressBar);
 
-    mCloseButton.setName ("Close button");
+    ManagerScreens::addQuitButton (*this, mCloseButton, this);
     mCloseButton.setTooltip ("Quit the Preset Manager");
     mCloseButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    mCloseButton.setImages (false, true, true,
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_png"), 1.0f, {},
-                            UiResources::getImage ("btn_quit_pressed_png"), 1.0f, {});
-    mCloseButton.addListener (this);
-    addAndMakeVisible (mCloseButton);
 
     auto label = [this] (juce::Label& l, const char* name, const juce::String& text, const char* typeface)
     {
@@ -229,7 +202,7 @@ void VantaPresetManager::showWelcomeIfDue()
         return;
 
     mWelcomeCallback = new EditorModalComponentManager (this, 0);
-    mWelcomeWindow = ManagerScreens::showWelcome (*this, "Welcome to the Preset Manager!", welcomeText, mWelcomeCallback);
+    mWelcomeWindow = ManagerScreens::showPresetWelcome (*this, mWelcomeCallback);
     mController->mWelcomePresetManagerShown = 1;
 }
 

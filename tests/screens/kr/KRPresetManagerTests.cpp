@@ -114,3 +114,20 @@ TEST_F (KRPresetManagerTest, BrowserSelectionTakesPresetFilesAndTheTopLevelOfCho
     EXPECT_EQ (names.joinIntoString (","), "a.cvn,b.preset");
     EXPECT_EQ (screen->mFileCount.getText(), "Selected files: 2");
 }
+
+TEST_F (KRPresetManagerTest, TheFileTreeRowsFollowTheScaleAsTheUnitListRowsDo)
+{
+    for (auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        screen.reset();
+        MainTraitement::getInstance()->mGuiSize = scale;
+        screen = std::make_unique<KRPresetManager>();
+        screen->stopTimer();
+
+        auto* tree = dynamic_cast<juce::FileTreeComponent*> (screen->mBrowser->getDisplayComponent());
+        ASSERT_NE (tree, nullptr);
+        EXPECT_EQ (tree->getItemHeight(), screen->mUnitList.getRowHeight());
+        EXPECT_EQ (screen->mUnitList.getRowHeight(), juce::roundToInt (26.0f * scale));
+    }
+}

@@ -6,6 +6,7 @@
 #include "device/CabinetRecord.h"
 #include "files/FilterThread.h"
 #include "screens/vanta/VantaImpulseManager.h"
+#include "support/LabelText.h"
 #include "ui/CorvaneInfoBubbleComp.h"
 
 #include <map>
@@ -156,13 +157,58 @@ TEST_F (VantaMemorySearch, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
         controller.mGuiSize = scale;
         screen = std::make_unique<VantaImpulseManager>();
 
-        const auto& label = screen->mBankLabel;
-        const auto text = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-        const auto width = label.getFont().getStringWidthFloat (label.getText());
-        const auto left = label.getJustificationType().testFlags (juce::Justification::left)
-                              ? (float) text.getX()
-                              : (float) text.getCentreX() - width / 2.0f;
-        EXPECT_LE ((float) label.getX() + left + width, (float) screen->mModeButtons[0].getX());
+        EXPECT_LE (labelTextRight (screen->mBankLabel), (float) screen->mModeButtons[0].getX());
+        screen.reset();
+    }
+}
+
+TEST_F (VantaMemorySearch, TheSearchFieldKeepsItsTextWholeAndClearOfItsNeighboursAtEveryScale)
+{
+    for (auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto& controller = buildController();
+        controller.mWelcomeMemoryManagerShown = 1;
+        controller.mGuiSize = scale;
+        screen = std::make_unique<VantaImpulseManager>();
+        const auto& field = screen->mSearchField;
+        ASSERT_TRUE (field.isEmpty());
+        const auto pictureX = screen->mClearButton.getX();
+
+        // The source toggles left of the field end before it.
+        for (auto* toggle : { &screen->mCorvaneToggle, &screen->mComputerToggle })
+            EXPECT_LT (toggle->getRight(), field.getX()) << toggle->getButtonText();
+
+        // Typed text scrolls inside the field's viewport: it ends before the picture.
+        auto* textArea = field.getChildComponent (0);
+        ASSERT_NE (textArea, nullptr);
+        EXPECT_LT (field.getX() + textArea->getRight(), pictureX);
+
+        // The text starts at the top indent and is not cut at the field's lower edge.
+        EXPECT_LE ((float) (field.getTopIndent() + field.getBorder().getTop()) + field.getFont().getHeight(),
+                   (float) field.getHeight());
+
+        // The "Search (Ctrl + F)" hint is drawn, and nothing of it under or right of the picture.
+        juce::Image image (juce::Image::RGB, field.getWidth(), field.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            screen->mSearchField.paintEntireComponent (g, false);
+        }
+
+        auto hintIn = [&] (int x0, int x1)
+        {
+            int ink = 0;
+
+            for (int y = 1; y < image.getHeight() - 1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    ink += image.getPixelAt (x, y).getBrightness() < 0.8f ? 1 : 0;
+
+            return ink;
+        };
+
+        const auto pictureInField = pictureX - field.getX();
+        EXPECT_GT (hintIn (1, pictureInField), 0);
+        EXPECT_EQ (hintIn (pictureInField - 1, field.getWidth() - 1), 0);
         screen.reset();
     }
 }

@@ -1,0 +1,35 @@
+// The KR memory manager's screen without a unit: its titles stay clear of the buttons beside them.
+#include "support/ControllerFixture.h"
+
+#include "screens/kr/KRImpulseManager.h"
+#include "support/LabelText.h"
+
+namespace
+{
+    class KRMemoryScreen : public ControllerFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            screen.reset();
+            ControllerFixture::TearDown();
+        }
+
+        std::unique_ptr<KRImpulseManager> screen;
+    };
+}
+
+TEST_F (KRMemoryScreen, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
+{
+    for (auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto& controller = buildController();
+        controller.mWelcomeMemoryManagerShown = 1;
+        controller.mGuiSize = scale;
+        screen = std::make_unique<KRImpulseManager>();
+
+        EXPECT_LE (labelTextRight (screen->mBankLabel), (float) screen->mCabinetButton.getX());
+        screen.reset();
+    }
+}
