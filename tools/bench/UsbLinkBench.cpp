@@ -47,42 +47,78 @@ namespace
                      label, values.size(), at (0.5), at (0.99), values.back(), targetP99Us);
     }
 
-    struct Hops
-    {
-        std::vector<double> microseconds;
-        int readOnWritersProcessor = 0;
-    };
-
-    bool pinTo (int processor)
-    {
-        cpu_set_t set;
-        CPU_ZERO (&set);
-        CPU_SET (processor, &set);
-        return pthread_setaffinity_np (pthread_self(), sizeof (set), &set) == 0;
-    }
-
     /** The floor under the link: 65 bytes written on a Unix stream socket until the same 65
         bytes are read by a thread waiting in poll on the other end, as the unit's side waits.
-        Left alone, the kernel runs the reader on the writer's processor almost every time;
-        the simulated unit's thread, which also wakes for its own timers, is woken on another
-        one, and on a virtual machine that wake-up costs several times more. With
-        otherProcessor the two ends are pinned apart, which is the floor the edit meets. */
-    Hops bareSocketHops (int count, bool otherProcessor)
+        Left alone, the kernel runs the reader on the writer's processor almost every time.
+        The simulated unit's thread, which also wakes for its own timers, is woken on another
+        one, and on a virtual machine that wake-up costs several times more: with
+        otherProcessor the reader is pinned to another processor than the writer's, which is
+        the floor the edit meets. hop() is called between the edits, so that both meet the
+        machine in the same moments. */
+    class BareHop
     {
-        Hops result;
-        int fds[2];
-
-        if (::socketpair (AF_UNIX, SOCK_STREAM, 0, fds) != 0)
-            return result;
-
-        std::atomic<Clock::rep> readAt { 0 };
-        std::atomic<int> received { 0 }, readerProcessor { -1 };
-
-        std::thread reader ([&]
+    public:
+        explicit BareHop (bool otherProcessor)
         {
-            if (otherProcessor)
-                pinTo (1);
+            if (::socketpair (AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+                return;
 
+            const int writerProcessor = sched_getcpu();
+            const int count = (int) std::thread::hardware_concurrency();
+
+            reader = std::thread ([this, otherProcessor, writerProcessor, count]
+            {
+                if (otherProcessor && count > 1)
+                    pinTo ((writerProcessor + 1) % count);
+
+                readFrames();
+            });
+        }
+
+        ~BareHop()
+        {
+            if (fds[0] >= 0)
+                ::close (fds[0]);
+
+            if (reader.joinable())
+                reader.join();
+
+            if (fds[1] >= 0)
+                ::close (fds[1]);
+        }
+
+        void hop()
+        {
+            uint8_t frame[65] {};
+            const int before = received.load();
+            const auto start = Clock::now();
+
+            if (::write (fds[0], frame, sizeof (frame)) != (ssize_t) sizeof (frame))
+                return;
+
+            while (received.load() == before)
+                std::this_thread::yield();
+
+            times.push_back (microseconds (Clock::duration (readAt.load()) - start.time_since_epoch()));
+
+            if (readerProcessor.load() == sched_getcpu())
+                ++readOnWritersProcessor;
+        }
+
+        std::vector<double> times;
+        int readOnWritersProcessor = 0;
+
+    private:
+        static void pinTo (int processor)
+        {
+            cpu_set_t set;
+            CPU_ZERO (&set);
+            CPU_SET (processor, &set);
+            pthread_setaffinity_np (pthread_self(), sizeof (set), &set);
+        }
+
+        void readFrames()
+        {
             uint8_t frame[65];
 
             for (;;)
@@ -105,39 +141,21 @@ namespace
                 readerProcessor = sched_getcpu();
                 ++received;
             }
-        });
+        }
 
-        std::thread writer ([&]
-        {
-            if (otherProcessor)
-                pinTo (0);
+        int fds[2] { -1, -1 };
+        std::thread reader;
+        std::atomic<Clock::rep> readAt { 0 };
+        std::atomic<int> received { 0 }, readerProcessor { -1 };
+    };
 
-            uint8_t frame[65] {};
-
-            for (int i = 0; i < count; ++i)
-            {
-                std::this_thread::sleep_for (std::chrono::milliseconds (editSpacingMs));
-                const int before = received.load();
-                const auto start = Clock::now();
-
-                if (::write (fds[0], frame, sizeof (frame)) != (ssize_t) sizeof (frame))
-                    break;
-
-                while (received.load() == before)
-                    std::this_thread::yield();
-
-                result.microseconds.push_back (microseconds (Clock::duration (readAt.load()) - start.time_since_epoch()));
-
-                if (readerProcessor.load() == sched_getcpu())
-                    ++result.readOnWritersProcessor;
-            }
-        });
-
-        writer.join();
-        ::close (fds[0]);
-        reader.join();
-        ::close (fds[1]);
-        return result;
+    /** The writer's side of the hops stays on one processor, so that "another" holds. */
+    void pinThisThreadWhereItRuns()
+    {
+        cpu_set_t set;
+        CPU_ZERO (&set);
+        CPU_SET (sched_getcpu(), &set);
+        pthread_setaffinity_np (pthread_self(), sizeof (set), &set);
     }
 
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -207,10 +225,20 @@ int main()
     edits.reserve (samples);
     incoming.reserve (samples);
 
+    pinThisThreadWhereItRuns();
+    BareHop sameProcessor (false), otherProcessor (true);
+
     for (int i = 0; i < samples; ++i)
     {
         const int value = 1 + i % 120;
-        std::this_thread::sleep_for (std::chrono::milliseconds (editSpacingMs));
+
+        // One hop of each floor halfway between two edits, clear of the last edit's echo.
+        const auto editAt = Clock::now() + std::chrono::milliseconds (editSpacingMs);
+        std::this_thread::sleep_for (std::chrono::microseconds (editSpacingMs * 1000 / 2));
+        sameProcessor.hop();
+        otherProcessor.hop();
+        std::this_thread::sleep_until (editAt);
+
         const auto start = Clock::now();
         getUsbWriteThread (false)->setParameter (editedParameter, value);
 
@@ -235,28 +263,20 @@ int main()
         MirrorAccess::storeFromDevice (reportedParameter, 0);
     }
 
-    auto hops = bareSocketHops (samples / 5, false);
-    const bool twoProcessors = std::thread::hardware_concurrency() > 1;
-    auto apart = twoProcessors ? bareSocketHops (samples / 5, true) : Hops {};
     std::sort (edits.begin(), edits.end());
-    std::sort (hops.microseconds.begin(), hops.microseconds.end());
-    std::sort (apart.microseconds.begin(), apart.microseconds.end());
+    std::sort (sameProcessor.times.begin(), sameProcessor.times.end());
+    std::sort (otherProcessor.times.begin(), otherProcessor.times.end());
     const auto p99 = [] (const std::vector<double>& v) { return v.empty() ? 0.0 : v[(size_t) (0.99 * (double) (v.size() - 1))]; };
-    const double editP99 = p99 (edits), hopP99 = p99 (hops.microseconds), apartP99 = p99 (apart.microseconds);
+    const double editP99 = p99 (edits), hopP99 = p99 (sameProcessor.times), apartP99 = p99 (otherProcessor.times);
+    const auto share = [] (const BareHop& h) { return h.times.empty() ? 0.0 : 100.0 * h.readOnWritersProcessor / (double) h.times.size(); };
 
-    printFigures ("bare socket hop (65 bytes)", hops.microseconds, 1000);
-    std::printf ("  read on the writer's processor in %.1f %% of hops\n",
-                 hops.microseconds.empty() ? 0.0 : 100.0 * hops.readOnWritersProcessor / (double) hops.microseconds.size());
-
-    if (twoProcessors)
-        printFigures ("bare hop, 2 processors", apart.microseconds, 1000);
-
+    printFigures ("bare socket hop (65 bytes)", sameProcessor.times, 1000);
+    std::printf ("  read on the writer's processor in %.1f %% of hops\n", share (sameProcessor));
+    printFigures ("bare hop, 2 processors", otherProcessor.times, 1000);
+    std::printf ("  read on the writer's processor in %.1f %% of hops\n", share (otherProcessor));
     printFigures ("edit to unit (3 ms apart)", edits, 1000);
     std::printf ("edit p99 over bare hop p99    %.1f x (target < 4 x)\n", hopP99 > 0.0 ? editP99 / hopP99 : 0.0);
-
-    if (twoProcessors)
-        std::printf ("edit p99 over 2-processor hop %.1f x (the floor the edit meets)\n", apartP99 > 0.0 ? editP99 / apartP99 : 0.0);
-
+    std::printf ("edit p99 over 2-processor hop %.1f x (the floor the edit meets)\n", apartP99 > 0.0 ? editP99 / apartP99 : 0.0);
     printFigures ("unit to mirror", incoming, 100);
 
     controller->start();
