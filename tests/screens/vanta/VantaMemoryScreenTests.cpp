@@ -53,6 +53,16 @@ namespace
             return names;
         }
 
+        /** Opens the screen on a fresh controller at a UI scale, past its welcome window. */
+        void openAtScale (float scale)
+        {
+            screen.reset();
+            auto& controller = buildController();
+            controller.mWelcomeMemoryManagerShown = 1;
+            controller.mGuiSize = scale;
+            screen = std::make_unique<VantaImpulseManager>();
+        }
+
         std::unique_ptr<VantaImpulseManager> screen;
     };
 }
@@ -152,10 +162,7 @@ TEST_F (VantaMemorySearch, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
     for (auto scale : { 0.5f, 0.75f, 1.0f })
     {
         SCOPED_TRACE (scale);
-        auto& controller = buildController();
-        controller.mWelcomeMemoryManagerShown = 1;
-        controller.mGuiSize = scale;
-        screen = std::make_unique<VantaImpulseManager>();
+        openAtScale (scale);
 
         EXPECT_LE (labelTextRight (screen->mBankLabel), (float) screen->mModeButtons[0].getX());
         screen.reset();
@@ -167,10 +174,7 @@ TEST_F (VantaMemorySearch, TheSearchFieldKeepsItsTextWholeAndClearOfItsNeighbour
     for (auto scale : { 0.5f, 0.75f, 1.0f })
     {
         SCOPED_TRACE (scale);
-        auto& controller = buildController();
-        controller.mWelcomeMemoryManagerShown = 1;
-        controller.mGuiSize = scale;
-        screen = std::make_unique<VantaImpulseManager>();
+        openAtScale (scale);
         const auto& field = screen->mSearchField;
         ASSERT_TRUE (field.isEmpty());
         const auto pictureX = screen->mClearButton.getX();
