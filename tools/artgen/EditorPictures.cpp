@@ -104,6 +104,34 @@ namespace
         { "OUTPUT", 1746, 291, 68 },    { "SETUP LEVEL", 1718, 664, 86 },
     };
 
+    // The Vanta editor (1589 x 701, drawn reduced at the smaller UI scales, hence larger type):
+    // preset column, power amp, miking, the microphone placement and reverb row, the
+    // equaliser and the output column, running off the picture's foot since nothing lies below;
+    // captions below each knob's value box (shown while the pointer is over the knob), clear
+    // of the switches and the equaliser's own label.
+    const Section vantaEditorSections[] = {
+        { { 96, 84, 160, 626 },    "" },
+        { { 267, 84, 151, 626 },   "POWER AMP" },
+        { { 427, 84, 202, 626 },   "MIKING" },
+        { { 629, 550, 465, 160 },  "" },
+        { { 1094, 550, 114, 160 }, "" },
+        { { 1217, 84, 96, 626 },   "EQ" },
+        { { 1322, 84, 186, 626 },  "" },
+    };
+
+    const Caption vantaEditorCaptions[] = {
+        { "VOLUME", 306, 381, 76 },     { "PRESENCE", 306, 479, 76 },   { "DEPTH", 306, 577, 76 },
+        { "PENTODE", 306, 648, 76 },
+        { "FRONT/BACK", 652, 580, 90 }, { "DISTANCE", 767, 687, 76 },   { "CENTER", 866, 687, 76 },
+        { "REVERB", 1098, 556, 58 },    { "DRY/WET", 1109, 687, 76 },
+        { "BAND 1", 1228, 295, 76 },    { "BAND 2", 1228, 393, 76 },    { "BAND 3", 1228, 491, 76 },
+        { "BAND 4", 1228, 590, 76 },    { "BAND 5", 1228, 687, 76 },
+        { "IN", 133, 346, 28 },         { "IN", 184, 346, 28 },
+        { "OUTPUT", 1372, 294, 76 },
+        { "OUT", 1352, 347, 28 },       { "OUT", 1403, 347, 28 },
+        { "SETUP LEVEL", 1348, 685, 86 },
+    };
+
     void sectionPanel (juce::Graphics& g, juce::Rectangle<float> r, float s)
     {
         g.setColour (juce::Colours::black.withAlpha (0.28f));
@@ -119,6 +147,7 @@ namespace
         std::span<const Section> sections;
         std::span<const Caption> captions;
         bool instanceLetters;
+        float captionHeight = 11.0f;
     };
 
     void captionedBackground (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a, const Scenery& scenery)
@@ -142,7 +171,7 @@ namespace
         }
 
         for (const auto& c : scenery.captions)
-            look::caption (g, c.text, juce::Rectangle<float> (c.x, c.y, c.width, 14.0f) * s, look::dimText, 11.0f * s);
+            look::caption (g, c.text, juce::Rectangle<float> (c.x, c.y, c.width, scenery.captionHeight + 3.0f) * s, look::dimText, scenery.captionHeight * s);
 
         if (scenery.instanceLetters)
         {
@@ -189,6 +218,8 @@ bool paintEditorScene (juce::Graphics& g, const PictureSpec& picture, juce::Rect
         captionedBackground (g, picture, area, { 1900.0f, krStoreSections, krStoreCaptions, false });
     else if (picture.style == "vantastore")
         captionedBackground (g, picture, area, { 1880.0f, vantaStoreSections, vantaStoreCaptions, false });
+    else if (picture.style == "vantabackground")
+        captionedBackground (g, picture, area, { 1589.0f, vantaEditorSections, vantaEditorCaptions, false, 12.0f });
     else if (picture.style == "chooser")
         chooser (g, area);
     else

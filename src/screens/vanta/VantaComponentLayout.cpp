@@ -205,7 +205,9 @@ void VantaComponent::resized()
     setChildScaleAndBounds (mOutputMeters[0].get(), 1352, 363, 28, 204);
     setChildScaleAndBounds (mOutputMeters[1].get(), 1403, 363, 28, 204);
     setZoomedImageBounds (boundButton (36), 1452, 362, 1.0f);
-    setSliderBoundsScaled (dynamic_cast<juce::Slider*> (bound (35)), 1348, 580, 86, 116, 72, 20, 84, knobFont);
+    // The lowest knob's value box is two pixels taller and its font two smaller than the
+    // others': at 22 in a 20-pixel box the value lost its top at the smaller scales.
+    setSliderBoundsScaled (dynamic_cast<juce::Slider*> (bound (35)), 1348, 580, 86, 116, 72, 22, 82, knobFont - 2);
 }
 
 bool VantaComponent::isDXR() const

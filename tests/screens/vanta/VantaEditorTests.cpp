@@ -10,6 +10,8 @@
 #include "screens/vanta/RecordingTransferDevice.h"
 #include "screens/vanta/VantaComponent.h"
 #include "app/ShellState.h"
+#include "ui/CorvaneSlider.h"
+#include "ui/CorvaneSliderLabel.h"
 #include "ui/DialogRunner.h"
 #include "ui/VeldmarkMessageWindow.h"
 
@@ -738,6 +740,71 @@ TEST_F (EditorLayout, ModelLabelByScaleAndModel)
     }
 }
 
+TEST_F (EditorLayout, KnobsAreCaptionedBelowTheirValueBoxesAtEveryScale)
+{
+    // The captions' grey against the brushed metal and the panels' edges (at most 0.24).
+    constexpr float captionBrightness = 0.28f;
+    const char* knobs[] = { "power amp volume", "Power Amp Presence", "Power Amp Depth", "Distance Slider", "Center Slider",
+                            "Reverb Dry Wet Slider", "EQ Gain 1", "EQ Gain 2", "EQ Gain 3", "EQ Gain 4", "EQ Gain 5",
+                            "output volume", "setup output volume" };
+
+    auto brightestIn = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float brightest = 0.0f;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
+
+        return brightest;
+    };
+
+    for (const float scale : { 1.0f, 0.75f, 0.5f })
+    {
+        SCOPED_TRACE (scale);
+        auto editor = build (scale);
+        // The editor's own painting, without its children: the background and its two labels.
+        juce::Image painted (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+        {
+            juce::Graphics g (painted);
+            editor->paint (g);
+        }
+
+        for (auto* name : knobs)
+        {
+            auto* knob = dynamic_cast<CorvaneSlider*> (editor->findChild (name));
+            ASSERT_NE (knob, nullptr) << name;
+            const auto bounds = editor->getLocalArea (knob, knob->getLocalBounds());
+            // The caption sits in the knob's lowest fifth, below the dial.
+            const auto strip = bounds.withTop (bounds.getY() + bounds.getHeight() * 4 / 5).reduced (bounds.getWidth() / 5, 0);
+            EXPECT_GT (brightestIn (painted, strip), captionBrightness) << name << " has no caption";
+
+            // The value box, shown while the pointer is over the knob, leaves the caption uncovered.
+            auto* box = knob->getValueBox();
+            ASSERT_NE (box, nullptr) << name;
+            const auto boxArea = editor->getLocalArea (box, box->getLocalBounds()).reduced (0, 1);
+            EXPECT_LT (brightestIn (painted, boxArea), captionBrightness) << "a caption under the value box of " << name;
+        }
+    }
+}
+
+TEST_F (EditorLayout, TheSetupLevelsValueFitsItsBoxAtEveryScale)
+{
+    for (const float scale : { 1.0f, 0.75f, 0.5f })
+    {
+        SCOPED_TRACE (scale);
+        auto editor = build (scale);
+        auto* knob = dynamic_cast<CorvaneSlider*> (editor->findChild ("setup output volume"));
+        ASSERT_NE (knob, nullptr);
+        auto* box = knob->getValueBox();
+        ASSERT_NE (box, nullptr);
+        const auto textArea = box->getBorderSize().subtractedFrom (box->getLocalBounds());
+        EXPECT_LE (box->getFont().getHeight(), (float) textArea.getHeight() + 1.0f) << "the value is cut";
+        EXPECT_LE (box->getBottom(), knob->getHeight());
+    }
+}
+
 TEST_F (EditorLayout, TheFilterRuleRunsAboveItsHeadingsNotThroughThem)
 {
     auto editor = build (1.0f);
@@ -996,3 +1063,4 @@ TEST_F (BrowserFromLists, TheFavouriteButtonTogglesTheCabinetInTheSavedFavourite
         }
     }
 }
+
