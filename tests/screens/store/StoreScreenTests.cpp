@@ -8,6 +8,7 @@
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/StoreServices.h"
 #include "screens/store/VantaVendoryComponent.h"
+#include "support/PixelChecks.h"
 #include "support/RecordingBrowser.h"
 #include "ui/DialogRunner.h"
 
@@ -38,19 +39,6 @@ namespace
 
     template <typename Condition>
     bool pumpUntil (Condition condition, int timeoutMs) { return runUntil (condition, timeoutMs, 5); }
-
-    /** The brightest pixel of an area of a painted screen: captions are light text on dark metal. */
-    float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        float brightest = 0.0f;
-        area = area.getIntersection (image.getBounds());
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
-
-        return brightest;
-    }
 }
 
 /** A controller linked to the stand-in, a logged-in account and a catalogue of six cabinets

@@ -9,6 +9,7 @@
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/RecordingTransferDevice.h"
 #include "screens/vanta/VantaComponent.h"
+#include "support/PixelChecks.h"
 #include "app/ShellState.h"
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
@@ -747,18 +748,6 @@ TEST_F (EditorLayout, KnobsAreCaptionedBelowTheirValueBoxesAtEveryScale)
     const char* knobs[] = { "power amp volume", "Power Amp Presence", "Power Amp Depth", "Distance Slider", "Center Slider",
                             "Reverb Dry Wet Slider", "EQ Gain 1", "EQ Gain 2", "EQ Gain 3", "EQ Gain 4", "EQ Gain 5",
                             "output volume", "setup output volume" };
-
-    auto brightestIn = [] (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        float brightest = 0.0f;
-        area = area.getIntersection (image.getBounds());
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
-
-        return brightest;
-    };
 
     for (const float scale : { 1.0f, 0.75f, 0.5f })
     {
