@@ -200,6 +200,10 @@ public:
     bool hasPresetBackup();
     /** 0 no reply, 1 error reply, 2 refused, 3 accepted; sets the store session flags. */
     int verifyStoreLogin (const juce::String& login, const juce::String& password);
+    /** The account check's request alone, safe on any thread: the answer, no flag set. */
+    static int requestStoreLogin (const juce::String& login, const juce::String& password);
+    /** Sets the store session flags from an account check's answer. */
+    static void recordStoreLoginResult (int result);
     /** Forgets the stored account. */
     void logOut();
 

@@ -48,6 +48,13 @@ void MainTraitement::saveStoredAccount()
 
 int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::String& password)
 {
+    const auto result = requestStoreLogin (login, password);
+    recordStoreLoginResult (result);
+    return result;
+}
+
+int MainTraitement::requestStoreLogin (const juce::String& login, const juce::String& password)
+{
     const auto reply = WebRequest (gApiBaseUrl + "&opt=iul")
                            .withParameter ("login", login)
                            .withParameter ("pwdR", encryptPasswordForUrl (password))
@@ -59,9 +66,13 @@ int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::Str
     if (result == AccountCheck::errorReply)
         debugLog ("verifyStoreInfos Connection Error : %s", reply.substring (0, loggedReplyLength).toRawUTF8());
 
+    return result;
+}
+
+void MainTraitement::recordStoreLoginResult (int result)
+{
     gInternetReachable = result >= AccountCheck::refused ? 1 : 0;
     gStoreLoggedIn = result == AccountCheck::accepted ? 1 : 0;
-    return result;
 }
 
 void MainTraitement::logOut()
