@@ -272,6 +272,7 @@ public:
     mutable juce::CriticalSection mPresetNameLock; // guards mPresetNames
     juce::StringArray mPresetNames;
     juce::Array<FactoryPreset> mFactoryPresets;
+    int mFactoryPresetsModel = -1; // the model the list was built for
     juce::File mCurrentPresetFile;
     std::atomic<uint8_t> mFolderChanged { 0 };
     std::atomic<uint8_t> mCabinetListReceived { 0 };
