@@ -150,6 +150,42 @@ TEST_F (CabinetListLinkTest, ControllerHandsTheUnitsAndTheComputersListsToTheGlo
     ComputerCabinets::setList ({});
 }
 
+TEST_F (CabinetListLinkTest, LogOutKeepsTheComputersCabinetsListed)
+{
+    auto& controller = buildController();
+    writeCabinet (gCabinetFolder, "Computer Cab", nullptr);
+    const auto image = fullImage ("Computer Cab");
+    ComputerCabinets::getCabinetFile ("Computer Cab").replaceWithData (image.getData(), image.getSize());
+
+    auto& filter = getGlobalFilterThread();
+    controller.scanComputerCabinets();
+    ASSERT_TRUE (eventually ([&] { return filter.hasComputerCabinets(); }, 10000));
+
+    CabinetRecord storeCabinet;
+    storeCabinet.name = "Store Cab";
+    filter.setStoreCabinets ({ storeCabinet });
+    controller.storeAcceptedLogin ("me@example.com", "pw");
+    controller.logOut();
+
+    EXPECT_FALSE (filter.hasStoreCabinets());
+    ASSERT_TRUE (filter.hasComputerCabinets());
+
+    filter.setUserImpulseFolder ({});
+    PassListenerForLink listener;
+    filter.addListener (&listener);
+    filter.startFiltering (0);
+    ASSERT_TRUE (listener.ended.wait (10000));
+    filter.removeListener (&listener);
+
+    juce::StringArray listed;
+
+    for (const auto& entry : filter.getMergedList())
+        listed.add (entry.name + (entry.source == 1 ? " (computer)" : ""));
+
+    EXPECT_EQ (listed.joinIntoString (", "), "Computer Cab (computer)");
+    ComputerCabinets::setList ({});
+}
+
 TEST_F (CabinetListLinkTest, ACabinetInstalledByAnUpdatePassIsListedAtItsEnd)
 {
     auto& controller = buildController();
