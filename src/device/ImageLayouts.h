@@ -6,6 +6,10 @@ namespace CabinetImageLayout
     constexpr int headerSize = 216;
     constexpr int fullImageMark = 8;        // byte 0 of a full 96000 Hz image
     constexpr int rateMarkOffset = 64;      // set to 1 in both 48000 Hz forms
+    constexpr int microphoneNumberOffset = 65;  // one byte per microphone
+    constexpr int microphoneKindOffset = 75;    // one byte per microphone
+    constexpr int microphoneNameOffset = 83;    // one text per microphone
+    constexpr int microphoneNameLength = 12;
     constexpr int numMicrophones = 8;
     constexpr int numSides = 2;
     constexpr int numPositions = 4;
