@@ -37,6 +37,12 @@ namespace CabinetImageLayout
     }
 }
 
+/** A record whose 17-byte header ends in its data sums (bytes 14 and 15) and header sum (16). */
+namespace ShortRecordLayout
+{
+    constexpr int headerSize = 17;
+}
+
 /** Sizes of a user impulse image in its two families' forms. */
 namespace UserImpulseLayout
 {

@@ -422,6 +422,14 @@ public:
     static bool buildCabinetPosition48k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
                                          int microphone, int side);
     static bool buildCabinetImage48k (const juce::MemoryBlock& source, juce::MemoryBlock& result);
+    /** The data and header sums of a 191,704-byte image at 48000 Hz, in place; its block sums
+        are left as they are. False, with nothing written, for a shorter image. */
+    static bool computeCabinetImage48kChecksums (juce::MemoryBlock& image);
+    /** The 8-bit data sums of the bytes behind a 17-byte header into header bytes 14 and 15,
+        and the sum of bytes 0-15 into byte 16. False for a record shorter than its header. */
+    static bool computeShortRecordChecksums (juce::MemoryBlock& record);
+    /** Appends the running-sums marker and the 16-bit running sums of every byte before it. */
+    static void appendMarkerAndSums (juce::MemoryBlock& bytes);
 
     /** Fills 1,792 floats from a WAV or AIFF recording at targetRate; fails with the reason. */
     static juce::Result readImpulseAudioFile (const juce::File& file, float* buffer, int targetRate);
