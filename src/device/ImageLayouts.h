@@ -60,6 +60,14 @@ namespace UserImpulseLayout
     constexpr int vantaBlockBytes = vantaBlockSamples * 3 + 4;           // 2,692
     constexpr int vantaImageSize = headerSize + vantaBlockBytes;         // 2,787
 
+    // The Vanta family's image with its samples alone, no block sums behind them.
+    constexpr int plainVantaImageSize = headerSize + vantaBlockSamples * 3;          // 2,783
+
+    // A block in the layout of a time-form ".kur" file, its samples closed by a marker and their sums.
+    constexpr int timeBlockHeaderSize = 14;
+    constexpr int timeBlockSamples = 2048;
+    constexpr int timeBlockSize = timeBlockHeaderSize + timeBlockSamples * 3 + 8;  // 6,166
+
     constexpr int kurRecordBytes = 6147;
     constexpr int kurSpectrumValues = 1024;
 }

@@ -444,6 +444,21 @@ public:
                                    const juce::String& name, bool direct);
     void scanUserImpulseFolder();
 
+    /** Vanta family, samples alone: the 2,783-byte image of a recording (or of a ".kur"
+        file when fromKur), its loudest sample at 0.95 of full scale, no block sums. */
+    juce::Result buildPlainUserImpulseImage (const juce::File& file, const juce::String& name, bool fromKur,
+                                             juce::MemoryBlock& image);
+    juce::Result writeUserImpulseRecording (int kind, const juce::File& file, int destinationA, int destinationB,
+                                            const juce::String& name, bool direct);
+    juce::Result writeUserImpulseKur (int kind, const juce::File& file, int destinationA, int destinationB,
+                                      const juce::String& name, bool direct);
+    /** A recording at 96000 Hz in the 6,166-byte layout of a time-form ".kur" file: 2,048
+        samples (zero after the first 1,792) at 0.95 of full scale, then the running-sums
+        marker and the sums of the sample bytes. */
+    static juce::Result buildTimeFormImpulseBlock (const juce::File& file, juce::MemoryBlock& block);
+    juce::Result writeUserImpulseTimeBlock (int kind, const juce::File& file, int destinationA, int destinationB,
+                                            const juce::String& name, bool direct);
+
     juce::CriticalSection mSignalLock; // guards mFft, mFftBuffers and mCabinetDsp
 
     //==============================================================================

@@ -97,13 +97,16 @@ namespace UserImpulseImages
     }
 
     juce::Result send (const juce::MemoryBlock& image, const juce::File& file, int kind, int destinationA,
-                       int destinationB, const juce::String& name, bool direct)
+                       int destinationB, const juce::String& name, bool direct, bool inPlace)
     {
         auto* writer = findUsbWriteThread();
         const int destination = direct ? directDestination : destinationB;
+        const int size = (int) image.getSize();
+        const bool started = writer != nullptr
+                             && (inPlace ? writer->startTransfer (kind, image.getData(), size, destinationA, destination, name)
+                                         : writer->startBlockTransfer (kind, image, size, destinationA, destination, name));
 
-        if (writer == nullptr
-            || ! writer->startBlockTransfer (kind, image, (int) image.getSize(), destinationA, destination, name))
+        if (! started)
         {
             const auto reason = "\"" + file.getFileName() + "\" was not sent: the unit is not ready for a transfer";
             writeLogLine (reason);

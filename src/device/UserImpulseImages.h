@@ -33,7 +33,8 @@ namespace UserImpulseImages
     bool writeScaledSamples (const float* samples, int count, double scale, uint8_t* destination) noexcept;
 
     /** Hands the image to the writer as a transfer of that kind, to destination A and B (or
-        the direct destination); the writer copies it. The reason, logged, when it cannot. */
+        the direct destination), as a block or through the in-place request; the writer copies
+        it. The reason, logged, when it cannot. */
     juce::Result send (const juce::MemoryBlock& image, const juce::File& file, int kind, int destinationA,
-                       int destinationB, const juce::String& name, bool direct);
+                       int destinationB, const juce::String& name, bool direct, bool inPlace = false);
 }
