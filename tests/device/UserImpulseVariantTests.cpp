@@ -51,22 +51,13 @@ namespace
         return file;
     }
 
-    class UserImpulseVariantTest : public ControllerFixture
-    {
-    protected:
-        void SetUp() override
-        {
-            folder = dataDir.getFolder().getChildFile ("impulses");
-            folder.createDirectory();
-        }
-
-        juce::File folder;
-    };
+    using UserImpulseVariantTest = ControllerFixture;
 }
 
 TEST_F (UserImpulseVariantTest, VantaSamplesWithoutBlockSums)
 {
     auto& controller = buildController();
+    const auto folder = dataDir.getFolder();
     const auto rising = TestImpulseFiles::writeRecording (folder.getChildFile ("rising.wav"), 300, 0.8f, 44100.0);
     const auto falling = TestImpulseFiles::writeRecording (folder.getChildFile ("falling.wav"), 300, -0.5f);
     const auto kur = writeTimeKur (folder.getChildFile ("time.kur"), 0);

@@ -105,6 +105,18 @@ namespace
         void filterThreadFinished (FilterThread*) override { ended.signal(); }
         juce::WaitableEvent ended;
     };
+
+    /** Runs one rebuilding pass of the builder, without the user impulse folder; false when it does not end. */
+    bool rebuildList (FilterThread& filter)
+    {
+        filter.setUserImpulseFolder ({});
+        PassListenerForLink listener;
+        filter.addListener (&listener);
+        filter.startFiltering (0);
+        const bool ended = listener.ended.wait (10000);
+        filter.removeListener (&listener);
+        return ended;
+    }
 }
 
 TEST_F (CabinetListLinkTest, ControllerHandsTheUnitsAndTheComputersListsToTheGlobalBuilder)
@@ -127,12 +139,7 @@ TEST_F (CabinetListLinkTest, ControllerHandsTheUnitsAndTheComputersListsToTheGlo
         return filter.hasDeviceCabinets() && filter.hasAllUserImpulseBanks() && filter.hasComputerCabinets();
     }, 10000));
 
-    filter.setUserImpulseFolder ({});
-    PassListenerForLink listener;
-    filter.addListener (&listener);
-    filter.startFiltering (0);
-    ASSERT_TRUE (listener.ended.wait (10000));
-    filter.removeListener (&listener);
+    ASSERT_TRUE (rebuildList (filter));
 
     const auto merged = filter.getMergedList();
     int onUnit = 0, impulses = 0, computer = 0;
@@ -170,12 +177,7 @@ TEST_F (CabinetListLinkTest, LogOutKeepsTheComputersCabinetsListed)
     EXPECT_FALSE (filter.hasStoreCabinets());
     ASSERT_TRUE (filter.hasComputerCabinets());
 
-    filter.setUserImpulseFolder ({});
-    PassListenerForLink listener;
-    filter.addListener (&listener);
-    filter.startFiltering (0);
-    ASSERT_TRUE (listener.ended.wait (10000));
-    filter.removeListener (&listener);
+    ASSERT_TRUE (rebuildList (filter));
 
     juce::StringArray listed;
 
