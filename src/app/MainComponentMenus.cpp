@@ -253,7 +253,13 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             {
                 case 1: getManualFile().startAsProcess(); break;
                 case 2: if (showInternetError()) ShellWindows::openPage (juce::URL (webSiteUrl)); break;
-                case 3: startConnectCheck (0); break;
+                case 3:
+                    // Asked for by the user: an update declined earlier is offered again.
+                    if (controller->mMigrationStep.load() == 1)
+                        controller->mMigrationStep = 0;
+
+                    startConnectCheck (0);
+                    break;
                 case 4: showDialog (21); break;
                 case 5: showDialog (22); break;
                 default: break;
