@@ -44,11 +44,12 @@ MainComponent::MainComponent (RemoteWindow* window)
 
     getConnectThread().addListener (this);
 
-    // An update window asked to restart a unit whose presets must be saved first.
+    // An update window asked to restart a unit whose presets must be saved first: the
+    // supervisor opens the backup window once that window is gone, before any other offer.
     UpdateWindow::setBackupRunner ([safe = juce::Component::SafePointer<MainComponent> (this)]
     {
-        if (safe != nullptr && ! safe->isOpenDialogModal())
-            safe->runBackupAndMigrate();
+        if (safe != nullptr)
+            safe->backupBeforeUpdateWanted = true;
     });
 
     startTimer (supervisorPeriodMs);

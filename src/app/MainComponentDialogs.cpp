@@ -55,7 +55,9 @@ private:
 //==============================================================================
 bool MainComponent::isOpenDialogModal() const
 {
-    return openDialog != nullptr && openDialog->isCurrentlyModal();
+    // Modal under a question of its own counts too: replacing it then would delete the
+    // window that the question belongs to.
+    return openDialog != nullptr && openDialog->isCurrentlyModal (false);
 }
 
 void MainComponent::endOpenDialog (int exitCode)

@@ -101,6 +101,13 @@ void MainComponent::timerCallback()
 
     offerConnectResult();
 
+    if (backupBeforeUpdateWanted && ! isOpenDialogModal())
+    {
+        backupBeforeUpdateWanted = false;
+        runBackupAndMigrateFromTick();
+        return;
+    }
+
     const bool skipOffers = c.mLaunchedForUnit != 0
                          || (c.mLinkMode.load() != 2 && manualUpdateCheck == 0)
                          || isMigrating (c.mMigrationStep.load());
@@ -484,17 +491,27 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
         return true;
     }
 
-    if (migration == 7)
+    // The update was asked for: the unit restarts into its update mode (view 5 below), takes
+    // the firmware and comes back. Up to date only once it reports a newer firmware.
+    if (migration == 7 && linkMode == 2 && firmwareMajor (c) != notReported)
     {
-        const FirmwareVersion unit { firmwareMajor (c), firmwareMinor (c) };
+        if (c.reportsFirmwareNewerThanBeforeUpdate())
+        {
+            const FirmwareVersion unit { firmwareMajor (c), firmwareMinor (c) };
 
-        if (! unit.isAtLeast ({ 3, 11 }))
-            c.mMigrationStep = c.verifyDevicePresets (64, 64) ? 9 : 10;
-        else
-            c.mMigrationStep = 9;
+            if (! unit.isAtLeast ({ 3, 11 }))
+                c.mMigrationStep = c.verifyDevicePresets (64, 64) ? 9 : 10;
+            else
+                c.mMigrationStep = 9;
 
-        runBackupAndMigrateFromTick();
-        return true;
+            runBackupAndMigrateFromTick();
+            return true;
+        }
+
+        // Back in normal use with the firmware it had and no restart pending: nothing was
+        // installed, and the update may be offered again.
+        if (c.mFirmwareUpdateStart == 0)
+            c.mMigrationStep = 0;
     }
 
     if (migration == 11)
