@@ -222,7 +222,8 @@ std::unique_ptr<juce::Component> MainComponent::createDialog (int code)
             return ShellWindows::createMessage ("About", "About Corvane Duzude",
                                                 "Corvane Duzude version " + gProgramVersionText + "\n\n(c) "
                                                     + juce::String (juce::Time::getCurrentTime().getYear())
-                                                    + " Veldmark Audio Engineering. All rights reserved.",
+                                                    + " Veldmark Audio Engineering.\nFree software under the GNU General Public "
+                                                      "License, version 3 or later (see the LICENSE file).",
                                                 { "OK" }, MessageLayout { juce::Justification::centred, true });
 
         case 22:

@@ -260,6 +260,9 @@ void UpdateWindow::buttonClicked (juce::Button* button)
             mLaterButton.setEnabled (false);
             mActionButton.setEnabled (false);
             mDownloadSeenRunning = false;
+            // The notes end above the progress line.
+            mChangeLogEditor.setSize (mChangeLogEditor.getWidth(), juce::jmin (mChangeLogEditor.getHeight(),
+                                                                               mProgressLabel.getY() - 4 - mChangeLogEditor.getY()));
 
             {
                 // A retry starts from the offer again, not from the last failure.

@@ -1,5 +1,6 @@
 #include "web/WebTestSupport.h"
 
+#include "files/CabinetPackage.h"
 #include "web/CabinetUnpack.h"
 #include "web/InternetInfosThread.h"
 #include "web/PasswordEncryption.h"
@@ -223,6 +224,41 @@ TEST_F (CatalogueTests, RefreshFetchesOnlyOlderOrMissingInformation)
 
     EXPECT_EQ (alphaRecords, 1);
     EXPECT_EQ (thread.mStoreItems.size(), 3);
+}
+
+TEST_F (CatalogueTests, AStoreListFetchesTheInformationThisComputerHasNever)
+{
+    // A new user: no package of the store's cabinets here yet.
+    for (const auto* name : { "Zeta 4x12", "alpha 2x12", "Old Version" })
+        ASSERT_TRUE (gCabinetFolder.getChildFile (juce::String (name) + ".vkcab").deleteFile());
+
+    CabinetUnpack::setUnpacker ([] (const juce::File& info, bool informationOnly)
+    {
+        bool checksumMatches = true;
+        return unpackCabinetPackage (info, informationOnly, checksumMatches, {});
+    });
+
+    runPass ({ 2 });
+
+    juce::StringArray infoRequests;
+
+    for (const auto& path : standIn->getRequestedPaths())
+        if (path.endsWith (".infocab"))
+            infoRequests.add (path);
+
+    // Only what is on sale or bought, and each once.
+    EXPECT_EQ (infoRequests, juce::StringArray ({ "/veldmark_data/cabinets_info/Zeta%204x12.infocab",
+                                                  "/veldmark_data/cabinets_info/alpha%202x12.infocab",
+                                                  "/veldmark_data/cabinets_info/Old%20Version.infocab" }));
+    const juce::ScopedLock sl (thread.listLock);
+    juce::StringArray names;
+
+    for (const auto& item : thread.mStoreItems)
+        names.add (item.name);
+
+    EXPECT_EQ (names, juce::StringArray ({ "alpha 2x12", "Old Version", "Zeta 4x12" }));
+    EXPECT_TRUE (gCabinetFolder.getChildFile ("Zeta 4x12.vkcab").existsAsFile());
+    EXPECT_TRUE (gCabinetFolder.getChildFile ("Zeta 4x12C").existsAsFile());
 }
 
 TEST_F (CatalogueTests, StartingAtTheEndOfAPassRunsAnotherOne)
