@@ -11,6 +11,7 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
+#include "web/ConnectionTest.h"
 #include "web/StoreSession.h"
 
 namespace
@@ -52,6 +53,8 @@ MainComponent::MainComponent (RemoteWindow* window)
             safe->backupBeforeUpdateWanted = true;
     });
 
+    // Whether the service is there, known from the start.
+    getConnectionTest().send();
     startTimer (supervisorPeriodMs);
 }
 
@@ -237,6 +240,10 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
 
     auto* controller = MainTraitement::getInstance();
     auto& updates = getDownloadUpdateThread();
+
+    // The update check goes with the connection test, whose answer the store reads.
+    if (jobKind == 0 || jobKind == 1)
+        getConnectionTest().send();
 
     if (jobKind == 0)
     {

@@ -11,6 +11,7 @@
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
+#include "web/ConnectionTest.h"
 
 namespace
 {
@@ -223,10 +224,12 @@ bool MainComponent::offerUpdates (MainTraitement& c)
             updates.requestFirmwareCheck();
             c.mFirmwareCheckRequested = 1;
             updates.startThread();
+            getConnectionTest().send();
         }
         else if (programAsked)
         {
             updates.startThread();
+            getConnectionTest().send();
         }
     }
 
