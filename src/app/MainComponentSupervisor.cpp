@@ -53,16 +53,6 @@ namespace
         return false;
     }
 
-    template <size_t N>
-    bool holdsNoCabinet (const std::array<CabinetSlotRecord, N>& slots)
-    {
-        for (const auto& slot : slots)
-            if (slot.bytes[0] == 1)
-                return false;
-
-        return true;
-    }
-
     /** The migration steps during which no update is offered. */
     bool isMigrating (int step)
     {
@@ -99,6 +89,14 @@ void MainComponent::timerCallback()
 
     if (checkUnitReady (c))
         return;
+
+    // The controller started the unit's mirror afresh: a working view built on the old one
+    // goes, and the choice below builds it again on the new one.
+    if (c.mMirrorReset.exchange (0) != 0 && currentView != nullptr && ShellState::currentViewIndex != View::idleView)
+    {
+        showIdle (waitingText);
+        return;
+    }
 
     offerConnectResult();
 
@@ -347,10 +345,10 @@ bool MainComponent::checkFirmware (MainTraitement& c)
 
 void MainComponent::askDefaultCabinets (MainTraitement& c)
 {
+    // Load state 3: some slot of the unit holds a cabinet, nothing to offer.
     const auto type = c.mProductType.load();
-    const bool noCabinet = isKRFamily (type) ? holdsNoCabinet (c.mKRCabinetSlots) : holdsNoCabinet (c.mVantaCabinetSlots);
 
-    if (! noCabinet || c.mAskDefaultCabinets == 0 || c.mLinkMode.load() != 2)
+    if (c.getCabinetLoadState() == 3 || c.mAskDefaultCabinets == 0 || c.mLinkMode.load() != 2)
         return;
 
     c.mAskDefaultCabinets = 0;
