@@ -134,6 +134,7 @@ private:
     void followFactoryReset (MainTraitement& controller);
     void watchFactoryResetStall (MainTraitement& controller);
     void runBackupAndMigrateFromTick();
+    void forgetUpdateNotInstalled (MainTraitement& controller);
 
     // Dialog plumbing (MainComponentDialogs.cpp)
     void runNonBlocking (std::unique_ptr<juce::Component> window, int code);

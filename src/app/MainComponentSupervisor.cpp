@@ -100,6 +100,8 @@ void MainComponent::timerCallback()
 
     offerConnectResult();
 
+    forgetUpdateNotInstalled (c);
+
     if (backupBeforeUpdateWanted && ! isOpenDialogModal())
     {
         backupBeforeUpdateWanted = false;
@@ -494,25 +496,17 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
 
     // The update was asked for: the unit restarts into its update mode (view 5 below), takes
     // the firmware and comes back. Up to date only once it reports a newer firmware.
-    if (migration == 7 && linkMode == 2 && firmwareMajor (c) != notReported)
+    if (migration == 7 && linkMode == 2 && firmwareMajor (c) != notReported && c.reportsFirmwareNewerThanBeforeUpdate())
     {
-        if (c.reportsFirmwareNewerThanBeforeUpdate())
-        {
-            const FirmwareVersion unit { firmwareMajor (c), firmwareMinor (c) };
+        const FirmwareVersion unit { firmwareMajor (c), firmwareMinor (c) };
 
-            if (! unit.isAtLeast ({ 3, 11 }))
-                c.mMigrationStep = c.verifyDevicePresets (64, 64) ? 9 : 10;
-            else
-                c.mMigrationStep = 9;
+        if (! unit.isAtLeast ({ 3, 11 }))
+            c.mMigrationStep = c.verifyDevicePresets (64, 64) ? 9 : 10;
+        else
+            c.mMigrationStep = 9;
 
-            runBackupAndMigrateFromTick();
-            return true;
-        }
-
-        // Back in normal use with the firmware it had and no restart pending: nothing was
-        // installed, and the update may be offered again.
-        if (c.mFirmwareUpdateStart == 0)
-            c.mMigrationStep = 0;
+        runBackupAndMigrateFromTick();
+        return true;
     }
 
     if (migration == 11)
@@ -552,6 +546,15 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
 
     setView (chosenView);
     return false;
+}
+
+void MainComponent::forgetUpdateNotInstalled (MainTraitement& c)
+{
+    // Back in normal use with the firmware it had and no restart pending: nothing was
+    // installed, and the update may be offered again.
+    if (c.mMigrationStep.load() == 7 && c.mLinkMode.load() == 2 && firmwareMajor (c) != notReported
+        && c.mFirmwareUpdateStart == 0 && ! c.reportsFirmwareNewerThanBeforeUpdate())
+        c.mMigrationStep = 0;
 }
 
 void MainComponent::runBackupAndMigrateFromTick()

@@ -323,22 +323,30 @@ bool UpdateWindow::packageReady()
         return false;
 
     const int model = c->mProductType.load();
-    auto result = c->checkFirmwarePackage();
+    auto& updates = getDownloadUpdateThread();
+    const auto first = updates.getFirmwareItem (0);
+    auto result = juce::Result::ok();
 
-    // The file just downloaded must be the one the update screen sends, still as verified.
-    const auto item = getDownloadUpdateThread().getFirmwareItem (0);
-    const auto package = FirmwarePackages::chooseUpdatePackage (c->mBinariesFolder, model);
-
-    if (result.wasOk() && item.state.load() == DownloadItem::verified && item.file.existsAsFile())
+    // A file just downloaded is read as the unit will take it, and must still be as verified.
+    if (first.state.load() == DownloadItem::verified && first.file.existsAsFile())
     {
-        int s1 = 0, s2 = 0;
+        const auto second = updates.getNumFirmwareFiles() > 1 ? updates.getFirmwareItem (1) : DownloadItem();
+        result = FirmwarePackages::checkUpdatePackage ({ first.file, second.file, {} }, model);
 
-        if (! package.has_value() || package->first != item.file)
-            result = juce::Result::fail ("The downloaded firmware file is not made for this unit.");
-        else if (item.file.getSize() != item.size || DownloadUpdateThread::computeFileSums (item.file, s1, s2) != 0
-                 || s1 != item.sum1 || s2 != item.sum2)
-            result = juce::Result::fail ("The downloaded firmware file has changed since it was downloaded.");
+        for (const auto* item : { &first, &second })
+        {
+            int s1 = 0, s2 = 0;
+
+            if (result.wasOk() && item->file.existsAsFile()
+                && (item->file.getSize() != item->size || DownloadUpdateThread::computeFileSums (item->file, s1, s2) != 0
+                    || s1 != item->sum1 || s2 != item->sum2))
+                result = juce::Result::fail ("The firmware file has changed since it was downloaded.");
+        }
     }
+
+    // And the update screen must find a package to send in the folder.
+    if (result.wasOk())
+        result = c->checkFirmwarePackage();
 
     if (result.wasOk())
         return true;
@@ -374,7 +382,8 @@ bool UpdateWindow::restartUnit()
 
         case MainTraitement::FirmwareRestart::noPackage:
         default:
-            return packageReady();
+            packageReady();
+            return false;
     }
 }
 

@@ -313,7 +313,7 @@ TEST_F (UpdateWindowTest, AFirmwareTheUnitCouldNotTakeIsRefusedBeforeAnyQuestion
     ASSERT_TRUE (tickUntil ([&] { return w.mErrorLabel.getText().isNotEmpty(); }));
 
     EXPECT_FALSE (w.isAskingToProceed());
-    EXPECT_TRUE (w.mErrorLabel.getText().startsWith ("No firmware file for this unit")) << w.mErrorLabel.getText();
+    EXPECT_TRUE (w.mErrorLabel.getText().startsWith ("The firmware file is not made for this unit.")) << w.mErrorLabel.getText();
     EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (0).state.load(), DownloadItem::failed);
     EXPECT_TRUE (w.mActionButton.isEnabled());
     EXPECT_EQ (exitCode, -1);
