@@ -5,6 +5,7 @@
 #include "support/RealWindowFixture.h"
 
 #include "device/FileNames.h"
+#include "device/FirmwarePackages.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "usb/ReportCodec.h"
@@ -71,6 +72,15 @@ namespace
             return count;
         }
 
+        /** The offers at start-up: the program's declined, the firmware's downloaded. */
+        static UserScript& downloadTheOfferedFirmware (UserScript& user)
+        {
+            return user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
+                       .then ("Later", [] { clickOnTop ("Later"); })
+                       .waitUntil ("the firmware's offer", [] { return topShows (firmwareOffer); })
+                       .then ("Download", [] { clickOnTop ("Download"); });
+        }
+
         static void clickOnTop (const juce::String& button)
         {
             if (auto* top = topModalWindow())
@@ -90,10 +100,7 @@ TEST_F (FirmwareUpdateWalk, AnOlderVantaIsUpToDateOnlyOnceItReportsTheNewFirmwar
     int landedWhenSaid = -1;
 
     UserScript user;
-    user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
-        .then ("Later", [] { clickOnTop ("Later"); })
-        .waitUntil ("the firmware's offer", [] { return topShows (firmwareOffer); })
-        .then ("Download", [] { clickOnTop ("Download"); })
+    downloadTheOfferedFirmware (user)
         .waitUntil ("the question", [] { return topShows (question); })
         .then ("OK, the question the only window", [&]
         {
@@ -133,17 +140,14 @@ TEST_F (FirmwareUpdateWalk, AFileTheUnitCouldNotReadIsRefusedBeforeTheUnitRestar
     const auto served = web->resolve ("/veldmark_data/rmp/firmware/Vanta_3_25.kfu");
     juce::MemoryBlock bytes;
     ASSERT_TRUE (served.loadFileAsData (bytes));
-    bytes[1] = (char) (uint8_t) (171 ^ 0xA5);
+    bytes[1] = (char) (uint8_t) (171 ^ FirmwarePackages::headerMask);
     ASSERT_TRUE (served.replaceWithData (bytes.getData(), bytes.getSize()));
 
     auto& unit = addOlderVanta();
     startProgram();
 
     UserScript user;
-    user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
-        .then ("Later", [] { clickOnTop ("Later"); })
-        .waitUntil ("the firmware's offer", [] { return topShows (firmwareOffer); })
-        .then ("Download", [] { clickOnTop ("Download"); })
+    downloadTheOfferedFirmware (user)
         .waitUntil ("the reason", [] { return topShows ("The firmware file is not made for this unit."); });
     user.start (60000);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
@@ -170,10 +174,7 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     startProgram();
 
     UserScript user;
-    user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
-        .then ("Later", [] { clickOnTop ("Later"); })
-        .waitUntil ("the firmware's offer", [] { return topShows (firmwareOffer); })
-        .then ("Download", [] { clickOnTop ("Download"); })
+    downloadTheOfferedFirmware (user)
         .waitUntil ("the question", [] { return topShows (question); })
         .then ("pull the unit", [&] { pull (unit); })
         .waitUntil ("the link gone", [] { auto* w = findUsbWriteThread(); return w == nullptr || ! w->connected.load(); })

@@ -72,6 +72,18 @@ namespace
             ASSERT_TRUE (thread.waitForThreadToExit (10000));
         }
 
+        /** The cabinet information files asked for, in order. */
+        juce::StringArray informationRequests() const
+        {
+            juce::StringArray paths;
+
+            for (const auto& path : standIn->getRequestedPaths())
+                if (path.endsWith (".infocab"))
+                    paths.add (path);
+
+            return paths;
+        }
+
         juce::StringArray requestedOptions() const
         {
             juce::StringArray options;
@@ -203,11 +215,7 @@ TEST_F (CatalogueTests, RefreshFetchesOnlyOlderOrMissingInformation)
     standIn->clearRequestLog();
     runPass ({ 3 });
 
-    juce::StringArray infoRequests;
-
-    for (const auto& path : standIn->getRequestedPaths())
-        if (path.endsWith (".infocab"))
-            infoRequests.add (path);
+    const auto infoRequests = informationRequests();
 
     EXPECT_EQ (infoRequests, juce::StringArray ({ "/veldmark_data/cabinets_info/alpha%202x12.infocab",
                                                   "/veldmark_data/cabinets_info/Hidden%201x12.infocab",
@@ -240,11 +248,7 @@ TEST_F (CatalogueTests, AStoreListFetchesTheInformationThisComputerHasNever)
 
     runPass ({ 2 });
 
-    juce::StringArray infoRequests;
-
-    for (const auto& path : standIn->getRequestedPaths())
-        if (path.endsWith (".infocab"))
-            infoRequests.add (path);
+    const auto infoRequests = informationRequests();
 
     // Only what is on sale or bought, and each once.
     EXPECT_EQ (infoRequests, juce::StringArray ({ "/veldmark_data/cabinets_info/Zeta%204x12.infocab",
