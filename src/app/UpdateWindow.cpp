@@ -73,8 +73,9 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
     // second line has one, over the start-up switch, which an error hides.
     addBodyLabel (mErrorLabel, "Error label", {}, mSmallFont, juce::Justification::centred, { 20, 224, w - 40, 40 });
     mErrorLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFFF0000));
-    // Squeezed rather than cut: the support address at its end must stay readable.
-    mErrorLabel.setMinimumHorizontalScale (0.5f);
+    // A long reason takes the second line before it is squeezed, and never loses its end
+    // (the support address).
+    mErrorLabel.setMinimumHorizontalScale (0.9f);
 
     auto* c = controller();
 

@@ -3,6 +3,7 @@
 
 #include "support/TestDataDir.h"
 #include "web/WebRequest.h"
+#include "WebStandIn.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -80,4 +81,16 @@ TEST (StandInProgram, ServesACopyAndLeavesItsRootAsItWas)
     const auto after = snapshot (root);
     EXPECT_EQ (after.getAllKeys(), before.getAllKeys());
     EXPECT_EQ (after.getAllValues(), before.getAllValues());
+}
+
+TEST (StandInProgram, APortInUseIsRefusedNotShared)
+{
+    const auto root = TestDataDir::fixture ("web");
+    const auto key = TestDataDir::fixture ("keys/store-test-private.der");
+    WebStandIn first (root, key);
+    ASSERT_TRUE (first.start());
+
+    // Shared, each would answer some of the program's requests.
+    WebStandIn second (root, key);
+    EXPECT_FALSE (second.start (first.getPort()));
 }
