@@ -267,9 +267,21 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             break;
 
         case updateMenu:
-            // A unit whose update moves its presets has them saved and checked first.
-            if (menuItemID == 6 && ! controller->requestFirmwareUpdateMode())
-                runBackupAndMigrate();
+            if (menuItemID == 6)
+            {
+                const auto restart = controller->requestFirmwareUpdateMode();
+
+                // A unit whose update moves its presets has them saved and checked first; one
+                // that would find nothing to take in its update mode is not sent there.
+                if (restart == MainTraitement::FirmwareRestart::backupFirst)
+                    runBackupAndMigrate();
+                else if (restart == MainTraitement::FirmwareRestart::noPackage)
+                    runBlocking (ShellWindows::createMessage ("Firmware update", "Corvane firmware update",
+                                                              controller->checkFirmwarePackage().getErrorMessage()
+                                                                  + "\nYour Corvane was not restarted.",
+                                                              { "OK" }, {}),
+                                 true, false);
+            }
             break;
 
         default:
