@@ -138,8 +138,9 @@ TEST_F (IdleStatus, FirmwareBelowTheMinimum)
 
 TEST_F (IdleStatus, OldVantaFirmwareAsksForTheUpdateUnlessDeclined)
 {
-    controller().mMigrationStep = 1;
+    // Declined for this unit: a unit taken anew starts without the answer.
     connect ({ 3, "V1", "Rig", 2, 2, 28 });
+    controller().mMigrationStep = 1;
     tick();
     EXPECT_EQ (idleText(), "You need to update your firmware to use this Duzude version...");
 
