@@ -164,7 +164,7 @@ TEST_F (LiveShell, MenuAndTitleNameTheModelTheUnitReports)
     main->timerCallback();
     EXPECT_EQ (window.getName(), "Corvane Duzude");
 
-    controller.timerCallback (MainTraitement::watchdogTimerId);
+    restart (controller);
     ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
     main->timerCallback();
     EXPECT_EQ (window.getName(), "Corvane Orrel - Rig");

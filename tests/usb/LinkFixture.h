@@ -58,10 +58,17 @@ protected:
     bool link (MainTraitement& controller, SimUnitServer& unit, int productType)
     {
         controller.selectUnit (unit.getSerial(), productType, "unit", unit.getSocketPath());
-        controller.timerCallback (MainTraitement::watchdogTimerId);
+        restart (controller);
         auto* reader = findUsbReadThread();
         auto* writer = findUsbWriteThread();
         return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
+    }
+
+    /** The watchdog's tick, and the restart it starts carried to its end as the link-step timer would. */
+    static void restart (MainTraitement& controller)
+    {
+        controller.timerCallback (MainTraitement::watchdogTimerId);
+        EXPECT_TRUE (controller.runLinkStepsUntilSettled (10000));
     }
 
     static void pass() { findUsbWriteThread()->runPass(); }

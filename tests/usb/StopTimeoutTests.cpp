@@ -108,7 +108,7 @@ namespace
         static bool linkHoldingUnit (MainTraitement& controller)
         {
             controller.selectUnit ("HOLD-1", 3, "unit", "hold");
-            controller.timerCallback (MainTraitement::watchdogTimerId);
+            restart (controller);
             auto* writer = findUsbWriteThread();
             return writer != nullptr && writer->connected && findUsbReadThread()->connected
                    && eventually ([writer] { return ! writer->hasPendingRequests(); });
