@@ -243,7 +243,7 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
         updates.requestSoftwareCheck();
         updates.requestFirmwareCheck();
         updates.requestFactoryImpulseCheck();
-        updates.startThread();
+        updates.start();
 
         if (controller != nullptr)
         {
@@ -256,7 +256,7 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
     {
         manualUpdateCheck = 1;
         updates.requestSoftwareCheck();
-        updates.startThread();
+        updates.start();
 
         if (controller != nullptr)
             controller->mProgramCheckRequested = 1;

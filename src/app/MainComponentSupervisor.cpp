@@ -215,11 +215,11 @@ bool MainComponent::offerUpdates (MainTraitement& c)
         {
             updates.requestFirmwareCheck();
             c.mFirmwareCheckRequested = 1;
-            updates.startThread();
+            updates.start();
         }
         else if (programAsked)
         {
-            updates.startThread();
+            updates.start();
         }
     }
 

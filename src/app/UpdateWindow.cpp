@@ -263,7 +263,7 @@ void UpdateWindow::buttonClicked (juce::Button* button)
             else
                 updates.requestFirmwareDownload();
 
-            updates.startThread();
+            updates.start();
             startTimer (timerPeriodMs);
             break;
 
