@@ -5,6 +5,7 @@
 #include "app/ShellState.h"
 #include "app/ShellWindows.h"
 #include "app/ViewFactory.h"
+#include "device/AppState.h"
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
@@ -80,6 +81,16 @@ MainComponent::~MainComponent()
 //==============================================================================
 void MainComponent::setView (int index)
 {
+    // A window of the shown screen may be open in a loop inside one of the screen's
+    // methods, whose code goes on when the loop ends: the loop is ended as cancelled
+    // first, and the screen is replaced once it has returned.
+    if (index != ShellState::currentViewIndex && currentView != nullptr && DialogRunner::isScreenLoopRunning())
+    {
+        deferView (index);
+        return;
+    }
+
+    deferredView = -1;
     auto* controller = MainTraitement::getInstance();
 
     if (index != ShellState::currentViewIndex)
@@ -127,6 +138,28 @@ void MainComponent::setView (int index)
     ShellState::overlay = overlayComponent.get();
 
     juce::MouseCursor::hideWaitCursor();
+}
+
+void MainComponent::deferView (int index)
+{
+    deferredView = index;
+    DialogRunner::endScreenLoops();
+
+    if (deferredViewPosted)
+        return;
+
+    deferredViewPosted = true;
+
+    juce::Timer::callAfterDelay (deferredViewRetryMs, [safeThis = juce::Component::SafePointer<MainComponent> (this)]
+    {
+        if (safeThis == nullptr)
+            return;
+
+        safeThis->deferredViewPosted = false;
+
+        if (safeThis->deferredView >= 0 && ! isQuitting())
+            safeThis->setView (safeThis->deferredView);
+    });
 }
 
 void MainComponent::setViewMouseCursor (const juce::MouseCursor& cursor)

@@ -9,6 +9,7 @@
 #include "device/ProgramVersion.h"
 #include "device/ThreadStops.h"
 #include "device/VKActionBroadcaster.h"
+#include "files/CabinetPackage.h"
 #include "files/FilterThread.h"
 #include "usb/USBList.h"
 #include "usb/USBThread.h"
@@ -163,6 +164,9 @@ MainTraitement::MainTraitement()
     UserStore::getInstance();
 
     setUpWebAddresses();
+
+    // No preview is held yet: the preview reader, given no name, leaves the record empty.
+    readPreviewCabinet ({}, mPreviewCabinetName, mPreviewCabinet);
 
     mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
     mPreviewDownloadThread->addListener (this);

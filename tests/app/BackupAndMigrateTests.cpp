@@ -62,6 +62,7 @@ TEST_F (BackupAndMigrate, VerifiedBackupThenCommand3)
     EXPECT_EQ (w.mStartButton.getButtonText(), "Update");
     w.buttonClicked (&w.mStartButton);
     EXPECT_TRUE (w.mProgressBar->isVisible());
+    EXPECT_EQ (c.mAsyncTask.load(), BackupAndMigrateStep1Window::backupTask) << "the controller runs the backup";
     ASSERT_TRUE (pumpUntil ([&] { return exitCode != -1; }, 60000)) << w.mMessageLabel2.getText();
 
     EXPECT_EQ (exitCode, 1);

@@ -95,6 +95,8 @@ public:
     std::string workingPresetName;
     /** Fault: no answer to a preset request for this slot or any later one (-1: none). */
     int silentFromPresetSlot = -1;
+    /** Fault: no end report for a block written into this slot or any later one (-1: none). */
+    int unfinishedFromPresetSlot = -1;
 
     /** The slot that stands for the current values: 100 on the KR-404 family, 128 on the Vanta family. */
     int workingPresetSlot() const;

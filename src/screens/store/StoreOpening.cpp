@@ -21,7 +21,7 @@ namespace
         juce::Component::SafePointer<MainComponent> safeMain (main);
 
         if (! hooks.serverAnswers)
-            hooks.serverAnswers = [safeMain]
+            hooks.serverAnswers = [safeMain, &editor]
             {
                 if (safeMain != nullptr)
                     return safeMain->showInternetError();
@@ -31,8 +31,9 @@ namespace
                 if (controller == nullptr)
                     return false;
 
-                controller->verifyStoreLogin (controller->mAccount.login, controller->mAccount.password);
-                return gInternetReachable.load() != 0;
+                const auto answer = ShellWindows::checkStoreLogin (controller->mAccount.login, controller->mAccount.password,
+                                                                   &editor);
+                return answer != ShellWindows::storeLoginCheckCancelled && gInternetReachable.load() != 0;
             };
 
         if (! hooks.showVendoryNotice)
