@@ -207,6 +207,9 @@ public:
     /** Compares count preset slots from the first with the unit's last backup (Vanta
         family); synchronous, each slot bounded by the unit's answer time-out. */
     bool verifyDevicePresets (int count, int firstSlot);
+    /** The same check stepped on the message thread's timer: done is told its result there
+        once it has ended (at once when it cannot run). */
+    void checkDevicePresets (int count, int firstSlot, std::function<void (bool)> done);
     /** Starts the backup of the unit's 100 presets; it steps on the message thread. */
     void saveDevicePresetsToBackup();
     /** Starts the check of count slots from the first; it steps on the message thread. */
