@@ -182,6 +182,7 @@ private:
     std::shared_ptr<std::optional<bool>> migrationCheck;  // the migration's preset check, its result once ended
     ControllerAccess::UnitListPass unitStepPass;           // the unit keys' enumeration
     int unitStepDirection = 0;
+    bool dialogPicturesReady = false;
     int lastDialogCode = -1;
     int connectResult = -1;
     RemoteWindow* owningWindow = nullptr;

@@ -90,6 +90,9 @@ void MainComponent::timerCallback()
     tooltips.update();
     followUnitStep();
 
+    if (! dialogPicturesReady)
+        dialogPicturesReady = ! VeldmarkDialogWindow::prepareNextPicture();
+
     auto& c = *controller;
 
     if (currentView != nullptr && (currentView->getWidth() != getWidth() || currentView->getHeight() != getHeight()))

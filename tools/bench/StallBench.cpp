@@ -167,6 +167,11 @@ namespace
             juce::MessageManager::callAsync (std::move (action));
             finished = pumpUntil (done, timeoutMs);
             pump (50); // what the probe posted just before the end arrives
+
+            if (std::getenv ("CORVANE_STALL_DETAIL") != nullptr)
+                for (const auto& [at, late] : probe->stallsOver (targetMs / 3, from))
+                    std::printf ("  stall of %.1f ms at %.0f ms\n", late, at);
+
             return probe->longestStall (from, Clock::now() - std::chrono::milliseconds (40));
         }
 

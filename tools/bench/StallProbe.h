@@ -57,6 +57,26 @@ public:
         return longest;
     }
 
+    /** The stalls longer than limitMs of what was posted from from on, one per stall (its
+        first delivery, which waited longest): its offset from from and its length, in
+        milliseconds; on the message thread. */
+    std::vector<std::pair<double, double>> stallsOver (double limitMs, Clock::time_point from) const
+    {
+        std::vector<std::pair<double, double>> found;
+        Clock::time_point stallEnd;
+
+        for (const auto& d : state->deliveries)
+        {
+            if (d.posted < from || d.lateMs <= limitMs || d.posted < stallEnd)
+                continue;
+
+            found.push_back ({ milliseconds (d.posted - from), d.lateMs });
+            stallEnd = d.posted + std::chrono::microseconds ((juce::int64) (d.lateMs * 1000.0));
+        }
+
+        return found;
+    }
+
 private:
     struct Delivery
     {
