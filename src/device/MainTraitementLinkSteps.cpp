@@ -50,6 +50,7 @@ void MainTraitement::restartLink()
 
         retireUsbReadThread();
         retireUsbWriteThread();
+        mUnitGone = 0; // what the replaced reader saw belongs to the link being left
         enterRestartPhase (RestartPhase::stopping);
     }
     else

@@ -35,7 +35,8 @@ bool LinuxUSBThreadR::keepRunning() const
 void LinuxUSBThreadR::noteUnitGone()
 {
     // A read that ends is an unplugged unit: nothing more will come, however long the silence.
-    if (auto* controller = MainTraitement::getInstance())
+    // A reader already replaced speaks for a unit the controller has left.
+    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && findUsbReadThread() == this)
         controller->noteUnitGone();
 }
 

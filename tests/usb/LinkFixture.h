@@ -6,6 +6,8 @@
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
+#include "usb/UnitDiscovery.h"
+#include "usb/hid/HidDevice.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -142,6 +144,19 @@ protected:
     }
 
 public:
+    /** How a test's own HID layer lists its one KR-404. */
+    static hid::InterfaceInfo krInterface (const char* serial, const char* path)
+    {
+        hid::InterfaceInfo info;
+        info.vendorId = UnitDiscovery::vendorId;
+        info.productId = UnitDiscovery::productId;
+        info.manufacturer = "Veldmark";
+        info.product = "Corvane KR-404";
+        info.serial = serial;
+        info.path = path;
+        return info;
+    }
+
     /** The unit's log once it holds at least count reports and nothing more arrives for a moment. */
     static std::vector<ReportCodec::Report> settledLog (const SimUnitServer& unit, size_t count)
     {

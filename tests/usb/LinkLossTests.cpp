@@ -7,8 +7,6 @@
 #include "support/RunUntil.h"
 #include "usb/MirrorAccess.h"
 #include "usb/ReportCodec.h"
-#include "usb/UnitDiscovery.h"
-#include "usb/hid/HidDevice.h"
 
 #include <atomic>
 #include <chrono>
@@ -69,17 +67,7 @@ namespace
     class FailingBackend final : public hid::TestBackend
     {
     public:
-        std::vector<hid::InterfaceInfo> enumerate() override
-        {
-            hid::InterfaceInfo info;
-            info.vendorId = UnitDiscovery::vendorId;
-            info.productId = UnitDiscovery::productId;
-            info.manufacturer = "Veldmark";
-            info.product = "Corvane KR-404";
-            info.serial = "FAIL-1";
-            info.path = "fail";
-            return { info };
-        }
+        std::vector<hid::InterfaceInfo> enumerate() override { return { LinkFixture::krInterface ("FAIL-1", "fail") }; }
 
         std::unique_ptr<hid::Device> open (const std::string&) override { return std::make_unique<FailingDevice> (unit); }
 

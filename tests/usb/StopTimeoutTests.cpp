@@ -75,17 +75,7 @@ namespace
     class HoldingBackend final : public hid::TestBackend
     {
     public:
-        std::vector<hid::InterfaceInfo> enumerate() override
-        {
-            hid::InterfaceInfo info;
-            info.vendorId = UnitDiscovery::vendorId;
-            info.productId = UnitDiscovery::productId;
-            info.manufacturer = "Veldmark";
-            info.product = "Corvane KR-404";
-            info.serial = "HOLD-1";
-            info.path = "hold";
-            return { info };
-        }
+        std::vector<hid::InterfaceInfo> enumerate() override { return { LinkFixture::krInterface ("HOLD-1", "hold") }; }
 
         std::unique_ptr<hid::Device> open (const std::string&) override { return std::make_unique<HoldingDevice> (state); }
 

@@ -300,7 +300,9 @@ TEST_F (TransferLinkTest, VanishingUnitLeavesNoHalfImageAndIsLinkedAgain)
         EXPECT_TRUE (std::equal (slotBefore.begin(), slotBefore.end(), m.cabinetSlots[5].begin())) << "no half image in the slot";
     });
 
-    // The watchdog posts the message: it opens after the tick, not inside it.
+    // The watchdog posts the message: it opens after the tick, not inside it (a message
+    // window runs a loop of its own, and every later tick would run inside it).
+    EXPECT_TRUE (notifier.messages.isEmpty()) << "shown inside the watchdog's tick";
     ASSERT_TRUE (runUntil ([&] { return ! notifier.messages.isEmpty(); }, 2000));
     EXPECT_TRUE (notifier.messages.joinIntoString ("\n").contains ("cabinet \"HALF\" for slot 6"));
 }
