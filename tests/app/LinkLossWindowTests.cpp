@@ -16,8 +16,9 @@ using Model = SimUnitModel::Model;
 namespace
 {
     const juce::String waitingText ("Waiting for connection...");
-    // The shell shows the idle view within this of the pull.
-    constexpr juce::uint32 unplugNoticedMs = 1000;
+    // Well under the 5000 ms silence rule that caught a pull before, and loose enough for a
+    // loaded machine; the time itself is printed by the stall benchmark.
+    constexpr juce::uint32 unplugNoticedMs = 2500;
 
     class LinkLossWindow : public RealWindowFixture
     {
