@@ -37,12 +37,44 @@ void ControllerAccess::selectUnit (MainTraitement& controller, const USBDeviceEn
     controller.selectUnit (entry.serial, entry.deviceType, entry.name, entry.devicePath);
 }
 
-void ControllerAccess::enumerateUnits()
+void ControllerAccess::refreshUnitList()
 {
-    auto enumerator = USBList::create();
+    if (auto* enumerator = getUsbDeviceList())
+        enumerator->startPass();
+}
 
-    if (enumerator != nullptr && enumerator->startPass())
-        enumerator->waitForPass (enumerationTimeoutMs);
+ControllerAccess::UnitListPass::UnitListPass() = default;
+
+ControllerAccess::UnitListPass::~UnitListPass()
+{
+    releaseUsbList (std::move (enumerator));
+}
+
+bool ControllerAccess::UnitListPass::start()
+{
+    if (enumerator != nullptr)
+        return true;
+
+    enumerator = USBList::create();
+    startedAt = juce::Time::getMillisecondCounter();
+
+    if (enumerator->startPass())
+        return true;
+
+    releaseUsbList (std::move (enumerator));
+    return false;
+}
+
+bool ControllerAccess::UnitListPass::takeEnd()
+{
+    if (enumerator == nullptr)
+        return false;
+
+    if (! enumerator->waitForPass (0) && juce::Time::getMillisecondCounter() - startedAt <= (juce::uint32) enumerationTimeoutMs)
+        return false;
+
+    releaseUsbList (std::move (enumerator));
+    return true;
 }
 
 void ControllerAccess::sendMessage (int length, const uint8_t* bytes)

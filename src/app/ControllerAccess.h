@@ -19,7 +19,31 @@ namespace ControllerAccess
     /** Queues a raw message for the unit in the USB writer's mailbox of its first byte. */
     void sendMessage (int length, const uint8_t* bytes);
 
-    /** Runs one enumeration pass on its own enumerator and waits for its end
-        (bounded); the controller's device list is then up to date. */
-    void enumerateUnits();
+    /** Starts a pass of the controller's enumerator without waiting for it: the device
+        menu shows what the last pass that ended found. */
+    void refreshUnitList();
+
+    /** One enumeration pass on an enumerator of its own, followed without waiting (the
+        unit keys): the owner looks at it from a timer. */
+    class UnitListPass
+    {
+    public:
+        UnitListPass();
+        /** An enumerator still in its pass is let go (never stopped by force). */
+        ~UnitListPass();
+
+        /** Starts a pass unless one runs; false when none could start. */
+        bool start();
+        bool isRunning() const noexcept  { return enumerator != nullptr; }
+
+        /** True, once, when the pass has ended (the controller's device list is then up to
+            date) or has run past its time and been given up (the list is as it was). */
+        bool takeEnd();
+
+    private:
+        std::unique_ptr<USBList> enumerator;
+        juce::uint32 startedAt = 0;
+
+        JUCE_DECLARE_NON_COPYABLE (UnitListPass)
+    };
 }

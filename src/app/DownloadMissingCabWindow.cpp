@@ -120,7 +120,7 @@ void DownloadMissingCabWindow::buttonClicked (juce::Button* button)
         mDownloadButton.setEnabled (false);
         auto& updates = getDownloadUpdateThread();
         updates.requestImpulseDownload();
-        updates.startThread();
+        updates.start();
         startTimer (timerPeriodMs);
     }
     else

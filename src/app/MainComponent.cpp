@@ -284,7 +284,7 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
         updates.requestSoftwareCheck();
         updates.requestFirmwareCheck();
         updates.requestFactoryImpulseCheck();
-        updates.startThread();
+        updates.start();
 
         if (controller != nullptr)
         {
@@ -297,7 +297,7 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
     {
         manualUpdateCheck = 1;
         updates.requestSoftwareCheck();
-        updates.startThread();
+        updates.start();
 
         if (controller != nullptr)
             controller->mProgramCheckRequested = 1;

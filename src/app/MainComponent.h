@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ControllerAccess.h"
 #include "device/MainTraitement.h"
 #include "ui/DialogRunner.h"
 #include "ui/HoverTooltips.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class IdleComponent;
 class RemoteWindow;
@@ -136,6 +138,7 @@ private:
     void followFactoryReset (MainTraitement& controller);
     void watchFactoryResetStall (MainTraitement& controller);
     void runBackupAndMigrateFromTick();
+    bool followMigrationCheck (MainTraitement& c);
     void forgetUpdateNotInstalled (MainTraitement& controller);
 
     void deferView (int index);
@@ -155,6 +158,7 @@ private:
     // Menus (MainComponentMenus.cpp)
     void selectDeviceEntry (const USBDeviceEntry& entry);
     void stepUnit (int direction);
+    void followUnitStep();
     void setUiScale (float scale);
     void refreshWindowTitle();
 
@@ -176,6 +180,10 @@ private:
     std::unique_ptr<juce::Component> overlayComponent;
     HoverTooltips tooltips;
     std::unique_ptr<StoreLoginCheck> signInCheck;
+    std::shared_ptr<std::optional<bool>> migrationCheck;  // the migration's preset check, its result once ended
+    ControllerAccess::UnitListPass unitStepPass;           // the unit keys' enumeration
+    int unitStepDirection = 0;
+    bool dialogPicturesReady = false;
     int lastDialogCode = -1;
     int connectResult = -1;
     RemoteWindow* owningWindow = nullptr;

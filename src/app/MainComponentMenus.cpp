@@ -73,7 +73,8 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
                 break;
             }
 
-            ControllerAccess::enumerateUnits();
+            // What the last pass found; this one keeps the list fresh for the next opening.
+            ControllerAccess::refreshUnitList();
             const auto serial = ControllerAccess::getSerial (*controller);
             const auto units = ControllerAccess::getDeviceList (*controller);
 
@@ -416,12 +417,22 @@ bool MainComponent::keyStateChanged (bool, juce::Component*)
 
 void MainComponent::stepUnit (int direction)
 {
+    // The pass runs on its own thread; the supervisor's tick takes the step once it has ended.
+    unitStepDirection = direction;
+    unitStepPass.start();
+}
+
+void MainComponent::followUnitStep()
+{
+    if (! unitStepPass.takeEnd())
+        return;
+
     auto* controller = MainTraitement::getInstance();
 
     if (controller == nullptr)
         return;
 
-    ControllerAccess::enumerateUnits();
+    const auto direction = unitStepDirection;
     const auto units = ControllerAccess::getDeviceList (*controller);
 
     if (units.size() < 2)

@@ -26,6 +26,9 @@ namespace
     constexpr juce::int64 listGraceMs = 2000;
     constexpr juce::int64 connectWindowDelayMs = 2000;
     constexpr uint8_t notReported = 255;
+    // The presets a migrating update moves: 64 of them, to slots 64-127.
+    constexpr int migratedPresetCount = 64;
+    constexpr int migratedPresetSlot = 64;
 
     bool isKRFamily (int type)    { return type == 1 || type == 6; }
 
@@ -76,6 +79,10 @@ void MainComponent::timerCallback()
         return;
 
     tooltips.update();
+    followUnitStep();
+
+    if (! dialogPicturesReady)
+        dialogPicturesReady = ! VeldmarkDialogWindow::prepareNextPicture();
 
     auto& c = *controller;
 
@@ -223,12 +230,12 @@ bool MainComponent::offerUpdates (MainTraitement& c)
         {
             updates.requestFirmwareCheck();
             c.mFirmwareCheckRequested = 1;
-            updates.startThread();
+            updates.start();
             getConnectionTest().send();
         }
         else if (programAsked)
         {
-            updates.startThread();
+            updates.start();
             getConnectionTest().send();
         }
     }
@@ -501,10 +508,9 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
         const FirmwareVersion unit { firmwareMajor (c), firmwareMinor (c) };
 
         if (! unit.isAtLeast ({ 3, 11 }))
-            c.mMigrationStep = c.verifyDevicePresets (64, 64) ? 9 : 10;
-        else
-            c.mMigrationStep = 9;
+            return followMigrationCheck (c);
 
+        c.mMigrationStep = 9;
         runBackupAndMigrateFromTick();
         return true;
     }
@@ -546,6 +552,29 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
 
     setView (chosenView);
     return false;
+}
+
+bool MainComponent::followMigrationCheck (MainTraitement& c)
+{
+    // The moved presets (64-127) against the backup: the check steps on the controller's
+    // timer while the window answers, with the wait cursor; the tick that sees it end goes on.
+    if (migrationCheck == nullptr)
+    {
+        migrationCheck = std::make_shared<std::optional<bool>>();
+        setViewMouseCursor (juce::MouseCursor::WaitCursor);
+        c.checkDevicePresets (migratedPresetCount, migratedPresetSlot,
+                              [result = migrationCheck] (bool ok) { *result = ok; });
+    }
+
+    if (! migrationCheck->has_value())
+        return true;
+
+    const bool verified = **migrationCheck;
+    migrationCheck.reset();
+    setViewMouseCursor (juce::MouseCursor::NormalCursor);
+    c.mMigrationStep = verified ? 9 : 10;
+    runBackupAndMigrateFromTick();
+    return true;
 }
 
 void MainComponent::forgetUpdateNotInstalled (MainTraitement& c)

@@ -282,7 +282,7 @@ void UpdateWindow::buttonClicked (juce::Button* button)
             else
                 updates.requestFirmwareDownload();
 
-            updates.startThread();
+            updates.start();
             startTimer (timerPeriodMs);
             break;
 

@@ -61,6 +61,8 @@ public:
     static constexpr int deviceListTimerId = 1;
     static constexpr int watchdogPeriodMs = 500;
     static constexpr int deviceListPeriodMs = 1000;
+    static constexpr int linkStepTimerId = 10;
+    static constexpr int linkStepPeriodMs = 5;
     static constexpr int auditionTimerId = 7;
     static constexpr int chainTimerId = 8;
     static constexpr int chainPollMs = 5;
@@ -104,8 +106,23 @@ public:
     // Unit selection and the mirror reset
     void resetDeviceState();
     void selectUnit (juce::String serial, int deviceType, juce::String name, juce::String devicePath);
+    /** Start an enumeration pass and return; the step to the next or previous unit is
+        taken on the link-step timer once the pass has ended. */
     void selectNextUnit();
     void selectPreviousUnit();
+
+    // The link's steps: a restart, an enumeration pass and a unit step never wait on the
+    // message thread; the link-step timer carries them forward.
+    /** True while a restart of the USB threads is under way. */
+    bool isLinkRestarting() const noexcept { return mRestartPhase != RestartPhase::idle; }
+    /** True while a restart, an enumeration pass or a unit step waits for its next step. */
+    bool hasPendingLinkSteps() const noexcept;
+    /** Runs the link-step timer's ticks on this thread until nothing waits or the time is up;
+        true when nothing waits (tests and benchmarks that drive the timers themselves). */
+    bool runLinkStepsUntilSettled (int timeoutMs);
+    /** Any thread: a read on the unit ended (unplugged, or an error from the HID layer). The
+        unit counts as lost at once; the watchdog's next tick treats it so. */
+    void noteUnitGone();
 
     // Identity of the unit in use: read by the USB threads, hence the lock.
     juce::String getSerial() const;
@@ -190,6 +207,9 @@ public:
     /** Compares count preset slots from the first with the unit's last backup (Vanta
         family); synchronous, each slot bounded by the unit's answer time-out. */
     bool verifyDevicePresets (int count, int firstSlot);
+    /** The same check stepped on the message thread's timer: done is told its result there
+        once it has ended (at once when it cannot run). */
+    void checkDevicePresets (int count, int firstSlot, std::function<void (bool)> done);
     /** Starts the backup of the unit's 100 presets; it steps on the message thread. */
     void saveDevicePresetsToBackup();
     /** Starts the check of count slots from the first; it steps on the message thread. */
@@ -506,7 +526,23 @@ private:
     void takeFirstListedUnit();
     bool runEnumerationPass (USBList& enumerator);
     void stepUnit (int direction);
-    void quiesceLink();
+    bool quiesceLink();
+
+    // The link's steps (MainTraitementLinkSteps.cpp), message thread only
+    enum class RestartPhase { idle, stopping, reopening, connecting };
+    void stepLink();
+    void stepRestart();
+    void enterRestartPhase (RestartPhase phase);
+    void endRestart();
+    void scrubUnitRecordsIfDue();
+    void takeListPassResult();
+    void finishUnitStep();
+    void updateLinkStepTimer();
+    void treatUnitAsLost();
+    /** The records the USB threads write, cleared (part of resetDeviceState). */
+    void clearUnitRecords();
+    /** The watchdog's transfer-end messages, shown after its tick rather than inside it. */
+    void postTransferEnds();
     bool requestAudition (juce::MemoryBlock image, int destinationA, int destinationB, const juce::String& name);
     void sendPendingAudition();
     void handleChainMessage (const juce::String& message);
@@ -541,6 +577,17 @@ private:
     int mStoreModePending = -1;                           // the half of setVendoryMode after the set-up delay
     std::shared_ptr<int> mLifeToken = std::make_shared<int> (0); // posted calls run only while it lives
     bool mShutDown = false;
+
+    RestartPhase mRestartPhase = RestartPhase::idle;
+    juce::int64 mRestartPhaseStart = 0;
+    bool mRecordsScrubDue = false;                        // threads left running records at a unit change
+    int mScrubProductType = 0;                            // the model chosen at that change
+    bool mListPassPending = false;                        // timer 1's pass, on the controller's enumerator
+    juce::int64 mListPassStart = 0;
+    std::unique_ptr<USBList> mStepEnumerator;             // a unit step's own pass
+    int mStepDirection = 0;
+    juce::int64 mStepStart = 0;
+    std::atomic<uint8_t> mUnitGone { 0 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MainTraitement)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainTraitement)

@@ -8,6 +8,8 @@
 #include "resources/EmbeddedResources.h"
 #include "usb/ReportCodec.h"
 
+#include <optional>
+
 namespace
 {
     constexpr int backupSlotCount = 100;
@@ -193,22 +195,34 @@ void MainTraitement::startPresetCheck (int count, int firstSlot)
     mPresetBackupJob->start();
 }
 
+namespace
+{
+    /** Why a check of count slots cannot run, as the result it stands for; nothing when it can. */
+    std::optional<bool> presetCheckRefusal (const MainTraitement& c, int count)
+    {
+        if (! isVantaFamily (c.mProductType.load()))
+        {
+            debugLog ("Preset check: only units of the Vanta family are backed up");
+            return false;
+        }
+
+        if (count <= 0)
+            return true;
+
+        if (c.mPresetBackupJob != nullptr && ! c.mPresetBackupJob->isFinished())
+        {
+            debugLog ("Preset check: a backup or check is already running");
+            return false;
+        }
+
+        return std::nullopt;
+    }
+}
+
 bool MainTraitement::verifyDevicePresets (int count, int firstSlot)
 {
-    if (! isVantaFamily (mProductType.load()))
-    {
-        debugLog ("Preset check: only units of the Vanta family are backed up");
-        return false;
-    }
-
-    if (count <= 0)
-        return true;
-
-    if (mPresetBackupJob != nullptr && ! mPresetBackupJob->isFinished())
-    {
-        debugLog ("Preset check: a backup or check is already running");
-        return false;
-    }
+    if (const auto refused = presetCheckRefusal (*this, count))
+        return *refused;
 
     const auto folder = folderToCheck (*this);
 
@@ -219,4 +233,25 @@ bool MainTraitement::verifyDevicePresets (int count, int firstSlot)
         mLastPresetBackup = promote (folder);
 
     return ok;
+}
+
+void MainTraitement::checkDevicePresets (int count, int firstSlot, std::function<void (bool)> done)
+{
+    if (const auto refused = presetCheckRefusal (*this, count))
+    {
+        done (*refused);
+        return;
+    }
+
+    const auto folder = folderToCheck (*this);
+
+    mPresetBackupJob = std::make_unique<PresetBackupJob> (*this, PresetBackupJob::Kind::check, count, firstSlot, folder,
+                                                          [this, folder, done] (bool ok)
+                                                          {
+                                                              if (ok)
+                                                                  mLastPresetBackup = promote (folder);
+
+                                                              done (ok);
+                                                          });
+    mPresetBackupJob->start();
 }

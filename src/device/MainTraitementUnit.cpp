@@ -1,10 +1,8 @@
 #include "device/MainTraitement.h"
-#include "device/ThreadStops.h"
 
 #include "device/AppState.h"
 #include "device/ParameterMirror.h"
 #include "files/FilterThread.h"
-#include "usb/USBList.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -13,13 +11,6 @@ namespace
     constexpr juce::int64 silenceRestartMs = 5000;
     constexpr juce::int64 lostWindowStartMs = 2000;
     constexpr juce::int64 lostWindowEndMs = 4000;
-    constexpr juce::int64 enumerateAfterMs = 4000;
-    constexpr juce::int64 connectWaitMs = 2000;
-    // The message thread never waits without bound: past these, the next tick tries again.
-    constexpr juce::int64 reopenWaitMs = 3000;
-    constexpr juce::int64 enumerationWaitMs = 3000;
-    constexpr juce::int64 quiesceWaitMs = 1000;
-    constexpr int stepSearchLimit = 100;
     // Migration steps of an update already requested from the unit (shown alike).
     constexpr int migrationUpdateRequested = 7;
     constexpr int migrationUpdateRequestedToo = 8;
@@ -30,31 +21,6 @@ namespace
     {
         return productType == 1 || productType == 2 || productType == 6;
     }
-
-    bool bothConnected()
-    {
-        auto* reader = findUsbReadThread();
-        auto* writer = findUsbWriteThread();
-        return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
-    }
-
-    /** Polls every millisecond until the condition holds or the time is up. */
-    template <typename Condition, typename EachPass>
-    bool waitFor (juce::int64 limitMs, Condition condition, EachPass eachPass)
-    {
-        const auto started = nowMs();
-
-        while (! condition())
-        {
-            if (nowMs() - started > limitMs)
-                return false;
-
-            eachPass();
-            juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
 }
 
 //==============================================================================
@@ -63,6 +29,7 @@ void MainTraitement::timerCallback (int timerID)
     if (isQuitting())
     {
         stopTimer (watchdogTimerId);
+        stopTimer (linkStepTimerId);
 
         if (auto* reader = findUsbReadThread())
             reader->reopen = true;
@@ -75,11 +42,21 @@ void MainTraitement::timerCallback (int timerID)
 
     if (timerID == watchdogTimerId)
     {
-        publishTransferEnds();
+        // A restart under way holds the watchdog, as its waits did.
+        if (isLinkRestarting())
+            return;
+
+        postTransferEnds();
+
+        // The threads may not have dropped their flags yet: a gone unit is not seen as linked.
+        const bool unitGone = mUnitGone.exchange (0) != 0;
+
+        if (unitGone)
+            treatUnitAsLost();
 
         if (mReconnectRequested.load() != 0)
             restartLink();
-        else if (bothConnected())
+        else if (usbLinkConnected() && ! unitGone)
             watchLinkedUnit();
         else
             watchLostUnit();
@@ -87,6 +64,10 @@ void MainTraitement::timerCallback (int timerID)
     else if (timerID == deviceListTimerId)
     {
         followDeviceList();
+    }
+    else if (timerID == linkStepTimerId)
+    {
+        stepLink();
     }
     else if (timerID == auditionTimerId)
     {
@@ -100,60 +81,6 @@ void MainTraitement::timerCallback (int timerID)
     {
         continueVendoryMode();
     }
-}
-
-void MainTraitement::restartLink()
-{
-    mReconnectRequested = 0;
-    notifyListeners();
-
-    if (mProductType.load() != 0)
-    {
-        mDeviceInfoReceived = 0;
-
-        if (auto* reader = findUsbReadThread())
-        {
-            reader->go = false;
-            reader->setConnected (false);
-            reader->reopen = true;
-        }
-
-        if (auto* writer = findUsbWriteThread())
-        {
-            writer->enabled = false;
-            writer->setConnected (false);
-            writer->linkDown = true;
-        }
-
-        getUsbReadThread (true);
-        getUsbWriteThread (true);
-    }
-
-    auto* reader = getUsbReadThread (false);
-    auto* writer = getUsbWriteThread (false);
-
-    if (reader == nullptr || writer == nullptr)
-        return;
-
-    const bool acknowledged = waitFor (reopenWaitMs,
-                                       [&] { return ! reader->reopen && ! writer->linkDown; },
-                                       [this] { mDeviceInfoReceived = 0; });
-
-    if (! acknowledged)
-    {
-        mReconnectRequested = 1;
-        return;
-    }
-
-    reader->go = true;
-    writer->enabled = true;
-
-    // No second restart may overlap this one while it waits.
-    stopTimer (watchdogTimerId);
-    waitFor (connectWaitMs,
-             [&] { return reader->connected && writer->connected; },
-             [this] { mDeviceInfoReceived = 0; });
-    startTimer (watchdogTimerId, watchdogPeriodMs);
 }
 
 void MainTraitement::watchLinkedUnit()
@@ -188,6 +115,14 @@ void MainTraitement::watchLostUnit()
     mReconnectRequested = 1;
 }
 
+void MainTraitement::treatUnitAsLost()
+{
+    // As if the link had dropped when the lost window opens: the retry with the same serial
+    // comes now, and the enumeration that lets the unit go follows the window as after any loss.
+    mDeviceInfoReceived = 0;
+    mLastSeenTime = juce::jmin (mLastSeenTime.load(), nowMs() - lostWindowStartMs - 1);
+}
+
 void MainTraitement::takeFirstListedUnit()
 {
     const auto list = getDeviceList();
@@ -197,54 +132,6 @@ void MainTraitement::takeFirstListedUnit()
     mProductType = first.deviceType;
     setDeviceName (first.name);
     setDevicePath (first.devicePath);
-}
-
-bool MainTraitement::runEnumerationPass (USBList& enumerator)
-{
-    return enumerator.startPass() && enumerator.waitForPass ((int) enumerationWaitMs);
-}
-
-void MainTraitement::followDeviceList()
-{
-    if (mReconnectRequested.load() != 0)
-        return;
-
-    auto* enumerator = getUsbDeviceList();
-
-    if (enumerator == nullptr)
-        return;
-
-    if (bothConnected())
-    {
-        if (mDeviceCount.load() == 0)
-            enumerator->startPass();
-
-        return;
-    }
-
-    if (nowMs() - mLastSeenTime.load() <= enumerateAfterMs)
-        return;
-
-    mDeviceInfoReceived = 0;
-
-    if (! runEnumerationPass (*enumerator))
-        return;
-
-    if (mDeviceCount.load() > 0)
-    {
-        resetDeviceState();
-        mReconnectRequested = 1;
-
-        if (mLaunchedForUnit == 0)
-        {
-            takeFirstListedUnit();
-            buildFactoryPresetList();
-        }
-    }
-    else
-    {
-        mProductType = 0;
-    }
 }
 
 //==============================================================================
@@ -264,13 +151,34 @@ void MainTraitement::resetDeviceState()
     for (auto& name : mUserImpulseNames)
         name.clear();
 
+    getGlobalFilterThread().stopAndReset (true);
+    clearUnitRecords();
+
+    if (mLaunchedForUnit == 0)
+    {
+        mProductType = 0;
+        setSerial ({});
+    }
+
+    setDeviceName ({});
+
+    // A newly selected unit gets its one-time questions again.
+    mAskDefaultCabinets = 1;
+    mFirmwareCheckRequested = 0;
+
+    // An update the unit was asked to restart for goes on across that restart; any other
+    // answer of the backup window was for the unit as it was.
+    if (const auto step = mMigrationStep.load(); step != migrationUpdateRequested && step != migrationUpdateRequestedToo)
+        mMigrationStep = 0;
+}
+
+void MainTraitement::clearUnitRecords()
+{
     mCabinetListReceived = 0;
     mPresetNamesReceived = 0;
 
     for (auto& flag : mUserBankReceived)
         flag = 0;
-
-    getGlobalFilterThread().stopAndReset (true);
 
     {
         const juce::ScopedLock sl (mPresetNameLock);
@@ -312,57 +220,28 @@ void MainTraitement::resetDeviceState()
     mPresetSwitchEnabled = 1;
     mPresetSwitched = 1;
 
-    if (mLaunchedForUnit == 0)
-    {
-        mProductType = 0;
-        setSerial ({});
-    }
-
     for (auto& byte : mFirmwareVersion)
         byte = 255;
 
-    setDeviceName ({});
     mDeviceInfoReceived = 0;
     mLinkMode = 0;
     mDeviceInfoByte = 0;
-
-    // A newly selected unit gets its one-time questions again.
-    mAskDefaultCabinets = 1;
-    mFirmwareCheckRequested = 0;
-
-    // An update the unit was asked to restart for goes on across that restart; any other
-    // answer of the backup window was for the unit as it was.
-    if (const auto step = mMigrationStep.load(); step != migrationUpdateRequested && step != migrationUpdateRequestedToo)
-        mMigrationStep = 0;
-}
-
-void MainTraitement::quiesceLink()
-{
-    // The threads leave their I/O loops first, so that none writes into the
-    // records while the reset clears them.
-    auto* reader = findUsbReadThread();
-    auto* writer = findUsbWriteThread();
-
-    if (reader != nullptr)
-    {
-        reader->go = false;
-        reader->reopen = true;
-    }
-
-    if (writer != nullptr)
-    {
-        writer->enabled = false;
-        writer->linkDown = true;
-    }
-
-    waitFor (quiesceWaitMs,
-             [&] { return (reader == nullptr || ! reader->connected) && (writer == nullptr || ! writer->connected); },
-             [] {});
 }
 
 void MainTraitement::selectUnit (juce::String serial, int deviceType, juce::String name, juce::String devicePath)
 {
-    quiesceLink();
+    // The threads are told to leave without a wait; what they still write before they have
+    // is cleared again once they have left (scrubUnitRecordsIfDue).
+    if (quiesceLink())
+    {
+        mRecordsScrubDue = true;
+        mScrubProductType = deviceType;
+    }
+
+    // A restart under way was for the unit left: the one requested below replaces it.
+    if (isLinkRestarting())
+        endRestart();
+
     resetDeviceState();
     setSerial (serial);
     mProductType = deviceType;
@@ -379,51 +258,6 @@ void MainTraitement::selectNextUnit()
 void MainTraitement::selectPreviousUnit()
 {
     stepUnit (-1);
-}
-
-void MainTraitement::stepUnit (int direction)
-{
-    auto enumerator = USBList::create();
-
-    if (! runEnumerationPass (*enumerator))
-    {
-        // Not deleted while its thread runs: it is left to end on its own.
-        if (! ThreadStops::stopWithin (*enumerator, (int) enumerationWaitMs))
-            ThreadStops::release (std::move (enumerator));
-
-        return;
-    }
-
-    const auto list = getDeviceList();
-    const int count = list.size();
-
-    if (count < 2)
-        return;
-
-    const auto serial = getSerial();
-    const auto path = getDevicePath();
-    int position = -1;
-
-    for (int i = 0; i < juce::jmin (count, stepSearchLimit); ++i)
-    {
-        const auto& entry = list.getReference (i);
-
-        if (entry.deviceType == 0)
-            break;
-
-        if (entry.serial == serial && entry.devicePath == path)
-        {
-            position = i;
-            break;
-        }
-    }
-
-    if (position < 0)
-        return;
-
-    const int target = (position + direction + count) % count;
-    const auto entry = list[target];
-    selectUnit (entry.serial, entry.deviceType, entry.name, entry.devicePath);
 }
 
 //==============================================================================

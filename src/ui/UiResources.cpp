@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -68,9 +69,26 @@ namespace
     }
 }
 
+namespace
+{
+    // Held here, the image cache never lets them go (message thread).
+    std::vector<juce::Image>& keptImages()
+    {
+        static std::vector<juce::Image> images;
+        return images;
+    }
+}
+
+void UiResources::keepImage (const char* resourceName)
+{
+    if (auto image = getImage (resourceName); image.isValid())
+        keptImages().push_back (image);
+}
+
 void UiResources::releaseTypefaces()
 {
     typefaceCache().clear();
+    keptImages().clear();
 }
 
 juce::Typeface::Ptr UiResources::getTypeface (const char* resourceName)

@@ -18,7 +18,11 @@ public:
         typeface (bold for a bold resource) when the resource is missing. */
     static juce::Font getFont (const char* resourceName, float height);
 
-    /** Lets go of the typefaces built so far; called at shut-down. */
+    /** Decodes the picture now and keeps it for the program's run: a window that shows it
+        later finds it decoded. */
+    static void keepImage (const char* resourceName);
+
+    /** Lets go of the typefaces built so far and the pictures kept; called at shut-down. */
     static void releaseTypefaces();
 
     static constexpr const char* regularTypeface = "futura_std_medium_0";

@@ -3,6 +3,9 @@
 #include "device/ProgramVersion.h"
 #include "ui/BrowserLauncher.h"
 #include "ui/EmbeddedArt.h"
+#include "ui/UiResources.h"
+
+#include <iterator>
 
 namespace
 {
@@ -12,6 +15,20 @@ namespace
     constexpr int bottomHeight = 48;
     constexpr int socialSize = 32;
     constexpr int whitePixelSize = 1000;
+}
+
+bool VeldmarkDialogWindow::prepareNextPicture()
+{
+    static constexpr const char* pictures[] = { "whitepixel_png", "activation_top_png", "activation_bottom_png",
+                                                "logo_veldmark_gauche_png", "help3_png", "facebook_png",
+                                                "twitter_png", "soundcloud_png", "youtube_png" };
+    static size_t next = 0;
+
+    if (next >= std::size (pictures))
+        return false;
+
+    UiResources::keepImage (pictures[next++]);
+    return true;
 }
 
 VeldmarkDialogWindow::VeldmarkDialogWindow (const juce::String& name)

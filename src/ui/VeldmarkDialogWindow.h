@@ -33,6 +33,11 @@ public:
     void comboBoxChanged (juce::ComboBox*) override {}
 
     /** The pages behind the frame's link buttons. */
+    /** Decodes the next of the pictures every dialog window shows and keeps it; false once
+        all are. Called one at a time from a timer, so that the first window to open does
+        not decode them all on the message thread at once. */
+    static bool prepareNextPicture();
+
     static constexpr const char* webSiteUrl = "https://www.veldmark-audio.com/";
     static constexpr const char* supportTicketUrl = "https://support.veldmark-audio.com/index.php?a=add";
     static constexpr const char* knowledgeBaseUrl = "https://support.veldmark-audio.com/knowledgebase.php?category=22";

@@ -32,6 +32,14 @@ bool LinuxUSBThreadR::keepRunning() const
     return ! stopFlag && ! threadShouldExit() && ! isQuitting();
 }
 
+void LinuxUSBThreadR::noteUnitGone()
+{
+    // A read that ends is an unplugged unit: nothing more will come, however long the silence.
+    // A reader already replaced speaks for a unit the controller has left.
+    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && findUsbReadThread() == this)
+        controller->noteUnitGone();
+}
+
 void LinuxUSBThreadR::giveUpLink (const char* message)
 {
     wait (failurePauseMs);
@@ -116,15 +124,20 @@ void LinuxUSBThreadR::readOne (hid::Device& device, int productType)
         switch (device.read (report, readSliceMs))
         {
             case hid::ReadResult::data:
-                handleReport (report);
+                // Told to leave meanwhile: the controller may be clearing what the unit said.
+                if (keepRunning() && ! reopen)
+                    handleReport (report);
+
                 return;
 
             case hid::ReadResult::deviceGone:
+                noteUnitGone();
                 giveUpLink ("1167");
                 stopFlag = true;
                 return;
 
             case hid::ReadResult::failure:
+                noteUnitGone();
                 giveUpLink (nullptr);
                 return;
 

@@ -19,4 +19,5 @@ private:
     /** Reads until a report arrives, the silence ends the link, or the loop must stop. */
     void readOne (hid::Device& device, int productType);
     void giveUpLink (const char* message);
+    void noteUnitGone();
 };

@@ -97,3 +97,15 @@ void stopUsbDeviceList()
     else
         ThreadStops::release (std::move (listInstance));
 }
+
+void releaseUsbList (std::unique_ptr<USBList> enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+
+    if (enumerator->isThreadRunning())
+    {
+        enumerator->signalThreadShouldExit();
+        ThreadStops::release (std::move (enumerator));
+    }
+}

@@ -42,3 +42,7 @@ USBList* getUsbDeviceList();
 
 /** Stops the controller's enumerator (up to 1000 ms) and deletes it. */
 void stopUsbDeviceList();
+
+/** Lets go of an enumerator without waiting: deleted now when its thread has ended, else
+    kept until it has (ThreadStops), never stopped by force. */
+void releaseUsbList (std::unique_ptr<USBList> enumerator);

@@ -22,9 +22,9 @@ namespace
 
     std::mutex writerMutex;
     std::unique_ptr<USBThread> writerInstance;
-    // A replaced writer is kept until shut-down, so pointers taken earlier stay valid
-    // and a thread that has not ended yet is never deleted under its own feet. Stops
-    // never use the library's forced stop (ThreadStops).
+    // A replaced writer is kept until its thread has ended (deleteEndedUsbLinkThreads), so
+    // a thread that has not ended yet is never deleted under its own feet. Stops never use
+    // the library's forced stop (ThreadStops).
     std::vector<std::unique_ptr<USBThread>> retiredWriters;
 
     void signalStop (USBThread& writer)
@@ -499,14 +499,10 @@ void USBThread::sendSlotRequest()
 //==============================================================================
 USBThread* getUsbWriteThread (bool restart)
 {
-    const std::lock_guard<std::mutex> lock (writerMutex);
+    if (restart)
+        retireUsbWriteThread();
 
-    if (restart && writerInstance != nullptr)
-    {
-        signalStop (*writerInstance);
-        ThreadStops::stopWithin (*writerInstance, writerStopTimeoutMs);
-        retiredWriters.push_back (std::move (writerInstance));
-    }
+    const std::lock_guard<std::mutex> lock (writerMutex);
 
     if (writerInstance == nullptr)
         writerInstance = std::make_unique<LinuxUSBThread>();
@@ -521,6 +517,65 @@ USBThread* findUsbWriteThread()
 {
     const std::lock_guard<std::mutex> lock (writerMutex);
     return writerInstance.get();
+}
+
+void retireUsbWriteThread()
+{
+    const std::lock_guard<std::mutex> lock (writerMutex);
+
+    if (writerInstance == nullptr)
+        return;
+
+    signalStop (*writerInstance);
+    writerInstance->notify();
+    retiredWriters.push_back (std::move (writerInstance));
+}
+
+bool retiredUsbWriteThreadsRunning()
+{
+    const std::lock_guard<std::mutex> lock (writerMutex);
+    return std::any_of (retiredWriters.begin(), retiredWriters.end(),
+                        [] (const auto& writer) { return writer->isThreadRunning(); });
+}
+
+void deleteEndedUsbWriteThreads (bool releaseRunning)
+{
+    const std::lock_guard<std::mutex> lock (writerMutex);
+
+    for (auto& writer : retiredWriters)
+        if (releaseRunning && writer->isThreadRunning())
+            ThreadStops::release (std::move (writer));
+
+    retiredWriters.erase (std::remove_if (retiredWriters.begin(), retiredWriters.end(),
+                                          [] (const auto& writer) { return writer == nullptr || ! writer->isThreadRunning(); }),
+                          retiredWriters.end());
+}
+
+bool usbLinkConnected()
+{
+    auto* reader = findUsbReadThread();
+    auto* writer = findUsbWriteThread();
+    return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
+}
+
+int countRetiredUsbWriteThreads()
+{
+    const std::lock_guard<std::mutex> lock (writerMutex);
+    return (int) retiredWriters.size();
+}
+
+void deleteEndedUsbLinkThreads()
+{
+    // Each thread looks at the other's current object while it runs: a retired one is
+    // deleted only once no retired thread of the other kind still runs.
+    const bool readersRunning = retiredUsbReadThreadsRunning();
+    const bool writersRunning = retiredUsbWriteThreadsRunning();
+
+    if (! readersRunning)
+        deleteEndedUsbWriteThreads (false);
+
+    if (! writersRunning)
+        deleteEndedUsbReadThreads (false);
 }
 
 void stopUsbWriteThread()

@@ -237,11 +237,32 @@ private:
 };
 
 /** The writer, constructed when there is none; with restart set the old one is
-    stopped and retired first. A stopped writer is started again. */
+    told to stop and retired first (retireUsbWriteThread). A stopped writer is started again. */
 USBThread* getUsbWriteThread (bool restart);
 
 /** The writer if there is one, without creating or starting anything. */
 USBThread* findUsbWriteThread();
+
+/** Tells the writer to stop and retires it without waiting for its thread: the next
+    getUsbWriteThread makes a new one. */
+void retireUsbWriteThread();
+
+/** True while a retired writer's thread has not ended. */
+bool retiredUsbWriteThreadsRunning();
+
+/** Deletes the retired writers whose threads have ended; with releaseRunning, those still
+    running are handed to ThreadStops (kept until they end). */
+void deleteEndedUsbWriteThreads (bool releaseRunning);
+
+/** True when the writer and the reader are both connected. */
+bool usbLinkConnected();
+
+/** Retired writers not deleted yet. */
+int countRetiredUsbWriteThreads();
+
+/** Deletes the retired writers and readers whose threads have ended, each kind once no
+    retired thread of the other kind still runs (message thread). */
+void deleteEndedUsbLinkThreads();
 
 /** Stops the writer (up to 1000 ms) and deletes it, with the retired writers;
     one still running past its wait is released (ThreadStops), never deleted. */

@@ -10,6 +10,7 @@
 #include "usb/MirrorAccess.h"
 #include "usb/USBThread.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -608,14 +609,10 @@ void USBThreadR::setListTime (int kind)
 //==============================================================================
 USBThreadR* getUsbReadThread (bool restart)
 {
-    const std::lock_guard<std::mutex> lock (readerMutex);
+    if (restart)
+        retireUsbReadThread();
 
-    if (restart && readerInstance != nullptr)
-    {
-        signalStop (*readerInstance);
-        ThreadStops::stopWithin (*readerInstance, readerStopTimeoutMs);
-        retiredReaders.push_back (std::move (readerInstance));
-    }
+    const std::lock_guard<std::mutex> lock (readerMutex);
 
     if (readerInstance == nullptr)
         readerInstance = std::make_unique<LinuxUSBThreadR>();
@@ -630,6 +627,45 @@ USBThreadR* findUsbReadThread()
 {
     const std::lock_guard<std::mutex> lock (readerMutex);
     return readerInstance.get();
+}
+
+void retireUsbReadThread()
+{
+    const std::lock_guard<std::mutex> lock (readerMutex);
+
+    if (readerInstance == nullptr)
+        return;
+
+    signalStop (*readerInstance);
+    readerInstance->notify();
+    retiredReaders.push_back (std::move (readerInstance));
+}
+
+bool retiredUsbReadThreadsRunning()
+{
+    const std::lock_guard<std::mutex> lock (readerMutex);
+    return std::any_of (retiredReaders.begin(), retiredReaders.end(),
+                        [] (const auto& reader) { return reader->isThreadRunning(); });
+}
+
+void deleteEndedUsbReadThreads (bool releaseRunning)
+{
+    const std::lock_guard<std::mutex> lock (readerMutex);
+
+    for (auto& reader : retiredReaders)
+        if (releaseRunning && reader->isThreadRunning())
+            ThreadStops::release (std::move (reader));
+
+    // An ended thread no longer touches its object; one still running keeps it.
+    retiredReaders.erase (std::remove_if (retiredReaders.begin(), retiredReaders.end(),
+                                          [] (const auto& reader) { return reader == nullptr || ! reader->isThreadRunning(); }),
+                          retiredReaders.end());
+}
+
+int countRetiredUsbReadThreads()
+{
+    const std::lock_guard<std::mutex> lock (readerMutex);
+    return (int) retiredReaders.size();
 }
 
 void stopUsbReadThread()

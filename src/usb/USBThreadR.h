@@ -90,11 +90,25 @@ private:
 };
 
 /** The reader, constructed when there is none; with restart set the old one is
-    stopped and retired first. A stopped reader is started again. */
+    told to stop and retired first (retireUsbReadThread). A stopped reader is started again. */
 USBThreadR* getUsbReadThread (bool restart);
 
 /** The reader if there is one, without creating or starting anything. */
 USBThreadR* findUsbReadThread();
+
+/** Tells the reader to stop and retires it without waiting for its thread: the next
+    getUsbReadThread makes a new one. */
+void retireUsbReadThread();
+
+/** True while a retired reader's thread has not ended. */
+bool retiredUsbReadThreadsRunning();
+
+/** Deletes the retired readers whose threads have ended; with releaseRunning, those still
+    running are handed to ThreadStops (kept until they end). */
+void deleteEndedUsbReadThreads (bool releaseRunning);
+
+/** Retired readers not deleted yet. */
+int countRetiredUsbReadThreads();
 
 /** Stops the reader (up to 5000 ms) and deletes it; one still running is retired instead. */
 void stopUsbReadThread();

@@ -10,6 +10,12 @@
 
 #include <memory>
 
+namespace
+{
+    // The tail of a thread that has decided to end: a few instructions, never a wait on work.
+    constexpr int exitWaitMs = 1000;
+}
+
 ConnectThread::ConnectThread()
     : juce::Thread ("ConnectThread")
 {
@@ -29,13 +35,31 @@ void ConnectThread::setCredentials (const juce::String& newLogin, const juce::St
 
 void ConnectThread::start (int kind)
 {
-    // A check already running takes the new job kind and start time; it is not started twice.
     jobKind = kind;
     startTime = juce::Time::currentTimeMillis();
+
+    const juce::ScopedLock sl (passLock);
+    const bool checkEnded = state.load() != running;
     state = running;
 
-    if (! isThreadRunning())
-        startThread();
+    if (passActive)
+    {
+        // A check under way takes the new job kind and start time; one that has ended
+        // already runs again before its thread exits.
+        if (checkEnded)
+            checkAgain = true;
+
+        return;
+    }
+
+    passActive = true;
+    checkAgain = false;
+
+    // The last pass has decided to end, but its thread may still be on its way out.
+    if (isThreadRunning())
+        waitForThreadToExit (exitWaitMs);
+
+    startThread();
 }
 
 int ConnectThread::verifyLogin (const juce::String& checkedLogin, const juce::String& checkedPassword)
@@ -67,19 +91,37 @@ void ConnectThread::removeListener (Listener* listener)
 
 void ConnectThread::run()
 {
-    juce::String checkedLogin, checkedPassword;
-
+    for (;;)
     {
-        const juce::ScopedLock sl (credentialLock);
-        checkedLogin = login;
-        checkedPassword = password;
+        juce::String checkedLogin, checkedPassword;
+
+        {
+            const juce::ScopedLock sl (credentialLock);
+            checkedLogin = login;
+            checkedPassword = password;
+        }
+
+        verifyLogin (checkedLogin, checkedPassword);
+
+        {
+            const juce::ScopedLock sl (passLock);
+            state = finished;
+        }
+
+        if (! threadShouldExit())
+            notifyListeners();
+
+        // A start made since the check ended is run here: the thread has not exited yet.
+        const juce::ScopedLock sl (passLock);
+
+        if (! checkAgain || threadShouldExit())
+        {
+            passActive = false;
+            return;
+        }
+
+        checkAgain = false;
     }
-
-    verifyLogin (checkedLogin, checkedPassword);
-    state = finished;
-
-    if (! threadShouldExit())
-        notifyListeners();
 }
 
 void ConnectThread::notifyListeners()

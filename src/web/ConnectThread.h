@@ -43,7 +43,8 @@ public:
     /** One service-form account check; sets and returns the result. */
     int verifyLogin (const juce::String& login, const juce::String& password);
 
-    /** Records the start time and the job kind and starts the check. */
+    /** Records the start time and the job kind and starts the check. A check under way
+        takes them; once it has ended, a start always runs another check. */
     void start (int jobKind);
 
     void addListener (Listener* listener);
@@ -61,6 +62,9 @@ private:
     /** Calls every listener with the job kind, the last registered first. */
     void notifyListeners();
 
+    juce::CriticalSection passLock; // guards state against passActive and checkAgain
+    bool passActive = false;        // a thread runs or is about to run a check
+    bool checkAgain = false;        // a start came after the running check ended
     juce::CriticalSection credentialLock;
     juce::String login, password;
     WorkerListeners<Listener> listeners;

@@ -14,6 +14,8 @@
 namespace
 {
     constexpr int notReported = 255;
+    // The tail of a thread that has decided to end: a few instructions, never a wait on work.
+    constexpr int exitWaitMs = 1000;
 
     /** The integer of an element's text: its leading digits, 0 when there are none. */
     int leadingInt (const juce::XmlElement& parent, const char* child)
@@ -194,7 +196,40 @@ int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int&
 }
 
 //==============================================================================
+void DownloadUpdateThread::start()
+{
+    const juce::ScopedLock sl (passLock);
+
+    // A pass under way sees the request at its last check, which takes this lock.
+    if (passActive)
+        return;
+
+    passActive = true;
+
+    // The last pass has decided to end, but its thread may still be on its way out.
+    if (isThreadRunning())
+        waitForThreadToExit (exitWaitMs);
+
+    startThread();
+}
+
 void DownloadUpdateThread::run()
+{
+    for (;;)
+    {
+        runPasses();
+
+        const juce::ScopedLock sl (passLock);
+
+        if (tasks.load() == 0 || threadShouldExit())
+        {
+            passActive = false;
+            return;
+        }
+    }
+}
+
+void DownloadUpdateThread::runPasses()
 {
     // A task requested while a pass runs, after its place in the pass, gets a pass of its own.
     do

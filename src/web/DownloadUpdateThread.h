@@ -68,7 +68,12 @@ public:
 
     void setCollectionKind (int kind) { collectionKind = kind; }
 
-    /** One pass: the requested tasks in order, then the listeners (last added first). */
+    /** Runs the requested tasks on the thread. A request made before this call is always
+        run, however near the end of a pass it came. */
+    void start();
+
+    /** Passes until no task is left: the requested tasks in order, then the listeners (last
+        added first). */
     void run() override;
 
     // Items, published under itemLock; read copies with the getters below.
@@ -121,7 +126,11 @@ private:
     bool downloadItem (DownloadItem& item, float progressStart, float progressShare);
     void notifyListeners();
 
+    void runPasses();
+
     std::atomic<int> tasks { 0 };
+    juce::CriticalSection passLock; // the end of the last pass against start
+    bool passActive = false;
     std::atomic<int> collectionKind { cabinetCollection };
 
     WorkerListeners<Listener> listeners;

@@ -58,6 +58,17 @@ namespace
             return unit;
         }
 
+        /** A unit key: its enumeration runs on its own thread and the supervisor's tick takes
+            the step once the pass has ended; ticks until the unit in use changes or a moment
+            has passed. */
+        bool pressUnitKey (MainTraitement& controller, int keyCode)
+        {
+            const auto before = controller.getSerial();
+            const bool used = main->keyPressed (juce::KeyPress (keyCode), main.get());
+            eventually ([&] { main->timerCallback(); return controller.getSerial() != before; }, 1000);
+            return used;
+        }
+
         /** Runs writer passes and supervisor ticks until the condition holds. */
         template <typename Condition>
         bool tickUntil (Condition condition, int timeoutMs = 4000)
@@ -127,8 +138,7 @@ TEST_F (LiveShell, PageKeysStepThroughTheUnitsAndWrapAround)
     {
         use (c.from);
         controller.mReconnectRequested = 0;
-        const juce::KeyPress key (c.down ? juce::KeyPress::pageDownKey : juce::KeyPress::pageUpKey);
-        EXPECT_TRUE (main->keyPressed (key, main.get()));
+        EXPECT_TRUE (pressUnitKey (controller, c.down ? juce::KeyPress::pageDownKey : juce::KeyPress::pageUpKey));
         EXPECT_EQ (controller.getSerial(), c.to) << "from " << c.from << (c.down ? " down" : " up");
         EXPECT_EQ (controller.mReconnectRequested.load(), 1);
     }
@@ -165,7 +175,7 @@ TEST_F (LiveShell, MenuAndTitleNameTheModelTheUnitReports)
     main->timerCallback();
     EXPECT_EQ (window.getName(), "Corvane Duzude");
 
-    controller.timerCallback (MainTraitement::watchdogTimerId);
+    restart (controller);
     ASSERT_TRUE (tickUntil ([&] { return controller.mLinkMode.load() == 2; }));
     main->timerCallback();
     EXPECT_EQ (window.getName(), "Corvane Orrel - Rig");
@@ -187,13 +197,13 @@ TEST_F (LiveShell, OneUnitOrAnUnknownUnitChangesNothing)
     addUnit (unitSettings (Model::kr404, "A1"));
     USBList::enumerateDevices();
     controller.selectUnit ("A1", 1, "", controller.getDeviceList()[0].devicePath);
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), main.get()));
+    EXPECT_TRUE (pressUnitKey (controller, juce::KeyPress::pageDownKey));
     EXPECT_EQ (controller.getSerial(), "A1");
 
     addUnit (unitSettings (Model::dxr, "B2"));
     USBList::enumerateDevices();
     controller.setSerial ("ZZ");
-    EXPECT_TRUE (main->keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey), main.get()));
+    EXPECT_TRUE (pressUnitKey (controller, juce::KeyPress::pageUpKey));
     EXPECT_EQ (controller.getSerial(), "ZZ");
 
     EXPECT_FALSE (main->keyPressed (juce::KeyPress ('a'), main.get()));

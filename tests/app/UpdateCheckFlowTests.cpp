@@ -112,7 +112,7 @@ TEST_F (UpdateCheckFlow, CheckForUpdatesOffersTheFirmwareAndItsDownloadLandsVeri
         updates.firmwareItems[0].state = DownloadItem::newerAvailable;
     }
     updates.requestFirmwareDownload();
-    updates.startThread();
+    updates.start();
     settle();
 
     const auto image = controller().mBinariesFolder.getChildFile ("Vanta_3_25.kfu");

@@ -6,6 +6,8 @@
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
+#include "usb/UnitDiscovery.h"
+#include "usb/hid/HidDevice.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -58,10 +60,17 @@ protected:
     bool link (MainTraitement& controller, SimUnitServer& unit, int productType)
     {
         controller.selectUnit (unit.getSerial(), productType, "unit", unit.getSocketPath());
-        controller.timerCallback (MainTraitement::watchdogTimerId);
+        restart (controller);
         auto* reader = findUsbReadThread();
         auto* writer = findUsbWriteThread();
         return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
+    }
+
+    /** The watchdog's tick, and the restart it starts carried to its end as the link-step timer would. */
+    static void restart (MainTraitement& controller)
+    {
+        controller.timerCallback (MainTraitement::watchdogTimerId);
+        EXPECT_TRUE (controller.runLinkStepsUntilSettled (10000));
     }
 
     static void pass() { findUsbWriteThread()->runPass(); }
@@ -135,6 +144,19 @@ protected:
     }
 
 public:
+    /** How a test's own HID layer lists its one KR-404. */
+    static hid::InterfaceInfo krInterface (const char* serial, const char* path)
+    {
+        hid::InterfaceInfo info;
+        info.vendorId = UnitDiscovery::vendorId;
+        info.productId = UnitDiscovery::productId;
+        info.manufacturer = "Veldmark";
+        info.product = "Corvane KR-404";
+        info.serial = serial;
+        info.path = path;
+        return info;
+    }
+
     /** The unit's log once it holds at least count reports and nothing more arrives for a moment. */
     static std::vector<ReportCodec::Report> settledLog (const SimUnitServer& unit, size_t count)
     {

@@ -75,17 +75,7 @@ namespace
     class HoldingBackend final : public hid::TestBackend
     {
     public:
-        std::vector<hid::InterfaceInfo> enumerate() override
-        {
-            hid::InterfaceInfo info;
-            info.vendorId = UnitDiscovery::vendorId;
-            info.productId = UnitDiscovery::productId;
-            info.manufacturer = "Veldmark";
-            info.product = "Corvane KR-404";
-            info.serial = "HOLD-1";
-            info.path = "hold";
-            return { info };
-        }
+        std::vector<hid::InterfaceInfo> enumerate() override { return { LinkFixture::krInterface ("HOLD-1", "hold") }; }
 
         std::unique_ptr<hid::Device> open (const std::string&) override { return std::make_unique<HoldingDevice> (state); }
 
@@ -108,7 +98,7 @@ namespace
         static bool linkHoldingUnit (MainTraitement& controller)
         {
             controller.selectUnit ("HOLD-1", 3, "unit", "hold");
-            controller.timerCallback (MainTraitement::watchdogTimerId);
+            restart (controller);
             auto* writer = findUsbWriteThread();
             return writer != nullptr && writer->connected && findUsbReadThread()->connected
                    && eventually ([writer] { return ! writer->hasPendingRequests(); });

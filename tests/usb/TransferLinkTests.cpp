@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "support/RunUntil.h"
 #include "TransferImages.h"
 
 #include "device/FirmwarePackages.h"
@@ -272,6 +273,7 @@ TEST_F (TransferLinkTest, VanishingUnitLeavesNoHalfImageAndIsLinkedAgain)
                 writer->runPass();
 
         controller.timerCallback (MainTraitement::watchdogTimerId);
+        controller.timerCallback (MainTraitement::linkStepTimerId);
 
         if (auto ended = TransferEvents::find (id))
             end = ended->end;
@@ -283,6 +285,7 @@ TEST_F (TransferLinkTest, VanishingUnitLeavesNoHalfImageAndIsLinkedAgain)
     const bool relinked = eventually ([&]
     {
         controller.timerCallback (MainTraitement::watchdogTimerId);
+        controller.timerCallback (MainTraitement::linkStepTimerId);
         auto* reader = findUsbReadThread();
         auto* writer = findUsbWriteThread();
         return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
@@ -297,7 +300,10 @@ TEST_F (TransferLinkTest, VanishingUnitLeavesNoHalfImageAndIsLinkedAgain)
         EXPECT_TRUE (std::equal (slotBefore.begin(), slotBefore.end(), m.cabinetSlots[5].begin())) << "no half image in the slot";
     });
 
-    ASSERT_GE (notifier.messages.size(), 1);
+    // The watchdog posts the message: it opens after the tick, not inside it (a message
+    // window runs a loop of its own, and every later tick would run inside it).
+    EXPECT_TRUE (notifier.messages.isEmpty()) << "shown inside the watchdog's tick";
+    ASSERT_TRUE (runUntil ([&] { return ! notifier.messages.isEmpty(); }, 2000));
     EXPECT_TRUE (notifier.messages.joinIntoString ("\n").contains ("cabinet \"HALF\" for slot 6"));
 }
 

@@ -88,3 +88,46 @@ TEST_F (AccountCheckTests, TheConnectionThreadTellsItsListenersTheJob)
     EXPECT_EQ (first.jobs, juce::Array<int> ({ 7 }));
     EXPECT_EQ (second.jobs, juce::Array<int> ({ 7 }));
 }
+
+// A start that comes after a check has ended, while its thread is still on its way out,
+// runs a check of its own: nothing is left waiting in the running state with no thread.
+TEST_F (AccountCheckTests, AStartAfterTheCheckEndedAlwaysRunsAnotherCheck)
+{
+    struct Restarter : ConnectThread::Listener
+    {
+        explicit Restarter (ConnectThread& t) : thread (t) {}
+
+        void connectThreadFinished (int job) override
+        {
+            jobs.add (job);
+
+            if (jobs.size() == 1)
+                thread.start (8); // on the worker: its check has ended, its thread has not
+            else
+                done.signal();
+        }
+
+        ConnectThread& thread;
+        juce::Array<int> jobs;
+        juce::WaitableEvent done;
+    };
+
+    ConnectThread thread;
+    Restarter restarter (thread);
+    thread.addListener (&restarter);
+    thread.setCredentials ("user@example.com", "password");
+    thread.start (7);
+
+    ASSERT_TRUE (restarter.done.wait (10000)) << "the second start was lost";
+    EXPECT_TRUE (thread.waitForThreadToExit (5000));
+    EXPECT_EQ (restarter.jobs, juce::Array<int> ({ 7, 8 }));
+    EXPECT_EQ (thread.state.load(), ConnectThread::finished);
+    EXPECT_EQ (targets().size(), 2);
+
+    // And once the thread has gone, a start runs a check again.
+    restarter.done.reset();
+    thread.start (9);
+    ASSERT_TRUE (restarter.done.wait (10000));
+    EXPECT_TRUE (thread.waitForThreadToExit (5000));
+    EXPECT_EQ (restarter.jobs, juce::Array<int> ({ 7, 8, 9 }));
+}

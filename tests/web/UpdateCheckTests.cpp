@@ -8,6 +8,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     class RecordingNotifier : public Notifier
@@ -86,7 +89,7 @@ namespace
         /** Runs one pass of the thread and lets posted messages through. */
         void runPass()
         {
-            updates.startThread();
+            updates.start();
             ASSERT_TRUE (updates.waitForThreadToExit (30000));
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         }
@@ -354,6 +357,38 @@ TEST_F (UpdateCheckTests, ATaskRequestedDuringAPassRunsInAFollowingPass)
     EXPECT_EQ (requester.passes.load(), 2);
     EXPECT_EQ (updates.getProgramItem().state.load(), DownloadItem::newerAvailable);
     EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::newerAvailable);
+}
+
+// A request made as a pass ends, after its last look at the tasks but before its thread has
+// gone, is run all the same: the caller's start finds the thread on its way out.
+TEST_F (UpdateCheckTests, ARequestAsAPassEndsIsNeverLost)
+{
+    struct Counter : DownloadUpdateThread::Listener
+    {
+        void downloadFinished() override { ++passes; }
+        std::atomic<int> passes { 0 };
+    };
+
+    constexpr int rounds = 40;
+    Counter counter;
+    updates.addListener (&counter);
+
+    for (int round = 1; round <= rounds; ++round)
+    {
+        updates.requestSoftwareCheck();
+        updates.start();
+
+        // Straight after the pass tells its listener: its thread is still leaving.
+        const auto until = juce::Time::getMillisecondCounter() + 10000;
+
+        while (counter.passes.load() < round && juce::Time::getMillisecondCounter() < until)
+            std::this_thread::yield();
+
+        ASSERT_EQ (counter.passes.load(), round) << "the request of round " << round << " was lost";
+    }
+
+    EXPECT_TRUE (updates.waitForThreadToExit (10000));
+    updates.removeListener (&counter);
 }
 
 TEST_F (UpdateCheckTests, NoListOrAWrongRootChangesNothing)

@@ -101,6 +101,7 @@ int main()
     auto* controller = createMainTraitement();
     controller->selectUnit (unit.getSerial(), 3, "bench", unit.getSocketPath());
     controller->timerCallback (MainTraitement::watchdogTimerId);
+    controller->runLinkStepsUntilSettled (10000);
 
     const auto linkEnd = Clock::now() + std::chrono::seconds (10);
 

@@ -9,6 +9,7 @@
 //
 //     scripts/with-display.sh corvane-store-bench [clicks] [--detail]
 
+#include "StallProbe.h"
 #include "StandInStore.h"
 #include "WebStandIn.h"
 
@@ -30,7 +31,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 namespace
@@ -39,65 +39,6 @@ namespace
     constexpr int cabinets = 500;
 
     double ms (Clock::duration d) { return std::chrono::duration<double, std::milli> (d).count(); }
-
-    /** Posts to the message thread every millisecond; each delivery notes how late it came. */
-    class StallProbe
-    {
-    public:
-        struct Delivery
-        {
-            Clock::time_point posted;
-            double lateMs;
-        };
-
-        StallProbe()
-            : state (std::make_shared<State>()),
-              poster ([s = state]
-              {
-                  while (! s->stop.load())
-                  {
-                      const auto posted = Clock::now();
-                      juce::MessageManager::callAsync ([s, posted]
-                      {
-                          s->deliveries.push_back ({ posted, ms (Clock::now() - posted) });
-                      });
-                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                  }
-              })
-        {
-        }
-
-        ~StallProbe()
-        {
-            state->stop = true;
-            poster.join();
-        }
-
-        /** On the message thread. */
-        void clear() { state->deliveries.clear(); }
-
-        /** The latest delivery of what was posted between from and to; on the message thread. */
-        double longestStall (Clock::time_point from, Clock::time_point to) const
-        {
-            double longest = 0.0;
-
-            for (const auto& d : state->deliveries)
-                if (d.posted >= from && d.posted <= to)
-                    longest = std::max (longest, d.lateMs);
-
-            return longest;
-        }
-
-    private:
-        struct State
-        {
-            std::atomic<bool> stop { false };
-            std::vector<Delivery> deliveries;   // message thread only
-        };
-
-        std::shared_ptr<State> state;
-        std::thread poster;
-    };
 
     /** Lies over the cabinet list and notes the first painting that shows rows. */
     struct PaintWatch : public juce::Component

@@ -112,6 +112,7 @@ namespace
         auto* controller = createMainTraitement();
         controller->selectUnit (unit.getSerial(), productType, "bench", unit.getSocketPath());
         controller->timerCallback (MainTraitement::watchdogTimerId);
+        controller->runLinkStepsUntilSettled (10000);
 
         const auto linkedBy = Clock::now() + std::chrono::seconds (20);
 

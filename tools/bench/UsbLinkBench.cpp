@@ -212,6 +212,7 @@ int main()
     auto* controller = createMainTraitement();
     controller->selectUnit (unit.getSerial(), 1, "bench", unit.getSocketPath());
     controller->timerCallback (MainTraitement::watchdogTimerId);
+    controller->runLinkStepsUntilSettled (10000);
 
     if (! waitUntil ([&] { return controller->mPresetNamesReceived.load() != 0; }, 10000))
     {

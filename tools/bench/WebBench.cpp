@@ -105,7 +105,7 @@ namespace
 
         updates.requestFirmwareDownload();
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        updates.startThread();
+        updates.start();
         updates.waitForThreadToExit (-1);
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         return updates.getFirmwareItem (0).state.load() == DownloadItem::verified ? seconds : -1.0;
@@ -191,7 +191,7 @@ int main (int argc, char* argv[])
 
     auto& updates = getDownloadUpdateThread();
     updates.requestFirmwareCheck();
-    updates.startThread();
+    updates.start();
     updates.waitForThreadToExit (-1);
 
     std::vector<double> curlRuns, threadRuns, updateRuns;

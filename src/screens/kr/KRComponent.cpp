@@ -32,7 +32,6 @@ namespace
     constexpr int numPresetSlots = 100;
     constexpr int editedBufferSlot = 100;
     constexpr int editedItemId = 101;
-    constexpr int instanceWaitStepMs = 100;
 }
 
 juce::String formatTwoDigits (int n)
@@ -268,37 +267,42 @@ void KRComponent::refreshPresetCombo (juce::NotificationType notification)
 }
 
 //==============================================================================
+bool KRComponent::isReaderReady() const
+{
+    if (readerReady)
+        return readerReady();
+
+    auto* reader = findUsbReadThread();
+    return reader != nullptr && reader->connected.load();
+}
+
 void KRComponent::selectInstance (int instance)
 {
     if (instance == 0 || instance == 1)
     {
+        const bool ready = isReaderReady();
+
+        if (instance == mPendingInstance && ! ready)
+            return; // already waiting for it
+
+        if (mPendingInstance >= 0)
+        {
+            mPendingInstance = -1;
+            hideOverlay();
+        }
+
         if (instance == mCurrentInstance)
             return;
 
-        // The unit must be able to answer before the instance changes; a silent link
-        // would otherwise freeze the program.
-        showOverlay();
-        auto ready = [this]
+        // The unit must be able to answer before the instance changes. The refresh timer
+        // waits for the reader (followPendingInstance): a silent link never holds the window.
+        if (! ready)
         {
-            if (readerReady)
-                return readerReady();
-
-            auto* reader = findUsbReadThread();
-            return reader != nullptr && reader->connected.load();
-        };
-
-        bool isReady = ready();
-
-        for (int waited = 0; ! isReady && waited < instanceWaitLimitMs; waited += instanceWaitStepMs)
-        {
-            juce::Thread::sleep (instanceWaitStepMs);
-            isReady = ready();
-        }
-
-        hideOverlay();
-
-        if (! isReady)
+            mPendingInstance = instance;
+            mPendingInstanceSince = now();
+            showOverlay();
             return;
+        }
 
         mCurrentInstance = instance;
         const bool b = instance != 0;
@@ -320,6 +324,22 @@ void KRComponent::selectInstance (int instance)
     }
 
     previewSwitch->setToggleState (isPreviewCab(), juce::sendNotificationSync);
+}
+
+void KRComponent::followPendingInstance()
+{
+    if (mPendingInstance < 0)
+        return;
+
+    if (isReaderReady())
+    {
+        selectInstance (mPendingInstance);
+    }
+    else if (now() - mPendingInstanceSince >= instanceWaitLimitMs)
+    {
+        mPendingInstance = -1;
+        hideOverlay();
+    }
 }
 
 bool KRComponent::checkServerReachable()

@@ -169,6 +169,9 @@ private:
     void onSectionButton (juce::Button* button);
     bool isStoreMode() const;
     juce::int64 now() const;
+    bool isReaderReady() const;
+    /** Takes the instance asked for once the reader is ready; gives up after instanceWaitLimitMs. */
+    void followPendingInstance();
     int raw (int number, int selector);
     float shown (int number, int selector, bool clear, uint8_t* changed = nullptr);
 
@@ -182,6 +185,8 @@ private:
     juce::Array<int> mEqStatesA { 0, 1 }, mEqStatesB { 0, 1, 3 };
     juce::Array<int> mEqCurveStates { 1, 2 };
     int mCurrentInstance = 0;
+    int mPendingInstance = -1;            // asked for while the reader was not ready
+    juce::int64 mPendingInstanceSince = 0;
     std::array<juce::String, 3> mRememberedCabinetNames;
     int mListedCabType = -1;
     std::array<int, 2> mRememberedMikingMode { 1, 1 };

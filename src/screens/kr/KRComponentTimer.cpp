@@ -284,6 +284,7 @@ void KRComponent::timerCallback (int timerID)
     setOn (*soloA, solo == 1);
     setOn (*soloB, solo == 2);
 
+    followPendingInstance();
     const int unitInstance = mController->mCurrentInstance.load() != 0 ? 1 : 0;
 
     if (unitInstance != mCurrentInstance)

@@ -1,6 +1,7 @@
 // The KR-404 editor over a prepared mirror: value conversions, what the editor
 // shows for a unit's state, instance switching, keys, mouse, and the slow timer.
 #include "KREditorFixture.h"
+#include "app/ShellState.h"
 
 #include "app/ShellWindows.h"
 #include "device/CabinetRecord.h"
@@ -328,17 +329,49 @@ TEST_F (KREditor, ArrowKeysSwitchInstancesAndShiftCopiesAToB)
     EXPECT_TRUE (sent.count ({ 23 + 39, 25 }));
 }
 
-TEST_F (KREditor, ASilentReaderKeepsTheInstanceAfterABoundedWait)
+// The instance changes only once the reader can answer: the wait runs on the editor's
+// refresh timer, with the wait overlay up, and the window is never held meanwhile.
+TEST_F (KREditor, AnInstanceSwitchWaitsForTheReaderOnTheTimerAndGivesUpInTime)
 {
-    auto editor = openEditor (0);
-    editor->readerReady = [] { return false; };
-    const auto start = juce::Time::getMillisecondCounter();
-    editor->selectInstance (1);
-    const auto waited = juce::Time::getMillisecondCounter() - start;
-    EXPECT_EQ (editor->getCurrentInstance(), 0);
-    EXPECT_EQ (MainTraitement::getInstance()->mCurrentInstance.load(), 0);
-    EXPECT_GE (waited, (juce::uint32) KRComponent::instanceWaitLimitMs - 100);
-    EXPECT_LT (waited, (juce::uint32) KRComponent::instanceWaitLimitMs + 2000);
+    struct Case { const char* label; juce::int64 readyAfterMs; int expected; };
+    const Case cases[] = {
+        { "ready within the wait", KRComponent::instanceWaitLimitMs / 4, 1 },
+        { "silent past the wait", KRComponent::instanceWaitLimitMs, 0 },
+    };
+
+    juce::Component overlay;
+    ShellState::overlay = &overlay;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto editor = openEditor (0);
+        bool ready = false;
+        juce::int64 t = 1000;
+        editor->readerReady = [&] { return ready; };
+        editor->clock = [&] { return t; };
+        overlay.setVisible (false);
+
+        editor->selectInstance (1);
+        EXPECT_EQ (editor->getCurrentInstance(), 0);
+        EXPECT_TRUE (overlay.isVisible());
+
+        t += c.readyAfterMs;
+        ready = c.expected == 1;
+        editor->timerCallback (KRComponent::refreshTimer);
+        EXPECT_EQ (editor->getCurrentInstance(), c.expected);
+        EXPECT_EQ (MainTraitement::getInstance()->mCurrentInstance.load(), c.expected);
+        EXPECT_FALSE (overlay.isVisible());
+
+        // A wait given up is over: a reader ready later switches nothing by itself.
+        ready = true;
+        t += KRComponent::refreshPeriodMs;
+        editor->timerCallback (KRComponent::refreshTimer);
+        EXPECT_EQ (editor->getCurrentInstance(), c.expected);
+        MainTraitement::getInstance()->mCurrentInstance = 0;
+    }
+
+    ShellState::overlay = nullptr;
 }
 
 TEST_F (KREditor, WheelOverAPictureStepsItsList)
