@@ -1,5 +1,6 @@
 #include "device/FirmwarePackages.h"
 
+#include "files/FolderListing.h"
 #include "usb/ReportCodec.h"
 
 namespace
@@ -78,7 +79,7 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
 
     if (productType == 3 || productType == 4)
     {
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kfu"))
+        for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, "*.kfu"))
             if (auto version = readKfuVersion (file, productType))
                 keepNewer (newest, *version);
     }
@@ -86,7 +87,7 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
     {
         const auto prefix = getPackagePrefix (productType);
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kfa"))
+        for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, "*.kfa"))
         {
             if (! file.withFileExtension ("kfb").existsAsFile())
                 continue;

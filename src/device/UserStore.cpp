@@ -5,6 +5,7 @@
 #include "device/Folders.h"
 #include "device/Log.h"
 #include "device/SafeFileWriter.h"
+#include "files/XmlInput.h"
 
 #include <atomic>
 
@@ -165,7 +166,7 @@ std::unique_ptr<juce::XmlElement> UserStore::readFile (const char* corruptLogLin
         return nullptr;
     }
 
-    auto document = juce::parseXML (file);
+    auto document = XmlInput::parseFile (file);
 
     if (document == nullptr || ! document->hasTagName ("UsersInfo"))
     {

@@ -2,6 +2,7 @@
 
 #include "device/FirmwarePackages.h"
 #include "device/MainTraitement.h"
+#include "files/FolderListing.h"
 #include "ui/RemainingTimeText.h"
 #include "ui/UiResources.h"
 #include "usb/ReportCodec.h"
@@ -47,7 +48,7 @@ namespace
         is "later" must not depend on the order the file system lists them in. */
     juce::Array<juce::File> listByName (const juce::File& folder, const juce::String& pattern)
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, pattern);
+        auto files = FolderListing::findChildFiles (folder, juce::File::findFiles, pattern);
         std::sort (files.begin(), files.end(),
                    [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
         return files;

@@ -3,6 +3,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ThreadStops.h"
+#include "files/XmlInput.h"
 #include "web/AccountCheck.h"
 #include "web/StoreCatalogue.h"
 #include "web/StoreSession.h"
@@ -329,7 +330,7 @@ void InternetInfosThread::runCategories()
 
     if (reply != "false")
     {
-        if (auto document = juce::parseXML (reply))
+        if (auto document = XmlInput::parse (reply))
         {
             for (auto* element : document->getChildWithTagNameIterator ("category"))
             {
