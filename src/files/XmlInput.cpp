@@ -67,8 +67,14 @@ namespace XmlInput
             }
             else if (startsWith (p, "<!DOCTYPE"))
             {
+                const auto start = p;
+
                 if (! skipDocumentType (p))
                     return true;
+
+                // An entity declared here is parsed where it is used, inside the document.
+                if (juce::String (start, p).contains ("<?"))
+                    return false;
             }
             else
             {

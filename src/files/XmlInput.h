@@ -18,6 +18,7 @@ namespace XmlInput
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
     /** False for text with a processing instruction ("<?") after the prologue (declaration,
-        comments, processing instructions and document type before the first element). */
+        comments, processing instructions and document type before the first element) or
+        inside its document type, whose entities are read where the document uses them. */
     bool isSafeToParse (const juce::String& text);
 }

@@ -31,6 +31,8 @@ namespace
 {
     /** A processing instruction inside the document: the library's parser never returns. */
     const std::string instructionInside = "<a><?p?>x</a>";
+    /** The same instruction, brought in by an entity of the document type. */
+    const std::string instructionInAnEntity = "<!DOCTYPE a [<!ENTITY e \"<b><?p?>y</b>\">]><a>x&e;</a>";
     /** Broken UTF-8: a lead byte without its continuation, then one at the very end. */
     const std::string brokenUtf8 = "<a b=\"\xE0\">x</a>\xF4";
 
@@ -282,6 +284,7 @@ namespace
         { "AccountFileWithBrokenUtf8", [] (Sandbox& s) { return accountRead (s, "<UsersInfo a=\"\xC3\">\xF0</UsersInfo>"); },
           "openXfgs 3, kept aside" },
         { "WebReplyWithInstructionInside", [] (Sandbox& s) { return webReply (s, instructionInside); }, "no document" },
+        { "WebReplyWithInstructionInAnEntity", [] (Sandbox& s) { return webReply (s, instructionInAnEntity); }, "no document" },
         { "WebReplyWithBrokenUtf8", [] (Sandbox& s) { return webReply (s, brokenUtf8); }, "no document" },
         { "CabinetPackageWithInstructionInside", [] (Sandbox& s)
           {
