@@ -5,6 +5,7 @@
 #include "device/Folders.h"
 #include "device/Log.h"
 #include "device/SafeFileWriter.h"
+#include "files/Utf8Text.h"
 #include "files/XmlInput.h"
 
 #include <atomic>
@@ -357,7 +358,7 @@ juce::String UserStore::unscramblePassword (const juce::String& scrambled)
     for (size_t i = 0; i < bytes.getSize(); ++i)
         bytes[i] = (char) (bytes[i] ^ scrambleKey[i % scrambleKeyLength]);
 
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    return Utf8Text::toString (bytes.getData(), bytes.getSize()).value_or (juce::String());
 }
 
 bool discardPasswordText (const juce::String&)

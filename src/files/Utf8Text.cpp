@@ -1,14 +1,11 @@
 #include "files/Utf8Text.h"
 
-#include <cstring>
 #include <limits>
 
 namespace Utf8Text
 {
     namespace
     {
-        constexpr uint8_t byteOrderMark[] = { 0xef, 0xbb, 0xbf };
-
         bool isContinuation (uint8_t b) { return (b & 0xc0) == 0x80; }
     }
 
@@ -59,12 +56,6 @@ namespace Utf8Text
     std::optional<juce::String> toString (const void* data, size_t size)
     {
         const auto* bytes = static_cast<const char*> (data);
-
-        if (size >= sizeof (byteOrderMark) && std::memcmp (bytes, byteOrderMark, sizeof (byteOrderMark)) == 0)
-        {
-            bytes += sizeof (byteOrderMark);
-            size -= sizeof (byteOrderMark);
-        }
 
         if (size > (size_t) std::numeric_limits<int>::max() || ! isValid (bytes, size))
             return std::nullopt;

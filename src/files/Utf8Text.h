@@ -14,7 +14,7 @@ namespace Utf8Text
         no surrogates, nothing above U+10FFFF. */
     bool isValid (const void* data, size_t size);
 
-    /** The text of the bytes (a leading byte-order mark dropped), or nothing when they are not valid UTF-8. */
+    /** The text of the bytes, or nothing when they are not valid UTF-8. */
     std::optional<juce::String> toString (const void* data, size_t size);
 
     /** The bytes with every one outside printable ASCII written as "\xNN": for a log line. */

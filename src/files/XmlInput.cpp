@@ -98,6 +98,15 @@ namespace XmlInput
         if (data == nullptr || size == 0)
             return nullptr;
 
+        // A byte-order mark is no part of the document.
+        constexpr uint8_t byteOrderMark[] = { 0xef, 0xbb, 0xbf };
+
+        if (size >= sizeof (byteOrderMark) && std::memcmp (data, byteOrderMark, sizeof (byteOrderMark)) == 0)
+        {
+            data = static_cast<const uint8_t*> (data) + sizeof (byteOrderMark);
+            size -= sizeof (byteOrderMark);
+        }
+
         if (const auto text = Utf8Text::toString (data, size))
             return parse (*text);
 

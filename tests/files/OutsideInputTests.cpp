@@ -283,6 +283,13 @@ namespace
           "openXfgs 3, kept aside" },
         { "AccountFileWithBrokenUtf8", [] (Sandbox& s) { return accountRead (s, "<UsersInfo a=\"\xC3\">\xF0</UsersInfo>"); },
           "openXfgs 3, kept aside" },
+        { "AccountPasswordNotUtf8", [] (Sandbox&)
+          {
+              // One lone lead byte once unscrambled (the key's first byte is 'q').
+              const auto scrambled = juce::String::toHexString ((int) (0xF4 ^ 'q'));
+              return "[" + UserStore::unscramblePassword (scrambled) + "]";
+          },
+          "[]" },
         { "WebReplyWithInstructionInside", [] (Sandbox& s) { return webReply (s, instructionInside); }, "no document" },
         { "WebReplyWithInstructionInAnEntity", [] (Sandbox& s) { return webReply (s, instructionInAnEntity); }, "no document" },
         { "WebReplyWithBrokenUtf8", [] (Sandbox& s) { return webReply (s, brokenUtf8); }, "no document" },
