@@ -2,6 +2,7 @@
 
 #include "app/ShellWindows.h"
 #include "device/Log.h"
+#include "ui/DialogRunner.h"
 
 namespace
 {
@@ -93,11 +94,14 @@ std::optional<juce::File> GuiNotifier::runChooser (const juce::String& title, co
     if (auto& answer = chooserAnswer())
         return answer (title, start, flags);
 
-    juce::FileChooser chooser (title, start, filter);
+    auto chooser = std::make_unique<juce::FileChooser> (title, start, filter);
     std::optional<juce::File> chosen;
     bool finished = false;
 
-    chooser.launchAsync (flags, [&] (const juce::FileChooser& fc)
+    // The chooser's window goes with the chooser when its screen is replaced meanwhile.
+    DialogRunner::NestedLoop loop ([&] { chooser.reset(); });
+
+    chooser->launchAsync (flags, [&] (const juce::FileChooser& fc)
     {
         if (const auto result = fc.getResult(); result != juce::File())
             chosen = result;
@@ -106,8 +110,11 @@ std::optional<juce::File> GuiNotifier::runChooser (const juce::String& title, co
     });
 
     // The caller waits for the answer while the window keeps drawing and the chooser runs.
-    while (! finished && ! messageManager->hasStopMessageBeenSent())
+    while (! finished && ! loop.wasCancelled() && ! messageManager->hasStopMessageBeenSent())
         messageManager->runDispatchLoopUntil (20);
+
+    if (loop.wasCancelled())
+        return std::nullopt;
 
     return chosen;
 }

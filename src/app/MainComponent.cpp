@@ -5,12 +5,14 @@
 #include "app/ShellState.h"
 #include "app/ShellWindows.h"
 #include "app/ViewFactory.h"
+#include "device/AppState.h"
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
+#include "web/ConnectionTest.h"
 #include "web/StoreSession.h"
 
 namespace
@@ -44,13 +46,16 @@ MainComponent::MainComponent (RemoteWindow* window)
 
     getConnectThread().addListener (this);
 
-    // An update window asked to restart a unit whose presets must be saved first.
+    // An update window asked to restart a unit whose presets must be saved first: the
+    // supervisor opens the backup window once that window is gone, before any other offer.
     UpdateWindow::setBackupRunner ([safe = juce::Component::SafePointer<MainComponent> (this)]
     {
-        if (safe != nullptr && ! safe->isOpenDialogModal())
-            safe->runBackupAndMigrate();
+        if (safe != nullptr)
+            safe->backupBeforeUpdateWanted = true;
     });
 
+    // Whether the service is there, known from the start.
+    getConnectionTest().send();
     startTimer (supervisorPeriodMs);
 }
 
@@ -80,6 +85,16 @@ MainComponent::~MainComponent()
 //==============================================================================
 void MainComponent::setView (int index)
 {
+    // A window of the shown screen may be open in a loop inside one of the screen's
+    // methods, whose code goes on when the loop ends: the loop is ended as cancelled
+    // first, and the screen is replaced once it has returned.
+    if (index != ShellState::currentViewIndex && currentView != nullptr && DialogRunner::isScreenLoopRunning())
+    {
+        deferView (index);
+        return;
+    }
+
+    deferredView = -1;
     auto* controller = MainTraitement::getInstance();
 
     if (index != ShellState::currentViewIndex)
@@ -127,6 +142,28 @@ void MainComponent::setView (int index)
     ShellState::overlay = overlayComponent.get();
 
     juce::MouseCursor::hideWaitCursor();
+}
+
+void MainComponent::deferView (int index)
+{
+    deferredView = index;
+    DialogRunner::endScreenLoops();
+
+    if (deferredViewPosted)
+        return;
+
+    deferredViewPosted = true;
+
+    juce::Timer::callAfterDelay (deferredViewRetryMs, [safeThis = juce::Component::SafePointer<MainComponent> (this)]
+    {
+        if (safeThis == nullptr)
+            return;
+
+        safeThis->deferredViewPosted = false;
+
+        if (safeThis->deferredView >= 0 && ! isQuitting())
+            safeThis->setView (safeThis->deferredView);
+    });
 }
 
 void MainComponent::setViewMouseCursor (const juce::MouseCursor& cursor)
@@ -236,6 +273,10 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
 
     auto* controller = MainTraitement::getInstance();
     auto& updates = getDownloadUpdateThread();
+
+    // The update check goes with the connection test, whose answer the store reads.
+    if (jobKind == 0 || jobKind == 1)
+        getConnectionTest().send();
 
     if (jobKind == 0)
     {

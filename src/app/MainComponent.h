@@ -3,10 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "device/MainTraitement.h"
+#include "ui/DialogRunner.h"
 #include "ui/HoverTooltips.h"
 #include "ui/VeldmarkDialogWindow.h"
 #include "web/ConnectThread.h"
 #include "web/DownloadUpdateThread.h"
+#include "web/StoreLoginCheck.h"
 
 #include <atomic>
 #include <memory>
@@ -134,22 +136,32 @@ private:
     void followFactoryReset (MainTraitement& controller);
     void watchFactoryResetStall (MainTraitement& controller);
     void runBackupAndMigrateFromTick();
+    void forgetUpdateNotInstalled (MainTraitement& controller);
+
+    void deferView (int index);
 
     // Dialog plumbing (MainComponentDialogs.cpp)
     void runNonBlocking (std::unique_ptr<juce::Component> window, int code);
-    int runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround);
+    int runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround,
+                     DialogRunner::Owner owner = DialogRunner::Owner::screen);
     bool isOpenDialogModal() const;
     void endOpenDialog (int exitCode);
     std::unique_ptr<juce::Component> createDialog (int code);
     void handleConnectCheckEnd (int jobKind);
     void finishDialog (juce::Component* window, int code, int exitCode);
-    void openSignInDialog();
+    void openSignInDialog (const juce::String& errorText = {});
+    void finishSignIn (const juce::String& login, const juce::String& password, int answer);
 
     // Menus (MainComponentMenus.cpp)
     void selectDeviceEntry (const USBDeviceEntry& entry);
     void stepUnit (int direction);
     void setUiScale (float scale);
     void refreshWindowTitle();
+
+    // The view asked for while a screen's loop was being ended.
+    static constexpr int deferredViewRetryMs = 5;
+    int deferredView = -1;
+    bool deferredViewPosted = false;
 
     int chosenView = 0;
     bool connectWindowShown = false;
@@ -163,10 +175,13 @@ private:
     std::unique_ptr<juce::Component> currentView;
     std::unique_ptr<juce::Component> overlayComponent;
     HoverTooltips tooltips;
+    std::unique_ptr<StoreLoginCheck> signInCheck;
     int lastDialogCode = -1;
     int connectResult = -1;
     RemoteWindow* owningWindow = nullptr;
     bool firmwareRequiredWindowShown = false;
+    /** An update window handed the restart over to the backup window. */
+    bool backupBeforeUpdateWanted = false;
 
     // The factory reset's progress window: the value its bar shows, and what
     // tells a stalled operation (no unit, or no movement for a long while).

@@ -55,7 +55,9 @@ private:
 //==============================================================================
 bool MainComponent::isOpenDialogModal() const
 {
-    return openDialog != nullptr && openDialog->isCurrentlyModal();
+    // Modal under a question of its own counts too: replacing it then would delete the
+    // window that the question belongs to.
+    return openDialog != nullptr && openDialog->isCurrentlyModal (false);
 }
 
 void MainComponent::endOpenDialog (int exitCode)
@@ -74,7 +76,8 @@ void MainComponent::runNonBlocking (std::unique_ptr<juce::Component> window, int
     openDialog->enterModalState (openDialog->isShowing(), new EditorModalComponentManager (*this, *openDialog, code), false);
 }
 
-int MainComponent::runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround)
+int MainComponent::runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround,
+                                DialogRunner::Owner owner)
 {
     if (window == nullptr)
         return -1;
@@ -91,7 +94,7 @@ int MainComponent::runBlocking (std::unique_ptr<juce::Component> window, bool as
 
     auto& target = asOpenDialog ? *openDialog : *window;
     ShellWindows::showCentred (target, *this);
-    const auto result = ShellWindows::runModal (target);
+    const auto result = ShellWindows::runModal (target, owner);
 
     // The program may have closed during the loop, this component with it.
     if (isQuitting())
@@ -220,7 +223,8 @@ std::unique_ptr<juce::Component> MainComponent::createDialog (int code)
             return ShellWindows::createMessage ("About", "About Corvane Duzude",
                                                 "Corvane Duzude version " + gProgramVersionText + "\n\n(c) "
                                                     + juce::String (juce::Time::getCurrentTime().getYear())
-                                                    + " Veldmark Audio Engineering. All rights reserved.",
+                                                    + " Veldmark Audio Engineering.\nFree software under the GNU General Public "
+                                                      "License, version 3 or later (see the LICENSE file).",
                                                 { "OK" }, MessageLayout { juce::Justification::centred, true });
 
         case 22:
@@ -241,9 +245,10 @@ bool MainComponent::showInternetError()
     if (controller == nullptr)
         return false;
 
-    showOverlay();
-    const auto answer = controller->verifyStoreLogin (controller->mAccount.login, controller->mAccount.password);
-    hideOverlay();
+    const auto answer = ShellWindows::checkStoreLogin (controller->mAccount.login, controller->mAccount.password, this);
+
+    if (answer == ShellWindows::storeLoginCheckCancelled || isQuitting())
+        return false;
 
     if (answer == ConnectThread::refused || answer == ConnectThread::accepted)
         return true;
@@ -271,7 +276,7 @@ void MainComponent::startConnectCheck (int jobKind)
 int MainComponent::confirmLogOut()
 {
     return runBlocking (ShellWindows::createYesNo ("Log Out", "Log Out", "Are you sure you want to log out?", "No", "Yes"),
-                        true, false);
+                        true, false, DialogRunner::Owner::shell);
 }
 
 int MainComponent::showVendoryNotice()
@@ -286,7 +291,7 @@ int MainComponent::showVendoryNotice()
 
 int MainComponent::runBackupAndMigrate()
 {
-    return runBlocking (ShellWindows::createBackupAndMigrate(), true, false);
+    return runBlocking (ShellWindows::createBackupAndMigrate(), true, false, DialogRunner::Owner::shell);
 }
 
 int MainComponent::askLoadDefaultCabinets()
@@ -315,7 +320,7 @@ int MainComponent::askLoadDefaultCabinets()
     auto window = ShellWindows::createYesNoLongButtons ("Cabinet installation window", "Veldmark virtual cabinet installation",
                                                         message, "Load default cabinets", "Load cabinets manually");
     stopTimer();
-    const auto answer = runBlocking (std::move (window), false, false);
+    const auto answer = runBlocking (std::move (window), false, false, DialogRunner::Owner::shell);
 
     if (! isQuitting())
         startTimer (defaultCabinetTimerMs);

@@ -16,6 +16,8 @@ namespace
 
     constexpr int quitSettleMs = 5;
     constexpr int maxUnitPosition = 100;
+    constexpr int noUnitItemId = 1000;
+    const char* const noUnitText = "No unit found";
 
     juce::String modelSuffix (int productType)
     {
@@ -66,7 +68,10 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
         case deviceMenu:
         {
             if (controller == nullptr)
+            {
+                menu.addItem (noUnitItemId, noUnitText, false);
                 break;
+            }
 
             ControllerAccess::enumerateUnits();
             const auto serial = ControllerAccess::getSerial (*controller);
@@ -74,6 +79,11 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
 
             for (int i = 0; i < units.size(); ++i)
                 menu.addItem (i + 1, units[i].name + modelSuffix (units[i].deviceType), true, units[i].serial == serial);
+
+            // A menu with no item opens no window, and the menu bar would wait for ever for
+            // it to close: every later menu would stay shut.
+            if (units.isEmpty())
+                menu.addItem (noUnitItemId, noUnitText, false);
 
             break;
         }
@@ -243,7 +253,13 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             {
                 case 1: getManualFile().startAsProcess(); break;
                 case 2: if (showInternetError()) ShellWindows::openPage (juce::URL (webSiteUrl)); break;
-                case 3: startConnectCheck (0); break;
+                case 3:
+                    // Asked for by the user: an update declined earlier is offered again.
+                    if (controller->mMigrationStep.load() == 1)
+                        controller->mMigrationStep = 0;
+
+                    startConnectCheck (0);
+                    break;
                 case 4: showDialog (21); break;
                 case 5: showDialog (22); break;
                 default: break;
@@ -251,9 +267,21 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             break;
 
         case updateMenu:
-            // A unit whose update moves its presets has them saved and checked first.
-            if (menuItemID == 6 && ! controller->requestFirmwareUpdateMode())
-                runBackupAndMigrate();
+            if (menuItemID == 6)
+            {
+                const auto restart = controller->requestFirmwareUpdateMode();
+
+                // A unit whose update moves its presets has them saved and checked first; one
+                // that would find nothing to take in its update mode is not sent there.
+                if (restart == MainTraitement::FirmwareRestart::backupFirst)
+                    runBackupAndMigrate();
+                else if (restart == MainTraitement::FirmwareRestart::noPackage)
+                    runBlocking (ShellWindows::createMessage ("Firmware update", "Corvane firmware update",
+                                                              controller->checkFirmwarePackage().getErrorMessage()
+                                                                  + "\nYour Corvane was not restarted.",
+                                                              { "OK" }, {}),
+                                 true, false);
+            }
             break;
 
         default:
@@ -291,55 +319,76 @@ void MainComponent::refreshWindowTitle()
     }
 }
 
-void MainComponent::openSignInDialog()
+void MainComponent::openSignInDialog (const juce::String& errorText)
 {
     auto* controller = MainTraitement::getInstance();
-    juce::String errorText;
 
-    while (controller != nullptr)
+    // One account check at a time: its answer opens the window again when it must.
+    if (controller == nullptr || signInCheck != nullptr)
+        return;
+
+    auto window = std::make_unique<SignInWindow> (controller->mAccount.login, errorText);
+    const bool timerWasRunning = isTimerRunning();
+    stopTimer();
+    openDialog = std::move (window);
+    auto& signIn = static_cast<SignInWindow&> (*openDialog);
+    ShellWindows::showCentred (signIn, *this);
+    signIn.grabInitialFocus();
+    const auto result = ShellWindows::runModal (signIn, DialogRunner::Owner::shell);
+
+    if (isQuitting())
+        return;
+
+    const auto login = signIn.getLogin();
+    const auto password = signIn.getPassword();
+    openDialog.reset();
+
+    if (timerWasRunning)
+        startTimer (supervisorPeriodMs);
+
+    if (result != 1)
+        return;
+
+    // The service may take its time: the window keeps answering (its menus among them)
+    // while the wait cursor says that the account is being checked.
+    showOverlay();
+    signInCheck = std::make_unique<StoreLoginCheck> (login, password, [this, login, password] (int answer)
     {
-        auto window = std::make_unique<SignInWindow> (controller->mAccount.login, errorText);
-        const bool timerWasRunning = isTimerRunning();
-        stopTimer();
-        openDialog = std::move (window);
-        auto& signIn = static_cast<SignInWindow&> (*openDialog);
-        ShellWindows::showCentred (signIn, *this);
-        signIn.grabInitialFocus();
-        const auto result = ShellWindows::runModal (signIn);
-
-        if (isQuitting())
-            return;
-
-        const auto login = signIn.getLogin();
-        const auto password = signIn.getPassword();
-        openDialog.reset();
-
-        if (timerWasRunning)
-            startTimer (supervisorPeriodMs);
-
-        if (result != 1)
-            return;
-
-        showOverlay();
-        const auto answer = controller->verifyStoreLogin (login, password);
-        hideOverlay();
-
-        if (answer == ConnectThread::accepted)
+        // Called from the check itself, which goes once this call has returned.
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MainComponent> (this), login, password, answer]
         {
-            controller->storeAcceptedLogin (login, password);
-            refreshWindowTitle();
-            return;
-        }
+            if (safeThis != nullptr)
+                safeThis->finishSignIn (login, password, answer);
+        });
+    });
+    signInCheck->start();
+}
 
-        if (answer != ConnectThread::refused)
-        {
-            runBlocking (answer == ConnectThread::noReply ? ShellWindows::createCheckInternet (1) : createDialog (7),
-                         true, true);
-            return;
-        }
+void MainComponent::finishSignIn (const juce::String& login, const juce::String& password, int answer)
+{
+    signInCheck.reset();
+    hideOverlay();
 
-        errorText = "Wrong E-mail or password";
+    auto* controller = MainTraitement::getInstance();
+
+    if (controller == nullptr || isQuitting())
+        return;
+
+    if (answer == ConnectThread::accepted)
+    {
+        controller->storeAcceptedLogin (login, password);
+        refreshWindowTitle();
+        return;
     }
+
+    if (answer == ConnectThread::refused)
+    {
+        openSignInDialog ("Wrong E-mail or password");
+        return;
+    }
+
+    runBlocking (answer == ConnectThread::noReply ? ShellWindows::createCheckInternet (1) : createDialog (7), true, true,
+                 DialogRunner::Owner::shell);
 }
 
 //==============================================================================

@@ -1,12 +1,16 @@
 #include "app/RemoteWindow.h"
 #include "app/MainComponent.h"
 #include "device/AppState.h"
+#include "ui/DialogRunner.h"
 
 namespace
 {
     constexpr int windowLeft = 10;
     constexpr int windowTop = 30;
     constexpr int quitSettleMs = 5;
+    constexpr int closeRetryMs = 5;
+    // A loop that does not end within about a second no longer holds the close back.
+    constexpr int maxCloseRetries = 200;
 }
 
 RemoteWindow::RemoteWindow()
@@ -30,6 +34,22 @@ void RemoteWindow::closeButtonPressed()
 {
     if (mMainComponent == nullptr)
         return;
+
+    // Code waits after each open window's loop, in screens that closing deletes: the loops
+    // end as cancelled first, and the window closes once they have all returned.
+    if (DialogRunner::getLoopDepth() > 0 && closeRetries < maxCloseRetries)
+    {
+        ++closeRetries;
+        DialogRunner::endAllLoops();
+
+        juce::Timer::callAfterDelay (closeRetryMs, [safe = juce::Component::SafePointer<RemoteWindow> (this)]
+        {
+            if (safe != nullptr)
+                safe->closeButtonPressed();
+        });
+
+        return;
+    }
 
     setMenuBar (nullptr);
     setQuitting();

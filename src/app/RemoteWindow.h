@@ -17,6 +17,7 @@ public:
 
 private:
     MainComponent* mMainComponent = nullptr;
+    int closeRetries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RemoteWindow)
 };

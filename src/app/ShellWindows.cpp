@@ -1,4 +1,5 @@
 #include "app/ShellWindows.h"
+#include "web/StoreLoginCheck.h"
 #include "app/BackupAndMigrateStep1Window.h"
 #include "app/DownloadMissingCabWindow.h"
 #include "app/UpdateWindow.h"
@@ -161,9 +162,38 @@ void afterShown (juce::Component& window)
         dialog->grabInitialFocus();
 }
 
-int runModal (juce::Component& window)
+int runModal (juce::Component& window, DialogRunner::Owner owner)
 {
-    return DialogRunner::runModal (window);
+    return DialogRunner::runModal (window, 0, owner);
+}
+
+int checkStoreLogin (const juce::String& login, const juce::String& password, juce::Component* owner,
+                     DialogRunner::Owner loopOwner)
+{
+    auto window = createCheckInternet (0);
+    juce::Component::SafePointer<juce::Component> safeWindow (window.get());
+    int answer = storeLoginCheckCancelled;
+
+    StoreLoginCheck check (login, password, [&answer, safeWindow] (int result)
+    {
+        answer = result;
+
+        if (safeWindow != nullptr && safeWindow->isCurrentlyModal (false))
+            safeWindow->exitModalState (1);
+    });
+
+    if (owner != nullptr)
+        showCentred (*window, *owner);
+    else
+        window->setVisible (true);
+
+    check.start();
+
+    // Not a question: no scripted answer is taken, the window ends with the check.
+    if (DialogRunner::runUnscriptedLoop (*window, 0, loopOwner) != 1)
+        return storeLoginCheckCancelled;
+
+    return answer;
 }
 
 bool openPage (const juce::URL& url)

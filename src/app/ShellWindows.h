@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/DialogRunner.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,8 +64,18 @@ namespace ShellWindows
     /** The window's hook once it is visible (focus, start of its work). */
     void afterShown (juce::Component& window);
 
-    /** Runs the window modally through the program's one dialog runner. */
-    int runModal (juce::Component& window);
+    /** Runs the window modally through the program's one dialog runner. A window of the
+        shown screen (the default) closes as cancelled when the screen is replaced. */
+    int runModal (juce::Component& window, DialogRunner::Owner owner = DialogRunner::Owner::screen);
+
+    /** The answer of checkStoreLogin when the user gave up waiting (or the window's screen went). */
+    inline constexpr int storeLoginCheckCancelled = -1;
+
+    /** Checks a store account with the web service while the "Connection" window shows that
+        work is going on: the program keeps answering, and "Cancel" gives up. The account
+        check's answer (ConnectThread::Result, the session flags set), or storeLoginCheckCancelled. */
+    int checkStoreLogin (const juce::String& login, const juce::String& password, juce::Component* owner,
+                         DialogRunner::Owner loopOwner = DialogRunner::Owner::screen);
 
     /** Opens a page in the user's browser through the program's one launcher. */
     bool openPage (const juce::URL& url);

@@ -2,6 +2,7 @@
 #include "device/MainTraitement.h"
 
 #include "device/Log.h"
+#include "files/ComputerCabinets.h"
 #include "files/FilterThread.h"
 #include "web/AccountCheck.h"
 #include "web/PasswordEncryption.h"
@@ -48,6 +49,13 @@ void MainTraitement::saveStoredAccount()
 
 int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::String& password)
 {
+    const auto result = requestStoreLogin (login, password);
+    recordStoreLoginResult (result);
+    return result;
+}
+
+int MainTraitement::requestStoreLogin (const juce::String& login, const juce::String& password)
+{
     const auto reply = WebRequest (gApiBaseUrl + "&opt=iul")
                            .withParameter ("login", login)
                            .withParameter ("pwdR", encryptPasswordForUrl (password))
@@ -59,9 +67,13 @@ int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::Str
     if (result == AccountCheck::errorReply)
         debugLog ("verifyStoreInfos Connection Error : %s", reply.substring (0, loggedReplyLength).toRawUTF8());
 
+    return result;
+}
+
+void MainTraitement::recordStoreLoginResult (int result)
+{
     gInternetReachable = result >= AccountCheck::refused ? 1 : 0;
     gStoreLoggedIn = result == AccountCheck::accepted ? 1 : 0;
-    return result;
 }
 
 void MainTraitement::logOut()
@@ -76,5 +88,10 @@ void MainTraitement::logOut()
     gStoreLoggedIn = 0;
 
     getInternetInfosThread().reset();
-    getGlobalFilterThread().stopAndReset (false);
+
+    // The store's list was the account's; the computer's cabinets are not, and stay listed.
+    auto& filterThread = getGlobalFilterThread();
+    // A scan under way hands its newer list over when it ends.
+    filterThread.stopAndReset (false);
+    filterThread.setComputerCabinets (ComputerCabinets::getList());
 }

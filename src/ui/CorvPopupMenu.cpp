@@ -1,5 +1,6 @@
 #include "ui/CorvPopupMenu.h"
 #include "ui/CorvPopupMenuWindow.h"
+#include "ui/DialogRunner.h"
 
 namespace juce
 {
@@ -356,7 +357,7 @@ namespace juce
         window->toFront (false);
 
         if (userCallback == nullptr && canBeModal)
-            return window->runModalLoop();
+            return DialogRunner::runUnscriptedLoop (*window);
 
         return 0;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DialogRunner.h"
+
 #include "ui/ResizableEditor.h"
 
 /** A small draggable alert with one message and a fixed button layout; each
@@ -8,9 +10,13 @@
     (0; Return), "Yes for all" (1), "No" (2), "Cancel" (3; Escape). */
 class CorvaneAlertWindow : public juce::TopLevelWindow,
                            public juce::Button::Listener,
-                           public ResizableEditor
+                           public ResizableEditor,
+                           public DialogRunner::Cancellable
 {
 public:
+    /** OK alone, No of Yes/No, Cancel of the four buttons. */
+    int getCancelCode() const override      { return mLayout == 2 ? 3 : 1; }
+
     static constexpr int baseWidth = 500;
     static constexpr int baseHeight = 200;
 

@@ -2,6 +2,7 @@
 
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderTextEditor.h"
+#include "ui/DialogRunner.h"
 #include "ui/UiResources.h"
 
 namespace
@@ -46,7 +47,7 @@ void CorvaneSliderLabel::runValueEditor()
     mValueEditor = editor.get();
 
     juce::Component::SafePointer<CorvaneSliderLabel> self (this);
-    editor->runModalLoop();
+    DialogRunner::runUnscriptedLoop (*editor);
 
     // The box can be deleted with its slider while the loop runs.
     if (self == nullptr)

@@ -1,6 +1,7 @@
 #include "ui/DialogRunner.h"
 
 #include <deque>
+#include <vector>
 
 namespace
 {
@@ -15,10 +16,50 @@ namespace
         static std::function<int (juce::Component&)> handler;
         return handler;
     }
+
+    /** The running nested loops, outermost first. Loops nest in the call stack, so they
+        end in the reverse order they began. Message thread only. */
+    std::vector<DialogRunner::NestedLoop*>& getLoops()
+    {
+        static std::vector<DialogRunner::NestedLoop*> loops;
+        return loops;
+    }
+
+    /** True while a cancelled loop is still on the stack: whatever opens on the way out
+        of it is answered as cancelled too. */
+    bool isUnwinding()
+    {
+        for (auto* loop : getLoops())
+            if (loop->wasCancelled())
+                return true;
+
+        return false;
+    }
 }
 
-int DialogRunner::runModal (juce::Component& window)
+//==============================================================================
+DialogRunner::NestedLoop::NestedLoop (std::function<void()> cancel, Owner ownerToUse)
+    : cancelFunction (std::move (cancel)), owner (ownerToUse)
 {
+    getLoops().push_back (this);
+}
+
+DialogRunner::NestedLoop::~NestedLoop()
+{
+    auto& loops = getLoops();
+    jassert (! loops.empty() && loops.back() == this);
+    loops.erase (std::remove (loops.begin(), loops.end(), this), loops.end());
+}
+
+//==============================================================================
+int DialogRunner::runModal (juce::Component& window, int cancelCode, Owner owner)
+{
+    if (auto* cancellable = dynamic_cast<const Cancellable*> (&window))
+        cancelCode = cancellable->getCancelCode();
+
+    if (isUnwinding())
+        return cancelCode;
+
     auto& answers = getScript();
 
     if (answers.empty())
@@ -26,7 +67,7 @@ int DialogRunner::runModal (juce::Component& window)
         if (auto& handler = getUnscriptedHandler())
             return handler (window);
 
-        return window.runModalLoop();
+        return runLoop (window, cancelCode, owner);
     }
 
     auto answer = std::move (answers.front());
@@ -50,9 +91,88 @@ int DialogRunner::runModal (juce::Component& window)
         });
     }
 
-    return window.runModalLoop();
+    return runLoop (window, cancelCode, owner);
 }
 
+int DialogRunner::runUnscriptedLoop (juce::Component& window, int cancelCode, Owner owner)
+{
+    if (auto* cancellable = dynamic_cast<const Cancellable*> (&window))
+        cancelCode = cancellable->getCancelCode();
+
+    if (isUnwinding())
+        return cancelCode;
+
+    return runLoop (window, cancelCode, owner);
+}
+
+int DialogRunner::runLoop (juce::Component& window, int cancelCode, Owner owner)
+{
+    juce::Component::SafePointer<juce::Component> safeWindow (&window);
+
+    NestedLoop loop ([safeWindow, cancelCode]
+    {
+        if (safeWindow != nullptr && safeWindow->isCurrentlyModal (false))
+            safeWindow->exitModalState (cancelCode);
+    }, owner);
+
+    const auto result = window.runModalLoop();
+    return loop.wasCancelled() ? cancelCode : result;
+}
+
+//==============================================================================
+bool DialogRunner::isScreenLoopRunning()
+{
+    for (auto* loop : getLoops())
+        if (loop->owner == Owner::screen || loop->wasCancelled())
+            return true;
+
+    return false;
+}
+
+int DialogRunner::getLoopDepth()
+{
+    return (int) getLoops().size();
+}
+
+void DialogRunner::endScreenLoops()
+{
+    const auto& loops = getLoops();
+
+    for (size_t i = 0; i < loops.size(); ++i)
+    {
+        if (loops[i]->owner == Owner::screen)
+        {
+            cancelFrom (i);
+            return;
+        }
+    }
+}
+
+void DialogRunner::endAllLoops()
+{
+    cancelFrom (0);
+}
+
+void DialogRunner::cancelFrom (size_t index)
+{
+    // A copy: a cancel function may run messages that end loops.
+    const auto loops = getLoops();
+
+    for (size_t i = index; i < loops.size(); ++i)
+    {
+        auto* loop = loops[i];
+
+        if (loop->cancelled)
+            continue;
+
+        loop->cancelled = true;
+
+        if (loop->cancelFunction)
+            loop->cancelFunction();
+    }
+}
+
+//==============================================================================
 void DialogRunner::script (Answer answer)
 {
     getScript().push_back (std::move (answer));
@@ -68,9 +188,9 @@ void DialogRunner::scriptAction (std::function<void (juce::Component&)> action)
     script ({ std::move (action), std::nullopt });
 }
 
-void DialogRunner::setUnscriptedHandler (std::function<int (juce::Component&)> handler)
+std::function<int (juce::Component&)> DialogRunner::setUnscriptedHandler (std::function<int (juce::Component&)> handler)
 {
-    getUnscriptedHandler() = std::move (handler);
+    return std::exchange (getUnscriptedHandler(), std::move (handler));
 }
 
 void DialogRunner::clearScript()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DialogRunner.h"
+
 #include "ui/ResizableEditor.h"
 
 /** The scaled prompt for a name that clashes with one already on the unit or
@@ -9,9 +11,13 @@
 class RenameDialogComponent : public juce::TopLevelWindow,
                               public juce::Button::Listener,
                               public juce::TextEditor::Listener,
-                              public ResizableEditor
+                              public ResizableEditor,
+                              public DialogRunner::Cancellable
 {
 public:
+    /** "No for all" of the four buttons, No of the two. */
+    int getCancelCode() const override      { return mFourButtons ? 3 : 0; }
+
     static constexpr int baseWidth = 500;
     static constexpr int baseHeight = 220;
 

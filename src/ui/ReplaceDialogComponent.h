@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DialogRunner.h"
+
 #include "ui/ResizableEditor.h"
 
 /** The scaled prompt for a preset file whose name already exists in the chosen
@@ -8,9 +10,13 @@
 class ReplaceDialogComponent : public juce::TopLevelWindow,
                                public juce::Button::Listener,
                                public juce::TextEditor::Listener,
-                               public ResizableEditor
+                               public ResizableEditor,
+                               public DialogRunner::Cancellable
 {
 public:
+    /** "Do nothing", for every file still to come. */
+    int getCancelCode() const override      { return 13; }
+
     static constexpr int baseWidth = 500;
     static constexpr int baseHeight = 220;
     static constexpr int maxNameLength = 256;

@@ -8,6 +8,7 @@
 #include "ui/BrowserLauncher.h"
 #include "ui/DialogRunner.h"
 #include "support/StandInServer.h"
+#include "support/RunUntil.h"
 
 namespace
 {
@@ -243,6 +244,9 @@ TEST_F (BlockingDialogs, LogInRetriesAWrongPasswordAndKeepsTheAcceptedAccount)
     answerSignIn ("me@example.com", "right", 1, &secondError);
     main->menuItemSelected (1, userMenu);
 
+    // The service answers while the program goes on; a refusal opens the window again.
+    EXPECT_TRUE (runUntil ([&] { return gStoreLoggedIn.load() == 1; }, 10000));
+
     EXPECT_EQ (standIn->getRequestedPaths(), juce::StringArray ({ "/modules/riDodudare/api.php", "/modules/riDodudare/api.php" }));
     EXPECT_TRUE (firstError.isEmpty());
     EXPECT_EQ (secondError, "Wrong E-mail or password");
@@ -272,6 +276,8 @@ TEST_F (BlockingDialogs, LogInCancelledOrUnreachableKeepsNoAccount)
     answerSignIn ("me@example.com", "pw", 1);
     answerNext (0);
     main->menuItemSelected (1, userMenu);
+    EXPECT_TRUE (runUntil ([] { return DialogRunner::getNumScriptedAnswers() == 0; }, 10000));
+    EXPECT_TRUE (runUntil ([&] { return ! ShellState::overlay->isVisible(); }, 10000));
     EXPECT_TRUE (controller().mAccount.login.isEmpty());
     EXPECT_TRUE (controller().mAccount.password.isEmpty());
     EXPECT_EQ (main->getOpenDialog(), nullptr);

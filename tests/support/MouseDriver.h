@@ -207,6 +207,9 @@ private:
         last = screen;
         clock += 20;
         const auto mods = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons);
+        // The display's layer records the buttons before it hands the event on; code that asks
+        // for the buttons held (a popup menu's own timer does) then gets the same answer.
+        juce::ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()),
                                 mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 clock);

@@ -6,6 +6,7 @@
 #include "device/ProgramVersion.h"
 #include "screens/store/VendoryLoginWindow.h"
 #include "screens/store/VendoryWaitWindow.h"
+#include "web/ConnectionTest.h"
 #include "web/StoreSession.h"
 #include "web/VendoryStore.h"
 
@@ -21,7 +22,7 @@ namespace
         juce::Component::SafePointer<MainComponent> safeMain (main);
 
         if (! hooks.serverAnswers)
-            hooks.serverAnswers = [safeMain]
+            hooks.serverAnswers = [safeMain, &editor]
             {
                 if (safeMain != nullptr)
                     return safeMain->showInternetError();
@@ -31,8 +32,9 @@ namespace
                 if (controller == nullptr)
                     return false;
 
-                controller->verifyStoreLogin (controller->mAccount.login, controller->mAccount.password);
-                return gInternetReachable.load() != 0;
+                const auto answer = ShellWindows::checkStoreLogin (controller->mAccount.login, controller->mAccount.password,
+                                                                   &editor);
+                return answer != ShellWindows::storeLoginCheckCancelled && gInternetReachable.load() != 0;
             };
 
         if (! hooks.showVendoryNotice)
@@ -111,6 +113,8 @@ namespace
 
 bool prepareStore (juce::Component& editor, Variant variant, juce::Button* button, Hooks hooks)
 {
+    // The store reads the service's reachability: the connection test refreshes it.
+    getConnectionTest().send();
     fillDefaults (hooks, editor);
     juce::Component::SafePointer<juce::Button> safeButton (button);
     const bool editorForm = variant == Variant::editor;

@@ -1,7 +1,9 @@
 #include "screens/store/VendoryLoginWindow.h"
 
+#include "app/ShellWindows.h"
 #include "device/MainTraitement.h"
 #include "ui/UiResources.h"
+#include "web/ConnectThread.h"
 #include "web/StoreSession.h"
 #include "web/WebAddresses.h"
 
@@ -131,17 +133,24 @@ void VendoryLoginWindow::buttonClicked (juce::Button* button)
     const auto login = mLoginEditor.getText().trim();
     const auto password = mPasswordEditor.getText();
     auto* controller = MainTraitement::getInstance();
+    const auto known = knownLogin();
 
-    // Only the known account may log in here; a different e-mail is not even sent.
-    if (controller == nullptr || login.isEmpty() || login != knownLogin())
+    // Only the known account may log in here; a different e-mail is not even sent. A user
+    // with no account yet is checked with the service like User > Log In.
+    if (controller == nullptr || login.isEmpty() || (known.isNotEmpty() && login != known))
     {
         setErrorText ("Wrong login or password!");
         return;
     }
 
-    controller->verifyStoreLogin (login, password);
+    // The window stays open and answering while the service is asked; a user who gives
+    // up waiting may press Log In again.
+    const auto answer = ShellWindows::checkStoreLogin (login, password, this);
 
-    if (gStoreLoggedIn.load() == 0)
+    if (answer == ShellWindows::storeLoginCheckCancelled)
+        return;
+
+    if (answer != ConnectThread::accepted)
     {
         setErrorText ("Wrong login or password!");
         return;

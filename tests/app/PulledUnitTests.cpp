@@ -1,0 +1,120 @@
+// The program in its real window while the user's hand and the unit's cable do what they
+// like: prompts open when the unit goes, menus that list nothing, and a unit pulled and
+// plugged back, each through the window's peer against simulated units.
+#include "support/RealWindowFixture.h"
+#include "support/TestImpulseFiles.h"
+
+#include "device/FileNames.h"
+#include "screens/kr/KRComponent.h"
+#include "screens/kr/KRImpulseManager.h"
+#include "ui/RenameDialogComponent.h"
+
+using Model = SimUnitModel::Model;
+
+namespace
+{
+    const juce::String waitingText ("Waiting for connection...");
+
+    void putName (uint8_t* record, const juce::String& name)
+    {
+        std::fill (record + 3, record + 3 + 58, (uint8_t) 0);
+        std::memcpy (record + 3, name.toRawUTF8(), juce::jmin ((size_t) 58, name.getNumBytesAsUTF8()));
+    }
+
+    class PulledUnit : public RealWindowFixture
+    {
+    protected:
+        /** A configuration a returning user has: the welcome windows already seen. */
+        void writeSeenWelcomes()
+        {
+            writeProgramFile (FileNames::deviceConfigFileName,
+                              "<Duzude Version=\"2\">"
+                              "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
+                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
+                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
+                              "</Duzude>");
+        }
+
+        juce::File userFolder() const
+        {
+            auto folder = dataDir.getFolder().getChildFile (FileNames::impulsesFolderName);
+            folder.createDirectory();
+            return folder;
+        }
+    };
+}
+
+TEST_F (PulledUnit, EveryMenuOpensAfterTheEmptyDeviceMenu)
+{
+    startProgram();
+    ASSERT_TRUE (waitFor ([this] { return idleText() == waitingText; }));
+
+    // No unit: the Device menu says so instead of opening nothing.
+    const auto device = openMenu ("Device");
+    EXPECT_EQ (device, juce::StringArray { "No unit found" });
+    EXPECT_FALSE (chooseMenuItem ("Device", "No unit found"));
+
+    for (auto* menu : { "File", "Help", "View", "Device" })
+        EXPECT_FALSE (openMenu (menu).isEmpty()) << menu;
+
+    dismissMenus();
+
+    // A unit comes: its menu lists it.
+    addUnit (Model::kr404);
+    ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+    EXPECT_EQ (openMenu ("Device").size(), 1);
+    dismissMenus();
+}
+
+TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain)
+{
+    writeSeenWelcomes();
+    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.usedUserSlots = 0; });
+    unit.withModel ([] (SimUnitModel& m)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            m.userSlots[0][(size_t) i][0] = 1;
+            putName (m.userSlots[0][(size_t) i].data(), i == 0 ? "Hall" : "Room");
+        }
+    });
+    const auto wav = TestImpulseFiles::writeRecording (userFolder().getChildFile ("Hall.wav"));
+
+    startProgram();
+    ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Memory manager"));
+    auto* manager = waitForScreen<KRImpulseManager>();
+    ASSERT_NE (manager, nullptr);
+
+    click (*findButton (*manager, "User button"));
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    const auto from = MouseDriver::treeRow (*tree, wav);
+    ASSERT_NE (from, juce::Point<int>());
+    // The unit's files are listed once their names have come.
+    ASSERT_TRUE (waitFor ([&] { return ! manager->mUnitList.mRows.isEmpty() && manager->mUnitList.mRows[0].name == "Hall"; }));
+
+    // While the clash's prompt is open, the cable goes; the prompt closes with its screen.
+    bool promptSeen = false;
+    UserScript user;
+    user.waitUntil ("the rename prompt", [&] { return dynamic_cast<RenameDialogComponent*> (topModalWindow()) != nullptr; })
+        .then ("pull the unit", [&] { promptSeen = true; pull (unit); })
+        .waitUntil ("the idle view", [&] { return idleText() == waitingText; });
+    user.start();
+
+    mouse().press (from);
+    EXPECT_TRUE (waitFor ([&] { return tree->getNumSelectedItems() == 1 && manager->mBrowserRows.size() == 1; }))
+        << "the press did not pick the file";
+    mouse().moveInSteps (MouseDriver::rowTopEdge (manager->mUnitList, 2));
+    EXPECT_TRUE (waitFor ([&] { return manager->isDragAndDropActive() && manager->mUnitList.mDropRow == 2; }))
+        << "no drag over the unit's third row";
+    mouse().drop();
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_TRUE (promptSeen);
+    EXPECT_EQ (topModalWindow(), nullptr);
+    EXPECT_EQ (DialogRunner::getLoopDepth(), 0);
+
+    // It links again when it comes back.
+    ASSERT_TRUE (plugBack (unit));
+    EXPECT_TRUE (waitForLinkedScreen()) << idleText();
+}

@@ -1,0 +1,159 @@
+// Signing in to the store in the real window: against a service that takes its time, from
+// the editor's STORE button without an account, and with the unit pulled meanwhile.
+#include "support/RealWindowFixture.h"
+
+#include "app/SignInWindow.h"
+#include "device/FileNames.h"
+#include "device/UserStore.h"
+#include "screens/kr/KRComponent.h"
+#include "screens/store/KRVendoryComponent.h"
+#include "screens/store/VendoryLoginWindow.h"
+#include "web/StoreSession.h"
+
+using Model = SimUnitModel::Model;
+
+namespace
+{
+    const juce::String waitingText ("Waiting for connection...");
+    const juce::String servicePath ("/modules/riDodudare/api.php");
+
+    /** Counts the largest gap between the ticks of a timer on the message thread. */
+    class TickProbe : private juce::Timer
+    {
+    public:
+        explicit TickProbe (int periodMs) { last = juce::Time::getMillisecondCounter(); startTimer (periodMs); }
+        ~TickProbe() override { stopTimer(); }
+
+        juce::uint32 longestGapMs() const { return longest; }
+
+    private:
+        void timerCallback() override
+        {
+            const auto now = juce::Time::getMillisecondCounter();
+            longest = juce::jmax (longest, now - last);
+            last = now;
+        }
+
+        juce::uint32 last = 0, longest = 0;
+    };
+
+    class StoreSignIn : public RealWindowFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            RealWindowFixture::SetUp();
+            writeProgramFile (FileNames::deviceConfigFileName,
+                              "<Duzude Version=\"2\"><ShowWelcomeVendoryWindow value=\"0\"/>"
+                              "<UpdateAlert value=\"0\"/></Duzude>");
+        }
+
+        /** Types into a field of a window the way a user does: a click, then the keys. */
+        static void fill (juce::TextEditor& field, const juce::String& text)
+        {
+            click (field);
+            field.selectAll();
+            type (text);
+        }
+    };
+}
+
+TEST_F (StoreSignIn, TheWindowAnswersWhileASlowServiceChecksTheAccount)
+{
+    constexpr int serviceDelayMs = 6000;
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web"), 30000));
+    web->setFault (servicePath, { WebStandIn::FaultKind::slow, serviceDelayMs });
+    startProgram();
+
+    UserScript user;
+    user.waitUntil ("the sign-in window", [] { return dynamic_cast<SignInWindow*> (topModalWindow()) != nullptr; })
+        .then ("fill it in and log in", []
+        {
+            auto& signIn = dynamic_cast<SignInWindow&> (*topModalWindow());
+            fill (signIn.mLoginEditor, "user@example.com");
+            fill (signIn.mPasswordEditor, "password");
+            clickButton (signIn, "Log In");
+        });
+    user.start();
+    ASSERT_TRUE (chooseMenuItem ("User", "Log In"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // While the service keeps its answer, the menus open and the message thread keeps time.
+    const auto asked = juce::Time::getMillisecondCounter();
+    TickProbe probe (20);
+    EXPECT_FALSE (openMenu ("Help").isEmpty());
+    dismissMenus();
+    MouseDriver::pump (1000);
+    EXPECT_EQ (gStoreLoggedIn.load(), 0) << "the answer came before the service gave it";
+    EXPECT_LT (probe.longestGapMs(), 1000u);
+
+    ASSERT_TRUE (waitFor ([] { return gStoreLoggedIn.load() == 1; }, 20000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - asked, (juce::uint32) serviceDelayMs / 2);
+    EXPECT_TRUE (window().getName().endsWith (" - user@example.com")) << window().getName();
+    EXPECT_EQ (getStoreAccountTexts().login, "user@example.com");
+}
+
+TEST_F (StoreSignIn, AFirstTimeUserLogsInFromTheStoreButton)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    addUnit (Model::kr404);
+    startProgram();
+    auto* editor = waitForScreen<KRComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    ASSERT_TRUE (getStoreAccountTexts().login.isEmpty());
+
+    juce::String refusal;
+    UserScript user;
+    user.waitUntil ("the store's log-in window", [] { return dynamic_cast<VendoryLoginWindow*> (topModalWindow()) != nullptr; })
+        .then ("a wrong password", [&]
+        {
+            auto& login = dynamic_cast<VendoryLoginWindow&> (*topModalWindow());
+            fill (login.mLoginEditor, "user@example.com");
+            fill (login.mPasswordEditor, "wrong");
+            clickButton (login, "Login");
+        })
+        .waitUntil ("the refusal", [] { auto* w = dynamic_cast<VendoryLoginWindow*> (topModalWindow()); return w != nullptr && w->mErrorLabel.getText().isNotEmpty(); })
+        .then ("the right one", [&]
+        {
+            auto& login = dynamic_cast<VendoryLoginWindow&> (*topModalWindow());
+            refusal = login.mErrorLabel.getText();
+            fill (login.mPasswordEditor, "password");
+            clickButton (login, "Login");
+        })
+        .waitUntil ("the store", [this] { return screenAs<KRVendoryComponent>() != nullptr; });
+    user.start();
+
+    click (*findChildNamed (*editor, "Vendory Button"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_EQ (refusal, "Wrong login or password!");
+    EXPECT_EQ (gStoreLoggedIn.load(), 1);
+    EXPECT_EQ (getStoreAccountTexts().login, "user@example.com") << "kept as User > Log In keeps it";
+}
+
+TEST_F (StoreSignIn, TheStoresLogInWindowClosesWhenTheUnitIsPulledAndTheUnitLinksAgain)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    auto& unit = addUnit (Model::kr404);
+    startProgram();
+    auto* editor = waitForScreen<KRComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+
+    UserScript user;
+    user.waitUntil ("the store's log-in window", [] { return dynamic_cast<VendoryLoginWindow*> (topModalWindow()) != nullptr; })
+        .then ("type, then pull the unit", [&]
+        {
+            auto& login = dynamic_cast<VendoryLoginWindow&> (*topModalWindow());
+            fill (login.mLoginEditor, "user@example.com");
+            pull (unit);
+        })
+        .waitUntil ("the idle view", [this] { return idleText() == waitingText; });
+    user.start();
+
+    click (*findChildNamed (*editor, "Vendory Button"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_EQ (topModalWindow(), nullptr) << topModalWindow()->getName() << "\n" << visibleText (*topModalWindow());
+    EXPECT_EQ (gStoreLoggedIn.load(), 0);
+
+    ASSERT_TRUE (plugBack (unit));
+    EXPECT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+}

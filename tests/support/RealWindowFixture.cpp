@@ -1,0 +1,399 @@
+#include "support/RealWindowFixture.h"
+
+#include "app/ShellState.h"
+#include "device/AppState.h"
+#include "device/UserStore.h"
+#include "web/StoreSession.h"
+#include "screens/IdleComponent.h"
+#include "usb/USBThread.h"
+#include "ui/DialogRunner.h"
+
+#include <cstdlib>
+
+namespace
+{
+    constexpr int menuOpenTimeoutMs = 2000;
+    constexpr int menuSettleMs = 300;
+
+    bool isMainWindow (juce::Component* c)
+    {
+        return dynamic_cast<RemoteWindow*> (c) != nullptr;
+    }
+
+    juce::String itemTitle (juce::Component& item)
+    {
+        if (auto* handler = item.getAccessibilityHandler())
+            return handler->getTitle();
+
+        return {};
+    }
+
+    /** The popup menu windows on the desktop, newest last. */
+    juce::Array<juce::Component*> menuWindows()
+    {
+        juce::Array<juce::Component*> found;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* c = desktop.getComponent (i);
+
+            if (c != nullptr && c->isShowing() && ! isMainWindow (c) && dynamic_cast<juce::TopLevelWindow*> (c) == nullptr
+                && c->getNumChildComponents() > 0 && itemTitle (*c->getChildComponent (0)).isNotEmpty())
+                found.add (c);
+        }
+
+        return found;
+    }
+}
+
+//==============================================================================
+void RealWindowFixture::SetUp()
+{
+    // Every window runs its own loop here, answered by clicks as a user answers it.
+    previousUnscriptedHandler = DialogRunner::setUnscriptedHandler ({});
+    DialogRunner::clearScript();
+    USBThread::setManualPassesForTests (false);
+    forgetStoreSession();
+}
+
+void RealWindowFixture::forgetStoreSession()
+{
+    // A user's session lives for one run of the program; each test is a run of its own.
+    gStoreLoggedIn = 0;
+    gInternetReachable = 0;
+    clearStoreAccountTexts();
+    UserStore::deleteInstance();
+}
+
+void RealWindowFixture::TearDown()
+{
+    closeProgram();
+    units.clear();
+    web.stop();
+    ::unsetenv ("CORVANE_HID_SOCKET");
+    DialogRunner::setUnscriptedHandler (std::move (previousUnscriptedHandler));
+
+    if (webCopy.exists())
+        webCopy.deleteRecursively();
+
+    forgetStoreSession();
+
+    ControllerFixture::TearDown();
+}
+
+SimUnitServer& RealWindowFixture::addUnit (SimUnitModel::Model model,
+                                           const std::function<void (SimUnitModel::Settings&)>& adjust)
+{
+    SimUnitModel::Settings settings;
+    settings.model = model;
+    settings.serial = "RW" + std::to_string (units.size() + 1) + "000" + std::to_string ((int) model);
+
+    if (adjust)
+        adjust (settings);
+
+    const auto path = dataDir.getFolder().getChildFile ("unit" + juce::String ((int) units.size()) + ".sock");
+    units.push_back (std::make_unique<SimUnitServer> (settings, path.getFullPathName().toStdString()));
+    auto& unit = *units.back();
+    EXPECT_TRUE (unit.start());
+    publishSockets();
+    return unit;
+}
+
+void RealWindowFixture::publishSockets()
+{
+    juce::StringArray paths;
+
+    for (auto& unit : units)
+        paths.add (unit->getSocketPath());
+
+    ::setenv ("CORVANE_HID_SOCKET", paths.joinIntoString (":").toRawUTF8(), 1);
+}
+
+bool RealWindowFixture::startWeb (const juce::File& root, int requestTimeoutMs)
+{
+    // The stand-in may write into its folder: it gets a copy, never the fixtures.
+    webCopy = dataDir.getFolder().getSiblingFile (dataDir.getFolder().getFileName() + "-web");
+    webCopy.deleteRecursively();
+
+    if (! root.copyDirectoryTo (webCopy) || ! web.start (webCopy, requestTimeoutMs))
+        return false;
+
+    return web.pointController (programFolder());
+}
+
+//==============================================================================
+void RealWindowFixture::startProgram()
+{
+    if (units.empty())
+        ::setenv ("CORVANE_HID_SOCKET", dataDir.getFolder().getChildFile ("no-unit.sock").getFullPathName().toRawUTF8(), 1);
+
+    notifier = std::make_unique<GuiNotifier>();
+    auto* controller = createMainTraitement();
+    controller->start();
+    mainWindow = std::make_unique<RemoteWindow>();
+    controller->mLaunchedForUnit = 0;
+
+    ASSERT_TRUE (waitFor ([this] { return mainWindow->isShowing() && mainWindow->getPeer() != nullptr; }));
+    mainMouse = std::make_unique<MouseDriver> (*mainWindow);
+
+    // Without a window manager on the test display nothing gives the window the keyboard's
+    // focus, which a user's click on it would; the program's menus close at once without it.
+    mainWindow->toFront (true);
+    ASSERT_TRUE (waitFor ([] { return juce::Process::isForegroundProcess(); }));
+
+    // The display's own pointer waits outside the window, as MouseDriver::show leaves it.
+    parkPointer();
+}
+
+void RealWindowFixture::closeProgram()
+{
+    if (mainWindow == nullptr)
+    {
+        destroyController();
+        return;
+    }
+
+    // As the close button: nothing opens any more, the open windows' loops end first, then
+    // the content goes.
+    setQuitting();
+    DialogRunner::endAllLoops();
+    dismissMenus();
+    mainMouse.reset();
+    waitFor ([] { return DialogRunner::getLoopDepth() == 0; }, 3000);
+
+    mainWindow->setMenuBar (nullptr);
+    juce::Thread::sleep (5);
+    mainWindow.reset();
+    MouseDriver::pump (20);
+    notifier.reset();
+    destroyController();
+    ShellState::requestManager (-1);
+    ShellState::currentViewIndex = 0;
+}
+
+MainComponent& RealWindowFixture::shell() const
+{
+    return *dynamic_cast<MainComponent*> (mainWindow->getContentComponent());
+}
+
+juce::Component* RealWindowFixture::screen() const
+{
+    if (mainWindow == nullptr)
+        return nullptr;
+
+    auto* main = dynamic_cast<MainComponent*> (mainWindow->getContentComponent());
+    return main != nullptr ? main->getCurrentView() : nullptr;
+}
+
+bool RealWindowFixture::waitForLinkedScreen (int timeoutMs)
+{
+    return waitFor ([this] { return screen() != nullptr && dynamic_cast<IdleComponent*> (screen()) == nullptr; }, timeoutMs);
+}
+
+juce::String RealWindowFixture::idleText() const
+{
+    auto* idle = dynamic_cast<IdleComponent*> (screen());
+    return idle != nullptr ? idle->getInfoText() : juce::String();
+}
+
+//==============================================================================
+void RealWindowFixture::click (juce::Component& component, std::optional<juce::Point<int>> local)
+{
+    auto* top = component.getTopLevelComponent();
+    MouseDriver hand (*top);
+    hand.click (MouseDriver::on (component, local.value_or (component.getLocalBounds().getCentre())));
+}
+
+bool RealWindowFixture::clickButton (juce::Component& window, const juce::String& text)
+{
+    auto* button = findButton (window, text);
+
+    if (button == nullptr || ! button->isEnabled() || ! button->isShowing())
+        return false;
+
+    click (*button);
+    return true;
+}
+
+void RealWindowFixture::type (const juce::String& text)
+{
+    for (auto ch : text)
+    {
+        if (ch == '\n')
+            press (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            press (juce::KeyPress ((int) ch, {}, ch));
+    }
+}
+
+void RealWindowFixture::press (const juce::KeyPress& key)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* target = focused != nullptr ? focused : topModalWindow();
+
+    if (target == nullptr)
+        return;
+
+    if (auto* peer = target->getPeer())
+        peer->handleKeyPress (key);
+
+    MouseDriver::pump();
+}
+
+juce::StringArray RealWindowFixture::openMenu (const juce::String& menu)
+{
+    dismissMenus();
+    auto* bar = mainWindow->getMenuBarComponent();
+
+    if (bar == nullptr)
+        return {};
+
+    // The bar's names are drawn by the bar; its item components carry them for accessibility.
+    auto* name = findChild (*bar, [&] (juce::Component& c) { return itemTitle (c) == menu; });
+
+    if (name == nullptr)
+        return {};
+
+    // An open menu follows the display's own pointer too: it goes where the hand goes.
+    const auto before = menuWindows().size();
+    juce::Desktop::setMousePosition (MouseDriver::on (*name, name->getLocalBounds().getCentre()));
+    click (*name);
+
+    if (! waitFor ([&] { return menuWindows().size() > before; }, menuOpenTimeoutMs))
+        return {};
+
+    juce::StringArray texts;
+    auto* popup = menuWindows().getLast();
+
+    for (auto* item : popup->getChildren())
+        texts.add (itemTitle (*item));
+
+    return texts;
+}
+
+bool RealWindowFixture::chooseMenuItem (const juce::String& menu, const juce::String& item)
+{
+    if (openMenu (menu).isEmpty())
+        return false;
+
+    auto* popup = menuWindows().getLast();
+
+    for (auto* child : popup->getChildren())
+    {
+        if (itemTitle (*child) != item)
+            continue;
+
+        auto* handler = child->getAccessibilityHandler();
+
+        // Disabled items and separators take no part: the library gives them no role.
+        if (handler == nullptr || handler->getRole() == juce::AccessibilityRole::ignored)
+            return false;
+
+        // A popup item acts when the button comes up over it, after the pointer has moved there.
+        MouseDriver hand (*popup);
+        const auto at = MouseDriver::on (*child, child->getLocalBounds().getCentre());
+        // The menu follows the pointer on its own timer: it lights the item the pointer rests
+        // on, takes no click in its first moments, and acts when it sees the button come up.
+        juce::Desktop::setMousePosition (at);
+        hand.moveTo (at);
+        MouseDriver::pump (menuSettleMs);
+        hand.press (at);
+        MouseDriver::pump (menuSettleMs / 2);
+        hand.release();
+        waitFor ([] { return menuWindows().isEmpty(); }, menuOpenTimeoutMs);
+        parkPointer();
+        return true;
+    }
+
+    dismissMenus();
+    return false;
+}
+
+void RealWindowFixture::dismissMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    waitFor ([] { return menuWindows().isEmpty(); }, menuOpenTimeoutMs);
+    parkPointer();
+}
+
+void RealWindowFixture::parkPointer()
+{
+    // The menu bar hears that its menu closed a moment after the window goes.
+    MouseDriver::pump (50);
+    const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    juce::Desktop::setMousePosition (area.getBottomRight() - juce::Point<int> (1, 1));
+}
+
+//==============================================================================
+juce::Component* RealWindowFixture::findWindow (const juce::String& text)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        auto* c = desktop.getComponent (i);
+
+        if (c == nullptr || isMainWindow (c) || ! c->isShowing())
+            continue;
+
+        if (c->getName() == text || c->getTitle() == text)
+            return c;
+    }
+
+    return nullptr;
+}
+
+juce::Component* RealWindowFixture::topModalWindow()
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr ? modal->getTopLevelComponent() : nullptr;
+}
+
+juce::Component* RealWindowFixture::findChild (juce::Component& root, const std::function<bool (juce::Component&)>& test)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (test (*child))
+            return child;
+
+        if (auto* found = findChild (*child, test))
+            return found;
+    }
+
+    return nullptr;
+}
+
+juce::Component* RealWindowFixture::findChildNamed (juce::Component& root, const juce::String& name)
+{
+    return findChild (root, [&] (juce::Component& c) { return c.getName() == name; });
+}
+
+juce::Button* RealWindowFixture::findButton (juce::Component& root, const juce::String& text)
+{
+    return dynamic_cast<juce::Button*> (findChild (root, [&] (juce::Component& c)
+    {
+        auto* button = dynamic_cast<juce::Button*> (&c);
+        return button != nullptr && c.isVisible() && (button->getButtonText() == text || c.getName() == text);
+    }));
+}
+
+juce::String RealWindowFixture::visibleText (juce::Component& root)
+{
+    juce::StringArray lines;
+
+    findChild (root, [&] (juce::Component& c)
+    {
+        if (! c.isShowing())
+            return false;
+
+        if (auto* label = dynamic_cast<juce::Label*> (&c))
+            lines.add (label->getText());
+        else if (auto* editor = dynamic_cast<juce::TextEditor*> (&c))
+            lines.add (editor->getText());
+
+        return false;
+    });
+
+    return lines.joinIntoString ("\n");
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "support/ControllerFixture.h"
+#include "support/MouseDriver.h"
+#include "support/StandInServer.h"
+#include "support/UserScript.h"
+
+#include "SimUnitServer.h"
+#include "app/GuiNotifier.h"
+#include "app/MainComponent.h"
+#include "app/RemoteWindow.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The program as a user meets it: the main window on the desktop with its menu bar, the
+    controller with its own timers and USB threads, simulated units behind sockets that can
+    be pulled and plugged back, the web stand-in when a test wants one, and a hand on the
+    mouse and the keys that goes through each window's peer, the way the display's events do.
+
+    Nothing here calls a screen's methods: a test clicks, drags and types, and reads what
+    the windows show. */
+class RealWindowFixture : public ControllerFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    //==============================================================================
+    // The units and the web
+    /** A unit on a socket of its own, listening before the program starts (or plugged in
+        later: the program finds it on its next look for units). */
+    SimUnitServer& addUnit (SimUnitModel::Model model, const std::function<void (SimUnitModel::Settings&)>& adjust = {});
+    /** The unit's cable out: its socket closes. */
+    static void pull (SimUnitServer& unit)           { unit.vanish(); }
+    /** The same unit plugged in again on the same socket. */
+    static bool plugBack (SimUnitServer& unit)       { return unit.reappear(); }
+
+    /** The web stand-in serving a copy of root, set as the program's web address; before
+        startProgram(). Requests give up after requestTimeoutMs. */
+    bool startWeb (const juce::File& root, int requestTimeoutMs = 5000);
+    StandInServer web;
+
+    //==============================================================================
+    // The program
+    /** Builds the controller and the main window as the application does, and shows it. */
+    void startProgram();
+    /** The program's close sequence, as the window's close button runs it. */
+    void closeProgram();
+
+    RemoteWindow& window() const             { return *mainWindow; }
+    MainComponent& shell() const;
+    juce::Component* screen() const;
+    /** The idle view's text, or empty when another view shows. */
+    juce::String idleText() const;
+
+    template <typename Screen>
+    Screen* screenAs() const                 { return dynamic_cast<Screen*> (screen()); }
+
+    /** Pumps until a screen of that type shows, linked to a unit. */
+    template <typename Screen>
+    Screen* waitForScreen (int timeoutMs = 15000)
+    {
+        waitFor ([this] { return screenAs<Screen>() != nullptr; }, timeoutMs);
+        return screenAs<Screen>();
+    }
+
+    /** Pumps until a view other than the idle one shows. */
+    bool waitForLinkedScreen (int timeoutMs = 20000);
+
+    template <typename Condition>
+    static bool waitFor (Condition condition, int timeoutMs = 5000)
+    {
+        return MouseDriver::waitFor (condition, timeoutMs);
+    }
+
+    //==============================================================================
+    // The hand
+    /** The main window's mouse. */
+    MouseDriver& mouse()                     { return *mainMouse; }
+
+    /** Clicks a component where it shows (its centre unless told), through its own window's peer. */
+    static void click (juce::Component& component, std::optional<juce::Point<int>> local = {});
+    /** Clicks the button of a window whose text (or name) is given; false when there is none. */
+    static bool clickButton (juce::Component& window, const juce::String& text);
+    /** Types text as key presses into the window that holds the keyboard focus. */
+    static void type (const juce::String& text);
+    static void press (const juce::KeyPress& key);
+
+    /** Opens a menu of the menu bar by clicking its name, then clicks the item. False when the
+        menu or the item is not there, or the item is disabled. */
+    bool chooseMenuItem (const juce::String& menu, const juce::String& item);
+    /** Opens a menu by clicking its name; the texts of its items ("" for separators) once open. */
+    juce::StringArray openMenu (const juce::String& menu);
+    /** Closes any open popup menu (a click outside). */
+    static void dismissMenus();
+
+    /** S, M or XL through the View menu. */
+    bool setScale (const juce::String& size)  { return chooseMenuItem ("View", size); }
+
+    //==============================================================================
+    // What shows
+    /** A window on the desktop other than the main window whose name, or title, is text. */
+    static juce::Component* findWindow (const juce::String& text);
+    /** The open window that holds the keyboard's and the mouse's attention (the topmost modal one). */
+    static juce::Component* topModalWindow();
+    /** The first child (at any depth) that satisfies the test. */
+    static juce::Component* findChild (juce::Component& root, const std::function<bool (juce::Component&)>& test);
+    static juce::Component* findChildNamed (juce::Component& root, const juce::String& name);
+    static juce::Button* findButton (juce::Component& root, const juce::String& text);
+    /** Every text a window shows in its labels and text editors, one per line. */
+    static juce::String visibleText (juce::Component& root);
+
+    std::vector<std::unique_ptr<SimUnitServer>> units;
+
+private:
+    void publishSockets();
+    static void parkPointer();
+    static void forgetStoreSession();
+
+    std::unique_ptr<GuiNotifier> notifier;
+    std::unique_ptr<RemoteWindow> mainWindow;
+    std::unique_ptr<MouseDriver> mainMouse;
+    std::function<int (juce::Component&)> previousUnscriptedHandler;
+    juce::File webCopy;
+};
