@@ -570,7 +570,7 @@ void UpdateWindow::followFirmwareDownload()
 {
     auto& updates = getDownloadUpdateThread();
 
-    if (updates.firmwareItems[0].kind != DownloadItem::firmware)
+    if (updates.getFirmwareItem (0).kind != DownloadItem::firmware)
         return;
 
     const int files = updates.getNumFirmwareFiles();

@@ -1,5 +1,6 @@
 #include "device/FirmwarePackages.h"
 
+#include "files/FolderListing.h"
 #include "usb/ReportCodec.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
 
     if (productType == 3 || productType == 4)
     {
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kfu"))
+        for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, "*.kfu"))
             if (auto version = readKfuVersion (file, productType))
                 keepNewer (newest, *version);
     }
@@ -88,7 +89,7 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
     {
         const auto prefix = getPackagePrefix (productType);
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.kfa"))
+        for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, "*.kfa"))
         {
             if (! file.withFileExtension ("kfb").existsAsFile())
                 continue;
@@ -111,7 +112,7 @@ namespace
         "later" must not depend on the order the file system lists them in. */
     juce::Array<juce::File> listByName (const juce::File& folder, const juce::String& pattern)
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, pattern);
+        auto files = FolderListing::findChildFiles (folder, juce::File::findFiles, pattern);
         std::sort (files.begin(), files.end(),
                    [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
         return files;

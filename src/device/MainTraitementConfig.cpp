@@ -5,6 +5,7 @@
 #include "device/Notifier.h"
 #include "device/SafeFileWriter.h"
 #include "files/FilterThread.h"
+#include "files/XmlInput.h"
 
 namespace
 {
@@ -16,7 +17,19 @@ namespace
         if (! file.existsAsFile())
             return {};
 
-        return juce::XmlDocument::parse (file);
+        return XmlInput::parseFile (file);
+    }
+
+    /** A file that cannot be read is kept beside it as ".bad" (the user may still recover
+        settings from it) and the defaults take its place. */
+    void moveAsideUnreadable (const juce::File& file)
+    {
+        const auto aside = file.withFileExtension (file.getFileExtension() + ".bad");
+        debugLog ("Configuration file unreadable, kept as %s", aside.getFullPathName().toRawUTF8());
+        aside.deleteFile();
+
+        if (! file.moveFileTo (aside))
+            debugLog ("Error moving %s", file.getFullPathName().toRawUTF8());
     }
 
     bool writeConfig (const juce::File& file, const juce::XmlElement& root)
@@ -86,11 +99,16 @@ void MainTraitement::loadConfig()
 
     mGuiSize = defaultGuiSize;
 
-    if (! mConfigFile.existsAsFile())
+    auto root = parseConfig (mConfigFile);
+
+    if (root == nullptr)
     {
+        if (mConfigFile.existsAsFile())
+            moveAsideUnreadable (mConfigFile);
+
         saveConfig();
     }
-    else if (auto root = parseConfig (mConfigFile))
+    else
     {
         if (auto folder = readFolder (*root, "PresetFolder"))
             mPresetFolder = *folder;

@@ -1,8 +1,10 @@
 // The factory reset chain: the unit's cabinets, user impulses, presets and setup back
 // to their factory content, one step after another, moved on by the unit's reports.
 #include "device/MainTraitement.h"
+
 #include "device/ThreadStops.h"
 
+#include "device/CabinetSlotLock.h"
 #include "device/FactoryCabinetNames.h"
 #include "device/Log.h"
 #include "device/Notifier.h"
@@ -423,20 +425,28 @@ bool MainTraitement::checkFactoryOrder()
 {
     const auto names = getFactoryCabinetNames (mProductType.load());
 
+    // The reader may take over a new list while the chain looks: look at a copy.
+    std::array<CabinetSlotRecord, numVantaCabinetSlots> slots;
+
+    {
+        const juce::ScopedLock sl (getCabinetSlotLock());
+        slots = mVantaCabinetSlots;
+    }
+
     for (int i = 0; i < numVantaCabinetSlots && i < names.size(); ++i)
     {
-        if (! isUsed (mVantaCabinetSlots[(size_t) i]))
+        if (! isUsed (slots[(size_t) i]))
             return true;
 
-        if (mVantaCabinetSlots[(size_t) i].getName() == names[i])
+        if (slots[(size_t) i].getName() == names[i])
             continue;
 
         for (int j = i + 1; j < numVantaCabinetSlots; ++j)
         {
-            if (! isUsed (mVantaCabinetSlots[(size_t) j]))
+            if (! isUsed (slots[(size_t) j]))
                 return true;
 
-            if (mVantaCabinetSlots[(size_t) j].getName() == names[i])
+            if (slots[(size_t) j].getName() == names[i])
             {
                 setOperationState (1);
                 getUsbWriteThread (false)->requestCabinetMove (j, i, 0);

@@ -4,6 +4,7 @@
 #include "device/Log.h"
 #include "device/UserImpulseImages.h"
 #include "device/ProductType.h"
+#include "files/FolderListing.h"
 #include "files/ImageSums.h"
 #include "files/ImpulseResampler.h"
 
@@ -26,6 +27,17 @@ namespace
     constexpr double maxRecordingSeconds = 20.0;
     constexpr int kurHeaderBytes = 13;
     constexpr double fullScale = 8388607.0; // 2^23 - 1
+    constexpr unsigned int maxRecordingChannels = 8;
+
+    /** Sample sizes and channel counts the library's readers can step through: with a
+        sample size of 0 they divide by zero, with thousands of channels they read no
+        frame per step and never finish. */
+    bool hasReadableLayout (const juce::AudioFormatReader& reader)
+    {
+        const auto bits = reader.bitsPerSample;
+        const bool bitsOk = reader.usesFloatingPointData ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+        return bitsOk && reader.numChannels <= maxRecordingChannels;
+    }
 
     int32_t read24 (const uint8_t* p) noexcept
     {
@@ -140,7 +152,7 @@ juce::Result MainTraitement::readImpulseAudioFile (const juce::File& file, float
 
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
 
-    if (reader == nullptr)
+    if (reader == nullptr || (reader->numChannels > 0 && ! hasReadableLayout (*reader)))
         return refuse (file, "unsupported (no reader accepts it)");
 
     const double rate = reader->sampleRate;
@@ -327,7 +339,7 @@ void MainTraitement::scanUserImpulseFolder()
 {
     juce::StringArray names;
 
-    for (const auto& entry : mUserImpulseFolder.findChildFiles (juce::File::findFiles, false, "*"))
+    for (const auto& entry : FolderListing::findChildFiles (mUserImpulseFolder, juce::File::findFiles))
         if (isImpulseExtension (entry.getFileExtension()))
             names.add (entry.getFileName());
 

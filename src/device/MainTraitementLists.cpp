@@ -1,5 +1,7 @@
 #include "device/MainTraitement.h"
 
+#include "device/CabinetSlotLock.h"
+
 #include "files/FilterThread.h"
 #include "usb/ReportCodec.h"
 
@@ -27,6 +29,12 @@ namespace
     }
 }
 
+juce::CriticalSection& getCabinetSlotLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
 void MainTraitement::refreshDeviceLists (int kind, bool refresh)
 {
     const auto family = ReportCodec::familyOf (mProductType.load());
@@ -38,7 +46,11 @@ void MainTraitement::refreshDeviceLists (int kind, bool refresh)
     {
         if (family == ReportCodec::Family::kr404)
         {
-            takeOverCabinets (mKRCabinetSlots, mKRCabinetSlotsIncoming);
+            {
+                const juce::ScopedLock sl (getCabinetSlotLock());
+                takeOverCabinets (mKRCabinetSlots, mKRCabinetSlotsIncoming);
+            }
+
             getGlobalFilterThread().setDeviceCabinets (mKRCabinetSlots.data(), numKRCabinetSlots);
         }
         else
@@ -49,7 +61,11 @@ void MainTraitement::refreshDeviceLists (int kind, bool refresh)
                 used += slotHoldsCabinet (record) ? 1 : 0;
 
             mVantaCabinetCount = used;
-            takeOverCabinets (mVantaCabinetSlots, mVantaCabinetSlotsIncoming);
+            {
+                const juce::ScopedLock sl (getCabinetSlotLock());
+                takeOverCabinets (mVantaCabinetSlots, mVantaCabinetSlotsIncoming);
+            }
+
             getGlobalFilterThread().setDeviceCabinets (mVantaCabinetSlots.data(), numVantaCabinetSlots);
         }
 

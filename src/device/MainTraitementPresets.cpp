@@ -5,6 +5,7 @@
 #include "device/Folders.h"
 #include "device/Log.h"
 #include "device/PresetBackupJob.h"
+#include "files/FolderListing.h"
 #include "resources/EmbeddedResources.h"
 #include "usb/ReportCodec.h"
 
@@ -137,7 +138,7 @@ juce::File MainTraitement::getPresetBackupFolder()
 bool MainTraitement::hasPresetBackup()
 {
     const auto folder = todaysFolder (*this);
-    return folder.isDirectory() && ! folder.findChildFiles (juce::File::findFiles, false, "*.cvn").isEmpty();
+    return folder.isDirectory() && ! FolderListing::findChildFiles (folder, juce::File::findFiles, "*.cvn").isEmpty();
 }
 
 void MainTraitement::saveDevicePresetsToBackup()

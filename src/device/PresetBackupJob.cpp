@@ -3,6 +3,7 @@
 #include "device/AppState.h"
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "files/FolderListing.h"
 #include "files/LoadedPreset.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
@@ -212,7 +213,7 @@ bool PresetBackupJob::requestBlock()
 
 bool PresetBackupJob::checkFileBeforeRequest()
 {
-    const auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String (index) + " *.cvn");
+    const auto files = FolderListing::findChildFiles (folder, juce::File::findFiles, juce::String (index) + " *.cvn");
     bool ok = files.size() == 1;
 
     if (files.isEmpty())

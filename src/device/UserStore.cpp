@@ -5,6 +5,8 @@
 #include "device/Folders.h"
 #include "device/Log.h"
 #include "device/SafeFileWriter.h"
+#include "files/Utf8Text.h"
+#include "files/XmlInput.h"
 
 #include <atomic>
 
@@ -172,7 +174,7 @@ std::unique_ptr<juce::XmlElement> UserStore::readFile (const char* corruptLogLin
         return nullptr;
     }
 
-    auto document = juce::parseXML (file);
+    auto document = XmlInput::parseFile (file);
 
     if (document == nullptr || ! document->hasTagName ("UsersInfo"))
     {
@@ -363,7 +365,7 @@ juce::String UserStore::unscramblePassword (const juce::String& scrambled)
     for (size_t i = 0; i < bytes.getSize(); ++i)
         bytes[i] = (char) (bytes[i] ^ scrambleKey[i % scrambleKeyLength]);
 
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    return Utf8Text::toString (bytes.getData(), bytes.getSize()).value_or (juce::String());
 }
 
 bool discardPasswordText (const juce::String&)

@@ -87,6 +87,7 @@ public:
 
     /** The file's password form: each byte XORed with the repeating key, in lower-case hex. */
     static juce::String scramblePassword (const juce::String& password);
+    /** Empty when the bytes it stands for are not UTF-8. */
     static juce::String unscramblePassword (const juce::String& scrambled);
 
 private:

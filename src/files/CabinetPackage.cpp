@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/SafeFileWriter.h"
+#include "files/XmlInput.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <zlib.h>
@@ -130,7 +131,7 @@ namespace CabinetPackage
             return nullptr;
 
         status = ParseStatus::noRoot;
-        auto root = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) used));
+        auto root = XmlInput::parse (text.data(), used);
 
         if (root != nullptr)
             status = ParseStatus::ok;

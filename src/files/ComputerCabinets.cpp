@@ -4,6 +4,7 @@
 #include "device/MainTraitement.h"
 #include "device/RecordArrays.h"
 #include "files/CabinetPackage.h"
+#include "files/FolderListing.h"
 #include "files/NameRules.h"
 
 namespace
@@ -61,8 +62,8 @@ namespace ComputerCabinets
     juce::Array<CabinetRecord> scanFolder (const juce::File& folder)
     {
         juce::Array<CabinetRecord> records;
-        auto packages = folder.findChildFiles (juce::File::findFiles, false,
-                                               juce::String ("*") + FileNames::cabinetFileExtension);
+        auto packages = FolderListing::findChildFiles (folder, juce::File::findFiles,
+                                                       juce::String ("*") + FileNames::cabinetFileExtension);
 
         struct ByName
         {

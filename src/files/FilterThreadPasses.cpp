@@ -4,6 +4,7 @@
 #include "device/NameTables.h"
 #include "files/CabinetPackage.h"
 #include "files/FilterThreadData.h"
+#include "files/FolderListing.h"
 #include "files/NameRules.h"
 
 #include <unordered_map>
@@ -58,15 +59,10 @@ namespace
 
         std::vector<Entry> entries;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*",
-                                                                 juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+        for (auto& entry : FolderListing::list (folder, juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
         {
-            if (entry.isHidden())
-                continue;
-
-            auto file = entry.getFile();
-            auto name = file.getFileName();
-            entries.push_back ({ std::move (file), std::move (name), entry.isDirectory() });
+            auto name = entry.file.getFileName();
+            entries.push_back ({ std::move (entry.file), std::move (name), entry.isFolder });
         }
 
         std::sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b)

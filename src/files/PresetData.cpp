@@ -3,6 +3,7 @@
 #include "device/MainTraitement.h"
 #include "device/ProgramVersion.h"
 #include "device/SafeFileWriter.h"
+#include "files/XmlInput.h"
 
 #include <cmath>
 
@@ -325,7 +326,11 @@ void PresetData::readXml (const juce::XmlElement& root)
     }
     else if (levelDb != nullptr)
     {
-        values[levelIndex] = roundHalfEven (levelDb->getDoubleAttribute (valueAttribute, 0.0)) + zeroDbLevel;
+        // Limited before it is rounded: a number beyond the stored range (or no number
+        // at all) in a file must not reach the conversion to an integer.
+        const auto stored = levelDb->getDoubleAttribute (valueAttribute, 0.0) + zeroDbLevel;
+        values[levelIndex] = std::isnan (stored) ? zeroDbLevel
+                                                 : roundHalfEven (juce::jlimit (0.0, (double) maxStoredLevel, stored));
     }
 
     values[levelIndex] = juce::jlimit (0, maxStoredLevel, values[levelIndex]);
@@ -336,7 +341,7 @@ int PresetData::readFile (const juce::File& file)
     if (file.getFileExtension() != ".cvn")
         return 1;
 
-    auto root = juce::parseXML (file);
+    auto root = XmlInput::parseFile (file);
 
     if (root == nullptr)
         return 2;
@@ -347,7 +352,7 @@ int PresetData::readFile (const juce::File& file)
 
 int PresetData::readXmlText (const juce::String& text)
 {
-    auto root = juce::parseXML (text);
+    auto root = XmlInput::parse (text);
 
     if (root == nullptr)
         return 1;

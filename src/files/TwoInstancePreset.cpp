@@ -9,6 +9,7 @@
 #include "device/SafeFileWriter.h"
 #include "files/PresetData.h"
 #include "files/PresetSendSteps.h"
+#include "files/XmlInput.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -416,7 +417,7 @@ bool loadPresetFileToSlot (const juce::File& file, int slot)
     }
 
     TwoInstanceForm::Image image;
-    auto root = juce::parseXML (file);
+    auto root = XmlInput::parseFile (file);
 
     if (root == nullptr || ! TwoInstanceForm::read (*root, image))
     {

@@ -1,5 +1,6 @@
 #include "ui/CorvPopupMenu.h"
 #include "ui/CorvPopupMenuWindow.h"
+#include "files/FolderListing.h"
 
 #include <vector>
 
@@ -25,8 +26,7 @@ namespace juce
             Array<File> result;
 
             if (folder.isDirectory())
-                for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findDirectories))
-                    result.add (entry.getFile());
+                result = FolderListing::findChildFiles (folder, File::findDirectories);
 
             return result;
         }
@@ -106,9 +106,9 @@ namespace juce
         // The extension must match exactly, letter case included.
         const auto extension = patternExtension (pattern);
 
-        for (const auto& entry : RangedDirectoryIterator (folder, false, pattern, File::findFiles))
-            if (entry.getFile().getFileExtension() == extension)
-                result.add (entry.getFile());
+        for (const auto& file : FolderListing::findChildFiles (folder, File::findFiles, pattern))
+            if (file.getFileExtension() == extension)
+                result.add (file);
 
         return result;
     }

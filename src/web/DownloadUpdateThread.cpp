@@ -71,14 +71,15 @@ namespace
         item.sum2 = checksum.fromFirstOccurrenceOf (";", false, false).trim().getIntValue();
 
         const auto fileName = kind == DownloadItem::cabinet ? item.name : UrlEncoding::lastPathSegment (address);
+        const auto file = UrlEncoding::fileInFolder (folder, kind == DownloadItem::cabinet ? fileName + ".vkcab" : fileName);
 
-        if (! UrlEncoding::isSafeFileName (fileName))
+        if (! UrlEncoding::isSafeFileName (fileName) || file == juce::File())
         {
             debugLog ("Err 918 unsafe file name [%s]", fileName.toRawUTF8());
             return false;
         }
 
-        item.file = kind == DownloadItem::cabinet ? folder.getChildFile (fileName + ".vkcab") : folder.getChildFile (fileName);
+        item.file = file;
         return true;
     }
 

@@ -53,7 +53,9 @@ void InternetInfosThread::runRefresh (int numActions)
         if (name.isEmpty())
             continue;
 
-        if (! UrlEncoding::isSafeFileName (name))
+        const auto package = UrlEncoding::fileInFolder (gCabinetFolder, name + ".vkcab");
+
+        if (! UrlEncoding::isSafeFileName (name) || package == juce::File())
         {
             debugLog ("Err 611 unsafe cabinet name [%s]", name.toRawUTF8());
             continue;
@@ -65,7 +67,6 @@ void InternetInfosThread::runRefresh (int numActions)
             serverDateText = oldestDate;
 
         const auto serverDate = StoreCatalogue::parseDate (serverDateText, oldestDate);
-        const auto package = gCabinetFolder.getChildFile (name + ".vkcab");
 
         if (package.existsAsFile())
         {

@@ -3,6 +3,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ThreadStops.h"
+#include "files/XmlInput.h"
 #include "web/AccountCheck.h"
 #include "web/DownloadUpdateThread.h"
 #include "web/StoreCatalogue.h"
@@ -331,7 +332,7 @@ void InternetInfosThread::runCategories()
 
     if (reply != "false")
     {
-        if (auto document = juce::parseXML (reply))
+        if (auto document = XmlInput::parse (reply))
         {
             for (auto* element : document->getChildWithTagNameIterator ("category"))
             {

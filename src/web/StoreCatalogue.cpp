@@ -2,6 +2,8 @@
 
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "files/CabinetPackage.h"
+#include "files/XmlInput.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
 #include "web/WebAddresses.h"
@@ -16,7 +18,7 @@ namespace StoreCatalogue
         juce::MemoryBlock readPicture (const juce::String& name, const char* letter)
         {
             juce::MemoryBlock bytes;
-            const auto file = gCabinetFolder.getChildFile (name + letter);
+            const auto file = UrlEncoding::fileInFolder (gCabinetFolder, name + letter);
 
             if (file.existsAsFile())
                 file.loadFileAsData (bytes);
@@ -46,26 +48,22 @@ namespace StoreCatalogue
             return nullptr;
         }
 
-        auto in = file.createInputStream();
+        juce::MemoryBlock bytes;
 
-        if (in == nullptr)
+        if (! file.loadFileAsData (bytes))
         {
             failure = PackageFailure::cannotOpen;
             return nullptr;
         }
 
-        juce::GZIPDecompressorInputStream unzipped (in.release(), true, juce::GZIPDecompressorInputStream::zlibFormat);
-        const auto text = unzipped.readEntireStreamAsString();
+        // The packages' own reader: it stops inflating at its size limit, where a stream
+        // read to its end could fill the memory.
+        CabinetPackage::ParseStatus status;
+        auto root = CabinetPackage::parse (bytes.getData(), bytes.getSize(), status);
 
-        if (text.isEmpty())
-        {
+        if (status == CabinetPackage::ParseStatus::damagedStream)
             failure = PackageFailure::notCompressedXml;
-            return nullptr;
-        }
-
-        auto root = juce::parseXML (text);
-
-        if (root == nullptr)
+        else if (status == CabinetPackage::ParseStatus::noRoot)
             failure = PackageFailure::noRoot;
 
         return root;
@@ -85,7 +83,7 @@ namespace StoreCatalogue
             return nullptr;
         }
 
-        auto document = juce::parseXML (reply);
+        auto document = XmlInput::parse (reply);
 
         if (document == nullptr)
             debugLog ("%s", noDocumentLog);
@@ -127,15 +125,17 @@ namespace StoreCatalogue
         if (! isTrue (product.getStringAttribute ("onSale")) && ! bought)
             return false;
 
-        // The name becomes a file name: only a safe one does.
-        if (! UrlEncoding::isSafeFileName (name))
+        // The name becomes a file name: only a safe one does, of a file in the cabinet folder.
+        const auto package = UrlEncoding::fileInFolder (gCabinetFolder, name + ".vkcab");
+
+        if (! UrlEncoding::isSafeFileName (name) || package == juce::File())
         {
             debugLog ("Err 611 unsafe cabinet name [%s]", name.toRawUTF8());
             return false;
         }
 
         PackageFailure failure;
-        auto root = readPackage (gCabinetFolder.getChildFile (name + ".vkcab"), failure);
+        auto root = readPackage (package, failure);
 
         switch (failure)
         {

@@ -44,7 +44,7 @@ namespace UrlEncoding
 
     bool isSafeFileName (const juce::String& name)
     {
-        if (name.isEmpty() || name == "." || name == "..")
+        if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
             return false;
 
         for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
@@ -56,6 +56,15 @@ namespace UrlEncoding
         }
 
         return true;
+    }
+
+    juce::File fileInFolder (const juce::File& folder, const juce::String& fileName)
+    {
+        if (folder == juce::File() || ! isSafeFileName (fileName))
+            return {};
+
+        const auto file = folder.getChildFile (fileName);
+        return file.getParentDirectory() == folder ? file : juce::File();
     }
 
     juce::String lastPathSegment (const juce::String& address)

@@ -13,8 +13,13 @@ namespace UrlEncoding
     juce::String withEncodedSpaces (const juce::String& address);
 
     /** A server-given name is used as a file name only when it is safe: not empty, no
-        separators, not "." or "..", no control characters. */
+        separators, not "." or "..", no control characters, no leading "~" (which the
+        library takes for a path from a home folder). */
     bool isSafeFileName (const juce::String& name);
+
+    /** The file of that name directly inside the folder; a null file when the name is not
+        safe or the file would land anywhere else. */
+    juce::File fileInFolder (const juce::File& folder, const juce::String& fileName);
 
     /** The text after the last "/" of an address's path (query and fragment left out). */
     juce::String lastPathSegment (const juce::String& address);

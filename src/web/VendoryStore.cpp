@@ -1,5 +1,6 @@
 #include "web/VendoryStore.h"
 
+#include "files/XmlInput.h"
 #include "web/UrlEncoding.h"
 
 #include <algorithm>
@@ -234,7 +235,7 @@ VoteReply readVoteReply (const juce::String& reply)
         return result;
     }
 
-    const auto document = juce::parseXML (reply);
+    const auto document = XmlInput::parse (reply);
 
     if (document == nullptr)
         return result;

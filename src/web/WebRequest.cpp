@@ -1,5 +1,7 @@
 #include "web/WebRequest.h"
 
+#include "files/Utf8Text.h"
+#include "files/XmlInput.h"
 #include "web/UrlEncoding.h"
 #include "web/WebTransfer.h"
 
@@ -33,13 +35,13 @@ juce::String WebRequest::readText() const
     if (! WebTransfer::toMemory (getUrl(), reply, {}).ok())
         return {};
 
-    return juce::String::fromUTF8 (static_cast<const char*> (reply.getData()), (int) reply.getSize());
+    return Utf8Text::toString (reply.getData(), reply.getSize()).value_or (juce::String());
 }
 
 std::unique_ptr<juce::XmlElement> WebRequest::readXml() const
 {
     const auto text = readText();
-    return text.isEmpty() ? nullptr : juce::parseXML (text);
+    return text.isEmpty() ? nullptr : XmlInput::parse (text);
 }
 
 void WebRequest::setTimeoutMs (int milliseconds)

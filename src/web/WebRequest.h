@@ -23,7 +23,7 @@ public:
     juce::URL getUrl() const;
 
     /** The reply as text; empty when there is no answer (no connection, refused, time-out,
-        an error status or the calling thread asked to stop). */
+        an error status or the calling thread asked to stop) or it is not UTF-8. */
     juce::String readText() const;
 
     /** The reply parsed as XML, or null. */

@@ -15,6 +15,12 @@ namespace WebTransfer
         // Fewer, larger hand-overs from libcurl: its default of 16 kB costs a call and a write per block.
         constexpr long receiveBufferBytes = 512 * 1024;
 
+        /** Where a redirect may lead: never from a secure address to one in the clear. */
+        const char* redirectProtocolsFor (const std::string& address)
+        {
+            return juce::String (address).startsWithIgnoreCase ("https:") ? "https" : "http,https";
+        }
+
         void initialiseCurlOnce()
         {
             static std::once_flag once;
@@ -60,6 +66,7 @@ namespace WebTransfer
                 curl_easy_setopt (curl, CURLOPT_NOSIGNAL, 1L);
                 curl_easy_setopt (curl, CURLOPT_FOLLOWLOCATION, 1L);
                 curl_easy_setopt (curl, CURLOPT_MAXREDIRS, (long) WebRequest::maxRedirects);
+                curl_easy_setopt (curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor (address));
                 curl_easy_setopt (curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
                 // A reply that stalls (less than 100 bytes a second) for the time-out ends.
                 curl_easy_setopt (curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimitBytes);

@@ -16,17 +16,23 @@ namespace
         void SetUp() override
         {
             ShellFixture::SetUp();
-            auto& updates = getDownloadUpdateThread();
-            updates.programItem = {};
-            updates.firmwareItems = {};
-            const juce::ScopedLock sl (updates.itemLock);
-            updates.cabinetItems.clear();
+            clearOffers();
         }
 
         void TearDown() override
         {
-            SetUp();
+            // Only the offers: the shell itself is taken down by its own fixture.
+            clearOffers();
             ShellFixture::TearDown();
+        }
+
+        static void clearOffers()
+        {
+            auto& updates = getDownloadUpdateThread();
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.programItem = {};
+            updates.firmwareItems = {};
+            updates.cabinetItems.clear();
         }
 
         juce::String offeredText() const

@@ -12,7 +12,9 @@ int main (int argc, char** argv)
 
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     const int result = RUN_ALL_TESTS();
-    juce::MessageManager::deleteInstance();
+    // The library's own order: its timer thread (deleted at shutdown) may still post
+    // messages until it is gone, so the message manager goes last.
     juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
     return result;
 }

@@ -220,19 +220,23 @@ TEST_F (CabinetSendTest, BusyWriterKeepsTheNewestAuditionForHalfASecond)
 
     ASSERT_TRUE (findUsbWriteThread()->isTransferBusy());
 
-    // Returns at once; the newer audition replaces the older one.
-    const auto before = juce::Time::getMillisecondCounter();
+    // Returns without waiting for the writer (still busy); the newer audition replaces the older one.
     EXPECT_TRUE (controller.sendComputerCabinet (second, 0, 0));
+    const auto before = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (controller.sendComputerCabinet (third, 0, 0));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 400u);
+    EXPECT_TRUE (findUsbWriteThread()->isTransferBusy());
+    EXPECT_NE (controller.mPendingAudition, nullptr);
 
-    // Still busy 500 ms later: the audition is dropped, never sent.
-    while (juce::Time::getMillisecondCounter() - before < 700)
+    // Still busy half a second later: the audition is dropped, never sent.
+    const bool dropped = eventually ([&]
     {
         controller.timerCallback (MainTraitement::auditionTimerId);
         pass();
-        juce::Thread::sleep (5);
-    }
+        return controller.mPendingAudition == nullptr;
+    }, 10000);
+
+    EXPECT_TRUE (dropped);
+    EXPECT_GE (juce::Time::getMillisecondCounter() - before, 500u) << "kept for half a second";
 
     const auto log = unit.receivedReports();
     const auto headers = std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == 110 && r[2] == 0; });

@@ -19,6 +19,15 @@
 class LinkFixture : public ControllerFixture
 {
 protected:
+    /** A test's unit stays quiet, so that its log holds only what the test caused. The
+        program gives up a link that has been silent for 5 s, which a test run under a
+        sanitizer can take without traffic: there the unit beats often enough to keep it. */
+   #if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
+    static constexpr int heartbeatPeriodMs = 2500;
+   #else
+    static constexpr int heartbeatPeriodMs = 60000;
+   #endif
+
     void SetUp() override { USBThread::setManualPassesForTests (true); }
 
     void TearDown() override
@@ -34,7 +43,7 @@ protected:
         const auto path = dataDir.getFolder().getChildFile ("unit" + juce::String (units.size()) + ".sock").getFullPathName();
         units.push_back (std::make_unique<SimUnitServer> (settings, path.toStdString()));
         auto& unit = *units.back();
-        unit.setHeartbeatPeriodMs (60000);
+        unit.setHeartbeatPeriodMs (heartbeatPeriodMs);
         EXPECT_TRUE (unit.start());
 
         juce::StringArray paths;

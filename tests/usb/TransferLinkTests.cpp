@@ -1,5 +1,5 @@
-#include "LinkFixture.h"
 #include "support/RunUntil.h"
+#include "LinkFixture.h"
 #include "TransferImages.h"
 
 #include "device/FirmwarePackages.h"
@@ -251,60 +251,100 @@ TEST_F (TransferLinkTest, KR404StreamPausesWhenTheUnitIsBusyAndEndsOnce)
     });
 }
 
+namespace
+{
+    struct VanishingCase
+    {
+        const char* label;
+        Model model;
+        int productType;
+        int kind;
+        int size;
+        int destinationA;
+        int destinationB;
+        const char* named; // how the message names the item and its place
+    };
+
+    const VanishingCase vanishingCases[] = {
+        { "VantaCabinet", Model::vanta, 3, 5, 191704, 0, 5, "cabinet \"HALF\" for slot 6" },
+        { "KR404Cabinet", Model::kr404, 1, 5, 1148376, 0, 2, "cabinet \"HALF\" for slot 3" },
+        { "KR404UserImpulse", Model::kr404, 1, 6, 16235, 4, 0, "user impulse \"HALF\" for bank 4, slot 1" },
+    };
+
+    /** The slot the image was meant for, as the unit holds it. */
+    std::vector<uint8_t> targetSlot (const VanishingCase& c, SimUnitModel& m)
+    {
+        if (c.kind == 5)
+            return { m.cabinetSlots[(size_t) c.destinationB].begin(), m.cabinetSlots[(size_t) c.destinationB].end() };
+
+        const auto& record = m.userSlots[(size_t) (c.destinationA - 1)][(size_t) c.destinationB];
+        return { record.begin(), record.end() };
+    }
+}
+
 TEST_F (TransferLinkTest, VanishingUnitLeavesNoHalfImageAndIsLinkedAgain)
 {
-    auto& unit = linkedUnit (Model::vanta, 3);
-    auto& controller = *MainTraitement::getInstance();
-    unit.withModel ([] (SimUnitModel& m) { m.transferFault = { Fault::vanishAtPiece, 100 }; });
-    std::vector<uint8_t> slotBefore;
-    unit.withModel ([&] (SimUnitModel& m) { slotBefore.assign (m.cabinetSlots[5].begin(), m.cabinetSlots[5].end()); });
-
-    const auto image = TransferImages::cabinet (191704, "HALF");
-    const int id = send (image, 5, 0, 5, "HALF");
-    const auto vanishedBy = juce::Time::getMillisecondCounter();
-
-    // The watchdog ticks as it would every 500 ms.
-    End end = End::none;
-
-    while (end == End::none && juce::Time::getMillisecondCounter() - vanishedBy < 8000)
+    for (const auto& c : vanishingCases)
     {
-        for (int i = 0; i < 50; ++i)
-            if (auto* writer = findUsbWriteThread())
-                writer->runPass();
+        SCOPED_TRACE (c.label);
+        TransferEvents::clear();
+        notifier.messages.clear();
+        auto& unit = linkedUnit (c.model, c.productType);
+        auto& controller = *MainTraitement::getInstance();
+        unit.withModel ([] (SimUnitModel& m) { m.transferFault = { Fault::vanishAtPiece, 100 }; });
+        std::vector<uint8_t> slotBefore;
+        unit.withModel ([&] (SimUnitModel& m) { slotBefore = targetSlot (c, m); });
 
-        controller.timerCallback (MainTraitement::watchdogTimerId);
-        controller.timerCallback (MainTraitement::linkStepTimerId);
+        const auto image = c.kind == 5 ? TransferImages::cabinet ((size_t) c.size, "HALF")
+                                       : TransferImages::userImpulse ((size_t) c.size, "HALF");
+        const int id = send (image, c.kind, c.destinationA, c.destinationB, "HALF");
+        const auto vanishedBy = juce::Time::getMillisecondCounter();
 
-        if (auto ended = TransferEvents::find (id))
-            end = ended->end;
+        // The watchdog ticks as it would every 500 ms.
+        End end = End::none;
+
+        while (end == End::none && juce::Time::getMillisecondCounter() - vanishedBy < 8000)
+        {
+            for (int i = 0; i < 50; ++i)
+                if (auto* writer = findUsbWriteThread())
+                    writer->runPass();
+
+            controller.timerCallback (MainTraitement::watchdogTimerId);
+            controller.timerCallback (MainTraitement::linkStepTimerId);
+
+            if (auto ended = TransferEvents::find (id))
+                end = ended->end;
+        }
+
+        EXPECT_EQ (end, End::interrupted);
+        ASSERT_TRUE (unit.reappear());
+
+        const bool relinked = eventually ([&]
+        {
+            controller.timerCallback (MainTraitement::watchdogTimerId);
+            controller.timerCallback (MainTraitement::linkStepTimerId);
+            auto* reader = findUsbReadThread();
+            auto* writer = findUsbWriteThread();
+            return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
+        }, 8000);
+
+        EXPECT_TRUE (relinked);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - vanishedBy, 9000u);
+
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            EXPECT_EQ (m.landedCount, 0);
+            EXPECT_TRUE (targetSlot (c, m) == slotBefore) << "no half image in the slot";
+        });
+
+        // The watchdog posts the message: it opens after the tick, not inside it (a message
+        // window runs a loop of its own, and every later tick would run inside it).
+        EXPECT_TRUE (notifier.messages.isEmpty()) << "shown inside the watchdog's tick";
+        ASSERT_TRUE (runUntil ([&] { return ! notifier.messages.isEmpty(); }, 2000));
+        EXPECT_TRUE (notifier.messages.joinIntoString ("\n").contains (c.named)) << notifier.messages.joinIntoString ("\n");
+        destroyController();
+        units.clear();
     }
-
-    EXPECT_EQ (end, End::interrupted);
-    ASSERT_TRUE (unit.reappear());
-
-    const bool relinked = eventually ([&]
-    {
-        controller.timerCallback (MainTraitement::watchdogTimerId);
-        controller.timerCallback (MainTraitement::linkStepTimerId);
-        auto* reader = findUsbReadThread();
-        auto* writer = findUsbWriteThread();
-        return reader != nullptr && writer != nullptr && reader->connected && writer->connected;
-    }, 8000);
-
-    EXPECT_TRUE (relinked);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - vanishedBy, 9000u);
-
-    unit.withModel ([&] (SimUnitModel& m)
-    {
-        EXPECT_EQ (m.landedCount, 0);
-        EXPECT_TRUE (std::equal (slotBefore.begin(), slotBefore.end(), m.cabinetSlots[5].begin())) << "no half image in the slot";
-    });
-
-    // The watchdog posts the message: it opens after the tick, not inside it (a message
-    // window runs a loop of its own, and every later tick would run inside it).
-    EXPECT_TRUE (notifier.messages.isEmpty()) << "shown inside the watchdog's tick";
-    ASSERT_TRUE (runUntil ([&] { return ! notifier.messages.isEmpty(); }, 2000));
-    EXPECT_TRUE (notifier.messages.joinIntoString ("\n").contains ("cabinet \"HALF\" for slot 6"));
 }
 
 TEST_F (TransferLinkTest, SilenceMidTransferEndsItInEitherLinkMode)

@@ -278,6 +278,7 @@ TEST_F (UpdateCheckTests, UnsafeServerNamesAreSkippedAndLogged)
     updates.requestFirmwareCheck();
 
     addCabinet ("../escape", "vkcab/escape.vkcab");
+    addCabinet ("~escape", "vkcab/escape.vkcab");
     addCabinet ("Fine Cab", "vkcab/fine.vkcab");
     ASSERT_TRUE (dataFile ("vkcab/escape.vkcab").replaceWithText ("x"));
     ASSERT_TRUE (dataFile ("vkcab/fine.vkcab").replaceWithText ("y"));
@@ -290,6 +291,7 @@ TEST_F (UpdateCheckTests, UnsafeServerNamesAreSkippedAndLogged)
     EXPECT_EQ (updates.cabinetItems.getItem (5).name, "");
     EXPECT_TRUE (log().contains ("Err 918 unsafe file name [..]"));
     EXPECT_TRUE (log().contains ("Err 918 unsafe file name [../escape]"));
+    EXPECT_TRUE (log().contains ("Err 918 unsafe file name [~escape]"));
 }
 
 TEST_F (UpdateCheckTests, CollectionDownloadInstallsWhatVerifiesAndKeepsTheRestQueued)

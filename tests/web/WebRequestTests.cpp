@@ -22,11 +22,20 @@ TEST (UrlEncoding, PassesUnreservedAndEncodesEveryOtherByte)
 
 TEST (UrlEncoding, OnlySafeServerNamesBecomeFileNames)
 {
-    for (const auto* name : { "Vanta_3_25.kfu", "Zeta 4x12", "a..b" })
-        EXPECT_TRUE (UrlEncoding::isSafeFileName (name)) << name;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("names");
 
-    for (const auto* name : { "", ".", "..", "a/b", "..\\x", "bad\nname", "tab\tname" })
+    for (const auto* name : { "Vanta_3_25.kfu", "Zeta 4x12", "a..b", "a~b" })
+    {
+        EXPECT_TRUE (UrlEncoding::isSafeFileName (name)) << name;
+        EXPECT_EQ (UrlEncoding::fileInFolder (folder, name), folder.getChildFile (name)) << name;
+    }
+
+    // A leading "~" would be taken for a path from a home folder.
+    for (const auto* name : { "", ".", "..", "a/b", "..\\x", "bad\nname", "tab\tname", "~", "~x", "~root" })
+    {
         EXPECT_FALSE (UrlEncoding::isSafeFileName (name)) << name;
+        EXPECT_EQ (UrlEncoding::fileInFolder (folder, name), juce::File()) << name;
+    }
 
     EXPECT_EQ (UrlEncoding::lastPathSegment ("http://h/x/firmware/Vanta.kfu?x=1"), "Vanta.kfu");
     EXPECT_EQ (UrlEncoding::lastPathSegment ("http://h/x/firmware/"), "");
@@ -146,4 +155,76 @@ TEST_F (WebRequestTests, TheUpdateListAnnouncesTheFilesSizesAndSums)
     auto* vanta = list->getChildByName ("firmware")->getChildByName ("VantaV3");
     EXPECT_EQ (vanta->getChildElementAllSubText ("filesize", {}), juce::String (dataFile ("firmware/Vanta_3_25.kfu").getSize()));
     EXPECT_EQ (vanta->getChildElementAllSubText ("filechecksum", {}), WebStandIn::fileSums (dataFile ("firmware/Vanta_3_25.kfu")));
+}
+
+namespace
+{
+    /** Answers every request with a redirect to one address. */
+    class RedirectServer : private juce::Thread
+    {
+    public:
+        explicit RedirectServer (const juce::String& targetAddress)
+            : juce::Thread ("redirect"), target (targetAddress)
+        {
+            listener.createListener (0, "127.0.0.1");
+            startThread();
+        }
+
+        ~RedirectServer() override
+        {
+            signalThreadShouldExit();
+            listener.close();
+            stopThread (5000);
+        }
+
+        juce::String getAddress() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + "/moved"; }
+
+    private:
+        void run() override
+        {
+            while (! threadShouldExit())
+            {
+                std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
+
+                if (client == nullptr)
+                    return;
+
+                juce::String request;
+                char buffer[1024];
+
+                while (! request.contains ("\r\n\r\n") && client->waitUntilReady (true, 2000) == 1)
+                {
+                    const auto n = client->read (buffer, (int) sizeof (buffer), false);
+
+                    if (n <= 0)
+                        break;
+
+                    request += juce::String::fromUTF8 (buffer, n);
+                }
+
+                const auto reply = "HTTP/1.1 302 Found\r\nLocation: " + target
+                                   + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                client->write (reply.toRawUTF8(), (int) reply.getNumBytesAsUTF8());
+            }
+        }
+
+        juce::String target;
+        juce::StreamingSocket listener;
+    };
+}
+
+TEST_F (WebRequestTests, RedirectsStayWithinTheWebsSchemes)
+{
+    // Followed within the web's own schemes.
+    {
+        RedirectServer redirect (base() + "api/ti.txt");
+        EXPECT_EQ (WebRequest (redirect.getAddress()).readText(), "test OK");
+    }
+
+    // Never handed to another protocol: nothing even connects to its port.
+    juce::StreamingSocket trap;
+    ASSERT_TRUE (trap.createListener (0, "127.0.0.1"));
+    RedirectServer redirect ("ftp://127.0.0.1:" + juce::String (trap.getBoundPort()) + "/reply.xml");
+    EXPECT_EQ (WebRequest (redirect.getAddress()).readText(), "");
+    EXPECT_NE (trap.waitUntilReady (true, 200), 1) << "the redirect reached the other protocol's port";
 }

@@ -278,8 +278,12 @@ void SimUnitServer::takeDueReports()
             std::copy_n (c.pending.begin(), ReportCodec::reportSize, report.begin());
             c.pending.erase (c.pending.begin(), c.pending.begin() + ReportCodec::reportSize);
 
-            if (reportObserver)
-                reportObserver (report);
+            {
+                const std::lock_guard<std::mutex> guard (observerLock);
+
+                if (reportObserver)
+                    reportObserver (report);
+            }
 
             {
                 const std::lock_guard<std::mutex> guard (logLock);

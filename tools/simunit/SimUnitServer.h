@@ -70,8 +70,12 @@ public:
     /** Meters that move: a status report every period (0: none, the default). */
     void setMeterPeriodMs (int periodMs) { meterPeriodMs = periodMs; }
 
-    /** Called on the server's thread for every report as it arrives (set before start). */
-    void setReportObserver (std::function<void (const ReportCodec::Report&)> observer) { reportObserver = std::move (observer); }
+    /** Called on the server's thread for every report as it arrives. */
+    void setReportObserver (std::function<void (const ReportCodec::Report&)> observer)
+    {
+        const std::lock_guard<std::mutex> guard (observerLock);
+        reportObserver = std::move (observer);
+    }
 
 private:
     void serviceLoop();
@@ -111,5 +115,6 @@ private:
     std::chrono::steady_clock::time_point lastMeters;
     int meterPhase = 0;
     void sendMovingMeters (std::chrono::steady_clock::time_point now);
+    std::mutex observerLock;
     std::function<void (const ReportCodec::Report&)> reportObserver;
 };

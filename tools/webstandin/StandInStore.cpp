@@ -151,21 +151,22 @@ juce::MemoryBlock makePng (int width, int height, juce::uint32 rgb)
     header.write (rest, sizeof (rest));
     writeChunk (out, "IHDR", header.getMemoryBlock());
 
-    juce::MemoryBlock rows;
+    // A stream grows its block in steps; a block appended to is reallocated on every pixel.
+    juce::MemoryOutputStream rows ((size_t) height * (size_t) (1 + width * 3));
 
     for (int y = 0; y < height; ++y)
     {
         const uint8_t filter = 0;
-        rows.append (&filter, 1);
+        rows.write (&filter, 1);
 
         for (int x = 0; x < width; ++x)
         {
             const uint8_t pixel[] = { (uint8_t) (rgb >> 16), (uint8_t) (rgb >> 8), (uint8_t) rgb };
-            rows.append (pixel, 3);
+            rows.write (pixel, 3);
         }
     }
 
-    writeChunk (out, "IDAT", zlib (rows));
+    writeChunk (out, "IDAT", zlib (rows.getMemoryBlock()));
     writeChunk (out, "IEND", {});
     return out.getMemoryBlock();
 }

@@ -6,6 +6,7 @@
 #include "device/NameTables.h"
 #include "device/TransferQueues.h"
 #include "files/ComputerCabinets.h"
+#include "files/FolderListing.h"
 #include "files/NameRules.h"
 
 namespace
@@ -242,8 +243,8 @@ void KRImpulseManager::selectionChanged()
         if (mFilter.isFileSuitable (item) && ! item.isDirectory())
             addRow (item);
         else if (item.isDirectory())
-            for (const auto& entry : juce::RangedDirectoryIterator (item, false, "*.kur;*.wav;*.aif;*.aiff", juce::File::findFiles))
-                addRow (entry.getFile());
+            for (const auto& file : FolderListing::findChildFiles (item, juce::File::findFiles, "*.kur;*.wav;*.aif;*.aiff"))
+                addRow (file);
     }
 
     juce::StringArray indices;

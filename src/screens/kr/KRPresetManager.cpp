@@ -7,6 +7,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "files/FolderListing.h"
 #include "files/TwoInstancePreset.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/CorvaneLookAndFeel.h"
@@ -203,8 +204,8 @@ void KRPresetManager::selectionChanged()
         if (mFilter.isFileSuitable (item))
             addRow (item);
         else if (item.isDirectory())
-            for (const auto& entry : juce::RangedDirectoryIterator (item, false, "*.preset;*.pzr;*.cvn", juce::File::findFiles))
-                addRow (entry.getFile());
+            for (const auto& file : FolderListing::findChildFiles (item, juce::File::findFiles, "*.preset;*.pzr;*.cvn"))
+                addRow (file);
     }
 
     mFileCount.setText ("Selected files: " + juce::String (mSavedRows.size()), juce::dontSendNotification);

@@ -2,6 +2,7 @@
 
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
+#include "files/FolderListing.h"
 #include "ui/SubMenuComboBox.h"
 
 namespace
@@ -83,7 +84,7 @@ void PresetMenuFiller::fillPresetMenu (SubMenuComboBox& box, MainTraitement& con
         {
             juce::StringArray paths;
 
-            for (const auto& f : currentFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.cvn"))
+            for (const auto& f : FolderListing::findChildFiles (currentFile.getParentDirectory(), juce::File::findFiles, "*.cvn"))
                 paths.add (f.getFullPathName());
 
             box.setItemList (paths, paths.indexOf (currentFile.getFullPathName()));

@@ -3,6 +3,7 @@
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
 #include "files/ComputerCabinets.h"
+#include "files/FolderListing.h"
 #include "ui/UiResources.h"
 
 namespace
@@ -232,7 +233,7 @@ void VantaImpulseManager::selectionChanged()
             addRow (item);
         else if (item.isDirectory())
         {
-            auto files = item.findChildFiles (juce::File::findFiles, false, "*.kur;*.wav;*.aif;*.aiff");
+            auto files = FolderListing::findChildFiles (item, juce::File::findFiles, "*.kur;*.wav;*.aif;*.aiff");
             files.sort();
 
             for (auto& f : files)

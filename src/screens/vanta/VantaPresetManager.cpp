@@ -5,6 +5,7 @@
 #include "device/MainTraitement.h"
 #include "screens/ManagerScreens.h"
 #include "device/TransferQueues.h"
+#include "files/FolderListing.h"
 #include "files/LoadedPreset.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/CorvaneLookAndFeel.h"
@@ -248,7 +249,7 @@ void VantaPresetManager::selectionChanged()
             addRow (item);
         else if (item.isDirectory())
         {
-            auto files = item.findChildFiles (juce::File::findFiles, false, "*.preset;*.pzr;*.cvn");
+            auto files = FolderListing::findChildFiles (item, juce::File::findFiles, "*.preset;*.pzr;*.cvn");
             files.sort();
 
             for (auto& f : files)
