@@ -34,8 +34,9 @@ namespace NameRules
             if (result.trimEnd() != existing)
                 continue;
 
+            // One blank before the counter, as every other numbered name of the program has.
             if (result.length() < maxLength)
-                result << "  ";
+                result << " ";
 
             result = result.substring (0, maxLength - 1);
 

@@ -45,6 +45,12 @@ namespace
 
     /** Files of the folder matching the pattern, by name: which of two equal versions
         is "later" must not depend on the order the file system lists them in. */
+    /** Where a package goes, so that a user who has one knows what to do with it. */
+    juce::String noFirmwareText (const juce::String& package, const juce::File& folder)
+    {
+        return "No new firmware found\nTo install a firmware, put " + package + " in:\n" + folder.getFullPathName();
+    }
+
     juce::Array<juce::File> listByName (const juce::File& folder, const juce::String& pattern)
     {
         auto files = folder.findChildFiles (juce::File::findFiles, false, pattern);
@@ -194,7 +200,7 @@ void CorvaneUpdateComponent::scanFirmwareFolder()
         if (! installedReported)
             return;
 
-        writeStatus ("No new firmware found", true);
+        writeStatus (noFirmwareText ("a .kfu package", controller().mBinariesFolder), true);
         setWarningsVisible (false);
 
         for (const auto& file : listByName (folder, "*.kfu"))
@@ -213,7 +219,7 @@ void CorvaneUpdateComponent::scanFirmwareFolder()
     }
     else if (isKRModel (model))
     {
-        writeStatus ("No new firmware found", installedReported);
+        writeStatus (noFirmwareText ("the .kfa and .kfb pair", controller().mBinariesFolder), installedReported);
         setWarningsVisible (false);
 
         for (const auto& file : listByName (folder, "*.kfa"))
