@@ -7,6 +7,7 @@
 namespace
 {
     constexpr int backupSlots = 100;
+    constexpr int cancelledStep = 1;
     constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
 
     MainTraitement* controller() { return MainTraitement::getInstance(); }
@@ -62,13 +63,16 @@ BackupAndMigrateStep1Window::BackupAndMigrateStep1Window()
     mProgressBar->setBounds (160, 170, w - 320, 24);
     mBody.addChildComponent (*mProgressBar);
 
+    // Opened again after a Cancel: the user is offered the update anew, and Update works.
+    if (migrationStep() == cancelledStep)
+        setMigrationStep (0);
+
     showStep();
 }
 
 BackupAndMigrateStep1Window::~BackupAndMigrateStep1Window()
 {
     stopTimer();
-    cancelPendingUpdate();
 }
 
 //==============================================================================
@@ -173,7 +177,7 @@ void BackupAndMigrateStep1Window::buttonClicked (juce::Button* button)
 {
     if (button == &mCancelButton)
     {
-        setMigrationStep (1);
+        setMigrationStep (cancelledStep);
         close (0);
     }
     else if (button == &mStartButton)
@@ -210,8 +214,10 @@ void BackupAndMigrateStep1Window::buttonClicked (juce::Button* button)
 
 void BackupAndMigrateStep1Window::startBackup()
 {
+    auto* c = controller();
+
     // Only one backup at a time: a second press waits for the first to end.
-    if (mRunningTask != 0)
+    if (mRunningTask != 0 || c == nullptr)
         return;
 
     mProgress = 0.0;
@@ -220,32 +226,17 @@ void BackupAndMigrateStep1Window::startBackup()
     mMessageLabel.setVisible (false);
     setText (mMessageLabel2, "Saving presets...");
     setBusyCursor (this, true);
-    mTask = 1;
-    triggerAsyncUpdate();
+    runControllerTask (*c, backupTask);
 }
 
-void BackupAndMigrateStep1Window::handleAsyncUpdate()
+void BackupAndMigrateStep1Window::runControllerTask (MainTraitement& c, int task)
 {
-    auto* c = controller();
-
-    if (c == nullptr)
-        return;
-
-    if (mTask == 1)
-    {
-        mRunningTask = 1;
-        c->mBackupState = (int) PresetBackupJob::State::running;
-        c->mBackupSlot = -1;
-        c->saveDevicePresetsToBackup();
-        startTimer (timerPeriodMs);
-    }
-    else if (mTask == 2)
-    {
-        mRunningTask = 2;
-        c->startPresetCheck (backupSlots, 0);
-    }
-
-    mTask = 0;
+    // The controller runs the task from its own asynchronous update; the timer follows it.
+    mRunningTask = task;
+    c.mBackupState = (int) PresetBackupJob::State::running;
+    c.mBackupSlot = -1;
+    c.requestAsyncTask (task);
+    startTimer (timerPeriodMs);
 }
 
 void BackupAndMigrateStep1Window::timerCallback()
@@ -267,20 +258,17 @@ void BackupAndMigrateStep1Window::timerCallback()
     // The task's job publishes its end; nothing is taken from a job that has not ended.
     const bool jobEnded = c->mPresetBackupJob == nullptr || c->mPresetBackupJob->isFinished();
 
-    if (! jobEnded || state == PresetBackupJob::State::running || mTask != 0)
+    if (! jobEnded || state == PresetBackupJob::State::running || c->mAsyncTask.load() != 0)
         return;
 
     if (state != PresetBackupJob::State::done)
         return backupFailed();
 
-    if (mRunningTask == 1)
+    if (mRunningTask == backupTask)
     {
         setText (mMessageLabel2, "Checking presets backup...");
         mProgress = 0.0;
-        c->mBackupState = (int) PresetBackupJob::State::running;
-        c->mBackupSlot = -1;
-        mTask = 2;
-        triggerAsyncUpdate();
+        runControllerTask (*c, checkTask);
         return;
     }
 

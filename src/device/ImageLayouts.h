@@ -6,6 +6,10 @@ namespace CabinetImageLayout
     constexpr int headerSize = 216;
     constexpr int fullImageMark = 8;        // byte 0 of a full 96000 Hz image
     constexpr int rateMarkOffset = 64;      // set to 1 in both 48000 Hz forms
+    constexpr int microphoneNumberOffset = 65;  // one byte per microphone
+    constexpr int microphoneKindOffset = 75;    // one byte per microphone
+    constexpr int microphoneNameOffset = 83;    // one text per microphone
+    constexpr int microphoneNameLength = 12;
     constexpr int numMicrophones = 8;
     constexpr int numSides = 2;
     constexpr int numPositions = 4;
@@ -33,6 +37,12 @@ namespace CabinetImageLayout
     }
 }
 
+/** A record whose 17-byte header ends in its data sums (bytes 14 and 15) and header sum (16). */
+namespace ShortRecordLayout
+{
+    constexpr int headerSize = 17;
+}
+
 /** Sizes of a user impulse image in its two families' forms. */
 namespace UserImpulseLayout
 {
@@ -49,6 +59,14 @@ namespace UserImpulseLayout
     constexpr int vantaBlockSamples = 896;
     constexpr int vantaBlockBytes = vantaBlockSamples * 3 + 4;           // 2,692
     constexpr int vantaImageSize = headerSize + vantaBlockBytes;         // 2,787
+
+    // The Vanta family's image with its samples alone, no block sums behind them.
+    constexpr int plainVantaImageSize = headerSize + vantaBlockSamples * 3;          // 2,783
+
+    // A block in the layout of a time-form ".kur" file, its samples closed by a marker and their sums.
+    constexpr int timeBlockHeaderSize = 14;
+    constexpr int timeBlockSamples = 2048;
+    constexpr int timeBlockSize = timeBlockHeaderSize + timeBlockSamples * 3 + 8;  // 6,166
 
     constexpr int kurRecordBytes = 6147;
     constexpr int kurSpectrumValues = 1024;

@@ -1,5 +1,6 @@
 #include "device/MainTraitement.h"
 #include "web/ConnectThread.h"
+#include "web/ConnectionTest.h"
 
 #include "device/AppState.h"
 #include "device/FileNames.h"
@@ -9,6 +10,7 @@
 #include "device/ProgramVersion.h"
 #include "device/ThreadStops.h"
 #include "device/VKActionBroadcaster.h"
+#include "files/CabinetPackage.h"
 #include "files/FilterThread.h"
 #include "usb/USBList.h"
 #include "usb/USBThread.h"
@@ -164,6 +166,9 @@ MainTraitement::MainTraitement()
 
     setUpWebAddresses();
 
+    // No preview is held yet: the preview reader, given no name, leaves the record empty.
+    readPreviewCabinet ({}, mPreviewCabinetName, mPreviewCabinet);
+
     mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
     mPreviewDownloadThread->addListener (this);
     getInternetInfosThread().addListener (this);
@@ -226,6 +231,7 @@ void MainTraitement::shutDown()
         deleteInternetInfosThread();
         deleteDownloadUpdateThread();
         deleteConnectThread();
+        deleteConnectionTest();
         deleteGlobalFilterThread();
     }
 

@@ -224,9 +224,22 @@ public:
     /** A Vanta-family unit below 3.14 whose presets this run has not yet saved and checked:
         its update moves the presets, so it must not be restarted into its update mode. */
     bool needsBackupBeforeFirmwareUpdate() const;
-    /** Queues command 3 (restart into the update mode) and sets the update start flag;
-        false, sending nothing, while the unit needs its backup first. */
-    bool requestFirmwareUpdateMode();
+    /** What asking the unit to restart into its update mode came to. */
+    enum class FirmwareRestart
+    {
+        requested,      // command 3 queued, the update start flag set
+        backupFirst,    // nothing sent: the unit's presets must be saved and checked first
+        noPackage       // nothing sent: no firmware file the update screen could send to this unit
+    };
+
+    /** Checks the package the update screen would send, then queues command 3 (restart into
+        the update mode), sets the update start flag and notes the unit's firmware of now. */
+    FirmwareRestart requestFirmwareUpdateMode();
+    /** Why the firmware folder has nothing to send to the selected unit; ok when it has. */
+    juce::Result checkFirmwarePackage() const;
+    /** True once the unit asked to restart for its update reports a newer firmware than it
+        had then; true as well when no such request of this unit is known. */
+    bool reportsFirmwareNewerThanBeforeUpdate() const;
     /** The backup window's backup of the selected unit has been saved and checked. */
     void noteMigrationBackupVerified();
 
@@ -276,6 +289,7 @@ public:
     mutable juce::CriticalSection mPresetNameLock; // guards mPresetNames
     juce::StringArray mPresetNames;
     juce::Array<FactoryPreset> mFactoryPresets;
+    int mFactoryPresetsModel = -1; // the model the list was built for
     juce::File mCurrentPresetFile;
     std::atomic<uint8_t> mFolderChanged { 0 };
     std::atomic<uint8_t> mCabinetListReceived { 0 };
@@ -403,6 +417,8 @@ public:
     juce::File mLastPresetBackup;                          // this run's last backup of the unit
     std::unique_ptr<PresetBackupJob> mPresetBackupJob;
     juce::String mVerifiedBackupSerial;                   // the unit whose backup verified in this run (message thread)
+    juce::String mUpdateRequestSerial;                    // the unit last asked to restart for its update (message thread)
+    std::array<int, 2> mFirmwareBeforeUpdate {};          // its firmware major and minor then
 
     // Cabinet files and browser lists (MainTraitementCabinets.cpp)
     /** Starts a pass of the global list builder when its last pass has ended and the
@@ -425,6 +441,14 @@ public:
     static bool buildCabinetPosition48k (const juce::MemoryBlock& source, juce::MemoryBlock& result,
                                          int microphone, int side);
     static bool buildCabinetImage48k (const juce::MemoryBlock& source, juce::MemoryBlock& result);
+    /** The data and header sums of a 191,704-byte image at 48000 Hz, in place; its block sums
+        are left as they are. False, with nothing written, for a shorter image. */
+    static bool computeCabinetImage48kChecksums (juce::MemoryBlock& image);
+    /** The 8-bit data sums of the bytes behind a 17-byte header into header bytes 14 and 15,
+        and the sum of bytes 0-15 into byte 16. False for a record shorter than its header. */
+    static bool computeShortRecordChecksums (juce::MemoryBlock& record);
+    /** Appends the running-sums marker and the 16-bit running sums of every byte before it. */
+    static void appendMarkerAndSums (juce::MemoryBlock& bytes);
 
     /** Fills 1,792 floats from a WAV or AIFF recording at targetRate; fails with the reason. */
     static juce::Result readImpulseAudioFile (const juce::File& file, float* buffer, int targetRate);
@@ -438,6 +462,21 @@ public:
     juce::Result writeUserImpulse (int kind, const juce::File& file, int destinationA, int destinationB,
                                    const juce::String& name, bool direct);
     void scanUserImpulseFolder();
+
+    /** Vanta family, samples alone: the 2,783-byte image of a recording (or of a ".kur"
+        file when fromKur), its loudest sample at 0.95 of full scale, no block sums. */
+    juce::Result buildPlainUserImpulseImage (const juce::File& file, const juce::String& name, bool fromKur,
+                                             juce::MemoryBlock& image);
+    juce::Result writeUserImpulseRecording (int kind, const juce::File& file, int destinationA, int destinationB,
+                                            const juce::String& name, bool direct);
+    juce::Result writeUserImpulseKur (int kind, const juce::File& file, int destinationA, int destinationB,
+                                      const juce::String& name, bool direct);
+    /** A recording at 96000 Hz in the 6,166-byte layout of a time-form ".kur" file: 2,048
+        samples (zero after the first 1,792) at 0.95 of full scale, then the running-sums
+        marker and the sums of the sample bytes. */
+    static juce::Result buildTimeFormImpulseBlock (const juce::File& file, juce::MemoryBlock& block);
+    juce::Result writeUserImpulseTimeBlock (int kind, const juce::File& file, int destinationA, int destinationB,
+                                            const juce::String& name, bool direct);
 
     juce::CriticalSection mSignalLock; // guards mFft, mFftBuffers and mCabinetDsp
 

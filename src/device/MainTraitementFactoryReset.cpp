@@ -506,6 +506,11 @@ void MainTraitement::runPresetStep (bool namesReceived)
         return;
     }
 
+    // A unit taken from the device menu, or whose own report named another model than its
+    // serial did, would otherwise find the list of the model taken before (or none).
+    if (mFactoryPresetsModel != mProductType.load())
+        buildFactoryPresetList();
+
     mPresetCheckStep = 1;
     setOperationState (5);
     checkPresetSlot (0);

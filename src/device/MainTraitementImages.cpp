@@ -150,3 +150,36 @@ bool MainTraitement::buildCabinetImage48k (const juce::MemoryBlock& source, juce
 {
     return build48k (source, result, 0, 0, true);
 }
+
+bool MainTraitement::computeCabinetImage48kChecksums (juce::MemoryBlock& image)
+{
+    if (image.getSize() < (size_t) L::fullImage48kSize)
+        return false;
+
+    auto* bytes = static_cast<uint8_t*> (image.getData());
+    RunningSums dataSums;
+    dataSums.add (bytes + L::headerSize, (size_t) (L::fullImage48kSize - L::headerSize));
+    writeHeaderSums (bytes, L::headerSize, dataSums);
+    return true;
+}
+
+bool MainTraitement::computeShortRecordChecksums (juce::MemoryBlock& record)
+{
+    constexpr int headerSize = ShortRecordLayout::headerSize;
+
+    if (record.getSize() < (size_t) headerSize)
+        return false;
+
+    auto* bytes = static_cast<uint8_t*> (record.getData());
+    RunningSums dataSums;
+    dataSums.add (bytes + headerSize, record.getSize() - (size_t) headerSize);
+    writeHeaderSums (bytes, headerSize, dataSums);
+    return true;
+}
+
+void MainTraitement::appendMarkerAndSums (juce::MemoryBlock& bytes)
+{
+    uint8_t trailer[markedSumsLength];
+    writeMarkedSums (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), trailer);
+    bytes.append (trailer, sizeof (trailer));
+}

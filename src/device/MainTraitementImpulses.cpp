@@ -2,10 +2,10 @@
 
 #include "device/ImageLayouts.h"
 #include "device/Log.h"
+#include "device/UserImpulseImages.h"
 #include "device/ProductType.h"
 #include "files/ImageSums.h"
 #include "files/ImpulseResampler.h"
-#include "usb/USBThread.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -19,26 +19,13 @@ namespace U = UserImpulseLayout;
 
 namespace
 {
+    using namespace UserImpulseImages;
+
     constexpr int minRecordingRate = 8000;
     constexpr int maxRecordingRate = 384000;
     constexpr double maxRecordingSeconds = 20.0;
-    constexpr int directDestination = 106;
     constexpr int kurHeaderBytes = 13;
-
-    juce::Result refuse (const juce::File& file, const juce::String& reason)
-    {
-        return juce::Result::fail ("\"" + file.getFileName() + "\" cannot become a user impulse: " + reason);
-    }
-
-    bool isRecordingExtension (const juce::String& extension)
-    {
-        return extension == ".wav" || extension == ".aif" || extension == ".aiff";
-    }
-
-    bool isImpulseExtension (const juce::String& extension)
-    {
-        return extension == ".kur" || isRecordingExtension (extension);
-    }
+    constexpr double fullScale = 8388607.0; // 2^23 - 1
 
     int32_t read24 (const uint8_t* p) noexcept
     {
@@ -120,41 +107,12 @@ namespace
         return juce::Result::ok();
     }
 
-    /** Samples of a block as 24-bit values, the loudest at full scale; silence stays zero. */
+    /** Samples of a block as 24-bit values, the loudest at full scale, then the block's sums. */
     bool writeImpulseBlock (const float* samples, int count, uint8_t* block, RunningSums& dataSums)
     {
-        float peak = 0.0f;
-
-        for (int i = 0; i < count; ++i)
-            peak = std::max (peak, std::abs (samples[i]));
-
-        for (int i = 0; i < count; ++i)
-        {
-            int v = 0;
-
-            if (peak > 0.0f)
-                v = juce::jlimit (-8388608, 8388607, (int) std::floor ((double) samples[i] / (double) peak * 8388607.0));
-
-            block[i * 3] = (uint8_t) (v & 0xff);
-            block[i * 3 + 1] = (uint8_t) ((v >> 8) & 0xff);
-            block[i * 3 + 2] = (uint8_t) ((v >> 16) & 0xff);
-        }
-
+        const bool audible = writeScaledSamples (samples, count, fullScale, block);
         writeBlockSums (block, (size_t) count * 3, dataSums);
-        return peak > 0.0f;
-    }
-
-    /** The name field: the first 58 characters, cut to whole UTF-8 characters within 57 bytes. */
-    void writeImpulseName (const juce::String& name, uint8_t* field)
-    {
-        const auto utf8 = name.substring (0, U::nameBytes).toStdString();
-        size_t length = std::min (utf8.size(), (size_t) U::nameBytes - 1);
-
-        while (length > 0 && length < utf8.size() && ((uint8_t) utf8[length] & 0xc0) == 0x80)
-            --length;
-
-        std::fill (field, field + U::nameBytes, 0);
-        std::copy (utf8.begin(), utf8.begin() + (std::ptrdiff_t) length, field);
+        return audible;
     }
 }
 
@@ -277,18 +235,11 @@ juce::Result MainTraitement::buildUserImpulseImage (ProductFamily family, const 
 
     if (extension == ".kur")
     {
-        juce::FileInputStream in (file);
+        int kind = 0;
+        auto kindRead = readKurKind (file, kind);
 
-        if (! in.openedOk())
-            return refuse (file, "missing or unreadable");
-
-        if (in.getTotalLength() < 1)
-            return refuse (file, "empty (no samples)");
-
-        const int kind = (uint8_t) in.readByte();
-
-        if (kind > 2)
-            return refuse (file, "unsupported (kind " + juce::String (kind) + ")");
+        if (kindRead.failed())
+            return kindRead;
 
         if (kind == 2)
         {
@@ -325,9 +276,7 @@ juce::Result MainTraitement::buildUserImpulseImage (ProductFamily family, const 
 
     juce::MemoryBlock built ((size_t) imageSize, true);
     auto* out = static_cast<uint8_t*> (built.getData());
-    out[0] = 2;
-    out[1] = U::headerSize;
-    writeImpulseName (name, out + U::nameOffset);
+    writeHeader (name, out);
 
     RunningSums dataSums;
     bool audible = false;
@@ -359,18 +308,7 @@ static juce::Result sendUserImpulse (MainTraitement& controller, ProductFamily f
         return result;
     }
 
-    const int destination = direct ? directDestination : destinationB;
-    auto* writer = findUsbWriteThread();
-
-    if (writer == nullptr
-        || ! writer->startBlockTransfer (kind, image, (int) image.getSize(), destinationA, destination, name))
-    {
-        const auto reason = "\"" + file.getFileName() + "\" was not sent: the unit is not ready for a transfer";
-        writeLogLine (reason);
-        return juce::Result::fail (reason);
-    }
-
-    return juce::Result::ok();
+    return send (image, file, kind, destinationA, destinationB, name, direct);
 }
 
 juce::Result MainTraitement::writeUserImpulseKR (int kind, const juce::File& file, int destinationA,

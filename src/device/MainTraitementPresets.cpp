@@ -33,6 +33,7 @@ namespace
 void MainTraitement::buildFactoryPresetList()
 {
     mFactoryPresets.clear();
+    mFactoryPresetsModel = mProductType.load();
     const FactoryPrefix* rule = nullptr;
 
     for (const auto& p : factoryPrefixes)

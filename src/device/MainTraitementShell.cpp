@@ -12,21 +12,52 @@ namespace
 {
     constexpr uint8_t notReported = 255;
 
-    template <size_t N>
-    juce::StringArray usedCabinetNames (const std::array<CabinetSlotRecord, N>& slots, juce::Array<int>& slotOfName)
+    enum FactoryCabinetState
     {
-        juce::StringArray names;
+        unknown = 0,
+        missingInPlace = 1,
+        missingOutOfPlace = 2,
+        foreignPresent = 3,
+        allOutOfPlace = 4,
+        allInPlace = 5
+    };
 
-        for (size_t i = 0; i < N; ++i)
+    /** How the slots stand against the factory list: a factory cabinet is in place when
+        the slot of its own number in the list holds it. */
+    template <size_t N>
+    int compareWithFactory (const std::array<CabinetSlotRecord, N>& slots, const juce::StringArray& factory)
+    {
+        if (slots[0].bytes[0] == 0)
+            return unknown;
+
+        juce::StringArray used;
+
+        for (const auto& slot : slots)
+            if (slot.isUsed())
+                used.add (slot.getName());
+
+        for (const auto& name : used)
+            if (! factory.contains (name))
+                return foreignPresent;
+
+        int present = 0;
+        bool inPlace = true;
+
+        for (int i = 0; i < factory.size(); ++i)
         {
-            if (slots[i].bytes[0] == 1)
-            {
-                names.add (slots[i].getName());
-                slotOfName.add ((int) i);
-            }
+            const bool ownSlot = (size_t) i < N && slots[(size_t) i].isUsed() && slots[(size_t) i].getName() == factory[i];
+
+            if (! ownSlot && ! used.contains (factory[i]))
+                continue;
+
+            ++present;
+            inPlace = inPlace && ownSlot;
         }
 
-        return names;
+        if (present == factory.size())
+            return inPlace ? allInPlace : allOutOfPlace;
+
+        return inPlace ? missingInPlace : missingOutOfPlace;
     }
 }
 
@@ -35,43 +66,13 @@ int MainTraitement::getFactoryCabinetState() const
     const auto productType = mProductType.load();
     const auto factory = getFactoryCabinetNames (productType);
 
-    if (factory.isEmpty())
-        return 0;
+    if (isKR404Family (productType))
+        return compareWithFactory (mKRCabinetSlots, factory);
 
-    juce::Array<int> slots;
-    const auto used = isKR404Family (productType) ? usedCabinetNames (mKRCabinetSlots, slots)
-                                                  : usedCabinetNames (mVantaCabinetSlots, slots);
+    if (isVantaFamily (productType))
+        return compareWithFactory (mVantaCabinetSlots, factory);
 
-    int present = 0;
-    bool inOrder = true;
-    bool inFactoryPlaces = true;
-    int lastSlot = -1;
-
-    for (int i = 0; i < factory.size(); ++i)
-    {
-        const auto index = used.indexOf (factory[i]);
-
-        if (index < 0)
-            continue;
-
-        ++present;
-        const auto slot = slots[index];
-        inOrder = inOrder && slot > lastSlot;
-        inFactoryPlaces = inFactoryPlaces && slot == i;
-        lastSlot = slot;
-    }
-
-    if (present == 0)
-        return 0;
-
-    for (const auto& name : used)
-        if (! factory.contains (name))
-            return 3;
-
-    if (present < factory.size())
-        return inOrder ? 1 : 2;
-
-    return inFactoryPlaces ? 5 : 4;
+    return unknown;
 }
 
 int MainTraitement::findFirmwarePackages()

@@ -1,5 +1,6 @@
 #include "device/MainTraitement.h"
 
+#include "device/ImageLayouts.h"
 #include "device/Log.h"
 #include "device/Notifier.h"
 #include "device/ParameterMirror.h"
@@ -210,11 +211,13 @@ bool MainTraitement::loadPreviewPackage (const juce::MemoryBlock& package, const
     for (int i = 0; i < MicrophoneTable::microphonesPerBlock; ++i)
     {
         auto& entry = mMicrophoneTable.at (MicrophoneTable::previewBlock, i);
-        const auto* field = reinterpret_cast<const char*> (record.header.data() + 83 + 12 * i);
-        const auto text = juce::String::fromUTF8 (field, (int) strnlen (field, 12));
+        using namespace CabinetImageLayout;
+        entry.number = record.header[(size_t) (microphoneNumberOffset + i)];
+        const auto* field = reinterpret_cast<const char*> (record.header.data() + microphoneNameOffset + microphoneNameLength * i);
+        const auto text = juce::String::fromUTF8 (field, (int) strnlen (field, microphoneNameLength));
         entry.name = text;
         entry.shownName = text;
-        entry.kind = juce::jmin (3, (int) record.header[(size_t) (75 + i)]);
+        entry.kind = juce::jmin (3, (int) record.header[(size_t) (microphoneKindOffset + i)]);
     }
 
     return true;

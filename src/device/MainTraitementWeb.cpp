@@ -2,6 +2,7 @@
 #include "device/MainTraitement.h"
 
 #include "device/Log.h"
+#include "files/ComputerCabinets.h"
 #include "files/FilterThread.h"
 #include "web/AccountCheck.h"
 #include "web/PasswordEncryption.h"
@@ -87,5 +88,10 @@ void MainTraitement::logOut()
     gStoreLoggedIn = 0;
 
     getInternetInfosThread().reset();
-    getGlobalFilterThread().stopAndReset (false);
+
+    // The store's list was the account's; the computer's cabinets are not, and stay listed.
+    auto& filterThread = getGlobalFilterThread();
+    // A scan under way hands its newer list over when it ends.
+    filterThread.stopAndReset (false);
+    filterThread.setComputerCabinets (ComputerCabinets::getList());
 }

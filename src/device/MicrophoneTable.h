@@ -10,6 +10,7 @@ struct MicrophoneEntry
     juce::String name;
     juce::String shownName;
     int kind = 0;       // 0 condenser, 1 dynamic, 2 ribbon, 3 other
+    int number = 0;     // the cabinet header's number of this microphone
 };
 
 /** The microphones of the cabinets in play: entries 0-7 instance A, 8-15 instance B,

@@ -81,9 +81,16 @@ namespace
             fav->setAttribute ("name", info.name);
             fav->setAttribute ("type", info.type);
 
-            if (info.flag == 0 && info.source == CabinetInfo::sourceUnit)
+            // A favourite read back from the file has no source until a list build meets it:
+            // what it carries is written again, or it would never match after the next start.
+            const bool readBack = info.source < 0;
+            const bool onUnit = info.source == CabinetInfo::sourceUnit || (readBack && info.bank >= 0);
+            const bool onComputer = info.source == CabinetInfo::sourceComputer
+                                    || (readBack && info.bank < 0 && info.file != juce::File());
+
+            if (info.flag == 0 && onUnit)
                 fav->setAttribute ("user_bank", info.bank);
-            else if (info.flag == 0 && info.source == CabinetInfo::sourceComputer)
+            else if (info.flag == 0 && onComputer)
                 fav->setAttribute ("user_path", info.file.getFullPathName());
         }
     }

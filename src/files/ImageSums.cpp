@@ -27,3 +27,17 @@ void writeHeaderSums (uint8_t* image, int headerLength, const RunningSums& dataS
 
     image[headerLength - 1] = sum;
 }
+
+void writeMarkedSums (const uint8_t* bytes, size_t count, uint8_t* destination) noexcept
+{
+    RunningSums sums;
+    sums.add (bytes, count);
+
+    for (int i = 0; i < 4; ++i)
+        destination[i] = runningSumsMarker[i];
+
+    destination[4] = (uint8_t) (sums.a16() >> 8);
+    destination[5] = (uint8_t) (sums.a16() & 0xff);
+    destination[6] = (uint8_t) (sums.b16() >> 8);
+    destination[7] = (uint8_t) (sums.b16() & 0xff);
+}

@@ -46,3 +46,12 @@ void writeBlockSums (uint8_t* samples, size_t count, RunningSums& dataSums) noex
 /** Writes the data sums A and B into the last three header bytes' first two and the
     8-bit sum of every header byte before the last into the last one. */
 void writeHeaderSums (uint8_t* image, int headerLength, const RunningSums& dataSums) noexcept;
+
+/** The four bytes that open the running sums put behind a byte array. */
+inline constexpr uint8_t runningSumsMarker[4] = { 'S', 'U', 'M', 'S' };
+/** The marker and the two 16-bit sums. */
+inline constexpr int markedSumsLength = 8;
+
+/** Writes at destination the marker, then the 16-bit running sums A and B of count bytes,
+    each big-endian (A high, A low, B high, B low). */
+void writeMarkedSums (const uint8_t* bytes, size_t count, uint8_t* destination) noexcept;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace L = CabinetImageLayout;
 using namespace ImageSumChecks;
@@ -198,4 +199,75 @@ TEST (CabinetImages, BuildersRefuseAShortOrUnmarkedSource)
 
     EXPECT_FALSE (MainTraitement::computeCabinetChecksums (shortSource));
     EXPECT_TRUE (MainTraitement::computeCabinetChecksums (unmarked)) << "sums do not look at byte 0";
+}
+
+TEST (CabinetImages, SumTwinsOfThe48kImageAndTheShortRecord)
+{
+    struct Case { const char* what; int headerLength; size_t size; bool (*sum) (juce::MemoryBlock&); };
+    const Case cases[] = {
+        { "48 kHz image", L::headerSize, (size_t) L::fullImage48kSize, &MainTraitement::computeCabinetImage48kChecksums },
+        { "17-byte header record", 17, 1000, &MainTraitement::computeShortRecordChecksums },
+        { "17-byte header alone", 17, 17, &MainTraitement::computeShortRecordChecksums },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MemoryBlock image (c.size, false);
+        auto* bytes = static_cast<uint8_t*> (image.getData());
+
+        for (size_t i = 0; i < c.size; ++i)
+            bytes[i] = (uint8_t) (i * 31 + 7);
+
+        const auto before = toVector (image);
+        ASSERT_TRUE (c.sum (image));
+        const auto after = toVector (image);
+        expectDataAndHeaderSums (after, c.headerLength);
+
+        // Only the three sum bytes change.
+        for (size_t i = 0; i < c.size; ++i)
+        {
+            const bool sumByte = (int) i >= c.headerLength - 3 && (int) i < c.headerLength;
+            ASSERT_TRUE (sumByte || before[i] == after[i]) << "byte " << i;
+        }
+
+        // One byte short of the form: refused, nothing written.
+        const auto shortSize = c.headerLength == 17 ? (size_t) 16 : c.size - 1;
+        juce::MemoryBlock shorter (before.data(), shortSize);
+        const auto shorterBefore = toVector (shorter);
+        EXPECT_FALSE (c.sum (shorter));
+        EXPECT_EQ (toVector (shorter), shorterBefore);
+    }
+
+    // A 48 kHz image built whole already carries the sums its twin computes.
+    juce::MemoryBlock built;
+    ASSERT_TRUE (MainTraitement::buildCabinetImage48k (patternedImage(), built));
+    auto resummed = built;
+    static_cast<uint8_t*> (resummed.getData())[213] ^= 0xff;
+    static_cast<uint8_t*> (resummed.getData())[215] ^= 0xff;
+    ASSERT_TRUE (MainTraitement::computeCabinetImage48kChecksums (resummed));
+    EXPECT_TRUE (resummed == built);
+}
+
+TEST (CabinetImages, MarkerAndRunningSumsGoBehindTheBytes)
+{
+    for (const size_t length : { (size_t) 0, (size_t) 5, (size_t) 70000 })
+    {
+        SCOPED_TRACE (length);
+        juce::MemoryBlock bytes (length, false);
+
+        for (size_t i = 0; i < length; ++i)
+            static_cast<uint8_t*> (bytes.getData())[i] = (uint8_t) (255 - i % 251);
+
+        const auto original = toVector (bytes);
+        MainTraitement::appendMarkerAndSums (bytes);
+        const auto result = toVector (bytes);
+        ASSERT_EQ (result.size(), length + 8);
+        EXPECT_TRUE (std::equal (original.begin(), original.end(), result.begin()));
+        EXPECT_EQ (std::string (result.begin() + (long) length, result.begin() + (long) length + 4), "SUMS");
+
+        const auto s = sums16 (original.data(), length);
+        EXPECT_EQ ((result[length + 4] << 8) | result[length + 5], s.a);
+        EXPECT_EQ ((result[length + 6] << 8) | result[length + 7], s.b);
+    }
 }

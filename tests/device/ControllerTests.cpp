@@ -174,4 +174,11 @@ TEST_F (ControllerTest, ConstructionLeavesNoUnitKnown)
     EXPECT_EQ (controller.mUserImpulseSlots[3][127].bytes[95], 255);
     EXPECT_FLOAT_EQ (controller.mStoreSavedParameters[34], -1.0f);
     EXPECT_LE (controller.mLastSeenTime.load(), juce::Time::currentTimeMillis() - 5000);
+
+    // No preview held: the empty record, which sends nothing.
+    const auto preview = controller.getPreviewCabinetRecord();
+    EXPECT_TRUE (preview.name.isEmpty());
+    EXPECT_EQ (preview.instrument, -1);
+    EXPECT_TRUE (preview.data.isEmpty());
+    EXPECT_EQ (preview.header, (std::array<uint8_t, CabinetRecord::headerSize> {}));
 }

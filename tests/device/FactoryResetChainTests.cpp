@@ -51,10 +51,12 @@ namespace
             TestImpulseFiles::addComputerCabinet (dataDir.getFolder(), name);
         }
 
-        SimUnitServer& linkedVanta()
+        SimUnitServer& linkedVanta (int usedUserSlots = 2)
         {
             buildController();
-            auto& unit = addUnit (settingsFor (SimUnitModel::Model::vanta));
+            auto settings = settingsFor (SimUnitModel::Model::vanta);
+            settings.usedUserSlots = usedUserSlots;
+            auto& unit = addUnit (settings);
             unit.setFramePeriodMicroseconds (0);
             getActionBroadcaster()->addActionListener (&log);
             return unit;
@@ -114,6 +116,87 @@ TEST_F (FactoryResetChainTest, VantaWithAForeignCabinetAndTwoMissingEndsWithTheF
     });
 
     EXPECT_TRUE (notifier.messages.isEmpty()) << notifier.messages.joinIntoString ("\n");
+}
+
+TEST_F (FactoryResetChainTest, VantaPresetStepWritesEveryFactoryPresetThenClosesAndAsksForTheNames)
+{
+    // Factory cabinets in order and no user impulses: the preset step is the first to talk to the unit.
+    auto& unit = linkedVanta (0);
+    unit.withModel ([] (SimUnitModel& m) { m.fillFactoryCabinets (0, -1); });
+    linkAndSettle (unit);
+    auto& controller = *MainTraitement::getInstance();
+    settledLog (unit, 0);
+    unit.clearLog();
+
+    controller.startCabinetCheck (1);
+    ASSERT_TRUE (runUntil ([&] { return controller.mOperationState.load() == 8 || controller.mChainRunning.load() == 0; }, 60000))
+        << log.messages.joinIntoString (" ");
+    ASSERT_EQ (controller.mOperationState.load(), 8);
+
+    // What reached the unit, without the acknowledgements and the setup values that follow.
+    std::vector<ReportCodec::Report> sent;
+
+    for (const auto& r : unit.receivedReports())
+        if (r[1] == ReportCodec::Type::presetName || r[1] == ReportCodec::Type::presetBlock || r[1] == ReportCodec::Type::command)
+            sent.push_back (r);
+
+    constexpr int slots = 128;
+    ASSERT_EQ (sent.size(), (size_t) (3 * slots + 2)) << describe (sent);
+
+    for (int slot = 0; slot < slots; ++slot)
+    {
+        const auto& name = sent[(size_t) (3 * slot)];
+        const auto& cabinet = sent[(size_t) (3 * slot + 1)];
+        const auto& block = sent[(size_t) (3 * slot + 2)];
+        EXPECT_EQ ((int) name[1], ReportCodec::Type::presetName) << "slot " << slot;
+        EXPECT_EQ ((int) name[2], slot);
+        EXPECT_EQ ((int) cabinet[1], ReportCodec::Type::command) << "slot " << slot;
+        EXPECT_EQ ((int) cabinet[2], ReportCodec::Command::presetCabinetName) << "slot " << slot;
+        EXPECT_EQ ((int) block[1], ReportCodec::Type::presetBlock) << "slot " << slot;
+        EXPECT_EQ ((int) block[2], slot);
+    }
+
+    EXPECT_EQ ((int) sent[3 * slots][2], ReportCodec::Command::operationDone);
+    EXPECT_EQ ((int) sent[3 * slots + 1][2], ReportCodec::Command::requestNames);
+
+    // The unit now holds the factory presets by name, each with its cabinet.
+    unit.withModel ([] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.presetNames[0], "CLEAN BALLADE");
+        EXPECT_EQ (m.presetNames[99], "METAL 3");
+        EXPECT_FALSE (m.presetCabinetNames[0][0].empty());
+    });
+}
+
+TEST_F (FactoryResetChainTest, VantaPresetStepWaitsForTheUnitsEndReportBeforeTheNextPreset)
+{
+    auto& unit = linkedVanta (0);
+    unit.withModel ([] (SimUnitModel& m)
+    {
+        m.fillFactoryCabinets (0, -1);
+        m.unfinishedFromPresetSlot = 3;
+    });
+    linkAndSettle (unit);
+    auto& controller = *MainTraitement::getInstance();
+    settledLog (unit, 0);
+    unit.clearLog();
+
+    controller.startCabinetCheck (1);
+    auto lastPresetSlot = [&unit]
+    {
+        int slot = -1;
+
+        for (const auto& r : unit.receivedReports())
+            if (r[1] == ReportCodec::Type::presetName || r[1] == ReportCodec::Type::presetBlock)
+                slot = r[2];
+
+        return slot;
+    };
+
+    ASSERT_TRUE (runUntil ([&] { return lastPresetSlot() >= 3; }, 10000));
+    runUntil ([] { return false; }, 300);
+    EXPECT_EQ (lastPresetSlot(), 3) << "nothing for slot 4 before the unit reports slot 3 done";
+    EXPECT_EQ (controller.mOperationState.load(), 5);
 }
 
 TEST_F (FactoryResetChainTest, UnitVanishingMidSendEndsTheResetAndIsLinkedAgain)

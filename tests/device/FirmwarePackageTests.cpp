@@ -5,6 +5,9 @@
 #include "device/FirmwarePackages.h"
 #include "web/InternetInfosThread.h"
 
+#include <functional>
+#include <vector>
+
 namespace
 {
     class FirmwareFolder : public ControllerFixture
@@ -71,6 +74,66 @@ TEST_F (FirmwareFolder, NewestCompletePackageOfTheModel)
     EXPECT_FALSE (FirmwarePackages::findNewest (folder, 2).has_value());
 }
 
+TEST_F (FirmwareFolder, ThePackageToSendIsCheckedAsTheUnitWillReadIt)
+{
+    const auto write = [this] (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+    };
+
+    const uint8_t image[40] {};
+    const auto vanta = FirmwarePackages::makePackage (3, { 3, 25 }, image, sizeof (image));
+    auto otherModel = vanta;
+    otherModel[1] = (char) (uint8_t) (171 ^ FirmwarePackages::headerMask);
+    const juce::MemoryBlock headerOnly (vanta.getData(), (size_t) FirmwarePackages::packageHeaderSize);
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> lay;
+        int productType;
+        const char* chosen;     // empty: none
+        const char* reason;     // empty: sendable
+    };
+
+    const Case cases[] = {
+        { "sound Vanta package", [&] { write ("v.kfu", vanta); }, 3, "v.kfu", "" },
+        { "header of another model", [&] { write ("v.kfu", otherModel); }, 3, "", "No firmware file" },
+        { "header without an image", [&] { write ("v.kfu", headerOnly); }, 3, "v.kfu", "cut short" },
+        { "older sound package beside a broken newer one", [&]
+          {
+              write ("a.kfu", FirmwarePackages::makePackage (3, { 3, 20 }, image, sizeof (image)));
+              write ("b.kfu", otherModel);
+          }, 3, "a.kfu", "" },
+        { "major 1 is never sent", [&] { write ("d.kfu", FirmwarePackages::makePackage (4, { 1, 5 }, image, sizeof (image))); }, 4, "", "No firmware file" },
+        { "KR-404 pair", [&] { addPair ("Corvane_KR404_v3_30"); }, 1, "Corvane_KR404_v3_30.kfa", "" },
+        { "KR-404 pair with an empty second image", [&]
+          {
+              addPair ("Corvane_KR404_v3_30");
+              folder.getChildFile ("Corvane_KR404_v3_30.kfb").replaceWithText ({});
+          }, 1, "Corvane_KR404_v3_30.kfa", "missing or empty" },
+        { "KR-404 pair under the service's own name", [&] { addPair ("KR404_2_10"); }, 1, "", "No firmware file" },
+    };
+
+    auto& c = *MainTraitement::getInstance();
+
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.label);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        test.lay();
+
+        const auto package = FirmwarePackages::chooseUpdatePackage (folder, test.productType);
+        EXPECT_EQ (package.has_value() ? package->first.getFileName() : juce::String(), test.chosen);
+
+        c.mProductType = test.productType;
+        const auto result = c.checkFirmwarePackage();
+        EXPECT_EQ (result.wasOk(), juce::String (test.reason).isEmpty()) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains (test.reason)) << result.getErrorMessage();
+    }
+}
+
 TEST_F (FirmwareFolder, ControllerCheckAgainstTheMinimum)
 {
     struct Case { const char* label; int productType; int major; int minor; int expected; };
@@ -108,46 +171,67 @@ using FactoryCabinetState = ControllerFixture;
 TEST_F (FactoryCabinetState, ComparesTheSlotsWithTheFactoryList)
 {
     auto& c = buildController();
-    c.mProductType = 3;
-    const auto names = getFactoryCabinetNames (3);
+    constexpr int all = -1;  // every factory cabinet in its own slot
+    constexpr int swap = -2; // every factory cabinet, slots 0 and 1 swapped
+    constexpr int foreign = -3;
 
-    auto fill = [&c] (std::initializer_list<std::pair<int, juce::String>> slots)
+    struct Case
     {
-        for (auto& record : c.mVantaCabinetSlots)
-            record.bytes.fill (0);
-
-        for (const auto& [slot, name] : slots)
-        {
-            auto& record = c.mVantaCabinetSlots[(size_t) slot];
-            record.bytes[0] = 1;
-            std::memcpy (record.bytes.data() + CabinetSlotRecord::nameOffset, name.toRawUTF8(), (size_t) name.length());
-        }
+        const char* what;
+        int model;
+        std::vector<std::pair<int, int>> slots; // slot, factory index (or a marker above)
+        int expected;
     };
 
-    fill ({});
-    EXPECT_EQ (c.getFactoryCabinetState(), 0);
+    const Case cases[] = {
+        { "nothing listed yet", 3, {}, 0 },
+        { "slot 0 free", 3, { { 1, 1 } }, 0 },
+        { "only foreign cabinets", 3, { { 0, foreign }, { 1, foreign } }, 3 },
+        { "a foreign cabinet among factory ones", 3, { { 0, 0 }, { 1, foreign } }, 3 },
+        { "some missing, the rest in their own slots", 3, { { 0, 0 }, { 3, 3 } }, 1 },
+        { "some missing, one after the others but not in its own slot", 3, { { 0, 0 }, { 5, 3 } }, 2 },
+        { "some missing, two exchanged", 3, { { 0, 3 }, { 3, 0 } }, 2 },
+        { "all in their own slots", 3, { { all, 0 } }, 5 },
+        { "all, two exchanged", 3, { { swap, 0 } }, 4 },
+        { "D.X.R. with all in their own slots", 4, { { all, 0 } }, 5 },
+        { "Orrel, all in their own slots", 6, { { all, 0 } }, 5 },
+        { "Orrel, some missing in their own slots", 6, { { 0, 0 }, { 49, 49 } }, 1 },
+        { "KR-404 with a foreign cabinet", 1, { { 0, foreign } }, 3 },
+        { "a model without factory cabinets", 2, { { 0, foreign } }, 0 },
+    };
 
-    fill ({ { 0, names[0] }, { 5, names[3] } });
-    EXPECT_EQ (c.getFactoryCabinetState(), 1);
-
-    fill ({ { 0, names[3] }, { 5, names[0] } });
-    EXPECT_EQ (c.getFactoryCabinetState(), 2);
-
-    fill ({ { 0, names[0] }, { 1, "Somebody's cabinet" } });
-    EXPECT_EQ (c.getFactoryCabinetState(), 3);
-
-    for (int i = 0; i < names.size(); ++i)
+    for (const auto& test : cases)
     {
-        auto& record = c.mVantaCabinetSlots[(size_t) i];
-        record.bytes.fill (0);
-        record.bytes[0] = 1;
-        std::memcpy (record.bytes.data() + CabinetSlotRecord::nameOffset, names[i].toRawUTF8(), (size_t) names[i].length());
+        c.mProductType = test.model;
+        const auto names = getFactoryCabinetNames (test.model);
+        const bool kr = test.model == 1 || test.model == 6 || test.model == 2;
+        auto* slots = kr ? c.mKRCabinetSlots.data() : c.mVantaCabinetSlots.data();
+        const int count = kr ? (int) c.mKRCabinetSlots.size() : (int) c.mVantaCabinetSlots.size();
+
+        for (int i = 0; i < count; ++i)
+            slots[i].bytes.fill (0);
+
+        auto put = [&] (int slot, const juce::String& name)
+        {
+            slots[slot].bytes[0] = 1;
+            std::memcpy (slots[slot].bytes.data() + CabinetSlotRecord::nameOffset, name.toRawUTF8(), (size_t) name.length());
+        };
+
+        for (const auto& [slot, index] : test.slots)
+        {
+            if (slot == all || slot == swap)
+            {
+                for (int i = 0; i < names.size(); ++i)
+                    put (i, names[slot == swap && i < 2 ? 1 - i : i]);
+            }
+            else
+            {
+                put (slot, index == foreign ? juce::String ("Somebody's cabinet") : names[index]);
+            }
+        }
+
+        EXPECT_EQ (c.getFactoryCabinetState(), test.expected) << test.what;
     }
-
-    EXPECT_EQ (c.getFactoryCabinetState(), 5);
-
-    std::swap (c.mVantaCabinetSlots[0], c.mVantaCabinetSlots[1]);
-    EXPECT_EQ (c.getFactoryCabinetState(), 4);
 }
 
 TEST_F (FactoryCabinetState, CabinetLoadStateLooksAtTheFamilysSlotsThenTheStoreList)

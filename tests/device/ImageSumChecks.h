@@ -24,21 +24,10 @@ namespace ImageSumChecks
         return s;
     }
 
-    /** Checks every block's trailing sums, the data sums and the header sum. */
-    inline void expectValidImage (const std::vector<uint8_t>& image, int headerLength,
-                                  int blockSampleBytes, int numBlocks)
+    /** Checks the data sums over every byte behind the header and the header sum. */
+    inline void expectDataAndHeaderSums (const std::vector<uint8_t>& image, int headerLength)
     {
-        ASSERT_EQ ((size_t) (headerLength + numBlocks * (blockSampleBytes + 4)), image.size());
-
-        for (int block = 0; block < numBlocks; ++block)
-        {
-            const uint8_t* samples = image.data() + headerLength + block * (blockSampleBytes + 4);
-            const auto s = sums16 (samples, (size_t) blockSampleBytes);
-            const uint8_t* stored = samples + blockSampleBytes;
-            EXPECT_EQ (s.a, (stored[0] << 8) | stored[1]) << "block " << block;
-            EXPECT_EQ (s.b, (stored[2] << 8) | stored[3]) << "block " << block;
-        }
-
+        ASSERT_GE (image.size(), (size_t) headerLength);
         uint8_t a = 0, b = 0, header = 0;
 
         for (size_t i = (size_t) headerLength; i < image.size(); ++i)
@@ -54,6 +43,24 @@ namespace ImageSumChecks
             header = (uint8_t) (header + image[(size_t) i]);
 
         EXPECT_EQ (header, image[(size_t) headerLength - 1]);
+    }
+
+    /** Checks every block's trailing sums, the data sums and the header sum. */
+    inline void expectValidImage (const std::vector<uint8_t>& image, int headerLength,
+                                  int blockSampleBytes, int numBlocks)
+    {
+        ASSERT_EQ ((size_t) (headerLength + numBlocks * (blockSampleBytes + 4)), image.size());
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            const uint8_t* samples = image.data() + headerLength + block * (blockSampleBytes + 4);
+            const auto s = sums16 (samples, (size_t) blockSampleBytes);
+            const uint8_t* stored = samples + blockSampleBytes;
+            EXPECT_EQ (s.a, (stored[0] << 8) | stored[1]) << "block " << block;
+            EXPECT_EQ (s.b, (stored[2] << 8) | stored[3]) << "block " << block;
+        }
+
+        expectDataAndHeaderSums (image, headerLength);
     }
 
     inline int32_t sample24 (const uint8_t* p)

@@ -150,6 +150,7 @@ TEST_F (StoreModeTest, PreviewLandsInThePreviewSlotOfEachFamily)
 
         EXPECT_EQ (controller().getPreviewCabinetName(), "Green 4x12");
         const auto& mic = controller().mMicrophoneTable.at (MicrophoneTable::previewBlock, 4);
+        EXPECT_EQ (mic.number, 5) << "the header's number of microphone 4";
         EXPECT_EQ (mic.name, StandInStore::previewMicrophoneName (4));
         EXPECT_EQ (mic.kind, 3) << "a kind above 3 is taken as 3";
 

@@ -2,6 +2,7 @@
 
 #include "device/BrowserSettings.h"
 #include "device/UserStore.h"
+#include "files/FilterThreadData.h"
 #include "web/StoreSession.h"
 
 #include <sys/stat.h>
@@ -129,6 +130,46 @@ TEST_F (UserStoreTests, AccountFavouritesAndSearchSurviveARestart)
         EXPECT_EQ (f.source, -1);
         EXPECT_EQ (f.flag, 0);
     }
+}
+
+TEST_F (UserStoreTests, UserImpulseFavouritesKeepBankAndPathOverTwoRestarts)
+{
+    const juce::File impulseFile ("/home/me/impulses/room.wav");
+    BrowserSettings::setFavourites ({ favourite ("Zeta 4x12", 0, 1, 3, 2),
+                                      favourite ("Bank Impulse", 2, 0, 1, CabinetInfo::sourceUnit),
+                                      favourite ("room.wav", 2, 0, -1, CabinetInfo::sourceComputer, impulseFile) });
+    controller().storeAcceptedLogin ("me@example.com", "pw");
+
+    // Each shut-down saves what the start before it read back; no list build runs in between.
+    restart();
+    restart();
+
+    auto document = juce::parseXML (storeFile());
+    ASSERT_NE (document, nullptr);
+    auto* favList = document->getChildByName ("UsersForm")->getChildByName ("UserForm")->getChildByName ("FavList");
+    ASSERT_EQ (favList->getNumChildElements(), 3);
+
+    // Each favourite's bank and path as written; empty: not written.
+    struct Expected { juce::String bank, path; };
+    const Expected expected[] = { { {}, {} }, { "1", {} }, { {}, impulseFile.getFullPathName() } };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto* fav = favList->getChildElement (i);
+        EXPECT_EQ (fav->getStringAttribute ("user_bank"), expected[i].bank) << i;
+        EXPECT_EQ (fav->hasAttribute ("user_bank"), expected[i].bank.isNotEmpty()) << i;
+        EXPECT_EQ (fav->getStringAttribute ("user_path"), expected[i].path) << i;
+        EXPECT_EQ (fav->hasAttribute ("user_path"), expected[i].path.isNotEmpty()) << i;
+    }
+
+    // What the list builder meets on the third start still marks the same entries.
+    const auto favourites = BrowserSettings::getFavourites();
+    auto entry = favourite ("Bank Impulse", 2, 0, 1, CabinetInfo::sourceUnit);
+    EXPECT_TRUE (FilterThreadData::isFavourite (favourites, entry));
+    entry.bank = 2;
+    EXPECT_FALSE (FilterThreadData::isFavourite (favourites, entry));
+    EXPECT_TRUE (FilterThreadData::isFavourite (favourites, favourite ("room.wav", 2, 0, -1, CabinetInfo::sourceComputer, impulseFile)));
+    EXPECT_TRUE (FilterThreadData::isFavourite (favourites, favourite ("Zeta 4x12", 0, 1, -1, 2)));
 }
 
 TEST_F (UserStoreTests, AnEmptyPasswordWritesNothing)

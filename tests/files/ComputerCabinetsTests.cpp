@@ -105,6 +105,18 @@ namespace
         void filterThreadFinished (FilterThread*) override { ended.signal(); }
         juce::WaitableEvent ended;
     };
+
+    /** Runs one rebuilding pass of the builder, without the user impulse folder; false when it does not end. */
+    bool rebuildList (FilterThread& filter)
+    {
+        filter.setUserImpulseFolder ({});
+        PassListenerForLink listener;
+        filter.addListener (&listener);
+        filter.startFiltering (0);
+        const bool ended = listener.ended.wait (10000);
+        filter.removeListener (&listener);
+        return ended;
+    }
 }
 
 TEST_F (CabinetListLinkTest, ControllerHandsTheUnitsAndTheComputersListsToTheGlobalBuilder)
@@ -127,12 +139,7 @@ TEST_F (CabinetListLinkTest, ControllerHandsTheUnitsAndTheComputersListsToTheGlo
         return filter.hasDeviceCabinets() && filter.hasAllUserImpulseBanks() && filter.hasComputerCabinets();
     }, 10000));
 
-    filter.setUserImpulseFolder ({});
-    PassListenerForLink listener;
-    filter.addListener (&listener);
-    filter.startFiltering (0);
-    ASSERT_TRUE (listener.ended.wait (10000));
-    filter.removeListener (&listener);
+    ASSERT_TRUE (rebuildList (filter));
 
     const auto merged = filter.getMergedList();
     int onUnit = 0, impulses = 0, computer = 0;
@@ -147,6 +154,37 @@ TEST_F (CabinetListLinkTest, ControllerHandsTheUnitsAndTheComputersListsToTheGlo
     EXPECT_EQ (onUnit, 3);
     EXPECT_EQ (impulses, 4 * 2);
     EXPECT_EQ (computer, 1);
+    ComputerCabinets::setList ({});
+}
+
+TEST_F (CabinetListLinkTest, LogOutKeepsTheComputersCabinetsListed)
+{
+    auto& controller = buildController();
+    writeCabinet (gCabinetFolder, "Computer Cab", nullptr);
+    const auto image = fullImage ("Computer Cab");
+    ComputerCabinets::getCabinetFile ("Computer Cab").replaceWithData (image.getData(), image.getSize());
+
+    auto& filter = getGlobalFilterThread();
+    controller.scanComputerCabinets();
+    ASSERT_TRUE (eventually ([&] { return filter.hasComputerCabinets(); }, 10000));
+
+    CabinetRecord storeCabinet;
+    storeCabinet.name = "Store Cab";
+    filter.setStoreCabinets ({ storeCabinet });
+    controller.storeAcceptedLogin ("me@example.com", "pw");
+    controller.logOut();
+
+    EXPECT_FALSE (filter.hasStoreCabinets());
+    ASSERT_TRUE (filter.hasComputerCabinets());
+
+    ASSERT_TRUE (rebuildList (filter));
+
+    juce::StringArray listed;
+
+    for (const auto& entry : filter.getMergedList())
+        listed.add (entry.name + (entry.source == 1 ? " (computer)" : ""));
+
+    EXPECT_EQ (listed.joinIntoString (", "), "Computer Cab (computer)");
     ComputerCabinets::setList ({});
 }
 

@@ -232,3 +232,86 @@ TEST (CabinetDspState, LinearPhaseGivesAnImpulseAtItsDelay)
             ASSERT_NEAR (n == delay ? 1.0 : 0.0, x[(size_t) n], 2e-3) << n;
     }
 }
+
+TEST (CabinetDspState, PositionBlendWeightsAndPhaseTurns)
+{
+    auto state = std::make_unique<CabinetDspState>();
+    constexpr int microphone = 5, side = 1;
+    constexpr float turn = 6.2831855f;
+
+    // Position p: magnitude p + 1 at every bin; phases whose largest lies in turn 0, 0, 1 and 2.
+    const float largestPhase[] = { 0.5f, 6.0f, 7.0f, 13.0f };
+
+    for (int p = 0; p < 4; ++p)
+    {
+        const auto offset = (size_t) (CabinetDspState::spectrumIndex (microphone, side, p) * CabinetDspState::numBins);
+
+        for (int k = 0; k < CabinetDspState::numBins; ++k)
+        {
+            state->magnitudeBank[offset + (size_t) k] = (float) (p + 1);
+            state->phaseBank[offset + (size_t) k] = largestPhase[p] * (float) k / 1024.0f;
+        }
+    }
+
+    // Turns to add to each position's phases so that all stand in turn 2 with the largest.
+    const float raised[] = { 2 * turn, 2 * turn, turn, 0.0f };
+
+    struct Case { float x, y, w; float magnitude; float phaseWeights[4]; };
+    const Case cases[] = {
+        { 1.0f, 0.0f, 0.0f, 1.0f, { 1, 0, 0, 0 } },
+        { 1.0f, 1.0f, 0.0f, 2.0f, { 0, 1, 0, 0 } },
+        { 0.0f, 0.0f, 0.0f, 3.0f, { 0, 0, 1, 0 } },
+        { 0.0f, 1.0f, 0.0f, 4.0f, { 0, 0, 0, 1 } },
+        { 0.5f, 0.5f, 0.0f, 2.5f, { 0.25f, 0.25f, 0.25f, 0.25f } },
+        { 0.5f, 0.5f, 0.25f, 2.5f, { 0, 0, 0.75f, 0.25f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "x " << c.x << ", y " << c.y << ", w " << c.w);
+        ASSERT_TRUE (state->interpolatePositions (microphone, side, c.x, c.y, c.w));
+
+        for (int k : { 0, 512, 1024 })
+        {
+            float phase = 0.0f;
+
+            for (int p = 0; p < 4; ++p)
+                phase += c.phaseWeights[p] * (largestPhase[p] * (float) k / 1024.0f + raised[p]);
+
+            EXPECT_NEAR (state->workingMagnitude[(size_t) k], c.magnitude, 1e-6f) << k;
+            EXPECT_NEAR (state->workingPhase[(size_t) k], phase, 1e-4f) << k;
+        }
+    }
+
+    // Out of range: nothing changes.
+    const auto before = state->workingMagnitude;
+    EXPECT_FALSE (state->interpolatePositions (8, 0, 1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE (state->interpolatePositionsByFive (0, 2, 1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE (state->workingMagnitude == before);
+}
+
+TEST (CabinetDspState, FiveBinBlendGivesTheSameSpectra)
+{
+    auto state = std::make_unique<CabinetDspState>();
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> magnitude (0.0f, 2.0f), phase (-20.0f, 40.0f);
+
+    for (auto& v : state->magnitudeBank)
+        v = magnitude (rng);
+
+    for (auto& v : state->phaseBank)
+        v = phase (rng);
+
+    for (const float w : { 0.0f, 0.3f })
+    {
+        ASSERT_TRUE (state->interpolatePositions (2, 1, 0.3f, 0.8f, w));
+        const auto magnitudes = state->workingMagnitude;
+        const auto phases = state->workingPhase;
+        state->workingMagnitude.fill (0.0f);
+        state->workingPhase.fill (0.0f);
+
+        ASSERT_TRUE (state->interpolatePositionsByFive (2, 1, 0.3f, 0.8f, w));
+        EXPECT_TRUE (state->workingMagnitude == magnitudes);
+        EXPECT_TRUE (state->workingPhase == phases);
+    }
+}

@@ -9,16 +9,16 @@
 /** Files the transfer tests send: recordings and the computer's cabinets. */
 namespace TestImpulseFiles
 {
-    /** A mono 96 kHz recording: silence, then one full-scale spike at spikeAt. */
-    inline juce::File writeRecording (const juce::File& file, int spikeAt = 100)
+    /** A mono recording (96 kHz unless told): silence, then one spike at spikeAt. */
+    inline juce::File writeRecording (const juce::File& file, int spikeAt = 100, float spike = 1.0f, double rate = 96000.0)
     {
         juce::AudioBuffer<float> samples (1, 4000);
         samples.clear();
-        samples.setSample (0, spikeAt, 1.0f);
+        samples.setSample (0, spikeAt, spike);
 
         juce::WavAudioFormat wav;
         auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 96000.0, 1, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 24, {}, 0));
 
         if (writer != nullptr)
         {

@@ -81,3 +81,57 @@ TEST_F (UserImpulseSendTest, ARefusedFileSendsNothing)
     for (const auto& r : unit.receivedReports())
         EXPECT_NE (r[1], 0x6E);
 }
+
+TEST_F (UserImpulseSendTest, TheOtherFormsReachTheWriterWithTheirSizesAndDestinations)
+{
+    auto& unit = linkedUnpacedUnit (SimUnitModel::Model::vanta, 3);
+    auto& controller = *MainTraitement::getInstance();
+    const auto file = writeSpike (dataDir.getFolder());
+
+    using Write = juce::Result (MainTraitement::*) (int, const juce::File&, int, int, const juce::String&, bool);
+    struct Case { const char* what; Write write; bool direct; int size; int destinationB; };
+    const Case cases[] = {
+        { "samples without block sums", &MainTraitement::writeUserImpulseRecording, false, 2783, 1 },
+        { "time-form block, played at once", &MainTraitement::writeUserImpulseTimeBlock, true, 6166, 106 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        unit.clearLog();
+        const auto result = (controller.*c.write) (6, file, 2, 1, "Spike", c.direct);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        finishTransfer (5000);
+
+        // The unit reads the request from the transfer's first header report.
+        bool seen = false;
+
+        for (const auto& r : unit.receivedReports())
+        {
+            if (r[1] != ReportCodec::Type::transferHeader)
+                continue;
+
+            const auto header = ReportCodec::decodeTransferHeader (r, 3);
+
+            if (! header.continuation)
+            {
+                seen = true;
+                EXPECT_EQ (header.request.kind, 6);
+                EXPECT_EQ (header.request.size, c.size);
+                EXPECT_EQ (header.request.destinationA, 2);
+                EXPECT_EQ (header.request.destinationB, c.destinationB);
+            }
+        }
+
+        EXPECT_TRUE (seen);
+    }
+
+    // Without a link nothing is sent and the reason says so.
+    destroyController();
+    units.clear();
+    auto& alone = buildController();
+    EXPECT_TRUE (alone.writeUserImpulseKur (6, dataDir.getFolder().getChildFile ("none.kur"), 2, 1, "None", false).failed());
+    const auto unsent = alone.writeUserImpulseRecording (6, file, 2, 1, "Spike", false);
+    EXPECT_TRUE (unsent.failed());
+    EXPECT_TRUE (unsent.getErrorMessage().contains ("not ready"));
+}

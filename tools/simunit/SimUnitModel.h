@@ -97,6 +97,8 @@ public:
     std::string workingPresetName;
     /** Fault: no answer to a preset request for this slot or any later one (-1: none). */
     int silentFromPresetSlot = -1;
+    /** Fault: no end report for a block written into this slot or any later one (-1: none). */
+    int unfinishedFromPresetSlot = -1;
 
     /** The slot that stands for the current values: 100 on the KR-404 family, 128 on the Vanta family. */
     int workingPresetSlot() const;
@@ -111,6 +113,7 @@ public:
     std::string auditionName;
     bool vanishRequested = false;  // the server closes every connection
     bool silenceRequested = false; // the server stops sending
+    bool restartRequested = false; // the server drops every connection and listens again (a unit restarting)
 
     /** Slots from 0 hold the family's factory cabinets in order but the last `missing`;
         a cabinet named "FOREIGN" stands at foreignSlot (none when negative). */
@@ -152,6 +155,8 @@ private:
     void sendSetupParameters (std::vector<ReportCodec::Report>& out);
     void resetPreset (int slot);
     void copyPresetOver (int from, int to);
+    /** Sizes the preset memory to the installed firmware's layout. */
+    void fitPresetMemory();
 
     void fillPresetSlots();
     void storeHostPresetBlock (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);

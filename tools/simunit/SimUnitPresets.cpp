@@ -165,7 +165,9 @@ void SimUnitModel::storeHostPresetBlock (const Report& report, std::vector<Repor
         return;
     }
 
-    if (last)
+    const bool withheld = unfinishedFromPresetSlot >= 0 && b.slot >= unfinishedFromPresetSlot && b.slot < numPresetSlots();
+
+    if (last && ! withheld)
     {
         Report done {};
         encodeEvent (done, Event::operationFinished);

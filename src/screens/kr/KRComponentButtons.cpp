@@ -356,6 +356,9 @@ void KRComponent::onPreviewSwitch()
             mRememberedCabType[instance] = mCabTypeShown;
         }
 
+        // The user list of the preview shows the folder as it is now.
+        mController->scanUserImpulseFolder();
+
         if (mPreviewFile[instance].existsAsFile() && mPreviewCabType[instance] != mCabTypeShown)
             mCabTypeShown = mPreviewCabType[instance];
     }

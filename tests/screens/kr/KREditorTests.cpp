@@ -583,6 +583,37 @@ TEST_F (KREditor, PreviewOffRestoresTheModeOfTheInstanceThatPreviewed)
     EXPECT_TRUE (control<juce::Button> (*editor, "Save Button").isEnabled());
 }
 
+TEST_F (KREditor, PreviewRescansTheUserImpulseFolderForTheUserList)
+{
+    auto& c = *MainTraitement::getInstance();
+    const auto folder = dataDir.getFolder().getChildFile ("User IRs");
+    folder.createDirectory();
+    c.mUserImpulseFolder = folder;
+    folder.getChildFile ("Hall.wav").replaceWithText ("x");
+
+    setParameterFromDevice (7, 2);   // A plays a user slot: the preview lists the folder's files
+    auto editor = openEditor();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // Files added while the editor is open are in the list once the preview goes on.
+    folder.getChildFile ("Attic.kur").replaceWithText ("x");
+    folder.getChildFile ("notes.txt").replaceWithText ("x");
+    control<juce::Button> (*editor, "Preview Switch").setToggleState (true, juce::sendNotificationSync);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    ASSERT_EQ (c.mUserImpulseNameCount, 2);
+    EXPECT_EQ (c.mUserImpulseNames[0], "Attic.kur");
+    EXPECT_EQ (c.mUserImpulseNames[1], "Hall.wav");
+
+    auto& cabBox = control<juce::ComboBox> (*editor, "Cab Box");
+    juce::StringArray listed;
+
+    for (int i = 0; i < cabBox.getNumItems(); ++i)
+        listed.add (cabBox.getItemText (i));
+
+    EXPECT_EQ (listed.joinIntoString (", "), "Attic.kur, Hall.wav");
+}
+
 TEST_F (KREditor, UnitReportsMoveControlsWithoutSendingAnything)
 {
     auto editor = openEditor (1);

@@ -243,13 +243,15 @@ TEST_F (KRPresetLive, NamesThatNeverComeAfterAQueueGiveTheListBackAfterTheTimeOu
 
     // The reset is done; the unit answers the end of the batch, then says nothing more.
     ASSERT_TRUE (eventually ([&] { screen->timerCallback(); pass(); return screen->mQueueIndex == screen->mQueue.size(); }));
-    unit.setSilent (true);
     screen->timerCallback();
     ASSERT_GT (screen->mQueueIndex, screen->mQueue.size());
     ReportCodec::Report r {};
     ReportCodec::encodeEvent (r, ReportCodec::Event::operationFinished);
     unit.inject (r);
-    ASSERT_TRUE (eventually ([&] { screen->timerCallback(); pass(); return screen->mQueue.isEmpty(); }));
+    ASSERT_TRUE (eventually ([&] { pass(); return findUsbReadThread()->operationFinished.load(); }));
+    unit.setSilent (true);
+    screen->timerCallback();
+    ASSERT_TRUE (screen->mQueue.isEmpty());
     EXPECT_FALSE (screen->mUnitList.isEnabled());
 
     now += 10000;
