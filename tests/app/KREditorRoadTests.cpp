@@ -1,4 +1,4 @@
-// The KR-404 editor's roads in the real window, by mouse and keys against a simulated unit:
+// The KR-404 and Orrel editor's roads in the real window, by mouse and keys against a simulated unit:
 // saving a preset to a file and to a unit slot, auditioning a computer cabinet and a user file,
 // a round trip through the store, and the firmware screen of a unit in its update mode.
 #include "KRRoadFixture.h"
@@ -81,6 +81,17 @@ namespace
             return name;
         }
     };
+
+    /** The roads both models of the family take alike. */
+    class KREditorRoadPerModel : public KREditorRoad,
+                                 public ::testing::WithParamInterface<SimUnitModel::Model>
+    {
+    };
+
+    std::string modelName (const ::testing::TestParamInfo<SimUnitModel::Model>& info)
+    {
+        return info.param == SimUnitModel::Model::orrel ? "Orrel" : "KR404";
+    }
 }
 
 TEST_F (KREditorRoad, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
@@ -132,10 +143,10 @@ TEST_F (KREditorRoad, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
     EXPECT_EQ (presets.getText(), "WALK TEST");
 }
 
-TEST_F (KREditorRoad, APresetSavedToAUnitSlotShowsUnderItsNameAtOnce)
+TEST_P (KREditorRoadPerModel, APresetSavedToAUnitSlotShowsUnderItsNameAtOnce)
 {
     returningUser ("0.75");
-    auto& unit = addUnit (Model::kr404);
+    auto& unit = addUnit (GetParam());
     auto* editor = openEditor();
     ASSERT_NE (editor, nullptr);
 
@@ -154,12 +165,12 @@ TEST_F (KREditorRoad, APresetSavedToAUnitSlotShowsUnderItsNameAtOnce)
     EXPECT_TRUE (waitFor ([&] { return presets.getText().trimEnd() == "00 WALK TEST"; })) << presets.getText();
 }
 
-TEST_F (KREditorRoad, QuickPreviewAuditionsTheComputerCabinetsAndUserFilesChosenInTheEditor)
+TEST_P (KREditorRoadPerModel, QuickPreviewAuditionsTheComputerCabinetsAndUserFilesChosenInTheEditor)
 {
     returningUser ("1");
     addComputerCabinets ({ "Blue 1x12", "Brit 2x12" });
     TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Hall.wav"));
-    auto& unit = addUnit (Model::kr404);
+    auto& unit = addUnit (GetParam());
     auto* editor = openEditor();
     ASSERT_NE (editor, nullptr);
 
@@ -200,11 +211,11 @@ TEST_F (KREditorRoad, QuickPreviewAuditionsTheComputerCabinetsAndUserFilesChosen
     EXPECT_TRUE (waitFor ([&] { return cabinets.isShowing() && cabinets.getText().endsWith ("CAB 0"); })) << cabinets.getText();
 }
 
-TEST_F (KREditorRoad, LeavingTheStoreGivesBackTheEditorAsItWas)
+TEST_P (KREditorRoadPerModel, LeavingTheStoreGivesBackTheEditorAsItWas)
 {
     ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
     returningUser ("0.5");
-    auto& unit = addUnit (Model::kr404);
+    auto& unit = addUnit (GetParam());
     auto* editor = openEditor();
     ASSERT_NE (editor, nullptr);
     const auto cabinetBefore = combo (*editor, "Cab Box").getText();
@@ -257,3 +268,5 @@ TEST_F (KREditorRoad, TheFirmwareScreenOfAUnitInItsUpdateModeSaysWhereAPackageGo
     EXPECT_TRUE (screen->getStatusText().contains (".kfa and .kfb")) << screen->getStatusText();
     EXPECT_TRUE (screen->getStatusText().endsWith (binaries)) << screen->getStatusText();
 }
+
+INSTANTIATE_TEST_SUITE_P (Models, KREditorRoadPerModel, ::testing::Values (SimUnitModel::Model::kr404, SimUnitModel::Model::orrel), modelName);

@@ -1,4 +1,4 @@
-// The KR-404 managers' drags in the real window, against a simulated unit: preset files from
+// The KR-404 and Orrel managers' drags in the real window, against a simulated unit: preset files from
 // the folder tree onto the unit's rows and the unit's presets back onto the tree, and the
 // memory manager's reorder with its insertion line, its hint and nothing left drawn after.
 #include "KRRoadFixture.h"
@@ -111,12 +111,23 @@ namespace
                 .then ("Yes", [] { clickButton (*topModalWindow(), "Yes"); });
         }
     };
+
+    /** The roads both models of the family take alike. */
+    class KRManagerRoadPerModel : public KRManagerRoad,
+                                  public ::testing::WithParamInterface<SimUnitModel::Model>
+    {
+    };
+
+    std::string modelName (const ::testing::TestParamInfo<SimUnitModel::Model>& info)
+    {
+        return info.param == SimUnitModel::Model::orrel ? "Orrel" : "KR404";
+    }
 }
 
-TEST_F (KRManagerRoad, PresetFilesDraggedFromTheTreeReplaceTheUnitRowTheyLandOn)
+TEST_P (KRManagerRoadPerModel, PresetFilesDraggedFromTheTreeReplaceTheUnitRowTheyLandOn)
 {
     returningUser ("0.75");
-    auto& unit = addUnit (Model::kr404);
+    auto& unit = addUnit (GetParam());
     startProgram();
     ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
     const auto file = presetFolder().getChildFile ("alpha.cvn");
@@ -130,13 +141,24 @@ TEST_F (KRManagerRoad, PresetFilesDraggedFromTheTreeReplaceTheUnitRowTheyLandOn)
     auto& tree = treeOf (*manager->mBrowser);
     const auto from = MouseDriver::treeRow (tree, file);
     ASSERT_NE (from, juce::Point<int>());
+    ASSERT_TRUE (waitFor ([&] { return manager->mUnitList.isEnabled() && manager->mUnitList.mRows.size() > 5; }));
     mouse().click (from);
     EXPECT_EQ (manager->mFileCount.getText(), "Selected files: 1");
+
+    // Pressed, moved until the drag is under way, let go: the window's answer is awaited at each step.
+    auto dragTo = [&] (juce::Point<int> start, juce::Point<int> target)
+    {
+        mouse().press (start);
+        ASSERT_TRUE (waitFor ([&] { return manager->mFileCount.getText() == "Selected files: 1"; }));
+        mouse().moveInSteps (target);
+        ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
+        mouse().drop();
+    };
 
     UserScript user;
     answerYes (user);
     user.start();
-    mouse().drag (from, MouseDriver::rowBody (manager->mUnitList, 5));
+    dragTo (from, MouseDriver::rowBody (manager->mUnitList, 5));
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
     EXPECT_TRUE (waitFor ([&] { return unitPresetName (unit, 5) == "ALPHA"; }, 10000)) << unitPresetName (unit, 5);
@@ -149,7 +171,7 @@ TEST_F (KRManagerRoad, PresetFilesDraggedFromTheTreeReplaceTheUnitRowTheyLandOn)
     UserScript erase;
     answerYes (erase);
     erase.start();
-    mouse().drag (MouseDriver::treeRow (tree, file), MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre()));
+    dragTo (MouseDriver::treeRow (tree, file), MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre()));
     ASSERT_TRUE (erase.finish()) << "waiting for " << erase.getWaitingFor();
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (waitFor ([&] { return manager->mFileCount.getText() == "Selected files: 0"; })) << manager->mFileCount.getText();
@@ -197,10 +219,10 @@ TEST_F (KRManagerRoad, UnitPresetsLetGoOnATreeFileOrOnEmptyTreeSpaceAreSavedInTh
     }
 }
 
-TEST_F (KRManagerRoad, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawnAfterAnyDrop)
+TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawnAfterAnyDrop)
 {
     returningUser ("1");
-    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.usedCabinets = 6; });
+    auto& unit = addUnit (GetParam(), [] (SimUnitModel::Settings& s) { s.usedCabinets = 6; });
     auto* manager = openManager<KRImpulseManager> ("Memory manager");
     ASSERT_NE (manager, nullptr);
     auto& list = manager->mUnitList;
@@ -216,8 +238,11 @@ TEST_F (KRManagerRoad, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawn
         // Over the body of a row: nothing would move, and nothing says it would.
         const auto row3 = list.getRowPosition (3, true);
         const auto body = MouseDriver::on (list, { row3.getCentreX(), row3.getY() + CorvaneListBox::insertionZone + 2 });
+        ASSERT_TRUE (waitFor ([&] { return list.isEnabled(); }));
         mouse().press (MouseDriver::rowBody (list, 0));
+        ASSERT_TRUE (waitFor ([&] { return list.isRowSelected (0); })) << "the press did not pick the row";
         mouse().moveInSteps (body);
+        ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
         MouseDriver::pump (300);
         EXPECT_TRUE (manager->mAction.getText().isEmpty()) << manager->mAction.getText();
         EXPECT_EQ (greenPixels (list), 0);
@@ -237,7 +262,9 @@ TEST_F (KRManagerRoad, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawn
         // picture beside the line.
         const auto gap = MouseDriver::rowTopEdge (list, 3);
         mouse().press (MouseDriver::rowBody (list, 0));
+        ASSERT_TRUE (waitFor ([&] { return list.isRowSelected (0); })) << "the press did not pick the row";
         mouse().moveInSteps (gap);
+        ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
         EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText() == "MOVE"; }));
         EXPECT_GT (greenPixels (list, 3), list.getWidth() / 2) << "no insertion line";
         EXPECT_TRUE (waitFor ([&] { return pictureHangsFrom (gap); })) << "the dragged row hides the line";
@@ -253,3 +280,5 @@ TEST_F (KRManagerRoad, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawn
         EXPECT_EQ (dragPicture(), nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Models, KRManagerRoadPerModel, ::testing::Values (SimUnitModel::Model::kr404, SimUnitModel::Model::orrel), modelName);
