@@ -124,11 +124,13 @@ TEST_F (KREditorRoad, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
         })
         .then ("a click into the name box", [&] { click (*nameBox()); })
         .waitUntil ("the box taking the keys", [&] { return juce::Component::getCurrentlyFocusedComponent() == nameBox(); })
-        .then ("a name typed, and Return", [&]
+        .then ("a name typed", [&]
         {
             nameBox()->selectAll();
-            type ("WALK TEST\n");
+            type ("WALK TEST");
         })
+        .waitUntil ("the name in the box", [&] { return nameBox() != nullptr && nameBox()->getText() == "WALK TEST"; })
+        .then ("Return", [&] { click (*nameBox()); type ("\n"); })
         .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
     user.start();
 

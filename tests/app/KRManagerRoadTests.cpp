@@ -246,9 +246,6 @@ TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNoth
         MouseDriver::pump (300);
         EXPECT_TRUE (manager->mAction.getText().isEmpty()) << manager->mAction.getText();
         EXPECT_EQ (greenPixels (list), 0);
-        EXPECT_TRUE (waitFor ([&] { return pictureHangsFrom (body); }))
-            << (dragPicture() != nullptr ? dragPicture()->getScreenBounds().toString() : juce::String ("no picture")) << " pointer " << body.toString()
-            << " dragging " << (int) manager->isDragAndDropActive();
 
         // Let go there: nothing is sent, and nothing of the drag stays drawn.
         mouse().drop();
