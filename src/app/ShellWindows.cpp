@@ -224,7 +224,8 @@ KREditorServices& krEditorServices()
         s.previewUserImpulse = [] (const juce::File& file, const juce::String& name)
         {
             auto* controller = MainTraitement::getInstance();
-            return controller != nullptr && controller->writeUserImpulseKR (6, file, 5, 0, name, true).wasOk();
+            return controller != nullptr ? controller->writeUserImpulseKR (6, file, 5, 0, name, true)
+                                         : juce::Result::fail ("No unit");
         };
         s.loadPreviewCabinet = []
         {

@@ -93,8 +93,9 @@ namespace ShellWindows
         std::function<std::vector<CabinetRecord>()> getComputerCabinets;
         /** Plays a computer cabinet file from the unit's temporary slot; false when it was not sent. */
         std::function<bool (const juce::File& file, int instance, int microphone, int side)> sendComputerCabinet;
-        /** Plays a user impulse file from the unit's temporary user slot; false when it was not sent. */
-        std::function<bool (const juce::File& file, const juce::String& name)> previewUserImpulse;
+        /** Plays a user impulse file from the unit's temporary user slot; failed, with the reason,
+            when it was not sent. */
+        std::function<juce::Result (const juce::File& file, const juce::String& name)> previewUserImpulse;
         /** Sends the store's preview cabinet to the unit again. */
         std::function<void()> loadPreviewCabinet;
         /** Enters (true) or leaves the store mode of the program and the unit. */

@@ -196,6 +196,37 @@ namespace TransferQueues
         return queue;
     }
 
+    juce::StringArray namesAfterDoneSteps (const juce::StringArray& unitNames, const TransferQueue& queue)
+    {
+        auto names = unitNames;
+
+        for (auto& op : queue)
+        {
+            if (op.status != TransferOperation::statusDone)
+                continue;
+
+            switch (op.kind)
+            {
+                case TransferOperation::kindErase:
+                    names.remove (op.slot);
+                    break;
+                case TransferOperation::kindMove:
+                    if (juce::isPositiveAndBelow (op.sourceSlot, names.size()))
+                        names.move (op.sourceSlot, juce::jmin (op.slot, names.size() - 1));
+                    break;
+                case TransferOperation::kindWrite:
+                case TransferOperation::kindReplace:
+                    names.insert (juce::jmin (op.slot, names.size()),
+                                  op.deviceName.isNotEmpty() ? op.deviceName : deviceNameForFile (op.file));
+                    break;
+                default:
+                    break;
+            }
+        }
+
+        return names;
+    }
+
     //==============================================================================
     TransferQueue resetPresets (const juce::Array<int>& slots)
     {

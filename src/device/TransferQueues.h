@@ -56,6 +56,11 @@ namespace TransferQueues
                                        const juce::Array<juce::File>& catalogueFiles,
                                        juce::StringArray& missing);
 
+    /** The names the unit holds once the queue's finished steps have run on unitNames, the
+        list as it was when the queue began: erases close their gap, moves shift the slots
+        between, writes push the rest down. */
+    juce::StringArray namesAfterDoneSteps (const juce::StringArray& unitNames, const TransferQueue& queue);
+
     /** True when two unit names are the same once trailing blanks are ignored. */
     bool sameDeviceName (const juce::String& a, const juce::String& b);
 

@@ -34,8 +34,12 @@ namespace NameRules
             if (result.trimEnd() != existing)
                 continue;
 
+            // One blank before the counter, as every other numbered name of the program has;
+            // blanks the name ended with would make it two or more.
+            result = result.trimEnd();
+
             if (result.length() < maxLength)
-                result << "  ";
+                result << " ";
 
             result = result.substring (0, maxLength - 1);
 

@@ -13,7 +13,7 @@ namespace NameRules
     /** Every character outside the allowed set becomes one space; the length stays. */
     juce::String filterName (const juce::String& name);
 
-    /** The filtered name cut to maxLength, with two spaces and a counter added
+    /** The filtered name cut to maxLength, with a space and a counter added
         when it clashes with a name in use (trailing spaces ignored). */
     juce::String makeUniqueName (const juce::String& name, int maxLength, const juce::StringArray& existingNames);
 

@@ -55,6 +55,12 @@ namespace
         return juce::String (major + minor / 100.0, 2);
     }
 
+    /** Where a package goes, so that a user who has one knows what to do with it. */
+    juce::String noFirmwareText (const juce::String& package, const juce::File& folder)
+    {
+        return "No new firmware found\nTo install a firmware, put " + package + " in:\n" + folder.getFullPathName();
+    }
+
     std::unique_ptr<juce::Label> makeLabel (const juce::Font& font, juce::Justification justification, const juce::String& text = {})
     {
         auto label = std::make_unique<juce::Label> (labelName, text);
@@ -182,7 +188,8 @@ void CorvaneUpdateComponent::scanFirmwareFolder()
     if ((isVantaModel (model) && ! installedReported) || (! isVantaModel (model) && ! isKRModel (model)))
         return;
 
-    writeStatus ("No new firmware found", installedReported);
+    const auto packageKind = isKRModel (model) ? juce::String ("the .kfa and .kfb pair") : juce::String ("a .kfu package");
+    writeStatus (noFirmwareText (packageKind, c.mBinariesFolder), installedReported);
     setWarningsVisible (false);
 
     const auto package = FirmwarePackages::chooseUpdatePackage (c.mBinariesFolder, model);

@@ -20,7 +20,22 @@ namespace juce
             return prefix + (withExtension ? file.getFileName() : file.getFileNameWithoutExtension());
         }
 
-        /** The sub-folders of a folder, hidden ones included, in listing order. */
+        /** Orders files by name, ignoring case, as the program's other file lists are. */
+        struct ByNameIgnoringCase
+        {
+            static int compareElements (const File& a, const File& b)
+            {
+                return a.getFileName().compareIgnoreCase (b.getFileName());
+            }
+        };
+
+        void sortByName (Array<File>& files)
+        {
+            ByNameIgnoringCase order;
+            files.sort (order, true);
+        }
+
+        /** The sub-folders of a folder, hidden ones included, by name. */
         Array<File> listSubFolders (const File& folder)
         {
             Array<File> result;
@@ -28,6 +43,7 @@ namespace juce
             if (folder.isDirectory())
                 result = FolderListing::findChildFiles (folder, File::findDirectories);
 
+            sortByName (result);
             return result;
         }
 
@@ -110,6 +126,7 @@ namespace juce
             if (file.getFileExtension() == extension)
                 result.add (file);
 
+        sortByName (result);
         return result;
     }
 

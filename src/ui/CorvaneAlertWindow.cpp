@@ -2,11 +2,13 @@
 
 #include "ui/DialogScale.h"
 #include "ui/PromptPictures.h"
+#include "ui/UiResources.h"
 
 namespace
 {
     constexpr int keepOnScreen = 65536;
     constexpr int buttonHeight = 24;
+    constexpr float titleFontHeight = 20.0f;
 }
 
 CorvaneAlertWindow::CorvaneAlertWindow (const juce::String& title, const juce::String& message, int layout)
@@ -83,11 +85,16 @@ void CorvaneAlertWindow::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::white);
     // The picture area is wider than the window; what lies beyond is clipped.
     PromptPictures::drawBackground (g, { 0, 0, (int) (700.0f * mScale), (int) (300.0f * mScale) });
+
+    // The title says what is asked, as the program's other windows do.
+    g.setColour (juce::Colours::black);
+    g.setFont (UiResources::getFont (UiResources::boldTypeface, titleFontHeight * mScale));
+    g.drawFittedText (getName(), scaled (20), scaled (8), scaled (460), scaled (28), juce::Justification::centred, 1, 0.8f);
 }
 
 void CorvaneAlertWindow::resized()
 {
-    setLabelBoundsScaled (&mMessageLabel, 20, 12, 460, 130, 20);
+    setLabelBoundsScaled (&mMessageLabel, 20, 38, 460, 104, 20);
 
     if (mLayout == 0)
     {

@@ -342,13 +342,8 @@ void CorvaneListBox::itemDragMove (const SourceDetails& details)
         return;
 
     const auto p = details.localPosition.toInt();
-    mDropRow = juce::isPositiveAndBelow (p.x, getWidth()) ? getInsertionIndexForPosition (p.x, p.y) : -1;
-
-    const auto rowTop = getRowPosition (mDropRow, true).getY();
-    const auto atInsertionPoint = mDropRow >= 0 && p.y >= rowTop && p.y <= rowTop + insertionZone
-                               && ! isSingleRowDropNoOp();
-
-    mInsertMode = atInsertionPoint || ! mNumberedSlots;
+    mDropRow = dropRowAt (p);
+    mInsertMode = isInsertionPoint (p, mDropRow, fromSelf) || ! mNumberedSlots;
 
     bool selectedAtOrBefore = false, selectedAtOrAfter = false;
 
@@ -398,6 +393,41 @@ void CorvaneListBox::itemDragExit (const SourceDetails&)
     repaint();
 }
 
+bool CorvaneListBox::isInsertionPoint (juce::Point<int> p, int row, bool fromSelf) const
+{
+    if (row < 0)
+        return false;
+
+    const auto rowTop = getRowPosition (row, true).getY();
+    const bool justBelowTheOnlyRow = fromSelf && getNumSelectedRows() == 1 && row == getSelectedRow (0) + 1;
+    return p.y >= rowTop && p.y <= rowTop + insertionZone && ! justBelowTheOnlyRow;
+}
+
+int CorvaneListBox::dropRowAt (juce::Point<int> p) const
+{
+    return juce::isPositiveAndBelow (p.x, getWidth()) ? getInsertionIndexForPosition (p.x, p.y) : -1;
+}
+
+juce::ScaledImage CorvaneListBox::createSnapshotOfRows (const juce::SparseSet<int>& rows, int& imageX, int& imageY)
+{
+    auto snapshot = juce::ListBox::createSnapshotOfRows (rows, imageX, imageY);
+
+    // Placed where the rows were, the picture would lie over the gap the pointer points at.
+    // Said to lie beyond the pointer, it is drawn with its corner at the pointer instead:
+    // the insertion line stays in sight to the left of it.
+    imageX = getWidth();
+    imageY = getHeight();
+    return snapshot;
+}
+
+void CorvaneListBox::forgetDrag()
+{
+    mInsertMode = false;
+    mDropRow = -1;
+    mTargetRows.clear();
+    repaint();
+}
+
 void CorvaneListBox::itemDropped (const SourceDetails& details)
 {
     mDragOver = false;
@@ -406,7 +436,10 @@ void CorvaneListBox::itemDropped (const SourceDetails& details)
     if (details.sourceComponent.get() == this)
     {
         if (! (mNumberedSlots && (mInsertMode || mInternalOverwrite)))
+        {
+            forgetDrag();
             return;
+        }
 
         mMovedWithinList = mDropRow != -1;
     }
@@ -415,7 +448,10 @@ void CorvaneListBox::itemDropped (const SourceDetails& details)
         mDropRow = 0;
 
     if (isSingleRowDropNoOp() && mInsertMode)
+    {
+        forgetDrag();
         return;
+    }
 
     if (getRowKind (mDropRow) == ListBoxItem::kindSectionHeader)
         mInsertMode = true;

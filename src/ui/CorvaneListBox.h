@@ -50,6 +50,8 @@ public:
     void listBoxItemClicked (int, const juce::MouseEvent&) override {}
     void selectedRowsChanged (int lastRowSelected) override;
     juce::var getDragSourceDescription (const juce::SparseSet<int>& rowsToDescribe) override;
+    /** The dragged rows' picture, placed with its corner at the pointer. */
+    juce::ScaledImage createSnapshotOfRows (const juce::SparseSet<int>& rows, int& imageX, int& imageY) override;
     juce::String getTooltipForRow (int row) override;
     juce::MouseCursor getMouseCursorForRow (int row) override;
 
@@ -94,6 +96,12 @@ public:
 private:
     void showInfoBubble (juce::Component* button);
     bool isSingleRowDropNoOp() const;
+    /** The row a drop at p would land at; -1 beside the list. */
+    int dropRowAt (juce::Point<int> p) const;
+    /** p lies in the gap at the top of row, where dropped rows go in between. */
+    bool isInsertionPoint (juce::Point<int> p, int row, bool fromSelf) const;
+    /** A drop that lands nowhere leaves nothing of the drag drawn. */
+    void forgetDrag();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneListBox)
 };

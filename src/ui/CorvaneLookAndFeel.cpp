@@ -322,22 +322,29 @@ void CorvaneLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent&
                                                      juce::TextEditor* filenameBox,
                                                      juce::Button* upButton)
 {
-    const int margin = scaled (8);
+    // A chooser window is not scaled: only the screens' own browsers follow the UI scale.
+    const bool inChooser = browser.findParentComponentOfClass<juce::FileChooserDialogBox>() != nullptr;
+    const auto px = [this, inChooser] (int value) { return inChooser ? value : scaled (value); };
+    const int margin = px (8);
     int w = browser.getWidth() - 2 * margin;
 
     if (preview != nullptr)
     {
         const int previewWidth = w / 3;
         preview->setBounds (margin + w - previewWidth, 0, previewWidth, browser.getHeight());
-        w -= previewWidth + scaled (4);
+        w -= previewWidth + px (4);
     }
 
-    const int top = scaled (4);
-    const int rowHeight = scaled (22);
-    const int upWidth = scaled (50);
+    const int top = px (4);
+    const int rowHeight = px (22);
+    const int upWidth = px (50);
+    // A browser that chooses a file to save needs the box to type its name in; the
+    // screens' own browsers choose by clicking and keep it hidden.
+    const bool showNameBox = filenameBox != nullptr && browser.isSaveMode();
+    const int bottom = showNameBox ? rowHeight + px (8) : 0;
 
     if (pathBox != nullptr)
-        pathBox->setBounds (margin, top, w - upWidth - scaled (6), rowHeight);
+        pathBox->setBounds (margin, top, w - upWidth - px (6), rowHeight);
 
     if (upButton != nullptr)
     {
@@ -348,12 +355,20 @@ void CorvaneLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent&
 
     if (auto* listComponent = dynamic_cast<juce::Component*> (fileList))
     {
-        const int listY = top + rowHeight + scaled (4);
-        listComponent->setBounds (margin, listY, w, browser.getHeight() - listY);
+        const int listY = top + rowHeight + px (4);
+        listComponent->setBounds (margin, listY, w, browser.getHeight() - listY - bottom);
     }
 
-    if (filenameBox != nullptr)
-        filenameBox->setVisible (false);
+    if (filenameBox == nullptr)
+        return;
+
+    filenameBox->setVisible (showNameBox);
+
+    if (showNameBox)
+    {
+        const int labelWidth = px (50);
+        filenameBox->setBounds (margin + labelWidth, browser.getHeight() - bottom + px (4), w - labelWidth, rowHeight);
+    }
 }
 
 //==============================================================================
@@ -508,6 +523,8 @@ juce::Label* CorvaneLookAndFeel::createComboBoxTextBox (juce::ComboBox&)
 {
     auto* label = new juce::Label();
     label->setLookAndFeel (this);
+    // No margin above and below: the text has the whole height inside the box's frame.
+    label->setBorderSize ({ 0, 5, 0, 5 });
     label->setMinimumHorizontalScale (0.9f);
     label->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     return label;
@@ -516,7 +533,11 @@ juce::Label* CorvaneLookAndFeel::createComboBoxTextBox (juce::ComboBox&)
 void CorvaneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (2, 1, box.getWidth() + 3 - box.getHeight(), box.getHeight() - 2);
-    label.setFont (getComboBoxFont (box));
+
+    // A font as tall as the box would lose the tops and feet of its letters to the frame.
+    const auto font = getComboBoxFont (box);
+    const auto room = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getHeight();
+    label.setFont (font.getHeight() > room && room > 0.0f ? font.withHeight (room) : font);
 }
 
 //==============================================================================

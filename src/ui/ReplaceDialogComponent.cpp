@@ -1,6 +1,7 @@
 #include "ui/ReplaceDialogComponent.h"
 
 #include "ui/DialogScale.h"
+#include "device/TransferQueues.h"
 #include "files/NameRules.h"
 #include "ui/PromptPictures.h"
 
@@ -59,7 +60,7 @@ ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& existingFile
     mNameEditor.addListener (this);
 
     if (mFile.exists())
-        mNameEditor.setText (mFile.getNonexistentSibling (true).getFileNameWithoutExtension(), true);
+        mNameEditor.setText (TransferQueues::firstFreeSibling (mFile).getFileNameWithoutExtension(), true);
 }
 
 ReplaceDialogComponent::~ReplaceDialogComponent()

@@ -83,22 +83,32 @@ TEST_F (StoreModeTest, VantaEntrySetsTheNeutralSoundAndLeavingRestoresTheUnit)
     }
 }
 
-TEST_F (StoreModeTest, LeavingTheKRStoreOnlySendsStoreModeOff)
+TEST_F (StoreModeTest, LeavingTheKRStoreSendsStoreModeOffAndTheUnitPutsBackWhatItPlayed)
 {
+    constexpr int simuModeOfB = 7 + 39;
     auto& unit = unitOnStandIn (SimUnitModel::Model::kr404, 1);
-    unit.withModel ([] (SimUnitModel& m) { m.parameters[7] = 3; });
+    unit.withModel ([] (SimUnitModel& m) { m.parameters[7] = 3; m.parameters[simuModeOfB] = 2; });
 
     controller().setVendoryMode (1);
     ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 1; }));
+
+    // The store plays its previews on instance A.
+    controller().sendParameter (7, 0, 4.0f);
+    ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.parameters[7]; }) == 4; }));
+    ASSERT_TRUE (runUntil ([] { return getParameterEntry (7).value == 4; }));
+
     controller().setVendoryMode (0);
     ASSERT_TRUE (runUntil ([&] { return fromUnit<int> (unit, [] (auto& m) { return m.storeMode; }) == 0; }));
-    settle (100);
 
+    // The program touches no parameter; the unit restores its own and says so.
+    EXPECT_TRUE (runUntil ([] { return getParameterEntry (7).value == 3; })) << getParameterEntry (7).value;
+    settle (100);
     EXPECT_EQ (controller().mStoreModeEntered.load(), 0);
     unit.withModel ([] (SimUnitModel& m)
     {
         EXPECT_EQ (m.storeSetUpRequests, 0);
-        EXPECT_EQ (m.parameters[7], 3) << "no parameter is touched";
+        EXPECT_EQ (m.parameters[7], 3);
+        EXPECT_EQ (m.parameters[simuModeOfB], 2);
     });
 }
 

@@ -194,6 +194,33 @@ TEST (TransferQueues, FactoryCabinetsFoundByNameAndMissingNamed)
     EXPECT_EQ (topUp[0].file, catalogue[0]);
 }
 
+TEST (TransferQueues, NamesOnTheUnitFollowTheFinishedStepsOnly)
+{
+    auto done = [] (TransferOperation op) { op.status = TransferOperation::statusDone; return op; };
+    auto step = [] (int kind, int slot, int source, const juce::String& name)
+    {
+        TransferOperation op;
+        op.kind = kind;
+        op.slot = slot;
+        op.sourceSlot = source;
+        op.deviceName = name;
+        op.status = TransferOperation::statusQueued;
+        return op;
+    };
+
+    struct Case { const char* label; TransferQueue queue; juce::String after; };
+    const Case cases[] = {
+        { "queued steps change nothing", { step (0, 0, 0, {}), step (2, 0, 0, "N") }, "A,B,C" },
+        { "erases close their gap", { done (step (0, 0, 0, {})), done (step (0, 0, 0, {})) }, "C" },
+        { "a move shifts the slots between", { done (step (1, 2, 0, {})) }, "B,C,A" },
+        { "writes push the rest down", { done (step (0, 1, 0, {})), done (step (2, 0, 0, "N")) }, "N,A,C" },
+        { "a write past the end lands last", { done (step (3, 9, 0, "N")) }, "A,B,C,N" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (namesAfterDoneSteps ({ "A", "B", "C" }, c.queue).joinIntoString (","), c.after) << c.label;
+}
+
 TEST (TransferQueues, PresetMovesAndCopies)
 {
     struct Case { bool copy; int target; juce::Array<int> slots; Pairs ops; juce::String first8; };

@@ -158,7 +158,8 @@ TEST_F (UpdateScreen, OffersTheNewestFittingPackageWithItsTexts)
         { "D.X.R. at 1.00", 4, 1, 0, "c_other_model.kfu",
           "Corvane Serial : S1\nCurrently installed firmware : 1.00\nFirmware to be installed : 5.00", true },
         { "Orrel, no package", 6, 3, 12, "",
-          "Corvane Serial : S1\nCurrently installed firmware : 3.12\nNo new firmware found", false },
+          "Corvane Serial : S1\nCurrently installed firmware : 3.12\nNo new firmware found\n"
+          "To install a firmware, put the .kfa and .kfb pair in:\n{binaries}", false },
         { "Vanta without firmware: nothing changes", 3, 255, 255, "", "", false },
     };
 
@@ -168,7 +169,8 @@ TEST_F (UpdateScreen, OffersTheNewestFittingPackageWithItsTexts)
         describeUnit (c.productType, c.major, c.minor);
         screen = std::make_unique<CorvaneUpdateComponent>();
         EXPECT_EQ (screen->getChosenFile().getFileName(), juce::String (c.chosen));
-        EXPECT_EQ (screen->getStatusText(), juce::String (c.text));
+        // Without a package the screen says where one goes.
+        EXPECT_EQ (screen->getStatusText(), juce::String (c.text).replace ("{binaries}", binaries().getFullPathName()));
         EXPECT_EQ (screen->areWarningsShown(), c.warnings);
         // Without a link nothing is offered to press.
         screen->timerCallback();

@@ -78,3 +78,23 @@ TEST_F (ScaledAlertTest, ThreeQuarterScale)
     EXPECT_FLOAT_EQ (window.mMessageLabel.getFont().getHeight(), 15.0f);
     EXPECT_EQ (window.mYesButton->getBounds(), juce::Rectangle<int> (262, 112, 40, 18));
 }
+
+TEST (CorvaneAlertWindow, ItsTitleStandsAboveTheMessage)
+{
+    auto darkPixelsAtTheTop = [] (const juce::String& title)
+    {
+        CorvaneAlertWindow window (title, "This operation will reset the preset(s) on your Corvane device.", 1);
+        const auto image = window.createComponentSnapshot (window.getLocalBounds());
+        int dark = 0;
+
+        for (int y = 8; y < 34; ++y)
+            for (int x = 20; x < window.getWidth() - 20; ++x)
+                dark += image.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
+
+        EXPECT_GE (window.mMessageLabel.getY(), 34) << "the message runs into the title";
+        return dark;
+    };
+
+    EXPECT_GT (darkPixelsAtTheTop ("Reset preset"), 30);
+    EXPECT_EQ (darkPixelsAtTheTop ({}), 0);
+}

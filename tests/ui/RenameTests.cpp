@@ -48,11 +48,11 @@ TEST_P (UniqueName, ProposesAFreeName)
 
 INSTANTIATE_TEST_SUITE_P (Rules, UniqueName, ::testing::Values (
     UniqueCase { "FreeNameStays", "Amber", { "Other" }, 58, "Amber" },
-    UniqueCase { "ClashGetsTwoSpacesAndOne", "Amber", { "Amber" }, 58, "Amber  1" },
-    UniqueCase { "CounterSkipsNamesInUse", "Amber", { "Amber", "Amber  1" }, 58, "Amber  2" },
-    UniqueCase { "FilteredCharacterThenClash", "Room#1", { "Room 1" }, 58, "Room 1  1" },
+    UniqueCase { "ClashGetsASpaceAndOne", "Amber", { "Amber" }, 58, "Amber 1" },
+    UniqueCase { "CounterSkipsNamesInUse", "Amber", { "Amber", "Amber 1" }, 58, "Amber 2" },
+    UniqueCase { "FilteredCharacterThenClash", "Room#1", { "Room 1" }, 58, "Room 1 1" },
     UniqueCase { "FreeOnceFiltered", "Room#1", { "Room#1" }, 58, "Room 1" },
-    UniqueCase { "TrailingSpacesStillClash", "Amber  ", { "Amber" }, 58, "Amber    1" },
+    UniqueCase { "TrailingSpacesStillClash", "Amber  ", { "Amber" }, 58, "Amber 1" },
     UniqueCase { "LongNameIsCut", "ABCDEFGHIJKL", {}, 10, "ABCDEFGHIJ" },
     UniqueCase { "FullNameLosesItsLastCharacter", "ABCDEFGHIJ", { "ABCDEFGHIJ" }, 10, "ABCDEFGHI1" },
     UniqueCase { "TwoDigitCounterCutsMore", "ABCDEFGHIJ",
@@ -89,7 +89,7 @@ TEST_P (RenameWindowCheck, JudgesEveryEdit)
 {
     juce::String result;
     RenameWindow window ("Amber", result, names ({ "Amber", "Blue" }), 58);
-    EXPECT_EQ (window.mNameEditor.getText(), "Amber  1");
+    EXPECT_EQ (window.mNameEditor.getText(), "Amber 1");
     EXPECT_TRUE (window.mYesButton.isEnabled());
 
     window.mNameEditor.setText (GetParam().typed, true);
@@ -187,7 +187,7 @@ TEST_P (RenamePromptAnswer, EndsWithTheModesCode)
     });
 
     EXPECT_EQ (code, GetParam().expected);
-    EXPECT_EQ (result, GetParam().writesResult ? juce::String ("Amber  1") : juce::String ("untouched"));
+    EXPECT_EQ (result, GetParam().writesResult ? juce::String ("Amber 1") : juce::String ("untouched"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, RenamePromptAnswer, ::testing::Values (
@@ -267,7 +267,7 @@ TEST_F (ReplacePromptTest, ThreeAnswersEachAlsoForAll)
         });
 
         EXPECT_EQ (code, c.expected) << c.toggle;
-        EXPECT_EQ (result, "Lead(2)") << c.toggle;
+        EXPECT_EQ (result, "Lead (2)") << c.toggle;
     }
 }
 
@@ -298,7 +298,7 @@ TEST_F (ReplacePromptTest, RenameIsAllowedOnlyForAFreeName)
     pumpMessages();
     EXPECT_TRUE (prompt.mReplaceToggle.getToggleState());
     EXPECT_FALSE (prompt.mNameEditor.isVisible());
-    EXPECT_EQ (prompt.mNameEditor.getText(), "Lead(2)");
+    EXPECT_EQ (prompt.mNameEditor.getText(), "Lead (2)");
 
     prompt.mRenameToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (prompt.mOkButton.isEnabled());

@@ -132,6 +132,11 @@ namespace
         { "SETUP LEVEL", 1348, 685, 86 },
     };
 
+    // The KR-404 family's backgrounds at half size: captions of 5 pixels could not be read.
+    constexpr float krMinCaptionPixels = 9.0f;
+    // Knobs stand at least 96 apart and are 68 wide: a caption may take 1.4 times that.
+    constexpr float smallCaptionWidening = 1.4f;
+
     void sectionPanel (juce::Graphics& g, juce::Rectangle<float> r, float s)
     {
         g.setColour (juce::Colours::black.withAlpha (0.28f));
@@ -148,11 +153,16 @@ namespace
         std::span<const Caption> captions;
         bool instanceLetters;
         float captionHeight = 11.0f;
+        /** The smallest caption type in pixels: scaled down with the picture below this, a
+            caption can no longer be read. */
+        float minCaptionPixels = 0.0f;
     };
 
     void captionedBackground (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a, const Scenery& scenery)
     {
         const float s = a.getWidth() / scenery.fullWidth;
+        // Small type on dark metal needs the brighter grey to be read.
+        const bool small = scenery.captionHeight * s < scenery.minCaptionPixels;
         look::brushedPanel (g, a, (juce::uint32) picture.name.hashCode());
         look::bevel (g, a, 0.0f, false);
         const float r = juce::jmax (3.0f, 9.0f * s);
@@ -166,12 +176,30 @@ namespace
             sectionPanel (g, bounds, s);
 
             if (*section.caption != 0)
-                look::caption (g, section.caption, bounds.withHeight (18.0f * s).translated (0.0f, 2.0f * s),
-                               look::dimText, 13.0f * s);
+            {
+                const float height = juce::jmax (13.0f * s, scenery.minCaptionPixels);
+                const auto captionArea = bounds.withHeight (height + 5.0f * s).translated (0.0f, 2.0f * s);
+                look::caption (g, section.caption, captionArea, small ? look::text : look::dimText, height);
+            }
         }
 
         for (const auto& c : scenery.captions)
-            look::caption (g, c.text, juce::Rectangle<float> (c.x, c.y, c.width, scenery.captionHeight + 3.0f) * s, look::dimText, scenery.captionHeight * s);
+        {
+            const auto area = juce::Rectangle<float> (c.x, c.y, c.width, scenery.captionHeight + 3.0f) * s;
+
+            if (small)
+            {
+                // Grown past the scaled size, a caption stays under its knob, centred on it, and
+                // takes some of the room between the knobs for its letters.
+                const float height = scenery.minCaptionPixels;
+                look::caption (g, c.text, area.withSizeKeepingCentre (area.getWidth() * smallCaptionWidening, height + 1.0f)
+                                              .withY (area.getY()), look::text, height);
+            }
+            else
+            {
+                look::caption (g, c.text, area, look::dimText, scenery.captionHeight * s);
+            }
+        }
 
         if (scenery.instanceLetters)
         {
@@ -213,9 +241,9 @@ juce::Rectangle<float> fileIconArea (const PictureSpec& picture, juce::Rectangle
 bool paintEditorScene (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> area)
 {
     if (picture.style == "krbackground")
-        captionedBackground (g, picture, area, { 1900.0f, editorSections, editorCaptions, true });
+        captionedBackground (g, picture, area, { 1900.0f, editorSections, editorCaptions, true, 11.0f, krMinCaptionPixels });
     else if (picture.style == "krstore")
-        captionedBackground (g, picture, area, { 1900.0f, krStoreSections, krStoreCaptions, false });
+        captionedBackground (g, picture, area, { 1900.0f, krStoreSections, krStoreCaptions, false, 11.0f, krMinCaptionPixels });
     else if (picture.style == "vantastore")
         captionedBackground (g, picture, area, { 1880.0f, vantaStoreSections, vantaStoreCaptions, false });
     else if (picture.style == "vantabackground")

@@ -341,6 +341,7 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
             break;
 
         case Command::storeMode:
+            followStoreMode (args[0], out);
             storeMode = args[0];
             break;
 

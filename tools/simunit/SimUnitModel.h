@@ -83,6 +83,8 @@ public:
     std::array<std::string, 2> cabinetNames;
     int currentInstance = 0;
     int storeMode = 0;
+    /** KR-404 family: both instances' parameters as they were on entering store mode (empty outside it). */
+    std::vector<int> storeEntryParameters;
     int storeSetUpRequests = 0;   // [28]: the program is about to set the store's neutral sound
     /** KR-404 family: the four meters' levels (low byte, dB) and their first LEDs, reported on
         [26] and by SimUnitServer::reportKRLevels. */
@@ -160,6 +162,8 @@ private:
     void storeHostPresetBlock (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);
     void storeHostPresetName (const ReportCodec::Report& report);
     void storePresetCabinetName (const uint8_t* args);
+    /** KR-404 family: what the unit held on entering store mode comes back, reported, when it leaves. */
+    void followStoreMode (int mode, std::vector<ReportCodec::Report>& out);
     void answerPresetRequest (int slot, std::vector<ReportCodec::Report>& out);
     void storeWorkingPreset (int slot, std::vector<ReportCodec::Report>& out);
 

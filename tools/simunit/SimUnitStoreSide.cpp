@@ -34,3 +34,33 @@ void SimUnitServer::reportKRLevels (std::array<int, 4> levels, std::array<bool, 
     ++model.unacknowledged;
     broadcast ({ model.krLevelReport() });
 }
+
+void SimUnitModel::followStoreMode (int mode, std::vector<Report>& out)
+{
+    if (family() != ReportCodec::Family::kr404)
+        return;
+
+    const auto numInstanceParameters = (size_t) (2 * ReportCodec::krParametersPerInstance);
+
+    if (mode != 0)
+    {
+        if (storeMode == 0)
+            storeEntryParameters.assign (parameters.begin(), parameters.begin() + (std::ptrdiff_t) numInstanceParameters);
+
+        return;
+    }
+
+    // The store's auditions and mini editor leave no trace: each changed value goes back and is reported.
+    for (size_t number = 0; number < storeEntryParameters.size(); ++number)
+    {
+        if (parameters[number] == storeEntryParameters[number])
+            continue;
+
+        parameters[number] = storeEntryParameters[number];
+        Report r {};
+        ReportCodec::encodeUnitParameter (r, (int) number, parameters[number]);
+        emit (out, r);
+    }
+
+    storeEntryParameters.clear();
+}

@@ -174,6 +174,7 @@ void KRComponent::comboBoxChanged (juce::ComboBox* combo)
         auto& services = ShellWindows::krEditorServices();
         const size_t instance = (size_t) mCurrentInstance;
         bool sent = false;
+        juce::String refusal ("The preview could not be sent to the unit");
 
         if (mCabTypeShown == 2)
         {
@@ -184,7 +185,14 @@ void KRComponent::comboBoxChanged (juce::ComboBox* combo)
             userNameLabel->setText (file.getFileNameWithoutExtension(), juce::dontSendNotification);
 
             if (file.existsAsFile() && services.previewUserImpulse)
-                sent = services.previewUserImpulse (file, file.getFileNameWithoutExtension());
+            {
+                // A file that cannot be played is refused with its reason.
+                const auto result = services.previewUserImpulse (file, file.getFileNameWithoutExtension());
+                sent = result.wasOk();
+
+                if (result.failed())
+                    refusal = result.getErrorMessage();
+            }
         }
         else if (services.getComputerCabinets)
         {
@@ -204,7 +212,7 @@ void KRComponent::comboBoxChanged (juce::ComboBox* combo)
         }
 
         if (! sent)
-            endPreviewWait ("The preview could not be sent to the unit");
+            endPreviewWait (refusal);
 
         updateMicPositioner();
         updateCabPicture();

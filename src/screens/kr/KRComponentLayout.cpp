@@ -107,8 +107,10 @@ void KRComponent::resized()
     mFont4.setHeight (18.0f * mScale);
     updateBackground();
 
-    auto smallKnob = [this] (CorvaneSlider* s, int x, int y) { setSliderBoundsScaled (s, x, y, 68, 104, 56, 20, 70, 22); };
-    auto largeKnob = [this] (CorvaneSlider* s, int x, int y) { setSliderBoundsScaled (s, x, y, 86, 116, 72, 20, 84, 22); };
+    // The value boxes are two pixels taller, and their font two smaller, than a font of 22 in a
+    // box of 20 would be: that lost the tops of the values ("0dB" read "UdB") at the smaller scales.
+    auto smallKnob = [this] (CorvaneSlider* s, int x, int y) { setSliderBoundsScaled (s, x, y, 68, 104, 56, 22, 68, 20); };
+    auto largeKnob = [this] (CorvaneSlider* s, int x, int y) { setSliderBoundsScaled (s, x, y, 86, 116, 72, 22, 82, 20); };
     auto image = [this] (juce::Button* b, int x, int y)
     {
         if (auto* images = dynamic_cast<CorvaneImagesButton*> (b))

@@ -87,45 +87,61 @@ void KRComponent::applyMikingDisplay (int mode, bool withLabels)
             c->setVisible (show);
     };
 
-    switch (mode)
+    // An audition chosen here keeps its list, its arrows and the cab types on screen, so that
+    // the next cabinet or file can be picked and heard.
+    if ((mode == 4 || mode == 5) && previewSwitch->getToggleState() && ! isStoreMode())
     {
-        case 1:
-        case 0:
-            getCover (mikingCover)->setVisible (! active);
-            showCabControls (active);
-            cabMenu->setVisible (active);
-            showMicControls (active);
-            micPositioner->setVisible (active);
-            userNameLabel->setVisible (false);
-            getCover (microphoneCover)->setVisible (false);
-            break;
-        case 2:
-            getCover (mikingCover)->setVisible (! active);
-            showCabControls (active);
-            cabMenu->setVisible (active);
-            showMicControls (false);
-            micPositioner->setVisible (false);
-            userNameLabel->setVisible (active);
-            userNameLabel->setText (cabBox->getText(), juce::dontSendNotification);
-            getCover (microphoneCover)->setVisible (true);
-            break;
-        case 4:
+        const bool cabinet = mode == 4;
+        getCover (mikingCover)->setVisible (false);
+        showCabControls (active);
+        cabMenu->setVisible (active);
+        showMicControls (active && cabinet);
+        micPositioner->setVisible (active && cabinet);
+        userNameLabel->setVisible (active && ! cabinet);
+        getCover (microphoneCover)->setVisible (active && ! cabinet);
+    }
+    else
+    {
+        switch (mode)
         {
-            const bool held = active && mController->getPreviewCabinetName().isNotEmpty();
-            getCover (mikingCover)->setVisible (false);
-            showCabControls (false);
-            cabMenu->setVisible (held);
-            showMicControls (held);
-            userNameLabel->setVisible (false);
-            break;
+            case 1:
+            case 0:
+                getCover (mikingCover)->setVisible (! active);
+                showCabControls (active);
+                cabMenu->setVisible (active);
+                showMicControls (active);
+                micPositioner->setVisible (active);
+                userNameLabel->setVisible (false);
+                getCover (microphoneCover)->setVisible (false);
+                break;
+            case 2:
+                getCover (mikingCover)->setVisible (! active);
+                showCabControls (active);
+                cabMenu->setVisible (active);
+                showMicControls (false);
+                micPositioner->setVisible (false);
+                userNameLabel->setVisible (active);
+                userNameLabel->setText (cabBox->getText(), juce::dontSendNotification);
+                getCover (microphoneCover)->setVisible (true);
+                break;
+            case 4:
+            {
+                const bool held = active && mController->getPreviewCabinetName().isNotEmpty();
+                getCover (mikingCover)->setVisible (false);
+                showCabControls (false);
+                cabMenu->setVisible (held);
+                showMicControls (held);
+                userNameLabel->setVisible (false);
+                break;
+            }
+            default:
+                getCover (mikingCover)->setVisible (false);
+                showCabControls (false);
+                cabMenu->setVisible (active);
+                showMicControls (false);
+                userNameLabel->setVisible (false);
+                break;
         }
-        default:
-            getCover (mikingCover)->setVisible (false);
-            showCabControls (false);
-            cabMenu->setVisible (active);
-            showMicControls (false);
-            userNameLabel->setVisible (false);
-            break;
     }
 
     if (withLabels)
@@ -279,6 +295,10 @@ void KRComponent::timerCallback (int timerID)
         if (isPreviewCab() && ! previewSwitch->getToggleState())
             enterPreviewDisplay();
     }
+
+    // A preset just saved shows under its name, and a file just written is listed.
+    if (mController->mPresetSaved.exchange (0) == 1)
+        refreshPresetCombo (juce::dontSendNotification);
 
     const int solo = mController->mCommand119Value.load();
     setOn (*soloA, solo == 1);

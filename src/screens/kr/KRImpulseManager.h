@@ -157,9 +157,11 @@ private:
     bool isUserMode() const { return mMode != 0; }
     bool isAutoLoad() const;
     void takePendingFile (int freeSlot);
+    void followSelection();
 
     MainTraitement* mController = nullptr;
     juce::Font mRegularFont, mActionFont;
+    int mSeenBrowserSelection = 0;
     bool mCheckInserts = false;
     int mCheckDropRow = 0;
 

@@ -211,6 +211,7 @@ void KRImpulseManager::buildLocalList()
 
 void KRImpulseManager::selectionChanged()
 {
+    mSeenBrowserSelection = mBrowser->getNumSelectedFiles();
     mBrowserRows.clear();
     const auto folder = mController != nullptr ? mController->mUserImpulseFolder : juce::File();
     const auto onUnit = unitNames();
@@ -233,6 +234,10 @@ void KRImpulseManager::selectionChanged()
     for (int i = 0; i < mBrowser->getNumSelectedFiles(); ++i)
     {
         const auto item = mBrowser->getSelectedFile (i);
+
+        // The browser keeps naming a file it had selected after the file is gone.
+        if (! item.exists())
+            continue;
 
         if (item == folder)
         {
@@ -267,6 +272,30 @@ void KRImpulseManager::browserRootChanged (const juce::File& newRoot)
 void KRImpulseManager::selectedRowChanged (int)
 {
     mLeftCount.setText ("Selected files: " + juce::String (mLocalList.getNumSelectedRows()), juce::dontSendNotification);
+}
+
+void KRImpulseManager::followSelection()
+{
+    // A listing made anew (after a transfer, a folder change) drops the selection without
+    // telling anyone: the count follows what is selected, not what was.
+    if (! mQueue.isEmpty())
+        return;
+
+    if (isUserMode())
+    {
+        const bool fileGone = std::any_of (mBrowserRows.begin(), mBrowserRows.end(),
+                                           [] (const ListBoxItem& row) { return ! row.file.exists(); });
+
+        if (fileGone || mBrowser->getNumSelectedFiles() != mSeenBrowserSelection)
+            selectionChanged();
+    }
+    else if (! isAutoLoad())
+    {
+        const auto text = "Selected files: " + juce::String (mLocalList.getNumSelectedRows());
+
+        if (mLeftCount.getText() != text)
+            mLeftCount.setText (text, juce::dontSendNotification);
+    }
 }
 
 //==============================================================================
@@ -404,7 +433,9 @@ void KRImpulseManager::queueDefaultCabinets()
 
 bool KRImpulseManager::checkDuplicates (juce::String& name)
 {
-    const auto collected = TransferQueues::namesKeptByDrop (unitNames(), mCheckDropRow, mSavedRows.size(), mCheckInserts);
+    // Against what the unit holds now: the erases a queue began with have emptied their slots.
+    const auto onUnit = TransferQueues::namesAfterDoneSteps (unitNames(), mQueue);
+    const auto collected = TransferQueues::namesKeptByDrop (onUnit, mCheckDropRow, mSavedRows.size(), mCheckInserts);
     bool clash = false;
 
     for (auto& n : collected)

@@ -69,6 +69,7 @@ void KRImpulseManager::timerCallback (int timerID)
 
     runSteps();
     showDragHints();
+    followSelection();
 
     if (! isDragAndDropActive() && mQueue.isEmpty() && mAction.getText().isNotEmpty())
     {

@@ -78,6 +78,11 @@ KRPresetManager::KRPresetManager()
     mBrowser = ManagerScreens::addPresetBrowser (*this, mController != nullptr ? mController->mPresetFolder : juce::File(),
                                                  &mFilter, this);
     mBrowser->setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, lightBlue);
+
+    // Without a description the tree starts no drag at all.
+    if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (mBrowser->getDisplayComponent()))
+        tree->setDragAndDropDescription ("DragAndDrop");
+
     ManagerScreens::addUnitList (*this, mUnitList, this);
 
     addAndMakeVisible (mProgressBar);
@@ -180,12 +185,17 @@ void KRPresetManager::buttonClicked (juce::Button* button)
 
 void KRPresetManager::selectionChanged()
 {
+    mSeenBrowserSelection = mBrowser->getNumSelectedFiles();
     mSavedRows.clear();
     const auto presetFolder = mController != nullptr ? mController->mPresetFolder : juce::File();
 
     for (int i = 0; i < mBrowser->getNumSelectedFiles(); ++i)
     {
         const auto item = mBrowser->getSelectedFile (i);
+
+        // The browser keeps naming a file it had selected after the file is gone.
+        if (! item.exists())
+            continue;
 
         if (item == presetFolder)
         {
@@ -206,6 +216,16 @@ void KRPresetManager::selectionChanged()
         else if (item.isDirectory())
             for (const auto& file : FolderListing::findChildFiles (item, juce::File::findFiles, "*.preset;*.pzr;*.cvn"))
                 addRow (file);
+    }
+
+    if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (mBrowser->getDisplayComponent()))
+    {
+        juce::StringArray indices;
+
+        for (int i = 0; i < mSavedRows.size(); ++i)
+            indices.add (juce::String (i));
+
+        tree->setDragAndDropDescription (indices.isEmpty() ? juce::String ("DragAndDrop") : indices.joinIntoString (" "));
     }
 
     mFileCount.setText ("Selected files: " + juce::String (mSavedRows.size()), juce::dontSendNotification);

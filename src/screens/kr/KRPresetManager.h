@@ -105,6 +105,7 @@ public:
 
 private:
     void handleUnitListDrop();
+    void queueUnitListDrop();
     void refuseTooMany();
     bool askToReplace (const juce::String& title);
     void runStep();
@@ -118,6 +119,7 @@ private:
     MainTraitement* mController = nullptr;
     juce::Font mRegularFont, mActionFont;
     bool mDragFromUnitList = false;
+    int mSeenBrowserSelection = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRPresetManager)
 };

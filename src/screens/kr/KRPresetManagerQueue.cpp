@@ -11,6 +11,8 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr uint8_t endOfBatch = 14;
@@ -76,8 +78,22 @@ void KRPresetManager::timerCallback()
         if (mQueueIndex != 0 && mQueue.isEmpty())
         {
             mQueueIndex = 0;
+            mWatchdog.stop();
             mUnitList.setEnabled (true);
         }
+    }
+    else if (mQueueIndex != 0 && mQueue.isEmpty() && mWatchdog.hasExpired())
+    {
+        // The names that end a finished queue never came: the list is given back as it was.
+        mQueueIndex = 0;
+        mWatchdog.stop();
+        mUnitList.setEnabled (true);
+        mAction.setText ({}, juce::dontSendNotification);
+        hideOverlay();
+        lastStopMessage = "The Corvane device did not send its preset names.";
+
+        if (showStopMessage)
+            showStopMessage (lastStopMessage);
     }
 
     if (mUnitList.mDropped && mUnitList.mDropRow >= 0)
@@ -152,7 +168,7 @@ void KRPresetManager::timerCallback()
 
             mStepReady = false;
             mQueue.clear();
-            mWatchdog.stop();
+            mWatchdog.start (presetStepMs);
 
             if (writer != nullptr)
                 writer->sendMessage (1, &requestPresetNames);
@@ -176,6 +192,14 @@ void KRPresetManager::timerCallback()
         hideOverlay();
         mAction.setText ({}, juce::dontSendNotification);
     }
+
+    // A listing made anew (after a backup, an erase) drops the selection without telling
+    // anyone: the count follows what is selected, not what was.
+    const bool fileGone = std::any_of (mSavedRows.begin(), mSavedRows.end(),
+                                       [] (const ListBoxItem& row) { return ! row.file.exists(); });
+
+    if (mQueue.isEmpty() && (fileGone || mBrowser->getNumSelectedFiles() != mSeenBrowserSelection))
+        selectionChanged();
 }
 
 void KRPresetManager::refuseTooMany()
@@ -194,6 +218,17 @@ bool KRPresetManager::askToReplace (const juce::String& title)
 }
 
 void KRPresetManager::handleUnitListDrop()
+{
+    queueUnitListDrop();
+
+    // Whatever came of the drop, nothing of the drag stays drawn on the list.
+    mUnitList.mInsertMode = false;
+    mUnitList.mDragFromSelf = false;
+    mUnitList.mTargetRows.clear();
+    mUnitList.repaint();
+}
+
+void KRPresetManager::queueUnitListDrop()
 {
     mQueue.clear();
     mUnitList.mDropped = false;
@@ -401,9 +436,26 @@ void KRPresetManager::mouseDrag (const juce::MouseEvent& e)
         mAction.setText ("SAVE", juce::dontSendNotification);
 }
 
-void KRPresetManager::mouseUp (const juce::MouseEvent&)
+void KRPresetManager::mouseUp (const juce::MouseEvent& e)
 {
-    mDragFromUnitList = false;
+    const bool fromUnitList = std::exchange (mDragFromUnitList, false);
+
+    // The tree takes every drop over it and does nothing with it, so unit presets let go
+    // over the browser are saved here, when the button comes up.
+    if (! fromUnitList || ! isDragAndDropActive() || ! mQueue.isEmpty()
+        || ! mBrowser->getScreenBounds().contains (e.getScreenPosition()))
+        return;
+
+    const auto folder = dropTargetFolder (e.getScreenPosition());
+
+    if (! folder.isDirectory())
+        return;
+
+    mSavedRows = mUnitList.getSelectedElements();
+    mQueueIndex = 0;
+    mQueue = TransferQueues::backupPresets (slotsOf (mSavedRows), folder);
+    mStepReady = ! mQueue.isEmpty();
+    mRenameAll = mReplaceAll = mSkipAll = false;
 }
 
 void KRPresetManager::itemDragMove (const SourceDetails& details)
@@ -419,24 +471,7 @@ void KRPresetManager::itemDropped (const SourceDetails& details)
     const bool fromUnitList = details.sourceComponent.get() == &mUnitList;
 
     if (mTrashImage.getBounds().contains (details.localPosition))
-    {
         confirmEraseOrReset (fromUnitList ? 1 : 0);
-        return;
-    }
-
-    // Unit presets dropped on the folder tree are backed up into the folder under the point.
-    if (fromUnitList && mBrowser->getBounds().contains (details.localPosition))
-    {
-        const auto folder = dropTargetFolder (localPointToGlobal (details.localPosition));
-
-        if (! folder.isDirectory())
-            return;
-
-        mSavedRows = mUnitList.getSelectedElements();
-        mQueue = TransferQueues::backupPresets (slotsOf (mSavedRows), folder);
-        mStepReady = ! mQueue.isEmpty();
-        mRenameAll = mReplaceAll = mSkipAll = false;
-    }
 }
 
 bool KRPresetManager::keyPressed (const juce::KeyPress& key, juce::Component* origin)

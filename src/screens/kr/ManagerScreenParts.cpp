@@ -32,7 +32,8 @@ namespace ManagerScreenParts
         label.setText (text, juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
         label.setEditable (false);
-        label.setColour (juce::Label::textColourId, juce::Colours::black);
+        // On the dark brushed background black could hardly be read.
+        label.setColour (juce::Label::textColourId, juce::Colours::white);
         label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         parent.addAndMakeVisible (label);
     }

@@ -11,7 +11,7 @@ namespace ManagerScreenParts
     /** White, the wide background at the scale, the white framed panel and the white title. */
     void paintBackground (juce::Graphics& g, const ResizableEditor& screen, const juce::String& title);
 
-    /** A centred, read-only label with black text on a transparent background, added to parent. */
+    /** A centred, read-only label with white text on a transparent background, added to parent. */
     void addLabel (juce::Component& parent, juce::Label& label, const char* name, const juce::String& text);
 
     /** The action label's white text on nothing. */

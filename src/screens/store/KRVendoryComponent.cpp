@@ -419,13 +419,14 @@ void KRVendoryComponent::resized()
     setChildScaleAndBounds (mMeters[2].get(), 1689, 362, 28, 204);
     setChildScaleAndBounds (mMeters[3].get(), 1740, 362, 28, 204);
 
+    // The value boxes are the editor's: tall enough for their font at every scale.
     for (const auto& row : knobRows)
         if (auto* slider = knob (row.number))
         {
             if (row.range.wide)
-                setSliderBoundsScaled (slider, row.x, row.y, 86, 116, 72, 20, 84, 22);
+                setSliderBoundsScaled (slider, row.x, row.y, 86, 116, 72, 22, 82, 20);
             else
-                setSliderBoundsScaled (slider, row.x, row.y, 68, 104, 56, 20, 70, 22);
+                setSliderBoundsScaled (slider, row.x, row.y, 68, 104, 56, 22, 68, 20);
         }
 
     setZoomedImageBounds (mCompare.get(), 118, 104, 1.0f);

@@ -414,7 +414,7 @@ TEST_F (KRLive, PreviewsPlayOnTheInstanceTheEditorShows)
 
     // A user impulse file: converted and played from the temporary user slot.
     const auto recording = writeRecording (dataDir.getFolder().getChildFile ("Room Mic.wav"));
-    ASSERT_TRUE (ShellWindows::krEditorServices().previewUserImpulse (recording, "Room Mic"));
+    ASSERT_TRUE (ShellWindows::krEditorServices().previewUserImpulse (recording, "Room Mic").wasOk());
     ASSERT_TRUE (eventually ([&] { pass(); return getParameterEntry (modeB).value == 5; }, 10000));
 
     unit.withModel ([&] (SimUnitModel& m)

@@ -298,6 +298,82 @@ TEST_F (KREditor, KnobValueBoxesStayHiddenAndShowWholeValuesAtEveryScale)
     EXPECT_TRUE (knobs.front()->getValueBox()->isVisible());
 }
 
+TEST_F (KREditor, ListTextsAndKnobValuesKeepTheirTopsAndFeetAtEveryScale)
+{
+    auto editor = openEditor();
+    const char* lists[] = { "Preset Combo Box", "Power Amp Models", "Cab Box", "Mic Box" };
+
+    for (float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        MainTraitement::getInstance()->mGuiSize = scale;
+        editor->resized();
+
+        // A list's text in its box: the whole height of its letters inside the box's frame.
+        for (auto* name : lists)
+        {
+            auto* box = dynamic_cast<juce::ComboBox*> (editor->findControl (name));
+            ASSERT_NE (box, nullptr) << name;
+            auto* label = dynamic_cast<juce::Label*> (box->getChildComponent (0));
+            ASSERT_NE (label, nullptr) << name;
+            const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+            EXPECT_LE (label->getFont().getHeight(), (float) area.getHeight()) << name << " is cut";
+            EXPECT_TRUE (box->getLocalBounds().contains (label->getBounds())) << name;
+        }
+
+        // A knob's value in its box, the box inside the knob.
+        for (auto* child : editor->getChildren())
+        {
+            auto* knob = dynamic_cast<CorvaneSlider*> (child);
+
+            if (knob == nullptr)
+                continue;
+
+            auto* box = knob->getValueBox();
+            ASSERT_NE (box, nullptr) << knob->getName();
+            const auto area = box->getBorderSize().subtractedFrom (box->getLocalBounds());
+            EXPECT_LE (box->getFont().getHeight(), (float) area.getHeight() + 1.0f) << knob->getName() << " is cut";
+            EXPECT_TRUE (knob->getLocalBounds().contains (box->getBounds())) << knob->getName();
+        }
+    }
+}
+
+TEST_F (KREditor, KnobCaptionsCanBeReadAtTheSmallestScale)
+{
+    MainTraitement::getInstance()->mGuiSize = 0.5f;
+    auto editor = openEditor();
+    editor->resized();
+    juce::Image painted (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (painted);
+        editor->paint (g);
+    }
+
+    // Bright type on dark metal, at least five pixels tall, under each of these knobs.
+    for (auto* name : { "power amp volume", "Distance Slider", "EQ Gain 3", "Comp Threshold", "pan L" })
+    {
+        auto* knob = editor->findControl (name);
+        ASSERT_NE (knob, nullptr) << name;
+        const auto strip = knob->getBounds().withTop (knob->getBottom() - knob->getHeight() / 5).withHeight (knob->getHeight() / 5 + 4);
+        int litRows = 0;
+        float brightest = 0.0f;
+
+        for (int y = strip.getY(); y < strip.getBottom(); ++y)
+        {
+            float rowBrightest = 0.0f;
+
+            for (int x = strip.getX(); x < strip.getRight(); ++x)
+                rowBrightest = juce::jmax (rowBrightest, painted.getPixelAt (x, y).getBrightness());
+
+            litRows += rowBrightest > 0.4f ? 1 : 0;
+            brightest = juce::jmax (brightest, rowBrightest);
+        }
+
+        EXPECT_GE (litRows, 5) << name << ": letters too short";
+        EXPECT_GT (brightest, 0.75f) << name << ": too dim";
+    }
+}
+
 TEST_F (KREditor, ArrowKeysSwitchInstancesAndShiftCopiesAToB)
 {
     setParameterFromDevice (4, 3);

@@ -179,9 +179,9 @@ TEST_F (KRImpulseLive, ClashingUserFilesFollowEachRenameAnswer)
     // Rows in the browser's order; each answer decides the clashing ones (A and B).
     struct Case { std::vector<int> answers; int rows; juce::StringArray names; };
     const Case cases[] = {
-        { { 0, 0 }, 3, { "A  1", "B  1", "C" } },
-        { { 1 }, 3, { "A  1", "B  1", "C" } },
-        { { 2, 0 }, 2, { "B  1", "C" } },
+        { { 0, 0 }, 3, { "A 1", "B 1", "C" } },
+        { { 1 }, 3, { "A 1", "B 1", "C" } },
+        { { 2, 0 }, 2, { "B 1", "C" } },
         { { 3 }, 1, { "C" } },
     };
 
@@ -465,5 +465,28 @@ TEST_F (KRImpulseLive, AutoLoadQueuesTheFactoryCabinetsFoundByNameThatTheUnitLac
     EXPECT_EQ (screen->mQueue[0].file.getFileNameWithoutExtension(), factory[1]);
     EXPECT_EQ (screen->mQueue[0].deviceName, TransferQueues::sanitiseDeviceName (factory[1]));
     EXPECT_TRUE (screen->mPendingQueued);
+    MainTraitement::getInstance()->mLaunchedForUnit = 0;
+}
+
+TEST_F (KRImpulseLive, AutoLoadModeThreeEmptiesTheUnitAndWritesEveryFactoryCabinetBack)
+{
+    const auto factory = getFactoryCabinetNames (1);
+    ASSERT_GE (factory.size(), 3);
+    const juce::StringArray onDisk { factory[0], factory[1], factory[2] };
+
+    // The unit holds them already, in another order, beside a cabinet of the user's.
+    auto& unit = linkUnit ({ factory[2], "Mine", factory[0], factory[1] }, {});
+
+    for (auto& name : onDisk)
+        addCabinet (name);
+
+    MainTraitement::getInstance()->mLaunchedForUnit = 3;
+    openScreen();
+    ASSERT_EQ (screen->mQueue.size(), 7);
+
+    ASSERT_TRUE (runQueue (60000));
+    EXPECT_EQ (unitCabinetNames (unit, 4), onDisk.joinIntoString (",") + ",-");
+    EXPECT_EQ (listNames (3), onDisk.joinIntoString (","));
+    EXPECT_TRUE (shownMessages.isEmpty()) << shownMessages.joinIntoString ("\n");
     MainTraitement::getInstance()->mLaunchedForUnit = 0;
 }

@@ -33,3 +33,26 @@ TEST_F (KRMemoryScreen, TheBankTitleStaysClearOfTheModeButtonsAtEveryScale)
         screen.reset();
     }
 }
+
+TEST_F (KRMemoryScreen, TitlesAndCountsStandOutFromTheDarkBackground)
+{
+    auto& controller = buildController();
+    controller.mWelcomeMemoryManagerShown = 1;
+    controller.mGuiSize = 0.75f;
+    screen = std::make_unique<KRImpulseManager>();
+
+    // The screen's own painting under each label, against the label's text.
+    juce::Image painted (juce::Image::RGB, screen->getWidth(), screen->getHeight(), true);
+    {
+        juce::Graphics g (painted);
+        screen->paint (g);
+    }
+
+    for (auto* label : { &screen->mBankLabel, &screen->mLeftTitle, &screen->mLeftCount, &screen->mDeviceLabel,
+                         &screen->mEmptySlotLabel, &screen->mTotalProgressLabel })
+    {
+        const auto under = painted.getPixelAt (label->getX() + 2, label->getY() + 2).getBrightness();
+        const auto text = label->findColour (juce::Label::textColourId).getBrightness();
+        EXPECT_GT (text - under, 0.5f) << label->getName();
+    }
+}

@@ -233,3 +233,39 @@ TEST_F (KRPresetLive, SilentUnitHitsTheTimeOut)
     EXPECT_TRUE (screen->mQueue.isEmpty());
     EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Not done: 2 P1")) << KRPresetManager::lastStopMessage;
 }
+
+TEST_F (KRPresetLive, NamesThatNeverComeAfterAQueueGiveTheListBackAfterTheTimeOut)
+{
+    auto& unit = open();
+    screen->mUnitList.selectRow (1, true, true);
+    DialogRunner::scriptExitCode (0);
+    screen->confirmEraseOrReset (1);
+
+    // The reset is done; the unit answers the end of the batch, then says nothing more.
+    ASSERT_TRUE (eventually ([&] { screen->timerCallback(); pass(); return screen->mQueueIndex == screen->mQueue.size(); }));
+    screen->timerCallback();
+    ASSERT_GT (screen->mQueueIndex, screen->mQueue.size());
+    ReportCodec::Report r {};
+    ReportCodec::encodeEvent (r, ReportCodec::Event::operationFinished);
+    unit.inject (r);
+    ASSERT_TRUE (eventually ([&] { pass(); return findUsbReadThread()->operationFinished.load(); }));
+    unit.setSilent (true);
+    screen->timerCallback();
+    ASSERT_TRUE (screen->mQueue.isEmpty());
+    EXPECT_FALSE (screen->mUnitList.isEnabled());
+
+    now += 10000;
+    screen->timerCallback();
+    EXPECT_FALSE (screen->mUnitList.isEnabled());
+    now += 1;
+    screen->timerCallback();
+    EXPECT_TRUE (screen->mUnitList.isEnabled());
+    EXPECT_EQ (screen->mQueueIndex, 0);
+    EXPECT_EQ (shownMessages, juce::StringArray { "The Corvane device did not send its preset names." });
+
+    // Names that come late still rebuild the list.
+    unit.setSilent (false);
+    const uint8_t names[] = { ReportCodec::Command::requestNames };
+    findUsbWriteThread()->sendMessage (1, names);
+    EXPECT_TRUE (eventually ([&] { screen->timerCallback(); pass(); return screen->mUnitList.mRows[1].name.trimEnd() == "PRESET 1"; }));
+}

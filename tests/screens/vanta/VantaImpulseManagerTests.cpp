@@ -156,7 +156,7 @@ TEST_F (VantaMemoryLive, NameClashesInABankFollowTheAnswers)
     // Two files clash with the bank ("U0" and "U1"), and the last two share one sanitised name.
     const Case cases[] = {
         { "rename each", { 0, 0, 0 }, "U0,U1,U0 new,U1 new,N A,N_A new" },
-        { "rename all", { 1 }, "U0,U1,U0  1,U1  1,N A,N A  1" },
+        { "rename all", { 1 }, "U0,U1,U0 1,U1 1,N A,N A 1" },
         { "skip one, rename the rest", { 2, 0, 0 }, "U0,U1,U1 new,N A,N_A new" },
         { "skip all", { 3 }, "U0,U1,N A" },
     };
