@@ -66,10 +66,12 @@ TEST_F (MigrationOffer, CheckForUpdatesAfterACancelOffersWhatTheServiceHas)
     ASSERT_TRUE (first.finish()) << "waiting for " << first.getWaitingFor();
 
     // Asked for by the user, the service's offers come, the backup window's first.
+    // The offer may open while the menu's click is still being handled: it is closed from the
+    // script, or the click would never return.
     UserScript user;
-    user.waitUntil ("an offer", [] { return offer() != nullptr || findWindow ("Update Window") != nullptr; });
+    user.waitUntil ("an offer", [] { return offer() != nullptr || findWindow ("Update Window") != nullptr; })
+        .then ("close it", [] { DialogRunner::endAllLoops(); });
     user.start();
     ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
-    DialogRunner::endAllLoops();
 }
