@@ -87,6 +87,8 @@ public:
     TransferQueue mQueue;
     int mQueueIndex = 0;
     bool mStepReady = false;
+    /** The next step waits until then: the unit is given a moment after a hand-over or a replace. */
+    juce::uint32 mNextStepAt = 0;
     bool mRenameAll = false, mReplaceAll = false, mSkipAll = false;
     ListItemArray mSavedRows;
     double mProgress = 0.0;

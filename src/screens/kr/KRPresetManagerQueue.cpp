@@ -108,7 +108,10 @@ void KRPresetManager::timerCallback()
         return;
     }
 
-    if (mQueueIndex < mQueue.size())
+    // A pause the last step asked for is waited by the timer, not on the message thread.
+    const bool stepDue = juce::Time::getMillisecondCounter() >= mNextStepAt;
+
+    if (stepDue && mQueueIndex < mQueue.size())
     {
         if (mController != nullptr)
             mController->mLastMessageTime = juce::Time::currentTimeMillis();
@@ -139,7 +142,7 @@ void KRPresetManager::timerCallback()
                 stopQueue ("The Corvane device did not answer.");
         }
     }
-    else if (mQueueIndex == mQueue.size() && ! mQueue.isEmpty())
+    else if (stepDue && mQueueIndex == mQueue.size() && ! mQueue.isEmpty())
     {
         mAction.setText ("BUSY", juce::dontSendNotification);
         mProgress = 1.0;
@@ -153,7 +156,7 @@ void KRPresetManager::timerCallback()
         ++mQueueIndex;
         mWatchdog.start (presetStepMs);
     }
-    else if (mQueueIndex > mQueue.size() && ! mQueue.isEmpty())
+    else if (stepDue && mQueueIndex > mQueue.size() && ! mQueue.isEmpty())
     {
         const bool answered = reader != nullptr && reader->operationFinished.load();
 
@@ -343,7 +346,7 @@ void KRPresetManager::runStep()
                 return;
             }
 
-            juce::Thread::sleep (handOverPauseMs);
+            mNextStepAt = juce::Time::getMillisecondCounter() + (juce::uint32) handOverPauseMs;
 
             if (! mSavedRows.isEmpty())
                 mSavedRows.remove (0);
@@ -352,7 +355,7 @@ void KRPresetManager::runStep()
             break;
         case TransferSteps::Action::done:
             if (op.kind == TransferOperation::kindReplace)
-                juce::Thread::sleep (writeSettleMs);
+                mNextStepAt = juce::Time::getMillisecondCounter() + (juce::uint32) writeSettleMs;
 
             markDone();
             return;
