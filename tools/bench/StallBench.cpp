@@ -2,8 +2,9 @@
 // millisecond from its own thread, while the program in its real window (the controller's
 // own timers and USB threads, simulated units on sockets) goes through:
 //   (a) a sign-in (User -> Log In) against a web stand-in that answers after 8 s,
-//   (b) the backup-and-migrate check of a Vanta below 3.14: the window's backup and check,
-//       command 3, and the check of presets 64-127 once the unit is in its update mode,
+//   (b) the backup-and-migrate check of a Vanta on 2.20, offered as it links: the window's
+//       backup and check of the 100 presets, its restart into the update mode, the firmware
+//       written, and the window that says it is up to date, each answered as a user would,
 //   (c) the KR-404 pulled and plugged back with the editor shown,
 //   (d) the Device menu opened with two units, and the other unit chosen.
 // Each beside the same probe's longest delay over a quiet moment just before (the
@@ -11,11 +12,14 @@
 //
 //     scripts/with-display.sh corvane-stall-bench [a] [b] [c] [d]
 //
-// Each mode runs in a process of its own (the program's state starts afresh).
+// Each mode runs in a process of its own (the program's state starts afresh); a mode that
+// cannot finish prints "not measured" and why, never hangs.
 
 #include "SimUnitServer.h"
 #include "StallProbe.h"
 #include "WebStandIn.h"
+
+#include "support/UserScript.h"
 
 #include "app/BackupAndMigrateStep1Window.h"
 #include "app/MainComponent.h"
@@ -23,6 +27,7 @@
 #include "app/SignInWindow.h"
 #include "device/AppState.h"
 #include "device/FileNames.h"
+#include "device/FirmwarePackages.h"
 #include "device/MainTraitement.h"
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
@@ -31,20 +36,30 @@
 #include "ui/UiResources.h"
 #include "web/StoreSession.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace
 {
     using Clock = StallProbe::Clock;
 
     constexpr int quietMs = 1500;
+    // What a window newly shown does first (its pictures, the link's lists) is no quiet moment.
+    constexpr int settleMs = 2000;
     constexpr double targetMs = 50.0;
     constexpr int slowReplyMs = 8000;
-    constexpr int userMenu = 3, deviceMenu = 1, updateMenu = 7;
-    constexpr int logInItem = 1, updateFirmwareItem = 6;
+    // The whole update walk of mode (b) and any one mode's process: past these, it is reported unmeasured.
+    constexpr int walkTimeoutMs = 180000;
+    constexpr int modeTimeoutMs = 300000;
+    constexpr int userMenu = 3, deviceMenu = 1;
+    constexpr int logInItem = 1;
 
     const juce::String waitingText ("Waiting for connection...");
 
@@ -224,41 +239,129 @@ namespace
         return r;
     }
 
+    BackupAndMigrateStep1Window* backupWindow()
+    {
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            return dynamic_cast<BackupAndMigrateStep1Window*> (modal->getTopLevelComponent());
+
+        return nullptr;
+    }
+
+    bool backupWindowAt (std::initializer_list<int> steps)
+    {
+        const auto step = MainTraitement::getInstance()->mMigrationStep.load();
+        return backupWindow() != nullptr && std::find (steps.begin(), steps.end(), step) != steps.end();
+    }
+
+    void press (juce::TextButton BackupAndMigrateStep1Window::* button)
+    {
+        if (auto* window = backupWindow())
+            (window->*button).triggerClick();
+    }
+
     Result backupAndMigrate (Program& program)
     {
         Result r;
-        auto& unit = program.addUnit (SimUnitModel::Model::vanta, "0300BM", 3, 10);
-        program.open();
-        auto& c = program.controller();
 
-        if (! pumpUntil ([&] { return c.mPresetNamesReceived.load() != 0 && c.mLinkMode.load() == 2; }, 20000))
-            return { false, 0, 0, {}, "the Vanta never linked" };
+        // A Vanta on the firmware before its presets moved, and on the computer the package that
+        // moves them: the program offers the update as soon as the unit links.
+        constexpr FirmwareVersion installed { 2, 20 }, offered { 3, 25 };
+        constexpr int vanta = 3;
+        program.addUnit (SimUnitModel::Model::vanta, "0200BM", installed.major, installed.minor);
 
-        pump (500);
-        r.quiet = program.quiet();
-
-        // Update -> Update firmware: the window asks first; its "Start" runs the backup and check.
-        DialogRunner::scriptAction ([] (juce::Component& window)
+        // The backup window waits for this user in its own loop, as it would for anyone; once the
+        // user has given up, it too is answered as cancelled, as every other window is.
+        auto userGone = std::make_shared<bool> (false);
+        DialogRunner::setUnscriptedHandler ([userGone] (juce::Component& window)
         {
-            if (auto* backup = dynamic_cast<BackupAndMigrateStep1Window*> (&window))
-                backup->buttonClicked (&backup->mStartButton);
+            if (dynamic_cast<BackupAndMigrateStep1Window*> (&window) != nullptr && ! *userGone)
+                return DialogRunner::runUnscriptedLoop (window, 0, DialogRunner::Owner::shell);
+
+            return 0;
         });
 
-        const auto started = Clock::now();
-        bool finished = false;
-        r.stall = program.measure ([&program] { program.main().menuItemSelected (updateFirmwareItem, updateMenu); },
-                                   [&] { return c.mMigrationStep.load() >= 9 && c.mLinkMode.load() == 1; }, 120000, finished);
-        r.ok = finished;
-        r.extra = "update mode and presets 64-127 checked after "
-                  + juce::String (juce::roundToInt (StallProbe::milliseconds (Clock::now() - started))) + " ms (step "
-                  + juce::String (c.mMigrationStep.load()) + ")";
+        // The quiet moment is the offer's, once it has settled, before the user answers it. Its Update saves the 100
+        // presets, checks them against the unit and restarts it into its update mode; the update
+        // screen writes the firmware; back with it, the window says how it went.
+        Clock::time_point offeredAt, quietFrom, pressed, restarted, back, told;
+        int result = 0;
+        program.open();
+        auto& c = program.controller();
+        const auto runs = [&c] (FirmwareVersion v)
+        {
+            return c.mLinkMode.load() == 2 && c.mFirmwareVersion[2].load() == v.major && c.mFirmwareVersion[3].load() == v.minor;
+        };
 
-        if (! finished)
-            r.failure = "the migration never reached its check (step " + juce::String (c.mMigrationStep.load())
+        const uint8_t image[64] {};
+        const auto package = FirmwarePackages::makePackage (vanta, offered, image, sizeof (image));
+
+        if (! c.mBinariesFolder.createDirectory()
+            || ! c.mBinariesFolder.getChildFile ("Vanta_3_25.kfu").replaceWithData (package.getData(), package.getSize()))
+            return { false, 0, 0, {}, "the firmware package cannot be written" };
+
+        UserScript user;
+        user.waitUntil ("the offer", [] { return backupWindowAt ({ 0 }); })
+            .then ("read it", [&] { offeredAt = Clock::now(); })
+            .waitUntil ("the window settled", [&] { return StallProbe::milliseconds (Clock::now() - offeredAt) >= settleMs; })
+            .then ("note the quiet moment", [&] { quietFrom = Clock::now(); })
+            .waitUntil ("a quiet moment", [&] { return StallProbe::milliseconds (Clock::now() - quietFrom) >= quietMs; })
+            .then ("Update", [&]
+            {
+                pressed = Clock::now();
+                press (&BackupAndMigrateStep1Window::mStartButton);
+            })
+            .waitUntil ("the presets saved and checked, the unit restarting", [&c] { return backupWindow() == nullptr && c.mMigrationStep.load() == 7; })
+            .then ("note the restart", [&] { restarted = Clock::now(); })
+            .waitUntil ("the unit back with the new firmware", [&] { return runs (offered); })
+            .then ("note the return", [&] { back = Clock::now(); })
+            .waitUntil ("the result", [] { return backupWindowAt ({ 9, 10 }); })
+            .then ("OK", [&]
+            {
+                told = Clock::now();
+                result = c.mMigrationStep.load();
+                press (&BackupAndMigrateStep1Window::mIgnoreButton);
+            })
+            .waitUntil ("the window closed", [] { return backupWindow() == nullptr; });
+        user.start (walkTimeoutMs);
+
+        const auto ended = [&user] { return user.isDone() || user.getWaitingFor().isNotEmpty(); };
+        pumpUntil (ended, walkTimeoutMs + 5000);
+        pump (50); // what the probe posted just before the end arrives
+        const auto end = Clock::now() - std::chrono::milliseconds (40);
+
+        const auto stallOver = [&] (Clock::time_point from, Clock::time_point to)
+        {
+            return from == Clock::time_point() ? 0.0 : program.probe->longestStall (from, to == Clock::time_point() ? end : to);
+        };
+
+        const auto span = [&] (Clock::time_point from, Clock::time_point to)
+        {
+            if (from == Clock::time_point() || to == Clock::time_point())
+                return juce::String ("-");
+
+            return juce::String (juce::roundToInt (StallProbe::milliseconds (to - from))) + " ms (stall "
+                 + juce::String (stallOver (from, to), 1) + " ms)";
+        };
+
+        r.ok = user.isDone();
+        r.quiet = stallOver (quietFrom, pressed - std::chrono::milliseconds (20));
+        r.stall = stallOver (pressed, end);
+        r.extra = "backup and check to the restart " + span (pressed, restarted) + ", firmware written and back "
+                  + span (restarted, back) + ", to the result " + span (back, told) + ": "
+                  + (result == 9 ? "up to date" : result == 10 ? "not all migrated" : "no result");
+
+        if (std::getenv ("CORVANE_STALL_DETAIL") != nullptr && pressed != Clock::time_point())
+            for (const auto& [at, late] : program.probe->stallsOver (targetMs / 3, pressed))
+                std::printf ("  stall of %.1f ms at %.0f ms\n", late, at);
+
+        if (! r.ok)
+        {
+            *userGone = true;
+            r.failure = "the walk stopped, waiting for " + user.getWaitingFor().replaceCharacters ("\r\n", "  ")
+                        + " (step " + juce::String (c.mMigrationStep.load()) + ", backup slot " + juce::String (c.mBackupSlot.load())
                         + ", link mode " + juce::String (c.mLinkMode.load()) + ")";
+        }
 
-        juce::ignoreUnused (unit);
-        DialogRunner::clearScript();
         return r;
     }
 
@@ -376,9 +479,45 @@ namespace
         }
 
         scratch.deleteRecursively();
-        std::printf ("RESULT %d %.1f %.1f %s\n", r.ok ? 1 : 0, r.stall, r.quiet,
-                     (r.ok ? r.extra : r.failure + "; " + r.extra).toRawUTF8());
+        auto note = r.ok ? r.extra : r.failure;
+
+        if (! r.ok && r.extra.isNotEmpty())
+            note << "; " << r.extra;
+
+        std::printf ("RESULT %d %.1f %.1f %s\n", r.ok ? 1 : 0, r.stall, r.quiet, note.toRawUTF8());
         return r.ok ? 0 : 1;
+    }
+
+    /** The child's output until it ends; past the time a mode may take, a watch kills it (the
+        read then ends) and why is said. */
+    juce::String readUntilEnd (juce::ChildProcess& child, juce::String& output)
+    {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false, killed = false;
+
+        std::thread watch ([&]
+        {
+            std::unique_lock<std::mutex> l (lock);
+
+            if (! ended.wait_for (l, std::chrono::milliseconds (modeTimeoutMs), [&] { return done; }))
+            {
+                killed = true;
+                child.kill();
+            }
+        });
+
+        output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (1000);
+
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            done = true;
+        }
+
+        ended.notify_one();
+        watch.join();
+        return killed ? "the mode did not end in " + juce::String (modeTimeoutMs / 1000) + " s" : juce::String();
     }
 
     const char* describe (char mode)
@@ -386,7 +525,7 @@ namespace
         switch (mode)
         {
             case 'a': return "(a) sign-in, stand-in answers after 8 s";
-            case 'b': return "(b) backup-and-migrate check";
+            case 'b': return "(b) backup-and-migrate check, Vanta 2.20";
             case 'c': return "(c) unit pulled and plugged back, editor";
             case 'd': return "(d) Device menu, two units, other chosen";
             default:  return "?";
@@ -428,28 +567,34 @@ int main (int argc, char** argv)
         juce::ChildProcess child;
         juce::String output;
 
+        juce::String why;
+
         if (child.start (juce::StringArray { self, "--mode", juce::String::charToString (mode) }))
-        {
-            output = child.readAllProcessOutput();
-            child.waitForProcessToFinish (1000);
-        }
+            why = readUntilEnd (child, output);
+        else
+            why = "the mode's process did not start";
 
         const auto line = juce::StringArray::fromLines (output.fromLastOccurrenceOf ("RESULT ", false, false))[0];
         const auto fields = juce::StringArray::fromTokens (line, " ", {});
 
-        if (fields.size() < 3)
+        // "ok stall quiet note..."
+        const auto note = fields.size() >= 3 ? fields.joinIntoString (" ", 3) : juce::String();
+
+        if (fields.size() < 3 || fields[0] != "1")
         {
-            std::printf ("%-42s   did not run\n%s\n", describe ((char) mode), output.getLastCharacters (2000).toRawUTF8());
+            if (fields.size() >= 3)
+                why = note;
+            else if (why.isEmpty())
+                why = "the mode's process ended without a result:\n" + output.getLastCharacters (2000);
+
+            std::printf ("%-42s %10s %10s   not measured: %s\n", describe ((char) mode), "-", "-", why.toRawUTF8());
             ++failures;
             continue;
         }
 
-        const bool ok = fields[0] == "1";
         const auto stall = fields[1].getDoubleValue();
-        const auto note = line.fromFirstOccurrenceOf (fields[2] + " ", false, false);
         std::printf ("%-42s %10.1f %10.1f   %s; %s\n", describe ((char) mode), stall, fields[2].getDoubleValue(),
-                     ! ok ? "FAILED" : stall < targetMs ? "reached" : "NOT reached", note.toRawUTF8());
-        failures += ok ? 0 : 1;
+                     stall < targetMs ? "reached" : "NOT reached", note.toRawUTF8());
     }
 
     return failures == 0 ? 0 : 1;
