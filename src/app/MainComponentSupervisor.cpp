@@ -495,7 +495,9 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
 
         showIdle (oldVantaFirmwareText);
 
-        if (migration != 1)
+        // The offer waits while a window is open: the backup window the user opened from the
+        // menu goes on behind this tick, and must not be replaced under its loop.
+        if (migration != 1 && openDialog == nullptr)
             runBackupAndMigrateFromTick();
 
         return true;

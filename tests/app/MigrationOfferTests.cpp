@@ -4,6 +4,8 @@
 
 #include "app/BackupAndMigrateStep1Window.h"
 #include "device/FileNames.h"
+#include "device/FirmwarePackages.h"
+#include "device/MainTraitement.h"
 
 using Model = SimUnitModel::Model;
 
@@ -15,6 +17,18 @@ namespace
         static BackupAndMigrateStep1Window* offer()
         {
             return dynamic_cast<BackupAndMigrateStep1Window*> (topModalWindow());
+        }
+
+        static int backupWindowsOpen()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            int open = 0;
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (dynamic_cast<BackupAndMigrateStep1Window*> (desktop.getComponent (i)) != nullptr)
+                    ++open;
+
+            return open;
         }
 
         /** Waits for the offer and answers it with its Cancel button. */
@@ -74,4 +88,38 @@ TEST_F (MigrationOffer, CheckForUpdatesAfterACancelOffersWhatTheServiceHas)
     user.start();
     ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+}
+
+TEST_F (MigrationOffer, UpdateFirmwareAfterACancelOpensOneBackupWindowThatStays)
+{
+    // The Update menu is there for a user with the advanced setting.
+    writeProgramFile (FileNames::deviceConfigFileName, "<Duzude Version=\"2\"><Advanced/></Duzude>");
+    addUnit (Model::vanta, [] (SimUnitModel::Settings& s) { s.firmwareMajor = 2; s.firmwareMinor = 20; });
+
+    UserScript first;
+    cancelTheOffer (first);
+    first.start();
+    startProgram();
+    ASSERT_TRUE (first.finish()) << "waiting for " << first.getWaitingFor();
+
+    auto& controller = *MainTraitement::getInstance();
+    const uint8_t image[64] {};
+    const auto package = FirmwarePackages::makePackage (3, { 3, 25 }, image, sizeof (image));
+    ASSERT_TRUE (controller.mBinariesFolder.createDirectory());
+    ASSERT_TRUE (controller.mBinariesFolder.getChildFile ("Vanta_3_25.kfu").replaceWithData (package.getData(), package.getSize()));
+
+    // The user asks for the update: the backup window opens and stays the one open, while the
+    // shell's ticks go on behind it.
+    BackupAndMigrateStep1Window* asked = nullptr;
+    juce::uint32 openedAt = 0;
+    bool stayed = false;
+    UserScript user;
+    user.waitUntil ("the backup window", [] { return offer() != nullptr; })
+        .then ("note it", [&] { asked = offer(); openedAt = juce::Time::getMillisecondCounter(); })
+        .waitUntil ("a few ticks", [&] { return juce::Time::getMillisecondCounter() - openedAt > 1500; })
+        .then ("look and close it", [&] { stayed = offer() == asked && backupWindowsOpen() == 1; DialogRunner::endAllLoops(); });
+    user.start();
+    ASSERT_TRUE (chooseMenuItem ("Update", "Update firmware"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_TRUE (stayed) << "another backup window took the place of the one asked for";
 }
