@@ -109,9 +109,14 @@ TEST_F (KREditorRoad, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
     auto* panel = openSavePanel (*editor, false);
     ASSERT_NE (panel, nullptr);
 
-    auto nameBox = []
+    auto nameBox = []() -> juce::TextEditor*
     {
-        return dynamic_cast<juce::TextEditor*> (findChild (*topModalWindow(), [] (juce::Component& c)
+        auto* window = topModalWindow();
+
+        if (window == nullptr)
+            return nullptr;
+
+        return dynamic_cast<juce::TextEditor*> (findChild (*window, [] (juce::Component& c)
         {
             return dynamic_cast<juce::TextEditor*> (&c) != nullptr && c.isShowing();
         }));
@@ -126,8 +131,17 @@ TEST_F (KREditorRoad, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
         .waitUntil ("the box taking the keys", [&] { return juce::Component::getCurrentlyFocusedComponent() == nameBox(); })
         .then ("a name typed", [&]
         {
-            nameBox()->selectAll();
-            type ("WALK TEST");
+            // The chooser's listing may end after the keys and take the box back: the user
+            // sees the name is not there and types it again.
+            for (int attempt = 0; attempt < 5 && nameBox() != nullptr && nameBox()->getText() != "WALK TEST"; ++attempt)
+            {
+                if (attempt > 0)
+                    click (*nameBox());
+
+                nameBox()->selectAll();
+                type ("WALK TEST");
+                MouseDriver::pump (100);
+            }
         })
         .waitUntil ("the name in the box", [&] { return nameBox() != nullptr && nameBox()->getText() == "WALK TEST"; })
         .then ("Return", [&] { click (*nameBox()); type ("\n"); })
