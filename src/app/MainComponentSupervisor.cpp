@@ -11,6 +11,7 @@
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
+#include "ui/DisplayEventDrain.h"
 
 namespace
 {
@@ -85,6 +86,8 @@ void MainComponent::timerCallback()
         return;
 
     tooltips.update();
+    // A window hidden rather than closed leaves its paint requests unread as well.
+    DisplayEventDrain::paintWaitingAreas();
 
     auto& c = *controller;
 
