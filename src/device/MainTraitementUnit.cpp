@@ -267,7 +267,7 @@ void MainTraitement::resetDeviceState()
     for (auto& flag : mUserBankReceived)
         flag = 0;
 
-    getGlobalFilterThread().stopAndReset (true);
+    getGlobalFilterThread().forgetUnit();
 
     {
         const juce::ScopedLock sl (mPresetNameLock);

@@ -89,7 +89,7 @@ VantaArcadeComponent::VantaArcadeComponent()
     // The arcade browses cabinets only: user impulse files stay out of the lists.
     auto& filter = getGlobalFilterThread();
 
-    if (filter.getInstrumentFilter (2))
+    if (filter.getInstrumentFilter (2) || filter.getState() == FilterThread::idle)
     {
         filter.setInstrumentFilter (2, false);
         filter.startFiltering (0);

@@ -93,6 +93,11 @@ VantaComponent::VantaComponent()
     mFilterReady = false;
     mLoginChanged = false;
     updateLoginState();
+
+    // The browser's lists are built once before any screen needs them.
+    if (getGlobalFilterThread().getState() == FilterThread::idle)
+        getGlobalFilterThread().startFiltering (0);
+
     startTimer (timerPeriodMs);
 }
 

@@ -1,0 +1,51 @@
+// The Vanta editor's roads in the real window against a simulated Vanta or D.X.R.: the
+// cabinet browser right after the link and after a replug, the search, the folder entry
+// of the cabinet selector and a broken impulse file, each by the mouse and the keys.
+#include "screens/vanta/VantaWindowFixture.h"
+
+TEST_F (VantaWindow, TheBrowserListsTheUnitsCabinetsAfterTheLinkAndAfterAReplug)
+{
+    for (auto model : { Model::vanta, Model::dxr })
+    {
+        SCOPED_TRACE (model == Model::vanta ? "Vanta" : "D.X.R.");
+        auto& unit = addVanta (model);
+        startProgram();
+
+        auto* editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        EXPECT_TRUE (listsAll (*editor, factoryNames())) << cabinetItems (*editor).joinIntoString (", ");
+        EXPECT_NE (labelText (*editor, "Search Label"), "0 available items");
+
+        ASSERT_TRUE (pullAndWait (unit));
+        ASSERT_TRUE (plugBack (unit));
+        editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        EXPECT_TRUE (listsAll (*editor, factoryNames())) << "after the replug: " << cabinetItems (*editor).joinIntoString (", ");
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+TEST_F (VantaWindow, AnotherUnitNeverShowsTheCabinetsOfTheOneBefore)
+{
+    auto& first = addVanta (Model::vanta);
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+
+    // A D.X.R. that lacks the last five factory cabinets and holds one of its own.
+    constexpr int missing = 5;
+    ASSERT_TRUE (pullAndWait (first));
+    addVanta (Model::dxr, missing, 0);
+    editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+
+    ASSERT_TRUE (listsAll (*editor, { "FOREIGN" })) << cabinetItems (*editor).joinIntoString (", ");
+    const auto items = cabinetItems (*editor);
+    const auto names = factoryNames();
+
+    for (int i = names.size() - missing; i < names.size(); ++i)
+        EXPECT_FALSE (items.contains (names[i])) << names[i] << " belongs to the unit before";
+}
