@@ -578,7 +578,9 @@ void VantaComponent::textEditorTextChanged (juce::TextEditor& editor)
     if (editor.getName() != "Search Field")
         return;
 
-    getGlobalFilterThread().startFiltering (1);
+    auto& filter = getGlobalFilterThread();
+    filter.setSearchText (editor.getText());
+    filter.startFiltering (1);
     auto* clear = dynamic_cast<CorvaneDrawableButton*> (findChild ("clear Button"));
     const bool hasText = editor.getText().isNotEmpty();
     const auto picture = EmbeddedArt::findImage (hasText ? "remove_line4_2_png" : "loupe_grey_png");

@@ -49,3 +49,35 @@ TEST_F (VantaWindow, AnotherUnitNeverShowsTheCabinetsOfTheOneBefore)
     for (int i = names.size() - missing; i < names.size(); ++i)
         EXPECT_FALSE (items.contains (names[i])) << names[i] << " belongs to the unit before";
 }
+
+TEST_F (VantaWindow, ASearchThatMatchesNothingEmptiesTheBrowserAndTheClearButtonBringsItBack)
+{
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+
+    auto* search = dynamic_cast<juce::TextEditor*> (findChildNamed (*editor, "Search Field"));
+    ASSERT_NE (search, nullptr);
+    click (*search);
+    type ("zqxwv");
+    EXPECT_EQ (search->getText(), "zqxwv");
+    EXPECT_TRUE (waitFor ([&] { return labelText (*editor, "Search Label") == "0 available items"; }, 5000))
+        << labelText (*editor, "Search Label");
+    EXPECT_TRUE (waitFor ([&] { return cabinetItems (*editor).isEmpty(); }, 5000))
+        << cabinetItems (*editor).joinIntoString (", ");
+
+    // A word of one cabinet's name keeps that one.
+    search->selectAll();
+    type ("Thunder");
+    EXPECT_TRUE (waitFor ([&] { return cabinetItems (*editor) == juce::StringArray { "2x18 Closed Bass Thunder" }; }, 5000))
+        << cabinetItems (*editor).joinIntoString (", ");
+
+    auto* clear = findChildNamed (*editor, "clear Button");
+    ASSERT_NE (clear, nullptr);
+    click (*clear);
+    EXPECT_TRUE (search->isEmpty());
+    EXPECT_TRUE (listsAll (*editor, factoryNames(), 5000)) << cabinetItems (*editor).joinIntoString (", ");
+    EXPECT_EQ (getGlobalFilterThread().getFilterText(), juce::String());
+}
