@@ -3,6 +3,8 @@
 // of the cabinet selector and a broken impulse file, each by the mouse and the keys.
 #include "screens/vanta/VantaWindowFixture.h"
 
+#include "app/GuiNotifier.h"
+
 TEST_F (VantaWindow, TheBrowserListsTheUnitsCabinetsAfterTheLinkAndAfterAReplug)
 {
     for (auto model : { Model::vanta, Model::dxr })
@@ -80,4 +82,34 @@ TEST_F (VantaWindow, ASearchThatMatchesNothingEmptiesTheBrowserAndTheClearButton
     EXPECT_TRUE (search->isEmpty());
     EXPECT_TRUE (listsAll (*editor, factoryNames(), 5000)) << cabinetItems (*editor).joinIntoString (", ");
     EXPECT_EQ (getGlobalFilterThread().getFilterText(), juce::String());
+}
+
+TEST_F (VantaWindow, SelectDirectoryInTheCabinetSelectorAsksForTheFolderAndKeepsTheCabinetShown)
+{
+    const auto other = dataDir.getFolder().getChildFile ("Other impulses");
+    ASSERT_TRUE (other.createDirectory());
+    juce::StringArray asked;
+    GuiNotifier::answerChoosersForTests ([&] (const juce::String& title, const juce::File&, int) -> std::optional<juce::File>
+    {
+        asked.add (title);
+        return other;
+    });
+
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+    auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Cab Box"));
+    const auto shown = box->getText();
+    ASSERT_TRUE (shown.isNotEmpty());
+
+    click (*box);
+    ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+    ASSERT_TRUE (chooseInTreeMenu ({ "User", "Computer", "Select directory..." })) << treeMenuRows().joinIntoString (", ");
+
+    EXPECT_TRUE (waitFor ([&] { return ! asked.isEmpty(); }, 3000)) << "no folder chooser opened";
+    EXPECT_TRUE (waitFor ([&] { return MainTraitement::getInstance()->mUserImpulseFolder == other; }, 3000));
+    EXPECT_EQ (box->getText(), shown);
+    GuiNotifier::answerChoosersForTests ({});
 }

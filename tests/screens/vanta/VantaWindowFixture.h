@@ -5,6 +5,7 @@
 #include "device/FactoryCabinetNames.h"
 #include "device/FileNames.h"
 #include "screens/vanta/VantaComponent.h"
+#include "ui/CorvPopupMenuWindow.h"
 
 /** The program with a simulated Vanta-family unit holding its factory cabinets, as a
     returning user has it: welcome windows seen, no update offer. */
@@ -75,6 +76,71 @@ protected:
 
             return true;
         }, timeoutMs);
+    }
+
+    /** The newest open window of the program's own tree menus, or null. */
+    static juce::CorvPopupMenu::Window* topTreeMenu()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* menu = dynamic_cast<juce::CorvPopupMenu::Window*> (desktop.getComponent (i)); menu != nullptr && menu->isShowing())
+                return menu;
+
+        return nullptr;
+    }
+
+    /** Opens a tree menu's levels by resting the pointer on each named row, then clicks the
+        last one, as a hand does. False when a row is not there. */
+    static bool chooseInTreeMenu (const juce::StringArray& path)
+    {
+        for (int level = 0; level < path.size(); ++level)
+        {
+            if (! waitFor ([&] { return topTreeMenu() != nullptr; }, 3000))
+                return false;
+
+            auto* menu = topTreeMenu();
+            juce::CorvPopupMenu::ItemComponent* row = nullptr;
+
+            for (auto* item : menu->getItemComponents())
+                if (item->item.text == path[level])
+                    row = item;
+
+            if (row == nullptr)
+                return false;
+
+            MouseDriver hand (*menu);
+            const auto at = MouseDriver::on (*row, row->getLocalBounds().getCentre());
+            juce::Desktop::setMousePosition (at);
+            hand.moveTo (at);
+            MouseDriver::pump (juce::CorvPopupMenu::Window::mouseUpDelayMs + 100);
+
+            if (level + 1 < path.size())
+            {
+                // The sub-menu opens after the pointer has rested on its row.
+                waitFor ([&] { return topTreeMenu() != menu; }, 2000);
+                continue;
+            }
+
+            hand.press (at);
+            MouseDriver::pump (20);
+            hand.release();
+            waitFor ([] { return topTreeMenu() == nullptr; }, 2000);
+        }
+
+        return true;
+    }
+
+    /** The texts of the rows of the newest tree menu window. */
+    static juce::StringArray treeMenuRows()
+    {
+        juce::StringArray rows;
+
+        if (auto* menu = topTreeMenu())
+            for (auto* item : menu->getItemComponents())
+                rows.add (item->item.text);
+
+        return rows;
     }
 
     /** The unit goes and the idle view says so. */
