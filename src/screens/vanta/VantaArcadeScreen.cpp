@@ -6,34 +6,14 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "screens/vanta/CabinetLoading.h"
+#include "screens/vanta/CabinetPictures.h"
 #include "screens/vanta/EditorCart.h"
 #include "ui/EmbeddedArt.h"
+#include "ui/MicPositioner.h"
 
 namespace
 {
-    constexpr int micKindOffset = 76;     // in the unit's 217-byte slot record
-    constexpr int micNameOffset = 84;
-    constexpr int micNameLength = 12;
     constexpr int numMics = 8;
-
-    juce::String fixedText (const uint8_t* bytes, int length)
-    {
-        int n = 0;
-
-        while (n < length && bytes[n] != 0)
-            ++n;
-
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), n).trimEnd();
-    }
-
-    juce::Image decodePicture (const juce::File& file, const char* fallback)
-    {
-        if (file.existsAsFile())
-            if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
-                return picture;
-
-        return EmbeddedArt::findImage (fallback);
-    }
 
     void addWithLocationIcon (juce::CorvPopupMenu& menu, int id, const CabinetInfo& entry, bool ticked, bool dark)
     {
@@ -294,24 +274,21 @@ void VantaArcadeComponent::updateCabinetPicture (bool force)
     if (mController == nullptr)
         return;
 
-    const auto& cab = mController->mCabinetInfos[0];
+    CabinetRecord record;
 
-    if (cab.flag != 1)
+    if (! CabinetPictures::recordFor (mController->mCabinetInfos[0], *mController, record))
         return;
 
-    juce::Image front;
-    // The catalogue's pictures lie in the picture folder, named after the cabinet; the
-    // geometry is the default one that goes with them.
-    float height = 208.0f, heightCm = 76.0f, offsetY = 265.0f;
-
-    if (cab.name.isNotEmpty())
-        front = decodePicture (gCabinetFolder.getChildFile (cab.name + "F"), "cabimgdefault_png");
+    const auto front = juce::ImageFileFormat::loadFrom (record.pictureF.getData(), record.pictureF.getSize());
 
     if (! front.isValid())
         return;
 
-    mPictureScale = heightCm / height * 3.0f;
-    mPictureTop = juce::roundToInt (692.0f - mPictureScale * offsetY);
+    enum { height, heightCm, offsetY };
+    const auto& geometry = record.geometry;
+    const float unitHeight = geometry[height] > 0 ? (float) geometry[height] : (float) MicPositioner::defaultGeometry[height];
+    mPictureScale = (float) geometry[heightCm] / unitHeight * 3.0f;
+    mPictureTop = juce::roundToInt (692.0f - mPictureScale * (float) geometry[offsetY]);
     mPictureLeft = (int) (510.0f - (float) (front.getWidth() / 2) * mPictureScale);
     auto* visible = mCabPictures[(size_t) mVisibleCabPicture];
     auto* spare = mCabPictures[(size_t) (1 - mVisibleCabPicture)];
@@ -383,23 +360,10 @@ void VantaArcadeComponent::loadMicNames()
     if (cab.flag != 1 || cab.name.isEmpty())
         return;
 
-    if (cab.source == CabinetInfo::sourceUnit)
-    {
-        if (! juce::isPositiveAndBelow (cab.unitIndex, MainTraitement::numVantaCabinetSlots))
-            return;
+    // A store cabinet's microphones came with its preview, into the table's own block.
+    if (cab.source != CabinetInfo::sourceOnline)
+        CabinetPictures::loadMicrophones (cab, *mController);
 
-        const auto& bytes = mController->mVantaCabinetSlots[(size_t) cab.unitIndex].bytes;
-
-        for (int i = 0; i < numMics; ++i)
-        {
-            auto& row = mController->mMicrophoneTable.at (0, i);
-            row.name = fixedText (bytes.data() + micNameOffset + micNameLength * i, micNameLength);
-            row.shownName = row.name;
-            row.kind = juce::jmin ((int) bytes[(size_t) (micKindOffset + i)], 3);
-        }
-    }
-
-    // A computer cabinet's microphones come with its catalogue record, not in the lists yet.
     fillMicMenu (false);
 }
 

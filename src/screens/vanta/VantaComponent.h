@@ -118,8 +118,6 @@ public:
     void updateCabinetInfo();
     void fillCabinetMenu();
     void updateCabinetPicture();
-    /** The computer list's record of the cabinet; false when the computer has none. */
-    bool findComputerRecord (const CabinetInfo& cab, CabinetRecord& record) const;
     bool loadMicNames();
     void fillMicMenu();
     void selectCabinetByIndex (int index);
