@@ -299,12 +299,7 @@ void VantaArcadeComponent::downloadFinished()
 
         if (! succeeded)
         {
-            // The unit still plays what it played: the screen shows that again.
-            self->showModalMessage ("Error", "Error", "The cabinet could not be downloaded.");
-            self->mSimulationMode = self->peekParameter (7) == 7 ? 0 : self->peekParameter (7);
-            self->resolveCurrentCabinet();
-            self->updateCabinetLabels();
-            self->fillCabinetMenu();
+            self->previewDownloadFailed();
             return;
         }
 

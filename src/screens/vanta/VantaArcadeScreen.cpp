@@ -108,6 +108,9 @@ void VantaArcadeComponent::updateCabinetLabels()
     dynamic_cast<juce::Label*> (findChild ("Search Label"))
         ->setText (juce::String (mLists.displayed.size()) + " available items", juce::dontSendNotification);
 
+    if (cab.source != CabinetInfo::sourceOnline && cab.flag == 1 && cab.name.isNotEmpty())
+        mPlayedBeforePreview = cab;
+
     if (cab.flag != 1)
         return;
 
@@ -416,6 +419,38 @@ void VantaArcadeComponent::setMicControlsVisible (bool visible)
     mArrows[4]->setVisible (visible);
     mArrows[5]->setVisible (visible);
     mMicBox->setVisible (visible);
+}
+
+void VantaArcadeComponent::previewDownloadFailed()
+{
+    const auto& current = mController->mCabinetInfos[0];
+
+    // Only while the preview is still what the screen shows: a cabinet picked since stays.
+    if (current.source != CabinetInfo::sourceOnline)
+        return;
+
+    const auto name = current.name;
+
+    if (auto* wait = findChild ("Wait label"))
+        wait->setVisible (false);
+
+    if (mPlayedBeforePreview.name.isNotEmpty())
+    {
+        mController->mCabinetInfos[0] = mPlayedBeforePreview;
+        loadCabinet (mPlayedBeforePreview);
+    }
+    else
+    {
+        // Nothing played before in this editor: the unit's own slot.
+        mSimulationMode = 0;
+        sendParameter (7, 0);
+        resolveCurrentCabinet();
+        updateCabinetLabels();
+        fillCabinetMenu();
+    }
+
+    showModalMessage ("Error", "Error", "The preview of " + name + " could not be downloaded. "
+                                        "Your Corvane plays the cabinet it played before.");
 }
 
 void VantaArcadeComponent::showWaitText (const juce::String& text)

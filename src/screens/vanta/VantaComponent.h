@@ -122,6 +122,8 @@ public:
     void fillMicMenu();
     void selectCabinetByIndex (int index);
     void loadCabinet (CabinetInfo entry);
+    /** A store preview that could not be downloaded: says so and plays the cabinet before it again. */
+    void previewDownloadFailed();
 
     // Presets, store, dialogs
     void fillPresetMenu (int unused);
@@ -206,6 +208,8 @@ private:
     juce::OwnedArray<juce::CorvPopupMenu> mGuitarCategoryMenus, mBassCategoryMenus;
     int mCategoryMenuCount = 0;
     std::unique_ptr<juce::GlowEffect> mGlowWhite, mGlowBlack;
+    // What played before a store preview, to go back to when the preview does not come.
+    CabinetInfo mPlayedBeforePreview;
     bool mMuteShown = false;
     bool mEqBassShown = false;
 

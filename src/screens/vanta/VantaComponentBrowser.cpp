@@ -149,6 +149,10 @@ void VantaComponent::updateCabinetInfo()
 
     const auto cab = mController->mCabinetInfos[0];
     auto label = [this] (const char* name) { return dynamic_cast<juce::Label*> (findChild (name)); };
+
+    if (cab.source != CabinetInfo::sourceOnline && cab.name.isNotEmpty())
+        mPlayedBeforePreview = cab;
+
     auto show = [this] (const char* name, bool visible) { findChild (name)->setVisible (visible); };
 
     label ("Search Label")->setText (juce::String (mLists.displayed.size()) + " available items", juce::dontSendNotification);
@@ -511,6 +515,38 @@ void VantaComponent::loadCabinet (CabinetInfo entry)
 
     updateCabinetInfo();
     fillCabinetMenu();
+}
+
+void VantaComponent::previewDownloadFailed()
+{
+    const auto& current = mController->mCabinetInfos[0];
+
+    // Only while the preview is still what the pane shows: a cabinet picked since stays.
+    if (current.source != CabinetInfo::sourceOnline)
+        return;
+
+    const auto name = current.name;
+
+    if (auto* wait = findChild ("Wait label"))
+        wait->setVisible (false);
+
+    if (mPlayedBeforePreview.name.isNotEmpty())
+    {
+        mController->mCabinetInfos[0] = mPlayedBeforePreview;
+        loadCabinet (mPlayedBeforePreview);
+    }
+    else
+    {
+        // Nothing played before in this editor: the unit's own slot.
+        mLastSimuMode = 0;
+        sendParameter (7, 0);
+        resolveCurrentCabinet();
+        updateCabinetInfo();
+        fillCabinetMenu();
+    }
+
+    showModalMessage ("Error", "Error", "The preview of " + name + " could not be downloaded. "
+                                        "Your Corvane plays the cabinet it played before.");
 }
 
 void VantaComponent::showWaitText (const juce::String& text)
