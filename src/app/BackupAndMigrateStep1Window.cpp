@@ -7,6 +7,7 @@
 namespace
 {
     constexpr int backupSlots = 100;
+    constexpr int cancelledStep = 1;
     constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
 
     MainTraitement* controller() { return MainTraitement::getInstance(); }
@@ -61,6 +62,10 @@ BackupAndMigrateStep1Window::BackupAndMigrateStep1Window()
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
     mProgressBar->setBounds (160, 170, w - 320, 24);
     mBody.addChildComponent (*mProgressBar);
+
+    // Opened again after a Cancel: the user is offered the update anew, and Update works.
+    if (migrationStep() == cancelledStep)
+        setMigrationStep (0);
 
     showStep();
 }
@@ -172,7 +177,7 @@ void BackupAndMigrateStep1Window::buttonClicked (juce::Button* button)
 {
     if (button == &mCancelButton)
     {
-        setMigrationStep (1);
+        setMigrationStep (cancelledStep);
         close (0);
     }
     else if (button == &mStartButton)

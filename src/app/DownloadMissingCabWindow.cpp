@@ -86,12 +86,21 @@ void DownloadMissingCabWindow::grabInitialFocus()
 
 void DownloadMissingCabWindow::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    mDownloadButton.triggerClick();
+    (mState == 3 ? mLaterButton : mDownloadButton).triggerClick();
 }
 
 void DownloadMissingCabWindow::buttonClicked (juce::Button* button)
 {
-    if (button == &mLaterButton)
+    if (button == &mLaterButton && mState == 3)
+    {
+        // The "OK" under the word of success.
+        if (! mClosed)
+        {
+            mClosed = true;
+            exitModalState (18);
+        }
+    }
+    else if (button == &mLaterButton)
     {
         getInternetInfosThread().requestProductInfos();
         stopTimer();
@@ -137,10 +146,19 @@ void DownloadMissingCabWindow::timerCallback()
     setBusyCursor (this, false);
 
     if (mState == 3 && ! mClosed)
-    {
-        mClosed = true;
-        exitModalState (18);
-    }
+        showSuccess();
+}
+
+void DownloadMissingCabWindow::showSuccess()
+{
+    // The user is told the cabinets are in before the window goes; its "OK" closes it with 18.
+    mMessageLabel.setText (successText, juce::dontSendNotification);
+    mDownloadButton.setVisible (false);
+    mLaterButton.setButtonText ("OK");
+    mLaterButton.setBounds (255, 270, 100, 24);
+    mLaterButton.setEnabled (true);
+    takeFocusIfShowing (mLaterButton);
+    repaint();
 }
 
 void DownloadMissingCabWindow::downloadFinished()

@@ -22,6 +22,7 @@ public:
     void grabInitialFocus() override;
 
     static constexpr int timerPeriodMs = 50;
+    static constexpr const char* successText = "All the missing cabinets have been downloaded.";
 
     juce::Label mTitleLabel, mMessageLabel, mErrorLabel;
     juce::TextButton mLaterButton, mDownloadButton;
@@ -33,6 +34,7 @@ public:
 
 private:
     void showPassResult();
+    void showSuccess();
 
     bool mClosed = false;
 

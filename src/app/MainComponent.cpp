@@ -12,6 +12,7 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
+#include "web/ConnectionTest.h"
 #include "web/StoreSession.h"
 
 namespace
@@ -45,13 +46,16 @@ MainComponent::MainComponent (RemoteWindow* window)
 
     getConnectThread().addListener (this);
 
-    // An update window asked to restart a unit whose presets must be saved first.
+    // An update window asked to restart a unit whose presets must be saved first: the
+    // supervisor opens the backup window once that window is gone, before any other offer.
     UpdateWindow::setBackupRunner ([safe = juce::Component::SafePointer<MainComponent> (this)]
     {
-        if (safe != nullptr && ! safe->isOpenDialogModal())
-            safe->runBackupAndMigrate();
+        if (safe != nullptr)
+            safe->backupBeforeUpdateWanted = true;
     });
 
+    // Whether the service is there, known from the start.
+    getConnectionTest().send();
     startTimer (supervisorPeriodMs);
 }
 
@@ -269,6 +273,10 @@ void MainComponent::handleConnectCheckEnd (int jobKind)
 
     auto* controller = MainTraitement::getInstance();
     auto& updates = getDownloadUpdateThread();
+
+    // The update check goes with the connection test, whose answer the store reads.
+    if (jobKind == 0 || jobKind == 1)
+        getConnectionTest().send();
 
     if (jobKind == 0)
     {

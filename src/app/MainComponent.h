@@ -136,6 +136,7 @@ private:
     void followFactoryReset (MainTraitement& controller);
     void watchFactoryResetStall (MainTraitement& controller);
     void runBackupAndMigrateFromTick();
+    void forgetUpdateNotInstalled (MainTraitement& controller);
 
     void deferView (int index);
 
@@ -179,6 +180,8 @@ private:
     int connectResult = -1;
     RemoteWindow* owningWindow = nullptr;
     bool firmwareRequiredWindowShown = false;
+    /** An update window handed the restart over to the backup window. */
+    bool backupBeforeUpdateWanted = false;
 
     // The factory reset's progress window: the value its bar shows, and what
     // tells a stalled operation (no unit, or no movement for a long while).

@@ -55,7 +55,9 @@ private:
 //==============================================================================
 bool MainComponent::isOpenDialogModal() const
 {
-    return openDialog != nullptr && openDialog->isCurrentlyModal();
+    // Modal under a question of its own counts too: replacing it then would delete the
+    // window that the question belongs to.
+    return openDialog != nullptr && openDialog->isCurrentlyModal (false);
 }
 
 void MainComponent::endOpenDialog (int exitCode)
@@ -221,7 +223,8 @@ std::unique_ptr<juce::Component> MainComponent::createDialog (int code)
             return ShellWindows::createMessage ("About", "About Corvane Duzude",
                                                 "Corvane Duzude version " + gProgramVersionText + "\n\n(c) "
                                                     + juce::String (juce::Time::getCurrentTime().getYear())
-                                                    + " Veldmark Audio Engineering. All rights reserved.",
+                                                    + " Veldmark Audio Engineering.\nFree software under the GNU General Public "
+                                                      "License, version 3 or later (see the LICENSE file).",
                                                 { "OK" }, MessageLayout { juce::Justification::centred, true });
 
         case 22:

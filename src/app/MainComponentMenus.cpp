@@ -253,7 +253,13 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             {
                 case 1: getManualFile().startAsProcess(); break;
                 case 2: if (showInternetError()) ShellWindows::openPage (juce::URL (webSiteUrl)); break;
-                case 3: startConnectCheck (0); break;
+                case 3:
+                    // Asked for by the user: an update declined earlier is offered again.
+                    if (controller->mMigrationStep.load() == 1)
+                        controller->mMigrationStep = 0;
+
+                    startConnectCheck (0);
+                    break;
                 case 4: showDialog (21); break;
                 case 5: showDialog (22); break;
                 default: break;
@@ -261,9 +267,21 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             break;
 
         case updateMenu:
-            // A unit whose update moves its presets has them saved and checked first.
-            if (menuItemID == 6 && ! controller->requestFirmwareUpdateMode())
-                runBackupAndMigrate();
+            if (menuItemID == 6)
+            {
+                const auto restart = controller->requestFirmwareUpdateMode();
+
+                // A unit whose update moves its presets has them saved and checked first; one
+                // that would find nothing to take in its update mode is not sent there.
+                if (restart == MainTraitement::FirmwareRestart::backupFirst)
+                    runBackupAndMigrate();
+                else if (restart == MainTraitement::FirmwareRestart::noPackage)
+                    runBlocking (ShellWindows::createMessage ("Firmware update", "Corvane firmware update",
+                                                              controller->checkFirmwarePackage().getErrorMessage()
+                                                                  + "\nYour Corvane was not restarted.",
+                                                              { "OK" }, {}),
+                                 true, false);
+            }
             break;
 
         default:

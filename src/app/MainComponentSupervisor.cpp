@@ -12,6 +12,7 @@
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
 #include "ui/DisplayEventDrain.h"
+#include "web/ConnectionTest.h"
 
 namespace
 {
@@ -53,16 +54,6 @@ namespace
         return false;
     }
 
-    template <size_t N>
-    bool holdsNoCabinet (const std::array<CabinetSlotRecord, N>& slots)
-    {
-        for (const auto& slot : slots)
-            if (slot.bytes[0] == 1)
-                return false;
-
-        return true;
-    }
-
     /** The migration steps during which no update is offered. */
     bool isMigrating (int step)
     {
@@ -102,7 +93,24 @@ void MainComponent::timerCallback()
     if (checkUnitReady (c))
         return;
 
+    // The controller started the unit's mirror afresh: a working view built on the old one
+    // goes, and the choice below builds it again on the new one.
+    if (c.mMirrorReset.exchange (0) != 0 && currentView != nullptr && ShellState::currentViewIndex != View::idleView)
+    {
+        showIdle (waitingText);
+        return;
+    }
+
     offerConnectResult();
+
+    forgetUpdateNotInstalled (c);
+
+    if (backupBeforeUpdateWanted && ! isOpenDialogModal())
+    {
+        backupBeforeUpdateWanted = false;
+        runBackupAndMigrateFromTick();
+        return;
+    }
 
     const bool skipOffers = c.mLaunchedForUnit != 0
                          || (c.mLinkMode.load() != 2 && manualUpdateCheck == 0)
@@ -219,10 +227,12 @@ bool MainComponent::offerUpdates (MainTraitement& c)
             updates.requestFirmwareCheck();
             c.mFirmwareCheckRequested = 1;
             updates.startThread();
+            getConnectionTest().send();
         }
         else if (programAsked)
         {
             updates.startThread();
+            getConnectionTest().send();
         }
     }
 
@@ -340,10 +350,10 @@ bool MainComponent::checkFirmware (MainTraitement& c)
 
 void MainComponent::askDefaultCabinets (MainTraitement& c)
 {
+    // Load state 3: some slot of the unit holds a cabinet, nothing to offer.
     const auto type = c.mProductType.load();
-    const bool noCabinet = isKRFamily (type) ? holdsNoCabinet (c.mKRCabinetSlots) : holdsNoCabinet (c.mVantaCabinetSlots);
 
-    if (! noCabinet || c.mAskDefaultCabinets == 0 || c.mLinkMode.load() != 2)
+    if (c.getCabinetLoadState() == 3 || c.mAskDefaultCabinets == 0 || c.mLinkMode.load() != 2)
         return;
 
     c.mAskDefaultCabinets = 0;
@@ -487,7 +497,9 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
         return true;
     }
 
-    if (migration == 7)
+    // The update was asked for: the unit restarts into its update mode (view 5 below), takes
+    // the firmware and comes back. Up to date only once it reports a newer firmware.
+    if (migration == 7 && linkMode == 2 && firmwareMajor (c) != notReported && c.reportsFirmwareNewerThanBeforeUpdate())
     {
         const FirmwareVersion unit { firmwareMajor (c), firmwareMinor (c) };
 
@@ -537,6 +549,15 @@ bool MainComponent::chooseVantaView (MainTraitement& c)
 
     setView (chosenView);
     return false;
+}
+
+void MainComponent::forgetUpdateNotInstalled (MainTraitement& c)
+{
+    // Back in normal use with the firmware it had and no restart pending: nothing was
+    // installed, and the update may be offered again.
+    if (c.mMigrationStep.load() == 7 && c.mLinkMode.load() == 2 && firmwareMajor (c) != notReported
+        && c.mFirmwareUpdateStart == 0 && ! c.reportsFirmwareNewerThanBeforeUpdate())
+        c.mMigrationStep = 0;
 }
 
 void MainComponent::runBackupAndMigrateFromTick()

@@ -1,9 +1,11 @@
 #include "app/UpdateWindow.h"
 
 #include "app/ShellWindows.h"
+#include "device/FirmwarePackages.h"
 #include "device/MainTraitement.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/RemainingTimeText.h"
+#include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 #include "web/DownloadUpdateThread.h"
 
@@ -28,6 +30,10 @@ namespace
     }
 
     constexpr int unitSettleMs = 1000;
+
+    bool restartsItself (int model) { return model == 3 || model == 4 || model == 6; }
+
+    const juce::String notConnectedText ("Your Corvane is not connected. Connect it and press Install again.");
 }
 
 void UpdateWindow::setBackupRunner (std::function<void()> runner)
@@ -63,11 +69,13 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
     mProgressBar->setBounds (130, 240, 350, 20);
     mBody.addChildComponent (*mProgressBar);
 
-    // The smaller face keeps the whole support address on the line.
-    addBodyLabel (mErrorLabel, "Error label", {}, mSmallFont, juce::Justification::centred, { 0, 240, w, 20 });
+    // The smaller face keeps the whole support address on the line; a reason that needs a
+    // second line has one, over the start-up switch, which an error hides.
+    addBodyLabel (mErrorLabel, "Error label", {}, mSmallFont, juce::Justification::centred, { 20, 224, w - 40, 40 });
     mErrorLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFFF0000));
-    // Squeezed rather than cut: the support address at its end must stay readable.
-    mErrorLabel.setMinimumHorizontalScale (0.5f);
+    // A long reason takes the second line before it is squeezed, and never loses its end
+    // (the support address).
+    mErrorLabel.setMinimumHorizontalScale (0.9f);
 
     auto* c = controller();
 
@@ -122,6 +130,10 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
                       "The " + program.version + " Corvane Duzude is available on your computer:\n"
                           + program.file.getFullPathName(),
                       program.description, program.description.isNotEmpty(), "Open Folder");
+            // The sentence and the installer's path above the notes, not under them.
+            mMessageLabel.setBounds (40, 52, w - 80, 70);
+            mMessageLabel.setMinimumHorizontalScale (0.7f);
+            mChangeLogEditor.setBounds (70, 126, w - 140, 100);
             break;
 
         case 2:
@@ -192,6 +204,12 @@ void UpdateWindow::buttonClicked (juce::Button* button)
 {
     auto& updates = getDownloadUpdateThread();
 
+    if (mAskingToProceed && (button == &mLaterButton || button == &mActionButton))
+    {
+        proceedAnswered (button == &mActionButton);
+        return;
+    }
+
     if (button == &mLaterButton)
     {
         saveStartupSwitch();
@@ -220,18 +238,16 @@ void UpdateWindow::buttonClicked (juce::Button* button)
     switch (mMode)
     {
         case 1:
-            if (c != nullptr)
-                ShellWindows::openPage (juce::URL (c->mBinariesFolder));
-
-            updates.programItem.state = DownloadItem::declined;
-            close (0);
+            openProgramFolder();
             break;
 
         case 3:
-            if (model == 3 || model == 4 || model == 6)
+            if (restartsItself (model))
             {
-                askForUpdateMode();
-                close (0);
+                mProgressBar->setVisible (false);
+
+                if (packageReady() && restartUnit())
+                    close (0);
             }
             else
             {
@@ -245,6 +261,9 @@ void UpdateWindow::buttonClicked (juce::Button* button)
             mLaterButton.setEnabled (false);
             mActionButton.setEnabled (false);
             mDownloadSeenRunning = false;
+            // The notes end above the progress line.
+            mChangeLogEditor.setSize (mChangeLogEditor.getWidth(), juce::jmin (mChangeLogEditor.getHeight(),
+                                                                               mProgressLabel.getY() - 4 - mChangeLogEditor.getY()));
 
             {
                 // A retry starts from the offer again, not from the last failure.
@@ -272,16 +291,157 @@ void UpdateWindow::buttonClicked (juce::Button* button)
     }
 }
 
-void UpdateWindow::askForUpdateMode()
+void UpdateWindow::openProgramFolder()
+{
+    auto* c = controller();
+    const auto folder = c != nullptr ? c->mBinariesFolder : juce::File();
+
+    // Closing as if the folder had opened would leave the user with nothing: the path is shown.
+    if (c == nullptr || ! ShellWindows::openPage (juce::URL (folder)))
+    {
+        mProgressBar->setVisible (false);
+        showError ("The folder could not be opened. The installer is in " + folder.getFullPathName());
+        return;
+    }
+
+    getDownloadUpdateThread().programItem.state = DownloadItem::declined;
+    close (0);
+}
+
+void UpdateWindow::showError (const juce::String& text)
+{
+    mErrorLabel.setText (text, juce::dontSendNotification);
+
+    if (mStartupToggle != nullptr)
+        mStartupToggle->setVisible (false);
+}
+
+bool UpdateWindow::packageReady()
 {
     auto* c = controller();
 
-    if (c == nullptr || c->requestFirmwareUpdateMode())
-        return;
+    if (c == nullptr)
+        return false;
 
-    // The unit's update moves its presets: they are saved and checked first.
-    if (auto& runner = backupRunner())
-        juce::MessageManager::callAsync (runner);
+    const int model = c->mProductType.load();
+    auto& updates = getDownloadUpdateThread();
+    const auto first = updates.getFirmwareItem (0);
+    auto result = juce::Result::ok();
+
+    // A file just downloaded is read as the unit will take it, and must still be as verified.
+    if (first.state.load() == DownloadItem::verified && first.file.existsAsFile())
+    {
+        const auto second = updates.getNumFirmwareFiles() > 1 ? updates.getFirmwareItem (1) : DownloadItem();
+        result = FirmwarePackages::checkUpdatePackage ({ first.file, second.file, {} }, model);
+
+        for (const auto* item : { &first, &second })
+        {
+            int s1 = 0, s2 = 0;
+
+            if (result.wasOk() && item->file.existsAsFile()
+                && (item->file.getSize() != item->size || DownloadUpdateThread::computeFileSums (item->file, s1, s2) != 0
+                    || s1 != item->sum1 || s2 != item->sum2))
+                result = juce::Result::fail ("The firmware file has changed since it was downloaded.");
+        }
+    }
+
+    // And the update screen must find a package to send in the folder.
+    if (result.wasOk())
+        result = c->checkFirmwarePackage();
+
+    if (result.wasOk())
+        return true;
+
+    // Nothing reaches the unit: restarted into its update mode, it could not leave it.
+    showError (result.getErrorMessage() + " Please try again or contact support at " + supportUrl);
+    return false;
+}
+
+bool UpdateWindow::restartUnit()
+{
+    auto* c = controller();
+    auto* writer = findUsbWriteThread();
+
+    if (c == nullptr || writer == nullptr || ! writer->connected.load())
+    {
+        showError (notConnectedText);
+        return false;
+    }
+
+    switch (c->requestFirmwareUpdateMode())
+    {
+        case MainTraitement::FirmwareRestart::requested:
+            return true;
+
+        case MainTraitement::FirmwareRestart::backupFirst:
+            // The unit's update moves its presets: they are saved and checked first, once this
+            // window has closed.
+            if (auto& runner = backupRunner())
+                runner();
+
+            return true;
+
+        case MainTraitement::FirmwareRestart::noPackage:
+        default:
+            packageReady();
+            return false;
+    }
+}
+
+void UpdateWindow::askToProceed()
+{
+    // The window itself asks: one window, and no second modal state that could be left
+    // behind or outlive it.
+    mAskingToProceed = true;
+    mTitleLabel.setText ("Firmware update", juce::dontSendNotification);
+    mMessageLabel.setText ("Firmware update : Do you want to proceed ?", juce::dontSendNotification);
+    mMessageLabel.setJustificationType (juce::Justification::centred);
+    mChangeLogEditor.setVisible (false);
+    mProgressBar->setVisible (false);
+    mProgressLabel.setText ({}, juce::dontSendNotification);
+    mLaterButton.setButtonText ("Cancel");
+    mLaterButton.setEnabled (true);
+    mActionButton.setButtonText ("OK");
+    mActionButton.setEnabled (true);
+    takeFocusIfShowing (mActionButton);
+}
+
+void UpdateWindow::proceedAnswered (bool proceed)
+{
+    mAskingToProceed = false;
+
+    if (! proceed)
+    {
+        getDownloadUpdateThread().firmwareItems[0].state = DownloadItem::declined;
+        close (1);
+        return;
+    }
+
+    if (restartUnit())
+    {
+        close (1);
+        return;
+    }
+
+    showInstallAfterDownload();
+}
+
+void UpdateWindow::showInstallAfterDownload()
+{
+    // The firmware is on the computer: the window offers to install it once the reason is mended.
+    const auto firmware = getDownloadUpdateThread().getFirmwareItem (0);
+    mMode = 3;
+    mTitleLabel.setText ("Corvane firmware update", juce::dontSendNotification);
+    mMessageLabel.setText ("The new " + firmware.version + " firmware version is available on your computer.",
+                           juce::dontSendNotification);
+    mMessageLabel.setJustificationType (juce::Justification::centredTop);
+    mLaterButton.setButtonText ("Later");
+    mActionButton.setButtonText ("Install");
+    mActionButton.setEnabled (true);
+    mLaterButton.setEnabled (true);
+    mProgressBar->setVisible (false);
+    mProgressLabel.setText ({}, juce::dontSendNotification);
+    setBusyCursor (this, false);
 }
 
 void UpdateWindow::showProgramWait()
@@ -322,7 +482,11 @@ void UpdateWindow::failDownload (const juce::String& text)
     mActionButton.setEnabled (true);
     mProgressBar->setVisible (false);
     mProgressLabel.setText ({}, juce::dontSendNotification);
-    mErrorLabel.setText (text + supportUrl, juce::dontSendNotification);
+
+    // An empty text keeps the reason already shown.
+    if (text.isNotEmpty())
+        showError (text + supportUrl);
+
     setBusyCursor (this, false);
 }
 
@@ -359,7 +523,8 @@ void UpdateWindow::showDownloadProgress()
 //==============================================================================
 void UpdateWindow::timerCallback()
 {
-    if (mClosed)
+    // A stopped timer means nothing is followed any more (a tick may still be on its way).
+    if (mClosed || ! isTimerRunning())
         return;
 
     if (mMode == 3)
@@ -422,20 +587,20 @@ void UpdateWindow::followFirmwareDownload()
     auto* c = controller();
     const int model = c != nullptr ? c->mProductType.load() : 0;
 
-    if (complete && (model == 3 || model == 4 || model == 6))
+    if (complete && restartsItself (model))
     {
         stopTimer();
         setBusyCursor (this, false);
-        auto question = ShellWindows::createYesNo ("Firmware update", "Firmware update",
-                                                   "Firmware update : Do you want to proceed ?", "Cancel", "OK");
-        ShellWindows::showCentred (*question, *this);
 
-        if (ShellWindows::runModal (*question) == 1)
-            askForUpdateMode();
-        else
-            updates.firmwareItems[0].state = DownloadItem::declined;
+        // A file the unit could not take never gets as far as the question.
+        if (! packageReady())
+        {
+            updates.firmwareItems[0].state = DownloadItem::failed;
+            failDownload ({});
+            return;
+        }
 
-        close (1);
+        askToProceed();
         return;
     }
 

@@ -23,6 +23,10 @@ public:
     /** Runs instead of command 3 when the unit must have its presets saved first. */
     static void setBackupRunner (std::function<void()> runner);
 
+    /** Once a firmware download has completed the window asks "Firmware update : Do you
+        want to proceed ?" itself, with Cancel (left) and OK (right). */
+    bool isAskingToProceed() const noexcept { return mAskingToProceed; }
+
     static constexpr int timerPeriodMs = 50;
     static constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
     static constexpr const char* programText = "To proceed, please restart your Device while keeping the button \"PROGRAM\" pushed.";
@@ -40,10 +44,16 @@ public:
 private:
     void saveStartupSwitch();
     void close (int exitCode);
-    void askForUpdateMode();
+    bool packageReady();
+    bool restartUnit();
+    void askToProceed();
+    void proceedAnswered (bool proceed);
+    void showInstallAfterDownload();
+    void openProgramFolder();
     void showProgramWait();
     void checkUnitInUpdateMode();
     void failDownload (const juce::String& text);
+    void showError (const juce::String& text);
     void showDownloadProgress();
     void followProgramDownload();
     void followFirmwareDownload();
@@ -52,6 +62,7 @@ private:
 
     bool mDownloadSeenRunning = false;
     bool mClosed = false;
+    bool mAskingToProceed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateWindow)
 };

@@ -2,6 +2,8 @@
 
 #include "usb/ReportCodec.h"
 
+#include <algorithm>
+
 namespace
 {
     void keepNewer (std::optional<FirmwareVersion>& kept, FirmwareVersion candidate)
@@ -97,6 +99,93 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
     }
 
     return newest;
+}
+
+namespace
+{
+    // The update screen takes Vanta-family packages from 2.0 and KR-404 family pairs from 3.0.
+    constexpr int lowestVantaMajor = 2;
+    constexpr int lowestKRMajor = 3;
+
+    /** Files of the folder matching the pattern, by name: which of two equal versions is
+        "later" must not depend on the order the file system lists them in. */
+    juce::Array<juce::File> listByName (const juce::File& folder, const juce::String& pattern)
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, pattern);
+        std::sort (files.begin(), files.end(),
+                   [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
+        return files;
+    }
+
+    bool outranks (FirmwareVersion version, FirmwareVersion best, int lowestMajor)
+    {
+        return version.major >= lowestMajor
+            && (version.major > best.major || (version.major == best.major && version.minor >= best.minor));
+    }
+}
+
+std::optional<FirmwarePackages::UpdatePackage> FirmwarePackages::chooseUpdatePackage (const juce::File& folder, int productType)
+{
+    std::optional<UpdatePackage> chosen;
+    FirmwareVersion best;
+
+    if (productType == 3 || productType == 4)
+    {
+        for (const auto& file : listByName (folder, "*.kfu"))
+        {
+            if (auto version = readKfuVersion (file, productType); version.has_value() && outranks (*version, best, lowestVantaMajor))
+            {
+                chosen = UpdatePackage { file, {}, *version };
+                best = *version;
+            }
+        }
+    }
+    else if (productType == 1 || productType == 6)
+    {
+        for (const auto& file : listByName (folder, "*.kfa"))
+        {
+            const auto second = file.withFileExtension ("kfb");
+            const auto version = versionFromPairName (file.getFileNameWithoutExtension(), productType);
+
+            if (version.has_value() && second.existsAsFile() && outranks (*version, best, lowestKRMajor))
+            {
+                chosen = UpdatePackage { file, second, *version };
+                best = *version;
+            }
+        }
+    }
+
+    return chosen;
+}
+
+juce::Result FirmwarePackages::checkUpdatePackage (const UpdatePackage& package, int productType)
+{
+    const bool vanta = productType == 3 || productType == 4;
+    const bool kr = productType == 1 || productType == 6;
+
+    if (! vanta && ! kr)
+        return juce::Result::fail ("This unit takes no firmware file from the computer.");
+
+    if (! package.first.existsAsFile() || package.first.getSize() == 0
+        || (kr && (! package.second.existsAsFile() || package.second.getSize() == 0)))
+        return juce::Result::fail ("The firmware file is missing or empty.");
+
+    if (vanta)
+    {
+        juce::FileInputStream in (package.first);
+        uint8_t header[headerSize] {};
+
+        if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
+            return juce::Result::fail ("The firmware file cannot be read.");
+
+        if (package.first.getSize() <= packageHeaderSize)
+            return juce::Result::fail ("The firmware file is cut short.");
+
+        if (readPackageHeader (header).productType != productType)
+            return juce::Result::fail ("The firmware file is not made for this unit.");
+    }
+
+    return juce::Result::ok();
 }
 
 std::optional<FirmwareVersion> FirmwarePackages::getMinimumVersion (int productType)

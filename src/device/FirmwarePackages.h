@@ -56,6 +56,26 @@ namespace FirmwarePackages
         (not recursive); nothing for a model without packages or when none is there. */
     std::optional<FirmwareVersion> findNewest (const juce::File& folder, int productType);
 
+    /** The files the update screen sends to a unit: a ".kfu" package (second empty) or a
+        ".kfa" image with its ".kfb", and the version they carry. */
+    struct UpdatePackage
+    {
+        juce::File first;
+        juce::File second;
+        FirmwareVersion version;
+    };
+
+    /** The package the update screen offers a unit of that model: the newest one of the
+        folder (not recursive) whose header (".kfu", major 2 or more) or name (".kfa" with its
+        ".kfb", major 3 or more) fits the model; between equal versions the one later by file
+        name. Nothing when none fits. */
+    std::optional<UpdatePackage> chooseUpdatePackage (const juce::File& folder, int productType);
+
+    /** Whether the package can be sent to a unit of that model, read as the unit will take
+        it: every file there and not empty, a ".kfu" longer than its header and naming that
+        model in it. Fails with the reason a user is shown. */
+    juce::Result checkUpdatePackage (const UpdatePackage& package, int productType);
+
     /** The minimum firmware this program works with: 3.04 for models 1 and 6,
         3.14 for models 3 and 4; nothing for other models. */
     std::optional<FirmwareVersion> getMinimumVersion (int productType);

@@ -1,5 +1,6 @@
 #include "device/MainTraitement.h"
 #include "web/ConnectThread.h"
+#include "web/ConnectionTest.h"
 
 #include "device/AppState.h"
 #include "device/FileNames.h"
@@ -230,6 +231,7 @@ void MainTraitement::shutDown()
         deleteInternetInfosThread();
         deleteDownloadUpdateThread();
         deleteConnectThread();
+        deleteConnectionTest();
         deleteGlobalFilterThread();
     }
 

@@ -224,9 +224,22 @@ public:
     /** A Vanta-family unit below 3.14 whose presets this run has not yet saved and checked:
         its update moves the presets, so it must not be restarted into its update mode. */
     bool needsBackupBeforeFirmwareUpdate() const;
-    /** Queues command 3 (restart into the update mode) and sets the update start flag;
-        false, sending nothing, while the unit needs its backup first. */
-    bool requestFirmwareUpdateMode();
+    /** What asking the unit to restart into its update mode came to. */
+    enum class FirmwareRestart
+    {
+        requested,      // command 3 queued, the update start flag set
+        backupFirst,    // nothing sent: the unit's presets must be saved and checked first
+        noPackage       // nothing sent: no firmware file the update screen could send to this unit
+    };
+
+    /** Checks the package the update screen would send, then queues command 3 (restart into
+        the update mode), sets the update start flag and notes the unit's firmware of now. */
+    FirmwareRestart requestFirmwareUpdateMode();
+    /** Why the firmware folder has nothing to send to the selected unit; ok when it has. */
+    juce::Result checkFirmwarePackage() const;
+    /** True once the unit asked to restart for its update reports a newer firmware than it
+        had then; true as well when no such request of this unit is known. */
+    bool reportsFirmwareNewerThanBeforeUpdate() const;
     /** The backup window's backup of the selected unit has been saved and checked. */
     void noteMigrationBackupVerified();
 
@@ -404,6 +417,8 @@ public:
     juce::File mLastPresetBackup;                          // this run's last backup of the unit
     std::unique_ptr<PresetBackupJob> mPresetBackupJob;
     juce::String mVerifiedBackupSerial;                   // the unit whose backup verified in this run (message thread)
+    juce::String mUpdateRequestSerial;                    // the unit last asked to restart for its update (message thread)
+    std::array<int, 2> mFirmwareBeforeUpdate {};          // its firmware major and minor then
 
     // Cabinet files and browser lists (MainTraitementCabinets.cpp)
     /** Starts a pass of the global list builder when its last pass has ended and the

@@ -9,6 +9,7 @@ namespace
     // The first Vanta-family firmware that converts the presets it finds.
     constexpr FirmwareVersion presetMovingVersion { 3, 14 };
     constexpr uint8_t restartIntoUpdateMode = 3;
+    constexpr int notReported = 255;
 }
 
 bool MainTraitement::needsBackupBeforeFirmwareUpdate() const
@@ -21,15 +22,43 @@ bool MainTraitement::needsBackupBeforeFirmwareUpdate() const
         && (serial.isEmpty() || serial != mVerifiedBackupSerial);
 }
 
-bool MainTraitement::requestFirmwareUpdateMode()
+juce::Result MainTraitement::checkFirmwarePackage() const
 {
+    const auto productType = mProductType.load();
+    const auto package = FirmwarePackages::chooseUpdatePackage (mBinariesFolder, productType);
+
+    if (! package.has_value())
+        return juce::Result::fail ("No firmware file for this unit was found in the Binaries folder.");
+
+    return FirmwarePackages::checkUpdatePackage (*package, productType);
+}
+
+MainTraitement::FirmwareRestart MainTraitement::requestFirmwareUpdateMode()
+{
+    // A unit in its update mode with nothing to take stays there until it is switched off.
+    if (checkFirmwarePackage().failed())
+        return FirmwareRestart::noPackage;
+
     if (needsBackupBeforeFirmwareUpdate())
-        return false;
+        return FirmwareRestart::backupFirst;
+
+    mUpdateRequestSerial = getSerial();
+    mFirmwareBeforeUpdate = { mFirmwareVersion[2].load(), mFirmwareVersion[3].load() };
 
     const uint8_t message[] = { restartIntoUpdateMode };
     getUsbWriteThread (false)->sendMessage (1, message);
     mFirmwareUpdateStart = 1;
-    return true;
+    return FirmwareRestart::requested;
+}
+
+bool MainTraitement::reportsFirmwareNewerThanBeforeUpdate() const
+{
+    if (mUpdateRequestSerial.isEmpty() || mUpdateRequestSerial != getSerial())
+        return true;
+
+    const FirmwareVersion before { mFirmwareBeforeUpdate[0], mFirmwareBeforeUpdate[1] };
+    const FirmwareVersion now { mFirmwareVersion[2].load(), mFirmwareVersion[3].load() };
+    return now.major != notReported && (before.major == notReported || now.isNewerThan (before));
 }
 
 void MainTraitement::noteMigrationBackupVerified()

@@ -20,6 +20,9 @@ namespace
     constexpr juce::int64 enumerationWaitMs = 3000;
     constexpr juce::int64 quiesceWaitMs = 1000;
     constexpr int stepSearchLimit = 100;
+    // Migration steps of an update already requested from the unit (shown alike).
+    constexpr int migrationUpdateRequested = 7;
+    constexpr int migrationUpdateRequestedToo = 8;
 
     juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
 
@@ -326,6 +329,11 @@ void MainTraitement::resetDeviceState()
     // A newly selected unit gets its one-time questions again.
     mAskDefaultCabinets = 1;
     mFirmwareCheckRequested = 0;
+
+    // An update the unit was asked to restart for goes on across that restart; any other
+    // answer of the backup window was for the unit as it was.
+    if (const auto step = mMigrationStep.load(); step != migrationUpdateRequested && step != migrationUpdateRequestedToo)
+        mMigrationStep = 0;
 }
 
 void MainTraitement::quiesceLink()

@@ -9,19 +9,31 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
-#include <algorithm>
+
+/** What went wrong, with the way on when the Update button is there to take it. */
+struct CorvaneUpdateComponent::Notice
+{
+    const char* withButton;
+    const char* withoutButton;
+};
 
 namespace
 {
+    using Notice = CorvaneUpdateComponent::Notice;
     constexpr int notReported = 255;
     constexpr uint8_t secondImageCommand = 100;
     const juce::String labelName ("mUpdateLabel");
     const juce::String finishedText ("Firmware updated. Please restart your Corvane");
-    const juce::String unreadableText ("The firmware file could not be read. Check the file in the Binaries folder and press Update again.");
-    const juce::String secondImageUnreadableText ("The second firmware file could not be read. Check it in the Binaries folder and press Update to send it again.");
-    const juce::String notTakenText ("The Corvane did not take the firmware. Press Update to try again.");
-    const juce::String refusedText ("The Corvane refused the firmware. Press Update to send it again.");
-    const juce::String interruptedText ("The update was interrupted. Once the Corvane is back in its update mode, press Update to start again.");
+    constexpr Notice unreadableNotice { "The firmware file could not be read. Check the file in the Binaries folder and press Update again.",
+                                        "The firmware file could not be read. Check the file in the Binaries folder." };
+    constexpr Notice secondImageUnreadableNotice { "The second firmware file could not be read. Check it in the Binaries folder and press Update to send it again.",
+                                                   "The second firmware file could not be read. Check it in the Binaries folder." };
+    constexpr Notice notTakenNotice { "The Corvane did not take the firmware. Press Update to try again.",
+                                      "The Corvane did not take the firmware." };
+    constexpr Notice refusedNotice { "The Corvane refused the firmware. Press Update to send it again.",
+                                     "The Corvane refused the firmware." };
+    constexpr Notice interruptedNotice { "The update was interrupted. Once the Corvane is back in its update mode, press Update to start again.",
+                                         "The update was interrupted." };
 
     const juce::String warningText = juce::String ("This manual firmware update procedure is not the standard update procedure.")
                                      + " " + juce::String::repeatedString ("\t", 6)
@@ -41,22 +53,6 @@ namespace
     juce::String versionText (int major, int minor)
     {
         return juce::String (major + minor / 100.0, 2);
-    }
-
-    /** Files of the folder matching the pattern, by name: which of two equal versions
-        is "later" must not depend on the order the file system lists them in. */
-    juce::Array<juce::File> listByName (const juce::File& folder, const juce::String& pattern)
-    {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, pattern);
-        std::sort (files.begin(), files.end(),
-                   [] (const juce::File& a, const juce::File& b) { return a.getFileName().compare (b.getFileName()) < 0; });
-        return files;
-    }
-
-    bool accepts (FirmwareVersion version, FirmwareVersion best, int lowestMajor)
-    {
-        return version.major >= lowestMajor
-            && (version.major > best.major || (version.major == best.major && version.minor >= best.minor));
     }
 
     std::unique_ptr<juce::Label> makeLabel (const juce::Font& font, juce::Justification justification, const juce::String& text = {})
@@ -146,7 +142,10 @@ CorvaneUpdateComponent::~CorvaneUpdateComponent()
 void CorvaneUpdateComponent::setStatus (const juce::String& text)
 {
     mLastStatusLines = text;
-    mStatusLabel->setText (mNotice.isEmpty() ? text : text + "\n" + mNotice, juce::dontSendNotification);
+    // The screen asks for Update only while it can show the button.
+    const bool updatePossible = mFirstImageFile != nullptr || mSecondImageOwed;
+    const char* notice = mNotice == nullptr ? nullptr : (updatePossible ? mNotice->withButton : mNotice->withoutButton);
+    mStatusLabel->setText (notice == nullptr ? text : text + "\n" + notice, juce::dontSendNotification);
 }
 
 void CorvaneUpdateComponent::writeStatus (const juce::String& firmwareLine, bool withInstalledLine)
@@ -178,59 +177,27 @@ void CorvaneUpdateComponent::scanFirmwareFolder()
     const int major = c.mFirmwareVersion[2].load();
     const int minor = c.mFirmwareVersion[3].load();
     const bool installedReported = ! (major == notReported && minor == notReported);
-    const auto folder = c.mBinariesFolder;
-    FirmwareVersion best;
 
-    const auto accept = [&] (const juce::File& file, FirmwareVersion version, bool warnings)
-    {
-        mFirstImageFile = std::make_unique<juce::File> (file);
-        best = version;
-        writeStatus ("Firmware to be installed : " + versionText (version.major, version.minor), warnings);
-        setWarningsVisible (warnings);
-    };
+    // A Vanta-family unit that reports no version is left as the screen shows it.
+    if ((isVantaModel (model) && ! installedReported) || (! isVantaModel (model) && ! isKRModel (model)))
+        return;
 
-    if (isVantaModel (model))
-    {
-        if (! installedReported)
-            return;
+    writeStatus ("No new firmware found", installedReported);
+    setWarningsVisible (false);
 
-        writeStatus ("No new firmware found", true);
-        setWarningsVisible (false);
+    const auto package = FirmwarePackages::chooseUpdatePackage (c.mBinariesFolder, model);
 
-        for (const auto& file : listByName (folder, "*.kfu"))
-        {
-            juce::FileInputStream in (file);
-            uint8_t header[FirmwarePackages::headerSize] {};
+    if (! package.has_value())
+        return;
 
-            if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
-                continue;
+    mFirstImageFile = std::make_unique<juce::File> (package->first);
 
-            const auto package = FirmwarePackages::readPackageHeader (header);
+    if (isKRModel (model))
+        mSecondImageFile = std::make_unique<juce::File> (package->second);
 
-            if (package.productType == model && accepts (package.version, best, 2))
-                accept (file, package.version, true);
-        }
-    }
-    else if (isKRModel (model))
-    {
-        writeStatus ("No new firmware found", installedReported);
-        setWarningsVisible (false);
-
-        for (const auto& file : listByName (folder, "*.kfa"))
-        {
-            const auto second = file.withFileExtension ("kfb");
-            const auto version = FirmwarePackages::versionFromPairName (file.getFileNameWithoutExtension(), model);
-
-            if (! version.has_value() || ! second.existsAsFile() || ! accepts (*version, best, 3))
-                continue;
-
-            accept (file, *version, installedReported);
-            mSecondImageFile = std::make_unique<juce::File> (second);
-        }
-    }
-
-    if (mFirstImageFile != nullptr)
-        mUpdateButton->setEnabled (true);
+    writeStatus ("Firmware to be installed : " + versionText (package->version.major, package->version.minor), installedReported);
+    setWarningsVisible (installedReported);
+    mUpdateButton->setEnabled (true);
 }
 
 //==============================================================================
@@ -240,7 +207,7 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
         return;
 
     mTransferStarted = true;
-    mNotice.clear();
+    mNotice = nullptr;
     setStatus (mLastStatusLines);
     mRemainingTimeLabel->setText ({}, juce::dontSendNotification);
 
@@ -262,7 +229,7 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
 
     if (mFirstImageFile == nullptr || ! mFirstImageFile->existsAsFile())
     {
-        stopAfterFailure (unreadableText);
+        stopAfterFailure (&unreadableNotice);
         return;
     }
 
@@ -271,7 +238,7 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
 
     if (! isVantaModel (model) && ! isKRModel (model))
     {
-        stopAfterFailure ({});
+        stopAfterFailure (nullptr);
         return;
     }
 
@@ -296,7 +263,7 @@ bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
     if (! image.has_value())
     {
         const bool second = kind == ReportCodec::Transfer::secondFirmwareImage;
-        stopAfterFailure (second ? secondImageUnreadableText : unreadableText);
+        stopAfterFailure (second ? &secondImageUnreadableNotice : &unreadableNotice);
         mSecondImageOwed = second;
         return false;
     }
@@ -307,7 +274,7 @@ bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
         || ! writer->startBlockTransfer (kind, *image, (int) image->getSize(), 0, 0, file.getFileNameWithoutExtension()))
     {
         const bool second = kind == ReportCodec::Transfer::secondFirmwareImage;
-        stopAfterFailure (notTakenText);
+        stopAfterFailure (&notTakenNotice);
         mSecondImageOwed = second;
         return false;
     }
@@ -317,7 +284,7 @@ bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
     return true;
 }
 
-void CorvaneUpdateComponent::stopAfterFailure (const juce::String& notice)
+void CorvaneUpdateComponent::stopAfterFailure (const Notice* notice)
 {
     mNotice = notice;
     mTransferStarted = false;
@@ -343,10 +310,10 @@ void CorvaneUpdateComponent::handleTransferEnd (int end)
     using End = USBThread::TransferEnd;
 
     if (end == (int) End::refused)
-        return stopAfterFailure (refusedText);
+        return stopAfterFailure (&refusedNotice);
 
     if (end != (int) End::closed)
-        return stopAfterFailure (interruptedText);
+        return stopAfterFailure (&interruptedNotice);
 
     if (mStage == Stage::firstImage && isKRModel (controller().mProductType.load()))
     {
@@ -370,14 +337,16 @@ void CorvaneUpdateComponent::handleTransferEnd (int end)
         mProgressBar->setVisible (false);
         mRemainingTimeLabel->setVisible (false);
         mStatusLabel->setJustificationType (juce::Justification::centred);
-        mNotice.clear();
+        mNotice = nullptr;
         setStatus (finishedText);
         controller().mFirmwareUpdateStart = 0;
         return;
     }
 
-    // The Vanta family's package is in: the bar follows the unit's own progress until it restarts.
+    // The Vanta family's package is in: the bar stays full while the unit installs it and
+    // restarts, until the main component changes the view.
     mStage = Stage::finished;
+    mProgress = 1.0;
 }
 
 //==============================================================================
@@ -403,7 +372,7 @@ void CorvaneUpdateComponent::timerCallback()
 
         // Command 100 and the second image must not go to whatever link comes next.
         if (mStage == Stage::pause)
-            stopAfterFailure (interruptedText);
+            stopAfterFailure (&interruptedNotice);
 
         return;
     }
@@ -416,7 +385,11 @@ void CorvaneUpdateComponent::timerCallback()
 
         // A unit in its update mode may report no version: the transfer is followed all the same.
         if (mStage == Stage::idle)
+        {
+            // Only the second image of a pair, already chosen, can be sent without a package.
+            mUpdateButton->setVisible (mSecondImageOwed);
             return;
+        }
     }
 
     if (! mTransferStarted)
@@ -479,6 +452,12 @@ void CorvaneUpdateComponent::followKRFamily (float p, juce::int64 now)
 
 void CorvaneUpdateComponent::followVantaFamily()
 {
+    if (mStage == Stage::finished)
+    {
+        mProgress = 1.0;
+        return;
+    }
+
     const auto r = (double) findUsbReadThread()->getProgress();
 
     if (r != mProgress)

@@ -36,6 +36,9 @@ public:
     /** The KR-404 family's pause between the end of the first image and command 100. */
     static constexpr int imagePauseMs = 1000;
 
+    /** A failure the screen reports, worded with and without the Update button. */
+    struct Notice;
+
 private:
     enum class Stage { idle, firstImage, pause, secondImage, finished };
 
@@ -46,7 +49,7 @@ private:
     void followKRFamily (float p, juce::int64 now);
     void followVantaFamily();
     void handleTransferEnd (int end);
-    void stopAfterFailure (const juce::String& notice);
+    void stopAfterFailure (const Notice* notice);
     void showRemainingTime (juce::int64 now);
 
     juce::Image mBackground;
@@ -72,8 +75,8 @@ private:
     /** The first image is in the unit and command 100 went: Update sends the second again. */
     bool mSecondImageOwed = false;
     juce::File mSentSecondImage;
-    /** A line about the last failure, kept under the status text until the next Update. */
-    juce::String mNotice;
+    /** The last failure, said under the status text until the next Update. */
+    const Notice* mNotice = nullptr;
     juce::String mLastStatusLines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneUpdateComponent)

@@ -12,6 +12,10 @@ public:
     /** False when the page could not be opened. */
     virtual bool open (const juce::URL& url) = 0;
 
+    /** True once the last page handed over is known not to have opened (the program that
+        was to show it gave up); polled by windows that stay up after the launch. */
+    virtual bool hasLastLaunchFailed() { return false; }
+
     /** Installs a launcher (not owned); null restores the default browser. */
     static void setInstance (BrowserLauncher* launcher) noexcept;
     static BrowserLauncher& getInstance();

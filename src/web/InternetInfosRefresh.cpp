@@ -90,28 +90,8 @@ void InternetInfosThread::runRefresh (int numActions)
                 continue;
         }
 
-        const auto info = package.withFileExtension (".infocab");
-        const auto address = gStoreBaseUrl + "veldmark_data/cabinets_info/" + UrlEncoding::encode (name) + ".infocab";
-        const auto result = WebTransfer::toFile (juce::URL::createWithoutParsing (address), info,
-                                                 { {}, [this] { return threadShouldExit(); }, {} });
-
-        switch (result.outcome)
-        {
-            case WebTransfer::Outcome::complete:    break;
-            case WebTransfer::Outcome::noStream:    debugLog ("Err 625 %s", name.toRawUTF8()); continue;
-            case WebTransfer::Outcome::emptyReply:  debugLog ("Err 626 %s", name.toRawUTF8()); continue;
-            case WebTransfer::Outcome::notWritable: debugLog ("Err 627"); continue;
-            case WebTransfer::Outcome::cannotOpen:
-            case WebTransfer::Outcome::incomplete:
-            case WebTransfer::Outcome::notVerified:
-            case WebTransfer::Outcome::notRenamed:  debugLog ("Err 628"); continue;
-        }
-
-        if (! CabinetUnpack::unpack (info, true))
-        {
-            debugLog ("Err 629");
+        if (! fetchCabinetInfo (name))
             continue;
-        }
 
         // Read again: the record and the store item of that name are replaced.
         juce::Array<CabinetRecord> records;
@@ -126,4 +106,32 @@ void InternetInfosThread::runRefresh (int numActions)
         mProductRecords.addArray (records);
         mStoreItems.addArray (items);
     }
+}
+
+bool InternetInfosThread::fetchCabinetInfo (const juce::String& name)
+{
+    const auto info = gCabinetFolder.getChildFile (name + ".infocab");
+    const auto address = gStoreBaseUrl + "veldmark_data/cabinets_info/" + UrlEncoding::encode (name) + ".infocab";
+    const auto result = WebTransfer::toFile (juce::URL::createWithoutParsing (address), info,
+                                             { {}, [this] { return threadShouldExit(); }, {} });
+
+    switch (result.outcome)
+    {
+        case WebTransfer::Outcome::complete:    break;
+        case WebTransfer::Outcome::noStream:    debugLog ("Err 625 %s", name.toRawUTF8()); return false;
+        case WebTransfer::Outcome::emptyReply:  debugLog ("Err 626 %s", name.toRawUTF8()); return false;
+        case WebTransfer::Outcome::notWritable: debugLog ("Err 627"); return false;
+        case WebTransfer::Outcome::cannotOpen:
+        case WebTransfer::Outcome::incomplete:
+        case WebTransfer::Outcome::notVerified:
+        case WebTransfer::Outcome::notRenamed:  debugLog ("Err 628"); return false;
+    }
+
+    if (! CabinetUnpack::unpack (info, true))
+    {
+        debugLog ("Err 629");
+        return false;
+    }
+
+    return true;
 }

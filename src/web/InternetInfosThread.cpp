@@ -4,8 +4,10 @@
 #include "device/MainTraitement.h"
 #include "device/ThreadStops.h"
 #include "web/AccountCheck.h"
+#include "web/DownloadUpdateThread.h"
 #include "web/StoreCatalogue.h"
 #include "web/StoreSession.h"
+#include "web/UrlEncoding.h"
 #include "web/WebAddresses.h"
 #include "web/WebRequest.h"
 
@@ -363,6 +365,23 @@ void InternetInfosThread::runCategories()
     mCategories = categories;
 }
 
+namespace
+{
+    /** On sale or bought, under a name that may be a file name, and without its package here. */
+    bool lacksInformation (const juce::XmlElement& product)
+    {
+        const auto name = product.getStringAttribute ("name");
+        const auto offered = [&] (const char* attribute) { return StoreCatalogue::isTrue (product.getStringAttribute (attribute)); };
+
+        // The collection download installs packages of its own: they are left to it.
+        auto& updates = getDownloadUpdateThread();
+        const bool collectionInstalling = updates.isThreadRunning() && updates.isImpulseDownloadPending();
+
+        return name.isNotEmpty() && UrlEncoding::isSafeFileName (name) && (offered ("onSale") || offered ("cabBought"))
+            && ! gCabinetFolder.getChildFile (name + ".vkcab").existsAsFile() && ! collectionInstalling;
+    }
+}
+
 void InternetInfosThread::runStoreList()
 {
     {
@@ -396,7 +415,16 @@ void InternetInfosThread::runStoreList()
         if (threadShouldExit())
             return;
 
-        shown += StoreCatalogue::readProduct (*product, taxRate, records, items) ? 1 : 0;
+        if (StoreCatalogue::readProduct (*product, taxRate, records, items))
+        {
+            ++shown;
+            continue;
+        }
+
+        // A cabinet on offer whose information this computer has never had is fetched and
+        // read again: a new user sees the whole store, not only what an earlier pass left.
+        if (lacksInformation (*product) && fetchCabinetInfo (product->getStringAttribute ("name")))
+            shown += StoreCatalogue::readProduct (*product, taxRate, records, items) ? 1 : 0;
     }
 
     if (shown == 0)

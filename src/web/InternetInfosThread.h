@@ -91,6 +91,9 @@ private:
     void runCategories();
     void runStoreList();
     void runRefresh (int numActions);
+    /** Downloads the cabinet's information file and unpacks it beside the packages; false,
+        logged, when either fails. */
+    bool fetchCabinetInfo (const juce::String& name);
     void notifyListeners();
 
     juce::CriticalSection passLock;   // guards passRunning and rerunRequested

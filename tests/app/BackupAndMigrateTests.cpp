@@ -3,6 +3,7 @@
 #include "support/PresetLinkFixture.h"
 
 #include "app/BackupAndMigrateStep1Window.h"
+#include "device/FirmwarePackages.h"
 #include "device/PresetBackupJob.h"
 
 using Model = SimUnitModel::Model;
@@ -56,6 +57,11 @@ TEST_F (BackupAndMigrate, VerifiedBackupThenCommand3)
     auto& unit = linkedVanta (3, 12);
     auto& c = *MainTraitement::getInstance();
     c.mMigrationStep = 0;
+    // The package the unit is restarted for.
+    const uint8_t image[64] {};
+    const auto package = FirmwarePackages::makePackage (3, { 3, 25 }, image, sizeof (image));
+    ASSERT_TRUE (c.mBinariesFolder.createDirectory());
+    ASSERT_TRUE (c.mBinariesFolder.getChildFile ("Vanta_3_25.kfu").replaceWithData (package.getData(), package.getSize()));
     unit.clearLog();
 
     auto& w = open();

@@ -292,3 +292,16 @@ TEST_F (Dialogs, DialogSequenceEndsOnCodesOutsideItsSteps)
     for (int code : { 0, 1, 2, 15, 17, 32, 33 })
         EXPECT_EQ (main->runDialogSequence (code), code);
 }
+
+TEST_F (Dialogs, AboutStatesTheProgramsLicence)
+{
+    main->showDialog (21);
+    auto* about = main->getOpenDialog();
+    ASSERT_NE (about, nullptr);
+    const auto text = ShellWindows::getMessageText (*about);
+    EXPECT_TRUE (text.startsWith ("Corvane Duzude version " + gProgramVersionText)) << text;
+    EXPECT_TRUE (text.contains ("GNU General Public License, version 3 or later")) << text;
+    EXPECT_FALSE (text.contains ("All rights reserved")) << text;
+    about->exitModalState (0);
+    pump();
+}

@@ -6,6 +6,7 @@
 #include "MenuItems.h"
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
+#include "app/ShellWindows.h"
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/SetupComponent.h"
@@ -282,7 +283,7 @@ TEST_F (LiveShell, BrightnessGoesToTheUnitAsAWholeNumber)
     EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return isParameterReport (r, 84) && r[3] == 42; }, 1000));
 }
 
-TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
+TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateModeOnlyWithAPackageToSend)
 {
     auto& controller = buildShell();
     controller.mAdvanced = 1;
@@ -291,7 +292,24 @@ TEST_F (LiveShell, UpdateFirmwareRestartsTheUnitIntoItsUpdateMode)
 
     const auto items = itemsOf (main->getMenuForIndex (7, "Update"));
     ASSERT_EQ (items.size(), 1u);
+
+    // Nothing in the folder: the unit would find nothing to take in its update mode.
+    juce::String said;
+    DialogRunner::scriptAction ([&said] (juce::Component& window)
+    {
+        said = ShellWindows::getMessageText (window);
+        window.exitModalState (0);
+    });
     unit.clearLog();
+    main->menuItemSelected (6, 7);
+    pass();
+    EXPECT_TRUE (said.contains ("No firmware file")) << said;
+    EXPECT_FALSE (unit.waitForReport ([] (const auto& r) { return r[1] == 4 && r[2] == 3; }, 300));
+    EXPECT_EQ (controller.mFirmwareUpdateStart.load(), 0);
+
+    ASSERT_TRUE (controller.mBinariesFolder.createDirectory());
+    controller.mBinariesFolder.getChildFile ("Corvane_KR404_v3_30.kfa").replaceWithText ("first image");
+    controller.mBinariesFolder.getChildFile ("Corvane_KR404_v3_30.kfb").replaceWithText ("second image");
     main->menuItemSelected (6, 7);
     pass();
     EXPECT_TRUE (unit.waitForReport ([] (const auto& r) { return r[1] == 4 && r[2] == 3; }, 1000)) << describe (unit.receivedReports());

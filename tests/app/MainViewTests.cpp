@@ -138,8 +138,9 @@ TEST_F (IdleStatus, FirmwareBelowTheMinimum)
 
 TEST_F (IdleStatus, OldVantaFirmwareAsksForTheUpdateUnlessDeclined)
 {
-    controller().mMigrationStep = 1;
+    // Declined for this unit: a unit taken anew starts without the answer.
     connect ({ 3, "V1", "Rig", 2, 2, 28 });
+    controller().mMigrationStep = 1;
     tick();
     EXPECT_EQ (idleText(), "You need to update your firmware to use this Duzude version...");
 
@@ -360,4 +361,26 @@ TEST_F (NewerFirmwareFile, OnlyACompletePairNewerThanTheUnitCounts)
         EXPECT_EQ (main->getNewestLocalFirmwareMajor(), c.pairComplete ? 3 : 0);
         EXPECT_EQ (main->getNewestLocalFirmwareMinor(), c.pairComplete ? 7 : 0);
     }
+}
+
+TEST_F (ViewSwitch, AMirrorResetBuildsTheWorkingViewAgain)
+{
+    connect ({ 1 });
+    tick();
+    ASSERT_EQ (currentViewName(), "KRComponent");
+    juce::Component::SafePointer<juce::Component> before (main->getCurrentView());
+
+    // The controller starts the unit's mirror afresh, and the unit has answered again by the
+    // next tick: the editor built on the old mirror goes, and a new one follows.
+    connect ({ 1 });
+    tick();
+    EXPECT_EQ (before.getComponent(), nullptr);
+    EXPECT_EQ (idleText(), "Waiting for connection...");
+    tick();
+    EXPECT_EQ (currentViewName(), "KRComponent");
+
+    // Without a reset the editor stays as it is.
+    juce::Component::SafePointer<juce::Component> kept (main->getCurrentView());
+    tick();
+    EXPECT_EQ (main->getCurrentView(), kept.getComponent());
 }

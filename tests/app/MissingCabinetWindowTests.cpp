@@ -94,9 +94,18 @@ TEST_F (MissingCabinets, OneOfThreeFailsIsNamedAndTheRetryEndsWith18)
     }
 
     w.buttonClicked (&w.mDownloadButton);
-    ASSERT_TRUE (runUntil ([&] { return exitCode != -1; }, 15000, 10));
-    EXPECT_EQ (exitCode, 18);
+    ASSERT_TRUE (runUntil ([&] { return w.mMessageLabel.getText() == DownloadMissingCabWindow::successText; }, 15000, 10));
     EXPECT_EQ (getDownloadUpdateThread().getNumCabinetItems(), 0);
+
+    // The word of success stays until its "OK" closes the window with 18.
+    EXPECT_FALSE (w.mDownloadButton.isVisible());
+    EXPECT_EQ (w.mLaterButton.getButtonText(), "OK");
+    EXPECT_TRUE (w.mLaterButton.isEnabled());
+    pump (200);
+    EXPECT_EQ (exitCode, -1);
+    w.buttonClicked (&w.mLaterButton);
+    pump();
+    EXPECT_EQ (exitCode, 18);
 }
 
 TEST_F (MissingCabinets, TwoFailingGetThePluralAndLaterCloses)

@@ -102,7 +102,13 @@ TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain
         .waitUntil ("the idle view", [&] { return idleText() == waitingText; });
     user.start();
 
-    mouse().drag (from, MouseDriver::rowTopEdge (manager->mUnitList, 2));
+    mouse().press (from);
+    EXPECT_TRUE (waitFor ([&] { return tree->getNumSelectedItems() == 1 && manager->mBrowserRows.size() == 1; }))
+        << "the press did not pick the file";
+    mouse().moveInSteps (MouseDriver::rowTopEdge (manager->mUnitList, 2));
+    EXPECT_TRUE (waitFor ([&] { return manager->isDragAndDropActive() && manager->mUnitList.mDropRow == 2; }))
+        << "no drag over the unit's third row";
+    mouse().drop();
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
     EXPECT_TRUE (promptSeen);
     EXPECT_EQ (topModalWindow(), nullptr);

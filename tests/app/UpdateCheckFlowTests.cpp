@@ -85,12 +85,16 @@ TEST_F (UpdateCheckFlow, CheckForUpdatesOffersTheFirmwareAndItsDownloadLandsVeri
     main->menuItemSelected (3, helpMenu);
     settle();
 
+    // The account check, then the update list beside the connection test, in either order.
     const auto log = standIn->getRequestLog();
-    ASSERT_GE (log.size(), 2);
+    ASSERT_GE (log.size(), 3);
     EXPECT_TRUE (log[0].startsWith ("GET /modules/riDodudare/api.php?opt=iul&device=remote&ver=3.2.0.0"
                                     "&login=me%2Bshop%40example.com&pwdR="));
-    EXPECT_TRUE (log[1].startsWith ("GET /modules/riDodudare/update.php?device=remote404&ver=3.2.0.0"
-                                    "&login=me%2Bshop%40example.com "));
+    const juce::StringArray next { log[1], log[2] };
+    EXPECT_TRUE (next.contains ("GET /modules/riDodudare/api.php?device=remote&ver=3.2.0.0&opt=ti HTTP/1.1")) << next.joinIntoString ("\n");
+    EXPECT_TRUE (next[0].startsWith ("GET /modules/riDodudare/update.php?device=remote404&ver=3.2.0.0&login=me%2Bshop%40example.com ")
+                 || next[1].startsWith ("GET /modules/riDodudare/update.php?device=remote404&ver=3.2.0.0&login=me%2Bshop%40example.com "))
+        << next.joinIntoString ("\n");
 
     // The program's offer comes first; declined, the firmware's follows.
     main->updateThreadFinished();

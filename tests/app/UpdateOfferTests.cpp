@@ -3,7 +3,10 @@
 
 #include "app/ShellWindows.h"
 #include "app/UpdateWindow.h"
+#include "app/BackupAndMigrateStep1Window.h"
 #include "app/DownloadMissingCabWindow.h"
+#include "device/FirmwarePackages.h"
+#include "ui/DialogRunner.h"
 
 namespace
 {
@@ -30,6 +33,13 @@ namespace
         {
             auto* dialog = main->getOpenDialog();
             return dialog == nullptr ? juce::String ("(none)") : ShellWindows::getMessageText (*dialog);
+        }
+
+        /** A few supervisor ticks: a unit found again shows the idle view for one first. */
+        void settleTicks()
+        {
+            for (int i = 0; i < 3; ++i)
+                tick();
         }
 
         /** "Later" (or "OK"), which declines an update offer; other windows just close. */
@@ -169,4 +179,61 @@ TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
     main->updateThreadFinished();
     tick();
     EXPECT_EQ (main->getOpenDialog(), nullptr);
+}
+
+TEST_F (UpdateOffers, UpToDateOnlyOnceTheUnitReportsItsNewFirmware)
+{
+    connect ({ 3, "V1", "Rig", 2, 3, 12 });
+    tick();
+    auto& c = controller();
+    const uint8_t image[64] {};
+    const auto package = FirmwarePackages::makePackage (3, { 3, 25 }, image, sizeof (image));
+    ASSERT_TRUE (c.mBinariesFolder.createDirectory());
+    ASSERT_TRUE (c.mBinariesFolder.getChildFile ("Vanta_3_25.kfu").replaceWithData (package.getData(), package.getSize()));
+
+    juce::StringArray titles;
+    const auto recordBackupWindow = [&titles]
+    {
+        DialogRunner::scriptAction ([&titles] (juce::Component& window)
+        {
+            if (auto* backup = dynamic_cast<BackupAndMigrateStep1Window*> (&window))
+                titles.add (backup->mTitleLabel.getText());
+
+            window.exitModalState (1);
+        });
+    };
+
+    // The backup is done and the restart asked for: the unit has not restarted yet.
+    c.noteMigrationBackupVerified();
+    ASSERT_EQ (c.requestFirmwareUpdateMode(), MainTraitement::FirmwareRestart::requested);
+    c.mMigrationStep = 7;
+    recordBackupWindow();
+    settleTicks();
+    EXPECT_TRUE (titles.isEmpty()) << titles.joinIntoString (", ");
+    EXPECT_EQ (c.mMigrationStep.load(), 7);
+
+    // In its update mode: the update screen, which takes the request.
+    connect ({ 3, "V1", "Rig", 1, 3, 12 });
+    settleTicks();
+    EXPECT_EQ (currentViewName(), "CorvaneUpdateComponent");
+    EXPECT_EQ (c.mFirmwareUpdateStart.load(), 0);
+    EXPECT_TRUE (titles.isEmpty());
+
+    // Back with the firmware it had: nothing was installed; no success, and the step goes back.
+    connect ({ 3, "V1", "Rig", 2, 3, 12 });
+    settleTicks();
+    EXPECT_TRUE (titles.isEmpty()) << titles.joinIntoString (", ");
+    EXPECT_EQ (c.mMigrationStep.load(), 0);
+
+    // Asked again, and back with 3.25: now the window says it.
+    ASSERT_EQ (c.requestFirmwareUpdateMode(), MainTraitement::FirmwareRestart::requested);
+    c.mMigrationStep = 7;
+    connect ({ 3, "V1", "Rig", 1, 3, 12 });
+    settleTicks();
+    connect ({ 3, "V1", "Rig", 2, 3, 25 });
+    settleTicks();
+    ASSERT_EQ (titles.size(), 1);
+    EXPECT_EQ (titles[0], "Your Corvane Vanta is now up-to-date!!");
+    EXPECT_EQ (c.mMigrationStep.load(), 9);
+    DialogRunner::clearScript();
 }

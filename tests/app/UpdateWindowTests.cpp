@@ -3,8 +3,10 @@
 #include "app/ShellFixture.h"
 
 #include "app/UpdateWindow.h"
+#include "device/FirmwarePackages.h"
 #include "ui/BrowserLauncher.h"
 #include "ui/DialogRunner.h"
+#include "support/MouseDriver.h"
 #include "web/DownloadUpdateThread.h"
 #include "support/StandInServer.h"
 
@@ -13,8 +15,9 @@ namespace
     class RecordingLauncher final : public BrowserLauncher
     {
     public:
-        bool open (const juce::URL& url) override { opened.add (url.toString (false)); return true; }
+        bool open (const juce::URL& url) override { opened.add (url.toString (false)); return works; }
         juce::StringArray opened;
+        bool works = true;
     };
 
     class UpdateWindowTest : public ShellFixture
@@ -38,7 +41,9 @@ namespace
 
         void TearDown() override
         {
+            // The window's modal end reaches its callback on the next messages: within this test.
             window.reset();
+            pump();
             getDownloadUpdateThread().stopThread (5000);
             resetItems();
             standIn.stop();
@@ -60,6 +65,9 @@ namespace
         /** The window, modal, its exit code recorded once it closes. */
         UpdateWindow& open (int mode, bool withSwitch = true)
         {
+            // A window replaced here reports its end before the next one opens.
+            window.reset();
+            pump();
             window = std::make_unique<UpdateWindow> (mode, withSwitch);
             window->setVisible (true);
             exitCode = -1;
@@ -89,6 +97,20 @@ namespace
             }
 
             return false;
+        }
+
+        /** Answers the window's "Firmware update" question with a click of the mouse. */
+        bool answerQuestion (bool ok)
+        {
+            if (window == nullptr || ! window->isAskingToProceed()
+                || ! MouseDriver::waitFor ([this] { return window->isShowing() && window->getPeer() != nullptr; }))
+                return false;
+
+            MouseDriver hand (*window);
+            auto& button = ok ? window->mActionButton : window->mLaterButton;
+            hand.click (MouseDriver::on (button, button.getLocalBounds().getCentre()));
+            pump();
+            return true;
         }
 
         void startStandIn()
@@ -199,35 +221,56 @@ TEST_F (UpdateWindowTest, LaterDeclinesTheOfferedItemAndSavesAChangedSwitchOnly)
     EXPECT_TRUE (controller().getConfigFile().loadFileAsString().contains ("UpdateAlert"));
 }
 
-TEST_F (UpdateWindowTest, ProgramOnTheComputerOpensItsFolderAndStartsNothing)
+TEST_F (UpdateWindowTest, ProgramOnTheComputerOpensItsFolderOrSaysWhereItIs)
 {
+    // No way to open the folder: the window stays and names the folder.
+    launcher.works = false;
     auto& w = open (1);
     press (w.mActionButton);
+    EXPECT_EQ (exitCode, -1);
+    EXPECT_TRUE (w.mErrorLabel.getText().contains (controller().mBinariesFolder.getFullPathName())) << w.mErrorLabel.getText();
+    EXPECT_EQ (getDownloadUpdateThread().programItem.state, DownloadItem::newerAvailable);
 
+    launcher.works = true;
+    press (w.mActionButton);
     EXPECT_EQ (exitCode, 0);
-    ASSERT_EQ (launcher.opened.size(), 1);
-    EXPECT_EQ (launcher.opened[0], juce::URL (controller().mBinariesFolder).toString (false));
+    ASSERT_EQ (launcher.opened.size(), 2);
+    EXPECT_EQ (launcher.opened[1], juce::URL (controller().mBinariesFolder).toString (false));
     EXPECT_EQ (getDownloadUpdateThread().programItem.state, DownloadItem::declined);
 }
 
-TEST_F (UpdateWindowTest, FirmwareDownloadFromTheServiceEndsWithTheQuestion)
+TEST_F (UpdateWindowTest, FirmwareDownloadEndsWithTheWindowAskingItsQuestion)
 {
     startStandIn();
     connect ({ 3, "V1", "Rig", 2, 3, 20 });
     offerStandInFirmware();
 
-    // OK to the question restarts the unit into its update mode.
-    DialogRunner::scriptExitCode (1);
     auto& w = open (2);
     press (w.mActionButton);
-    EXPECT_FALSE (w.mLaterButton.isEnabled());
-    ASSERT_TRUE (tickUntil ([this] { return exitCode != -1; })) << w.mErrorLabel.getText().toStdString();
+    ASSERT_TRUE (tickUntil ([&] { return w.isAskingToProceed(); })) << w.mErrorLabel.getText().toStdString();
 
-    EXPECT_EQ (exitCode, 1);
+    // The one window asks, and nothing else is modal.
+    EXPECT_EQ (w.mTitleLabel.getText(), "Firmware update");
+    EXPECT_EQ (w.mMessageLabel.getText(), "Firmware update : Do you want to proceed ?");
+    EXPECT_EQ (w.mLaterButton.getButtonText(), "Cancel");
+    EXPECT_EQ (w.mActionButton.getButtonText(), "OK");
+    EXPECT_TRUE (w.mActionButton.isEnabled());
+    EXPECT_FALSE (w.mChangeLogEditor.isVisible());
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
     EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (0).state.load(), DownloadItem::verified);
     EXPECT_TRUE (controller().mBinariesFolder.getChildFile ("Vanta_3_25.kfu")
                      .hasIdenticalContentTo (TestDataDir::fixture ("web/veldmark_data/rmp/firmware/Vanta_3_25.kfu")));
-    EXPECT_EQ (controller().mFirmwareUpdateStart.load(), 1);
+
+    // OK with the unit not linked: nothing is sent, and the firmware stays ready to install.
+    ASSERT_TRUE (answerQuestion (true));
+    EXPECT_FALSE (w.isAskingToProceed());
+    EXPECT_EQ (exitCode, -1);
+    EXPECT_EQ (controller().mFirmwareUpdateStart.load(), 0);
+    EXPECT_TRUE (w.mErrorLabel.getText().contains ("not connected")) << w.mErrorLabel.getText();
+    EXPECT_EQ (w.mMessageLabel.getText(), "The new 3.25 firmware version is available on your computer.");
+    EXPECT_EQ (w.mActionButton.getButtonText(), "Install");
+    EXPECT_EQ (w.mLaterButton.getButtonText(), "Later");
+    EXPECT_TRUE (w.mActionButton.isEnabled());
 }
 
 TEST_F (UpdateWindowTest, BadSumsShowTheErrorAndARetryWorks)
@@ -249,12 +292,31 @@ TEST_F (UpdateWindowTest, BadSumsShowTheErrorAndARetryWorks)
 
     // Cancel this time: the item is declined, and the window still closes with 1.
     getDownloadUpdateThread().firmwareItems[0].sum1 = good;
-    DialogRunner::scriptExitCode (0);
     press (w.mActionButton);
     EXPECT_TRUE (w.mErrorLabel.getText().isEmpty());
-    ASSERT_TRUE (tickUntil ([this] { return exitCode != -1; }));
+    ASSERT_TRUE (tickUntil ([&] { return w.isAskingToProceed(); }));
+    ASSERT_TRUE (answerQuestion (false));
     EXPECT_EQ (exitCode, 1);
     EXPECT_EQ (getDownloadUpdateThread().firmwareItems[0].state, DownloadItem::declined);
+    EXPECT_EQ (controller().mFirmwareUpdateStart.load(), 0);
+}
+
+TEST_F (UpdateWindowTest, AFirmwareTheUnitCouldNotTakeIsRefusedBeforeAnyQuestion)
+{
+    startStandIn();
+    connect ({ 4, "D1", "Rig", 2, 3, 20 });
+
+    // The service offers the D.X.R. a file whose header names the Vanta.
+    offerStandInFirmware();
+    auto& w = open (2);
+    press (w.mActionButton);
+    ASSERT_TRUE (tickUntil ([&] { return w.mErrorLabel.getText().isNotEmpty(); }));
+
+    EXPECT_FALSE (w.isAskingToProceed());
+    EXPECT_TRUE (w.mErrorLabel.getText().startsWith ("The firmware file is not made for this unit.")) << w.mErrorLabel.getText();
+    EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (0).state.load(), DownloadItem::failed);
+    EXPECT_TRUE (w.mActionButton.isEnabled());
+    EXPECT_EQ (exitCode, -1);
     EXPECT_EQ (controller().mFirmwareUpdateStart.load(), 0);
 }
 
@@ -276,29 +338,4 @@ TEST_F (UpdateWindowTest, KRFamilyInstallWaitsForTheUnitInItsUpdateMode)
     ASSERT_TRUE (tickUntil ([this] { return exitCode != -1; }));
     EXPECT_EQ (exitCode, 1);
     EXPECT_EQ (controller().mFirmwareUpdateStart.load(), 1);
-}
-
-TEST_F (UpdateWindowTest, VantaBelow314IsNotRestartedBeforeItsBackup)
-{
-    connect ({ 3, "V1", "Rig", 2, 3, 12 });
-    DialogRunner::scriptExitCode (0);   // the backup window the main component runs instead
-    auto& w = open (3);
-    press (w.mActionButton);
-    pump();
-
-    EXPECT_EQ (exitCode, 0);
-    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
-    EXPECT_EQ (controller().mFirmwareUpdateStart.load(), 0);
-    EXPECT_TRUE (controller().needsBackupBeforeFirmwareUpdate());
-
-    // Once this run's backup of that unit has verified, the install goes ahead.
-    controller().noteMigrationBackupVerified();
-    EXPECT_FALSE (controller().needsBackupBeforeFirmwareUpdate());
-    auto& again = open (3);
-    press (again.mActionButton);
-    EXPECT_EQ (controller().mFirmwareUpdateStart.load(), 1);
-
-    // From 3.14 on, no backup is asked for.
-    connect ({ 4, "D1", "Rig", 2, 3, 14 });
-    EXPECT_FALSE (controller().needsBackupBeforeFirmwareUpdate());
 }

@@ -5,6 +5,7 @@
 #include "device/FirmwarePackages.h"
 #include "web/InternetInfosThread.h"
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -71,6 +72,66 @@ TEST_F (FirmwareFolder, NewestCompletePackageOfTheModel)
     }
 
     EXPECT_FALSE (FirmwarePackages::findNewest (folder, 2).has_value());
+}
+
+TEST_F (FirmwareFolder, ThePackageToSendIsCheckedAsTheUnitWillReadIt)
+{
+    const auto write = [this] (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize());
+    };
+
+    const uint8_t image[40] {};
+    const auto vanta = FirmwarePackages::makePackage (3, { 3, 25 }, image, sizeof (image));
+    auto otherModel = vanta;
+    otherModel[1] = (char) (uint8_t) (171 ^ FirmwarePackages::headerMask);
+    const juce::MemoryBlock headerOnly (vanta.getData(), (size_t) FirmwarePackages::packageHeaderSize);
+
+    struct Case
+    {
+        const char* label;
+        std::function<void()> lay;
+        int productType;
+        const char* chosen;     // empty: none
+        const char* reason;     // empty: sendable
+    };
+
+    const Case cases[] = {
+        { "sound Vanta package", [&] { write ("v.kfu", vanta); }, 3, "v.kfu", "" },
+        { "header of another model", [&] { write ("v.kfu", otherModel); }, 3, "", "No firmware file" },
+        { "header without an image", [&] { write ("v.kfu", headerOnly); }, 3, "v.kfu", "cut short" },
+        { "older sound package beside a broken newer one", [&]
+          {
+              write ("a.kfu", FirmwarePackages::makePackage (3, { 3, 20 }, image, sizeof (image)));
+              write ("b.kfu", otherModel);
+          }, 3, "a.kfu", "" },
+        { "major 1 is never sent", [&] { write ("d.kfu", FirmwarePackages::makePackage (4, { 1, 5 }, image, sizeof (image))); }, 4, "", "No firmware file" },
+        { "KR-404 pair", [&] { addPair ("Corvane_KR404_v3_30"); }, 1, "Corvane_KR404_v3_30.kfa", "" },
+        { "KR-404 pair with an empty second image", [&]
+          {
+              addPair ("Corvane_KR404_v3_30");
+              folder.getChildFile ("Corvane_KR404_v3_30.kfb").replaceWithText ({});
+          }, 1, "Corvane_KR404_v3_30.kfa", "missing or empty" },
+        { "KR-404 pair under the service's own name", [&] { addPair ("KR404_2_10"); }, 1, "", "No firmware file" },
+    };
+
+    auto& c = *MainTraitement::getInstance();
+
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.label);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        test.lay();
+
+        const auto package = FirmwarePackages::chooseUpdatePackage (folder, test.productType);
+        EXPECT_EQ (package.has_value() ? package->first.getFileName() : juce::String(), test.chosen);
+
+        c.mProductType = test.productType;
+        const auto result = c.checkFirmwarePackage();
+        EXPECT_EQ (result.wasOk(), juce::String (test.reason).isEmpty()) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains (test.reason)) << result.getErrorMessage();
+    }
 }
 
 TEST_F (FirmwareFolder, ControllerCheckAgainstTheMinimum)

@@ -334,3 +334,51 @@ TEST_F (UpdateScreen, PackageGoneAfterTheScanSendsNothingAndSaysSo)
     const auto log = unit.receivedReports();
     EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }) > 0, true);
 }
+
+TEST_F (UpdateScreen, VantaBarStaysFullWhileTheUnitInstallsAndRestarts)
+{
+    auto& unit = linkedUpdateUnit (Model::vanta, 3, 2, 20);
+    addPackage ("Corvane_Vanta_3_14.kfu", 3, { 3, 14 }, 60 * 40);
+    MainTraitement::getInstance()->mFirmwareUpdateStart = 1;
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    ASSERT_TRUE (runUntil ([&] { return landedCount (unit) == 1; })) << screen->getStatusText();
+
+    // The unit installs its new firmware and restarts: the link goes and comes back with
+    // fresh threads (whose progress starts at 0); the bar stays full.
+    ASSERT_TRUE (runUntil ([] { return ! findUsbReadThread()->connected.load(); }, 5000));
+    auto& controller = *MainTraitement::getInstance();
+    ASSERT_TRUE (eventually ([&] { return link (controller, unit, 3); }, 5000));
+    settle (controller);
+
+    for (int i = 0; i < 10; ++i)
+        runUntil ([] { return false; }, 20);
+
+    EXPECT_EQ (findUsbReadThread()->getProgress(), 0.0f);
+
+    EXPECT_EQ (screen->getProgress(), 1.0);
+    EXPECT_TRUE (screen->isProgressShown());
+    EXPECT_FALSE (screen->isUpdateButtonShown());
+}
+
+TEST_F (UpdateScreen, TheScreenAsksForUpdateOnlyWhileItShowsTheButton)
+{
+    linkedUpdateUnit (Model::vanta, 3, 3, 12);
+
+    // Sent into its update mode with nothing fitting in the folder: a file for another model.
+    addPackage ("Vanta_3_25.kfu", 171, { 3, 25 });
+    MainTraitement::getInstance()->mFirmwareUpdateStart = 1;
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("could not be read"); })) << screen->getStatusText();
+
+    for (int i = 0; i < 5; ++i)
+        runUntil ([] { return false; }, 20);
+
+    EXPECT_FALSE (screen->getStatusText().containsIgnoreCase ("press Update")) << screen->getStatusText();
+    EXPECT_FALSE (screen->isUpdateButtonShown());
+
+    // A fitting package in the folder: the button comes, and the text says to press it.
+    addPackage ("Corvane_Vanta_3_25.kfu", 3, { 3, 25 });
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+    EXPECT_TRUE (screen->getStatusText().contains ("press Update again")) << screen->getStatusText();
+    EXPECT_TRUE (screen->getStatusText().contains ("Firmware to be installed : 3.25")) << screen->getStatusText();
+}

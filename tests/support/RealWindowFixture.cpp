@@ -154,15 +154,15 @@ void RealWindowFixture::closeProgram()
         return;
     }
 
+    // As the close button: nothing opens any more, the open windows' loops end first, then
+    // the content goes.
+    setQuitting();
+    DialogRunner::endAllLoops();
     dismissMenus();
     mainMouse.reset();
-
-    // As the close button: the open windows' loops end first, then the content goes.
-    DialogRunner::endAllLoops();
     waitFor ([] { return DialogRunner::getLoopDepth() == 0; }, 3000);
 
     mainWindow->setMenuBar (nullptr);
-    setQuitting();
     juce::Thread::sleep (5);
     mainWindow.reset();
     MouseDriver::pump (20);

@@ -1,5 +1,6 @@
 #include "web/WebTestSupport.h"
 
+#include "files/CabinetPackage.h"
 #include "web/CabinetUnpack.h"
 #include "web/InternetInfosThread.h"
 #include "web/PasswordEncryption.h"
@@ -69,6 +70,18 @@ namespace
                 juce::Thread::sleep (10);
 
             ASSERT_TRUE (thread.waitForThreadToExit (10000));
+        }
+
+        /** The cabinet information files asked for, in order. */
+        juce::StringArray informationRequests() const
+        {
+            juce::StringArray paths;
+
+            for (const auto& path : standIn->getRequestedPaths())
+                if (path.endsWith (".infocab"))
+                    paths.add (path);
+
+            return paths;
         }
 
         juce::StringArray requestedOptions() const
@@ -202,11 +215,7 @@ TEST_F (CatalogueTests, RefreshFetchesOnlyOlderOrMissingInformation)
     standIn->clearRequestLog();
     runPass ({ 3 });
 
-    juce::StringArray infoRequests;
-
-    for (const auto& path : standIn->getRequestedPaths())
-        if (path.endsWith (".infocab"))
-            infoRequests.add (path);
+    const auto infoRequests = informationRequests();
 
     EXPECT_EQ (infoRequests, juce::StringArray ({ "/veldmark_data/cabinets_info/alpha%202x12.infocab",
                                                   "/veldmark_data/cabinets_info/Hidden%201x12.infocab",
@@ -223,6 +232,37 @@ TEST_F (CatalogueTests, RefreshFetchesOnlyOlderOrMissingInformation)
 
     EXPECT_EQ (alphaRecords, 1);
     EXPECT_EQ (thread.mStoreItems.size(), 3);
+}
+
+TEST_F (CatalogueTests, AStoreListFetchesTheInformationThisComputerHasNever)
+{
+    // A new user: no package of the store's cabinets here yet.
+    for (const auto* name : { "Zeta 4x12", "alpha 2x12", "Old Version" })
+        ASSERT_TRUE (gCabinetFolder.getChildFile (juce::String (name) + ".vkcab").deleteFile());
+
+    CabinetUnpack::setUnpacker ([] (const juce::File& info, bool informationOnly)
+    {
+        bool checksumMatches = true;
+        return unpackCabinetPackage (info, informationOnly, checksumMatches, {});
+    });
+
+    runPass ({ 2 });
+
+    const auto infoRequests = informationRequests();
+
+    // Only what is on sale or bought, and each once.
+    EXPECT_EQ (infoRequests, juce::StringArray ({ "/veldmark_data/cabinets_info/Zeta%204x12.infocab",
+                                                  "/veldmark_data/cabinets_info/alpha%202x12.infocab",
+                                                  "/veldmark_data/cabinets_info/Old%20Version.infocab" }));
+    const juce::ScopedLock sl (thread.listLock);
+    juce::StringArray names;
+
+    for (const auto& item : thread.mStoreItems)
+        names.add (item.name);
+
+    EXPECT_EQ (names, juce::StringArray ({ "alpha 2x12", "Old Version", "Zeta 4x12" }));
+    EXPECT_TRUE (gCabinetFolder.getChildFile ("Zeta 4x12.vkcab").existsAsFile());
+    EXPECT_TRUE (gCabinetFolder.getChildFile ("Zeta 4x12C").existsAsFile());
 }
 
 TEST_F (CatalogueTests, StartingAtTheEndOfAPassRunsAnotherOne)

@@ -1,6 +1,8 @@
 #include "web/WebTestSupport.h"
 
 #include "device/Notifier.h"
+#include "files/CabinetPackage.h"
+#include "files/ComputerCabinets.h"
 #include "web/CabinetUnpack.h"
 #include "web/DownloadUpdateThread.h"
 
@@ -62,9 +64,17 @@ namespace
             ASSERT_TRUE (webRoot().getChildFile ("update.xml").replaceWithText (list->toString()));
         }
 
+        /** A cabinet of the test's own list: the fixtures' cabinets leave it at the first one. */
         void addCabinet (const juce::String& name, const juce::String& fileUrl, const juce::String& checksum = "auto")
         {
             auto list = juce::parseXML (webRoot().getChildFile ("update.xml"));
+
+            if (! ownCabinetList)
+            {
+                list->deleteAllChildElementsWithTagName ("vkcab");
+                ownCabinetList = true;
+            }
+
             auto* cab = list->createNewChildElement ("vkcab");
             cab->createNewChildElement ("name")->addTextElement (name);
             cab->createNewChildElement ("fileurl")->addTextElement (fileUrl);
@@ -94,6 +104,8 @@ namespace
 
         RecordingNotifier notifier;
         DownloadUpdateThread updates;
+
+        bool ownCabinetList = false;
     };
 }
 
@@ -360,4 +372,35 @@ TEST_F (UpdateCheckTests, NoListOrAWrongRootChangesNothing)
     updates.requestSoftwareCheck();
     runPass();
     EXPECT_EQ (updates.getProgramItem().state.load(), DownloadItem::declined);
+}
+
+TEST_F (UpdateCheckTests, TheStandInsCollectionInstallsAsComputerCabinets)
+{
+    // The fixtures' own list: three factory cabinets this computer lacks.
+    CabinetUnpack::setUnpacker ([] (const juce::File& package, bool informationOnly)
+    {
+        bool checksumMatches = true;
+        return unpackCabinetPackage (package, informationOnly, checksumMatches, {});
+    });
+
+    updates.requestFactoryImpulseCheck();
+    runPass();
+    ASSERT_EQ (updates.getNumCabinetItems(), 3);
+
+    updates.requestImpulseDownload();
+    runPass();
+    EXPECT_EQ (updates.getNumCabinetItems(), 0);
+
+    const auto cabinets = ComputerCabinets::scanFolder (gCabinetFolder);
+    juce::StringArray names;
+
+    for (const auto& cabinet : cabinets)
+    {
+        names.add (cabinet.name);
+        EXPECT_TRUE (isValidImpulseHeader (cabinet.header)) << cabinet.name;
+        EXPECT_GT (cabinet.pictureC.getSize(), 0u) << cabinet.name;
+    }
+
+    EXPECT_EQ (names, juce::StringArray ({ "2x10 Closed Bass Mid", "2x18 Closed Bass Thunder", "4x6 Closed Micro" }));
+    CabinetUnpack::setUnpacker (nullptr);
 }

@@ -111,6 +111,7 @@ public:
     std::string auditionName;
     bool vanishRequested = false;  // the server closes every connection
     bool silenceRequested = false; // the server stops sending
+    bool restartRequested = false; // the server drops every connection and listens again (a unit restarting)
 
     /** Slots from 0 hold the family's factory cabinets in order but the last `missing`;
         a cabinet named "FOREIGN" stands at foreignSlot (none when negative). */
@@ -152,6 +153,8 @@ private:
     void sendSetupParameters (std::vector<ReportCodec::Report>& out);
     void resetPreset (int slot);
     void copyPresetOver (int from, int to);
+    /** Sizes the preset memory to the installed firmware's layout. */
+    void fitPresetMemory();
 
     void fillPresetSlots();
     void storeHostPresetBlock (const ReportCodec::Report& report, std::vector<ReportCodec::Report>& out);

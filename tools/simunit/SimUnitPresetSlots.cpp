@@ -27,3 +27,24 @@ void SimUnitModel::copyPresetOver (int from, int to)
     presetBlocks[t] = presetBlocks[f];
     presetCabinetNames[t] = presetCabinetNames[f];
 }
+
+void SimUnitModel::fitPresetMemory()
+{
+    // A firmware with a larger preset memory fills the new slots with copies of the first
+    // presets, turned into arcade presets; a smaller one keeps the first slots.
+    const auto kept = presetNames.size();
+    const auto slots = (size_t) numPresetSlots();
+
+    presetNames.resize (slots);
+    presetArcade.resize (slots);
+    presetBlocks.resize (slots);
+    presetCabinetNames.resize (slots);
+
+    for (auto i = kept; i < slots && kept > 0; ++i)
+    {
+        presetNames[i] = presetNames[i - kept];
+        presetArcade[i] = true;
+        presetBlocks[i] = presetBlocks[i - kept];
+        presetCabinetNames[i] = presetCabinetNames[i - kept];
+    }
+}

@@ -64,7 +64,11 @@ bool SimUnitServer::start()
 bool SimUnitServer::reappear()
 {
     const std::lock_guard<std::mutex> guard (lock);
+    return listen();
+}
 
+bool SimUnitServer::listen()
+{
     if (listenFd >= 0)
         return true;
 
@@ -307,6 +311,14 @@ void SimUnitServer::applyModelFaults()
     {
         model.vanishRequested = false;
         closeAll();
+    }
+
+    // The reports already sent stay readable: the host reads them, then finds the unit gone.
+    if (model.restartRequested)
+    {
+        model.restartRequested = false;
+        closeAll();
+        listen();
     }
 }
 

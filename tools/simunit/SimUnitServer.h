@@ -79,6 +79,8 @@ private:
     bool readFrom (size_t index);
     void broadcast (const std::vector<ReportCodec::Report>& reports);
     void closeAll();
+    /** Listens on the socket unless it already does (the lock held). */
+    bool listen();
     bool hasWholeReport() const;
     void takeDueReports();
     void applyModelFaults();

@@ -418,6 +418,9 @@ void SimUnitModel::land (std::vector<Report>& out)
             settings.firmwareMajor = package.version.major;
             settings.firmwareMinor = package.version.minor;
             settings.linkMode = 2;
+            fitPresetMemory();
+            // Once the transfer is closed the unit installs its new firmware and restarts.
+            restartRequested = true;
             break;
         }
 
@@ -427,6 +430,7 @@ void SimUnitModel::land (std::vector<Report>& out)
             {
                 settings.firmwareMajor = request.destinationA;
                 settings.firmwareMinor = request.destinationB;
+                fitPresetMemory();
             }
 
             settings.linkMode = 2;

@@ -202,7 +202,9 @@ bool writeCatalogue (const juce::File& root, const juce::File& cabinetFolder, co
     auto* bought = category->createNewChildElement ("cabsBought");
     auto* notBought = category->createNewChildElement ("cabsNotBought");
 
-    if (! cabinetFolder.createDirectory() || ! root.getChildFile ("api").createDirectory())
+    const auto infoFolder = root.getChildFile ("veldmark_data/cabinets_info");
+
+    if (! cabinetFolder.createDirectory() || ! root.getChildFile ("api").createDirectory() || ! infoFolder.createDirectory())
         return false;
 
     for (int i = 0; i < count; ++i)
@@ -223,6 +225,8 @@ bool writeCatalogue (const juce::File& root, const juce::File& cabinetFolder, co
         (owned ? bought : notBought)->createNewChildElement ("c")->addTextElement (juce::String (firstId + i));
 
         writeInfoPackage (cabinetFolder.getChildFile (name + ".vkcab"), name, i);
+        // Served too, for a program whose cabinet folder is another one: it fetches what it lacks.
+        writeInfoPackage (infoFolder.getChildFile (name + ".infocab"), name, i);
         const auto picture = makePng (96, 72, 0x204060u + (juce::uint32) (i * 0x010307));
 
         if (! cabinetFolder.getChildFile (name + "C").replaceWithData (picture.getData(), picture.getSize()))

@@ -193,6 +193,14 @@ bool WebStandIn::start (int wantedPort)
         impl->send (res, path, nullptr, file, "application/octet-stream");
     });
 
+    // A port another stand-in holds is refused, not shared: shared, each would answer some of
+    // the requests.
+    server.set_socket_options ([] (socket_t sock)
+    {
+        int yes = 1;
+        ::setsockopt (sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*> (&yes), sizeof (yes));
+    });
+
     port = wantedPort > 0 ? (server.bind_to_port ("127.0.0.1", wantedPort) ? wantedPort : -1)
                           : server.bind_to_any_port ("127.0.0.1");
 

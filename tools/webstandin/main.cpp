@@ -4,9 +4,10 @@
 //                        [--fault <path>=<404|zero|truncated|chunked|slow:ms>]...
 //                        [--catalogue <cabinet folder>=<name>,<name>...] [--preview <name>]...
 //
-// --catalogue replaces the store list and categories with one category of those cabinets at
-// 9.99 and writes what the program keeps of each into its cabinet folder; --preview serves a
-// generated preview package under that name.
+// It serves a copy of the root folder, removed when it stops, so the folder given is never
+// written to. --catalogue replaces the store list and categories with one category of those
+// cabinets at 9.99 and writes what the program keeps of each into its cabinet folder;
+// --preview serves a generated preview package under that name.
 // Prints the base address to put into RemoteLocalConfig.txt, then every request line.
 
 #include "StandInStore.h"
@@ -99,6 +100,30 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // The fixtures keep the test key pair beside the web folder.
+    if (key == juce::File())
+        key = root.getSiblingFile ("keys").getChildFile ("store-test-private.der");
+
+    // Served from a copy: the options below write into the root, and the folder given (a
+    // checkout's fixtures, most often) stays as it is.
+    const auto served = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("corvane-webstandin", {}, false);
+
+    if (! root.copyDirectoryTo (served))
+    {
+        std::cerr << "Cannot copy the root folder to " << served.getFullPathName() << "\n";
+        return 1;
+    }
+
+    root = served;
+
+    // Whatever happens next, the copy goes with the process.
+    struct CopyRemover
+    {
+        ~CopyRemover() { copy.deleteRecursively(); }
+        juce::File copy;
+    } remover { served };
+
     if (! catalogueNames.isEmpty() && ! StandInStore::writeCatalogue (root, catalogueFolder, "Cabinets", catalogueNames))
     {
         std::cerr << "Cannot write the catalogue\n";
@@ -113,10 +138,6 @@ int main (int argc, char* argv[])
             return 1;
         }
     }
-
-    // The fixtures keep the test key pair beside the web folder.
-    if (key == juce::File())
-        key = root.getSiblingFile ("keys").getChildFile ("store-test-private.der");
 
     WebStandIn standIn (root, key);
 

@@ -6,6 +6,7 @@
 #include "device/ProgramVersion.h"
 #include "screens/store/VendoryLoginWindow.h"
 #include "screens/store/VendoryWaitWindow.h"
+#include "web/ConnectionTest.h"
 #include "web/StoreSession.h"
 #include "web/VendoryStore.h"
 
@@ -112,6 +113,8 @@ namespace
 
 bool prepareStore (juce::Component& editor, Variant variant, juce::Button* button, Hooks hooks)
 {
+    // The store reads the service's reachability: the connection test refreshes it.
+    getConnectionTest().send();
     fillDefaults (hooks, editor);
     juce::Component::SafePointer<juce::Button> safeButton (button);
     const bool editorForm = variant == Variant::editor;

@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "screens/store/StoreLayout.h"
+#include "screens/store/CheckOutWindow.h"
 #include "ui/BrowserLauncher.h"
 #include "web/InternetInfosThread.h"
 #include "web/StoreSession.h"
@@ -74,8 +75,10 @@ namespace StoreServices
         if (cart().isEmpty() || ! checkConnection (from))
             return;
 
-        // The cart stays: the user may come back from the browser and change it.
-        BrowserLauncher::openPage (checkOutAddress (cart()));
+        // The cart stays: the user may come back from the browser and change it. The check-out
+        // window says whether the browser took the page.
+        const auto address = checkOutAddress (cart());
+        CheckOutWindow::noteBrowserLaunch (address, BrowserLauncher::openPage (address));
 
         if (auto* main = findMainComponent (from))
             main->runDialogSequence (16);

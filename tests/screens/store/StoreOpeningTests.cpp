@@ -2,6 +2,7 @@
 
 #include "app/ShellWindows.h"
 #include "screens/store/CheckOutWindow.h"
+#include "support/RecordingBrowser.h"
 #include "screens/store/StoreOpening.h"
 #include "screens/store/VendoryLoginWindow.h"
 #include "screens/store/VendoryWaitWindow.h"
@@ -231,4 +232,33 @@ TEST_F (StoreOpeningTest, CheckOutWindowIsTheShellsAndOnlyCancelEndsIt)
         c.buttonClicked (&c.mCancelButton);
     });
     EXPECT_EQ (ShellWindows::runModal (*window), 0);
+}
+
+TEST_F (StoreOpeningTest, CheckOutWindowSaysWhenTheBrowserDidNotOpen)
+{
+    const juce::URL address ("http://127.0.0.1:1/index.php?controller=vkFillBasket&email=a%40b.c&add=0&id_0=12");
+    RecordingBrowser browser;
+
+    struct Case { const char* label; bool opens; bool giveUpLater; bool failureShown; };
+    const Case cases[] = {
+        { "opened", true, false, false },
+        { "no browser to start", false, false, true },
+        { "started, then gave up", true, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        browser.opens = c.opens;
+        browser.giveUpLater = c.giveUpLater;
+        CheckOutWindow::noteBrowserLaunch (address, BrowserLauncher::openPage (address));
+        CheckOutWindow window;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
+
+        EXPECT_EQ (window.showsLaunchFailure(), c.failureShown);
+        EXPECT_EQ (window.mTextLabel.getText(), c.failureShown ? CheckOutWindow::failureText : CheckOutWindow::waitText);
+        EXPECT_EQ (window.mWaitIcon.isVisible(), ! c.failureShown);
+        EXPECT_EQ (window.mAddressEditor.getText(), c.failureShown ? address.toString (true) : juce::String());
+        EXPECT_EQ (window.mCancelButton.getButtonText(), c.failureShown ? "Close" : "Cancel");
+    }
 }

@@ -31,7 +31,13 @@ namespace
 
             add (std::make_unique<CheckOutWindow>());
 
-            setSize (2 * (cellWidth + gap) + gap, 2 * (cellHeight + gap) + gap);
+            // No browser to open the page: the address to copy instead.
+            CheckOutWindow::noteBrowserLaunch (juce::URL ("https://store.veldmark-audio.com/index.php?controller=vkFillBasket"
+                                                          "&email=me%40example.com&pwdR=59d29c19a4dcbef1c6f7ea80109f0bff0941369b"
+                                                          "&add=0&id_0=12&id_1=11"), false);
+            add (std::make_unique<CheckOutWindow>());
+
+            setSize (2 * (cellWidth + gap) + gap, 3 * (cellHeight + gap) + gap);
         }
 
         ~StoreWindowsPage() override

@@ -87,6 +87,8 @@ namespace
         updates.firmwareItems[0].version = "3.25";
         updates.firmwareItems[0].description = "- Faster cabinet loading\n- New Arcade presets\n- Fixes in the tuner";
         updates.programItem.version = "3.3.0";
+        updates.programItem.description = "- Faster downloads\n- The store remembers its filters";
+        updates.programItem.file = c.mBinariesFolder.getChildFile ("CorvaneDuzude-3.3.0.run");
         c.mPackageFirmwareMajor = 3;
         c.mPackageFirmwareMinor = 5;
         auto page = std::make_unique<GridPage> (612, 455, 3);
@@ -97,6 +99,7 @@ namespace
         // Downloading.
         auto downloading = updateWindow (2);
         downloading->mProgress = 0.25;
+        downloading->mChangeLogEditor.setSize (downloading->mChangeLogEditor.getWidth(), 116);   // as the download leaves it
         downloading->mProgressBar->setVisible (true);
         downloading->mProgressLabel.setText ("12.5 of 50.0 MB, about 20 s left", juce::dontSendNotification);
         downloading->mActionButton.setEnabled (false);
@@ -117,6 +120,9 @@ namespace
         program->buttonClicked (&program->mActionButton);
         program->stopTimer();
         page->add (std::move (program));
+
+        // The program's installer on the computer, with its path above the notes.
+        page->add (updateWindow (1));
 
         page->add (updateWindow (4));
         page->add (updateWindow (5));

@@ -1,0 +1,74 @@
+#include "web/ConnectionTest.h"
+
+#include "device/ThreadStops.h"
+#include "web/StoreSession.h"
+#include "web/WebAddresses.h"
+#include "web/WebRequest.h"
+
+#include <memory>
+
+namespace
+{
+    const juce::String reachableReply ("test OK");
+    constexpr int stopWaitMs = 5000;
+}
+
+ConnectionTest::ConnectionTest()
+    : juce::Thread ("ConnectionTest")
+{
+}
+
+ConnectionTest::~ConnectionTest()
+{
+    stopThread (stopWaitMs);
+}
+
+bool ConnectionTest::isReachableReply (const juce::String& reply)
+{
+    return reply.trim() == reachableReply;
+}
+
+void ConnectionTest::send()
+{
+    if (isThreadRunning())
+        return;
+
+    state = running;
+    startThread();
+}
+
+void ConnectionTest::run()
+{
+    const auto reply = WebRequest (gApiBaseUrl + "&opt=ti").readText();
+
+    if (threadShouldExit())
+        return;
+
+    const bool answer = isReachableReply (reply);
+    reachable = answer;
+    gInternetReachable = answer ? 1 : 0;
+    ++answered;
+    state = finished;
+}
+
+namespace
+{
+    std::unique_ptr<ConnectionTest> globalConnectionTest;
+}
+
+ConnectionTest& getConnectionTest()
+{
+    if (globalConnectionTest == nullptr)
+        globalConnectionTest = std::make_unique<ConnectionTest>();
+
+    return *globalConnectionTest;
+}
+
+void deleteConnectionTest()
+{
+    // Never deleted under its own feet: one still running past its wait is left to end.
+    if (globalConnectionTest != nullptr && ! ThreadStops::stopWithin (*globalConnectionTest, stopWaitMs))
+        ThreadStops::release (std::move (globalConnectionTest));
+
+    globalConnectionTest.reset();
+}
