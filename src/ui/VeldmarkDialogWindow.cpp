@@ -123,6 +123,7 @@ void VeldmarkDialogWindow::showCentred (juce::Component* component)
     mCentredOn = component;
     centreAroundComponent (component, getWidth(), getHeight());
     setVisible (true);
+    grabInitialFocus();
 }
 
 void VeldmarkDialogWindow::returnFocusToOwner()
