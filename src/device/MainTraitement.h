@@ -516,6 +516,9 @@ private:
     void runUserCabinetStep();
     void runPresetStep (bool namesReceived);
     void runSetupStep();
+    /** One action of the chain, and the pause that lets the unit take it before the next. */
+    using ChainStage = std::pair<std::function<void()>, int>;
+    void runChainStages (std::shared_ptr<std::vector<ChainStage>> stages, size_t index);
     void chainOperationFinished();
     void chainFileStoreFinished();
     int eraseForeignCabinets();

@@ -21,6 +21,9 @@ namespace
     constexpr int krPresetSlots = 100;
     constexpr int writerStopWaitMs = 1000;
     constexpr int maxUsedStatus = 128;
+    // The setup step's pauses: after a group of values, and after the last of a group.
+    constexpr int setupGroupPauseMs = 100;
+    constexpr int setupSettlePauseMs = 3;
 
     bool isVanta (int productType) { return productType == 3 || productType == 4; }
     bool isKRFamily (int productType) { return productType == 1 || productType == 6; }
@@ -526,11 +529,20 @@ void MainTraitement::checkPresetSlot (int slot)
         mCheckedPresetSlot = slot;
         const auto& preset = mFactoryPresets.getReference (slot);
 
-        if (parseFactoryPreset (preset.name, preset.text) && sendLoadedPresetToSlot (slot))
+        if (! parseFactoryPreset (preset.name, preset.text))
+        {
+            mFactoryReset->skipped.add (preset.name);
+            ++slot;
+            continue;
+        }
+
+        if (sendLoadedPresetToSlot (slot))
             return;
 
-        mFactoryReset->skipped.add (preset.name);
-        ++slot;
+        // The unit took nothing: every later preset would wait for it as long, so the reset
+        // stops here and says so.
+        abandonFactoryReset();
+        return;
     }
 
     // Nothing was sent for the last slots: the step goes on as the unit's report would move it.
@@ -548,19 +560,32 @@ void MainTraitement::erasePresetSlot (int slot)
 void MainTraitement::runSetupStep()
 {
     mChainProgress = mFactoryReset->setupValue;
-    auto* writer = getUsbWriteThread (false);
-    auto set = [writer] (std::initializer_list<std::pair<int, int>> values)
+    auto stages = std::make_shared<std::vector<ChainStage>>();
+
+    // Each group of values is given a moment to reach the unit before the next one; the
+    // chain's timer waits that moment, not the message thread. The writer is looked up when
+    // the group goes, since the link may have been replaced meanwhile.
+    auto set = [this, stages] (std::initializer_list<std::pair<int, int>> values, int pauseAfterMs)
     {
-        for (const auto& [number, value] : values)
-            writer->setParameter (number, value);
+        std::vector<std::pair<int, int>> list (values);
+        stages->push_back ({ [this, list]
+                             {
+                                 if (auto* writer = getUsbWriteThread (false))
+                                     for (const auto& [number, value] : list)
+                                         writer->setParameter (number, value);
+                             },
+                             pauseAfterMs });
+    };
+
+    auto send = [this, stages] (uint8_t command, int pauseAfterMs)
+    {
+        stages->push_back ({ [this, command] { sendChainMessage ({ command, 0 }); }, pauseAfterMs });
     };
 
     auto model3 = [&]
     {
-        set ({ { 36, 0 }, { 37, 1 }, { 35, 95 }, { 46, 1 }, { 47, 1 }, { 48, 16 }, { 45, 1 }, { 49, 3 } });
-        juce::Thread::sleep (100);
-        set ({ { 38, 0 } });
-        juce::Thread::sleep (3);
+        set ({ { 36, 0 }, { 37, 1 }, { 35, 95 }, { 46, 1 }, { 47, 1 }, { 48, 16 }, { 45, 1 }, { 49, 3 } }, setupGroupPauseMs);
+        set ({ { 38, 0 } }, setupSettlePauseMs);
     };
 
     switch (mProductType.load())
@@ -569,25 +594,41 @@ void MainTraitement::runSetupStep()
             model3();
             break;
         case 4:
-            set ({ { 36, 0 }, { 37, 1 }, { 35, 95 }, { 46, 1 }, { 47, 1 }, { 48, 16 }, { 41, 1 }, { 42, 3 }, { 43, 2 }, { 44, 7 } });
-            juce::Thread::sleep (100);
-            set ({ { 38, 0 } });
-            juce::Thread::sleep (3);
+            set ({ { 36, 0 }, { 37, 1 }, { 35, 95 }, { 46, 1 }, { 47, 1 }, { 48, 16 }, { 41, 1 }, { 42, 3 }, { 43, 2 }, { 44, 7 } },
+                 setupGroupPauseMs);
+            set ({ { 38, 0 } }, setupSettlePauseMs);
             model3();
             break;
         case 6:
             set ({ { 78, 1 }, { 79, 0 }, { 80, 3 }, { 81, 16 }, { 82, 1 }, { 83, 1 }, { 84, 100 }, { 85, 2 }, { 86, 0 },
-                   { 87, 1 }, { 88, 1 }, { 89, 0 }, { 90, 0 }, { 91, 1 }, { 92, 0 } });
-            sendChainMessage ({ 101, 0 });
-            juce::Thread::sleep (3);
-            sendChainMessage ({ 115, 0 });
-            juce::Thread::sleep (3);
+                   { 87, 1 }, { 88, 1 }, { 89, 0 }, { 90, 0 }, { 91, 1 }, { 92, 0 } }, 0);
+            send (101, setupSettlePauseMs);
+            send (115, setupSettlePauseMs);
             break;
         default:
             break;
     }
 
-    finishFactoryReset();
+    runChainStages (stages, 0);
+}
+
+void MainTraitement::runChainStages (std::shared_ptr<std::vector<ChainStage>> stages, size_t index)
+{
+    if (mFactoryReset == nullptr || mChainRunning.load() == 0)
+        return;
+
+    if (index >= stages->size())
+    {
+        finishFactoryReset();
+        return;
+    }
+
+    const auto& [action, pauseAfterMs] = (*stages)[index];
+    action();
+
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) pauseAfterMs;
+    waitForChain ([until] { return juce::Time::getMillisecondCounter() >= until; },
+                  [this, stages, index] (bool) { runChainStages (stages, index + 1); });
 }
 
 void MainTraitement::finishFactoryReset()

@@ -7,6 +7,11 @@
 #include "device/FileNames.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRImpulseManager.h"
+#include "screens/kr/KRPresetManager.h"
+#include "screens/vanta/VantaComponent.h"
+#include "screens/vanta/VantaImpulseManager.h"
+#include "screens/vanta/VantaPresetManager.h"
+#include "ui/CorvaneAlertWindow.h"
 #include "ui/RenameDialogComponent.h"
 
 using Model = SimUnitModel::Model;
@@ -118,3 +123,68 @@ TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain
     ASSERT_TRUE (plugBack (unit));
     EXPECT_TRUE (waitForLinkedScreen()) << idleText();
 }
+
+namespace
+{
+    /** A manager whose unit list asks before it erases or resets what is selected. */
+    struct ManagerPrompt
+    {
+        Model model;
+        const char* manager;
+        std::function<CorvaneListBox* (juce::Component*)> unitList;
+    };
+
+    void PrintTo (const ManagerPrompt& c, std::ostream* out) { *out << c.manager << " of model " << (int) c.model; }
+
+    template <typename Manager>
+    std::function<CorvaneListBox* (juce::Component*)> listOf (CorvaneListBox Manager::*list)
+    {
+        return [list] (juce::Component* screen) -> CorvaneListBox*
+        {
+            auto* manager = dynamic_cast<Manager*> (screen);
+            return manager != nullptr ? &(manager->*list) : nullptr;
+        };
+    }
+
+    class PulledUnitUnderQuestion : public PulledUnit,
+                                    public ::testing::WithParamInterface<ManagerPrompt>
+    {
+    };
+}
+
+TEST_P (PulledUnitUnderQuestion, EraseQuestionOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain)
+{
+    const auto& c = GetParam();
+    writeSeenWelcomes();
+    auto& unit = addUnit (c.model);
+    startProgram();
+    ASSERT_TRUE (waitForLinkedScreen()) << idleText();
+    ASSERT_TRUE (chooseMenuItem ("Managers", c.manager));
+
+    CorvaneListBox* list = nullptr;
+    ASSERT_TRUE (waitFor ([&] { list = c.unitList (screen()); return list != nullptr && list->getNumRows() > 2; }, 15000));
+
+    // A row of the unit's list picked, and Delete asks first.
+    mouse().click (MouseDriver::rowBody (*list, 1));
+    ASSERT_TRUE (waitFor ([&] { return list->getNumSelectedRows() == 1; }));
+
+    UserScript user;
+    user.waitUntil ("the erase question", [&] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
+        .then ("pull the unit", [&] { pull (unit); })
+        .waitUntil ("the idle view", [&] { return idleText() == waitingText; });
+    user.start();
+    press (juce::KeyPress (juce::KeyPress::deleteKey));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_EQ (topModalWindow(), nullptr);
+    EXPECT_EQ (DialogRunner::getLoopDepth(), 0);
+
+    ASSERT_TRUE (plugBack (unit));
+    EXPECT_TRUE (waitForLinkedScreen()) << idleText();
+}
+
+INSTANTIATE_TEST_SUITE_P (Managers, PulledUnitUnderQuestion,
+                          ::testing::Values (ManagerPrompt { Model::kr404, "Preset manager", listOf (&KRPresetManager::mUnitList) },
+                                             ManagerPrompt { Model::vanta, "Memory manager", listOf (&VantaImpulseManager::mDeviceList) },
+                                             ManagerPrompt { Model::dxr, "Preset manager", listOf (&VantaPresetManager::mDeviceList) }));
+

@@ -117,8 +117,8 @@ TEST_F (HoverTooltipsTest, PointerOverTheProgramShowsTheTipAndLeavingLetsTheWind
 
 TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
 {
-    // The tip opens by the display's own pointer, parked in the screen's far corner: the
-    // window is moved there so that the tip covers part of it.
+    // The window is moved to the screen's far corner, where the tip, kept on the screen,
+    // opens over it.
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
 
     // An ordinary window, as the program's main window is, rather than a temporary one.
@@ -130,7 +130,13 @@ TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
     MouseDriver::pump (50);
     ASSERT_TRUE (MouseDriver::waitFor ([] { return juce::Process::isForegroundProcess(); }));
 
-    mouse.moveTo (MouseDriver::on (window.button, { 30, 20 }));
+    // The window now lies under the display's own pointer, whose crossing reaches the window
+    // late and would take the pointer off the button again: the display's pointer goes to the
+    // button first, and the events it brings are let through.
+    const auto overButton = MouseDriver::on (window.button, { 30, 20 });
+    juce::Desktop::setMousePosition (overButton);
+    MouseDriver::pump (100);
+    mouse.moveTo (overButton);
     tooltips.update();
 
     juce::Rectangle<int> tipOnScreen;
@@ -149,6 +155,7 @@ TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
 
     MouseDriver::waitFor ([] { return false; }, 100); // paints of the opening are done
     window.painted.clear();
+    juce::Desktop::setMousePosition (outside());
     mouse.moveTo (outside());
 
     EXPECT_TRUE (MouseDriver::waitFor ([&]
