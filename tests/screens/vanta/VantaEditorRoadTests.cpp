@@ -1,6 +1,6 @@
 // The Vanta editor's roads in the real window against a simulated Vanta or D.X.R.: the
 // cabinet browser right after the link and after a replug, the search, the folder entry
-// of the cabinet selector and a broken impulse file, each by the mouse and the keys.
+// of the cabinet selector and a value box typed into, each by the mouse and the keys.
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "app/GuiNotifier.h"
@@ -112,4 +112,60 @@ TEST_F (VantaWindow, SelectDirectoryInTheCabinetSelectorAsksForTheFolderAndKeeps
     EXPECT_TRUE (waitFor ([&] { return MainTraitement::getInstance()->mUserImpulseFolder == other; }, 3000));
     EXPECT_EQ (box->getText(), shown);
     GuiNotifier::answerChoosersForTests ({});
+}
+
+TEST_F (VantaWindow, TextTypedIntoAValueBoxThatIsNoNumberLeavesTheValueAsItWas)
+{
+    constexpr int outputLevel = 24;
+    auto& unit = addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    auto* output = dynamic_cast<juce::Slider*> (editor->getParameterControl (outputLevel));
+    ASSERT_NE (output, nullptr);
+
+    auto unitValue = [&unit]
+    {
+        int value = 0;
+        unit.withModel ([&] (SimUnitModel& m) { value = m.parameters[outputLevel]; });
+        return value;
+    };
+
+    // Each row: what is typed, and whether the knob then shows that number.
+    const struct { const char* typed; bool isNumber; double shown; } cases[] = {
+        { "-20", true, -20.0 },
+        { "abc", false, 0.0 },
+        { "-", false, 0.0 },
+        { "dB", false, 0.0 },
+        { " ", false, 0.0 },
+        { "-15", true, -15.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("typed \"") + c.typed + "\"");
+        const auto before = output->getValue();
+        const auto unitBefore = unitValue();
+
+        // A double click opens the box with the value selected; Return takes what is typed.
+        UserScript user;
+        user.waitUntil ("the value box", [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; })
+            .then ("type and Return", [&] { type (juce::String (c.typed) + "\n"); });
+        user.start (10000);
+        const auto knob = MouseDriver::on (*output, output->getLocalBounds().getCentre());
+        mouse().doubleClick (knob);
+        ASSERT_TRUE (user.finish()) << user.getWaitingFor();
+
+        if (c.isNumber)
+        {
+            EXPECT_DOUBLE_EQ (output->getValue(), c.shown);
+            EXPECT_TRUE (waitFor ([&] { return unitValue() != unitBefore; }, 3000)) << "the unit was not sent the value";
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ (output->getValue(), before);
+            MouseDriver::pump (300);
+            EXPECT_EQ (unitValue(), unitBefore);
+        }
+    }
 }
