@@ -123,7 +123,6 @@ void VeldmarkDialogWindow::showCentred (juce::Component* component)
     mCentredOn = component;
     centreAroundComponent (component, getWidth(), getHeight());
     setVisible (true);
-    grabInitialFocus();
 }
 
 void VeldmarkDialogWindow::returnFocusToOwner()

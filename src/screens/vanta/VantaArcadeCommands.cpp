@@ -371,6 +371,7 @@ void VantaArcadeComponent::saveCurrentPreset()
     window->mRightButton->setBounds (380, 270, 100, 24);
     window->mMessageLabel.setBounds (50, 60, VeldmarkDialogWindow::contentWidth - 100, 100);
     window->showCentred (this);
+    window->grabInitialFocus();
     const int result = DialogRunner::runModal (*window);
     const auto text = window->mTextEditor->getText();
     const int slot = window->mComboBox->getSelectedId() - 1;
