@@ -81,6 +81,7 @@ void VantaComponent::buttonClicked (juce::Button* b)
         auto* search = dynamic_cast<juce::TextEditor*> (findChild ("Search Field"));
         search->setText ({}, juce::dontSendNotification);
         search->repaint();
+        filter.setSearchText ({});
         filter.startFiltering (1);
     }
     else if (name == "Save Button")
