@@ -1,6 +1,6 @@
 // The Vanta memory and preset managers' roads in the real window against a simulated
 // Vanta: a replace of several impulses cut by the unit's cable, and the hints a drag
-// over the unit's list shows, each by the mouse through the window's peer.
+// over the preset manager's list and trash shows, each by the mouse through the window's peer.
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/TestImpulseFiles.h"
 
@@ -88,4 +88,80 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
     MouseDriver::pump (1500);
     for (const auto& text : messageWindowTexts())
         EXPECT_FALSE (text.contains ("Nothing was stored")) << text;
+}
+
+TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
+{
+    // A preset file in the tree to drag in; it is never let go on the unit's list.
+    const auto presets = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (presets.createDirectory());
+    const auto file = presets.getChildFile ("Loose.cvn");
+    ASSERT_TRUE (file.replaceWithText ("<Preset/>"));
+
+    addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+    auto* manager = waitForScreen<VantaPresetManager>();
+    ASSERT_NE (manager, nullptr);
+    auto& list = manager->mDeviceList;
+    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > 5; }, 10000));
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (*tree, file) != juce::Point<int>(); })) << "the file is not listed";
+
+    const auto trash = MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre());
+    const auto nowhere = MouseDriver::on (manager->mLcdImage, manager->mLcdImage.getLocalBounds().getCentre());
+
+    // Each row: where the drag starts, and the hint each place on its way shows while it is held there.
+    struct Stop { juce::Point<int> at; const char* hint; };
+    const struct { const char* what; juce::Point<int> from; std::vector<Stop> stops; } drags[] = {
+        { "a unit preset",
+          MouseDriver::rowBody (list, 0),
+          { { MouseDriver::rowTopEdge (list, 3), "MOVE" }, { MouseDriver::rowBody (list, 3), "REPLACE" }, { trash, "ERASE" } } },
+        // A file is sent over a row, never inserted between two: the gap says so too.
+        { "a preset file",
+          MouseDriver::treeRow (*tree, file),
+          { { MouseDriver::rowTopEdge (list, 3), "REPLACE" }, { MouseDriver::rowBody (list, 3), "REPLACE" }, { trash, "ERASE" } } },
+    };
+
+    // What the hint's place shows: the hint is written on the LCD picture.
+    auto hintPlace = [manager] { return manager->createComponentSnapshot (manager->mAction.getBounds()); };
+    const auto withoutHint = hintPlace();
+    auto changedPixels = [&withoutHint] (const juce::Image& now)
+    {
+        int changed = 0;
+
+        for (int y = 0; y < now.getHeight(); ++y)
+            for (int x = 0; x < now.getWidth(); ++x)
+                changed += now.getPixelAt (x, y) != withoutHint.getPixelAt (x, y) ? 1 : 0;
+
+        return changed;
+    };
+
+    for (const auto& d : drags)
+    {
+        SCOPED_TRACE (d.what);
+        mouse().press (d.from);
+        MouseDriver::pump (100);
+
+        for (const auto& stop : d.stops)
+        {
+            SCOPED_TRACE (stop.hint);
+            mouse().moveInSteps (stop.at);
+            ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
+            EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText() == stop.hint; }, 2000)) << manager->mAction.getText();
+
+            // Held still, the hint stays, and it is drawn over the picture.
+            MouseDriver::pump (300);
+            EXPECT_EQ (manager->mAction.getText(), stop.hint);
+            EXPECT_GT (changedPixels (hintPlace()), 0) << "the hint is hidden";
+        }
+
+        // Let go where nothing is done: nothing is queued and the hint goes.
+        mouse().moveInSteps (nowhere);
+        mouse().drop();
+        EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText().isEmpty(); })) << manager->mAction.getText();
+        EXPECT_TRUE (manager->mQueue.isEmpty());
+    }
 }
