@@ -121,7 +121,8 @@ public:
     bool loadMicNames();
     void fillMicMenu();
     void selectCabinetByIndex (int index);
-    void loadCabinet (CabinetInfo entry);
+    /** False when nothing was sent: the entry ignored, or its file refused with a message. */
+    bool loadCabinet (CabinetInfo entry);
     /** A store preview that could not be downloaded: says so and plays the cabinet before it again. */
     void previewDownloadFailed();
 

@@ -500,7 +500,7 @@ void VantaComponent::mouseDown (const juce::MouseEvent& e)
         fillCabinetMenu();
 }
 
-void VantaComponent::loadCabinet (CabinetInfo entry)
+bool VantaComponent::loadCabinet (CabinetInfo entry)
 {
     if (entry.flag == 0)
         if (auto* info = dynamic_cast<juce::Button*> (findChild ("info Button")))
@@ -510,11 +510,17 @@ void VantaComponent::loadCabinet (CabinetInfo entry)
                                     [this] (int n, int v) { sendParameter (n, v); },
                                     [this] (const juce::String& text) { showWaitText (text); },
                                     mLastSimuMode, true, 0, {} };
+    editor.refuseImpulse = [this] (const juce::String& reason)
+    {
+        showModalMessage ("Warning", "Warning", "This file could not be written to your Corvane device:\n" + reason);
+    };
+
     if (! CabinetLoading::load (entry, editor))
-        return;
+        return false;
 
     updateCabinetInfo();
     fillCabinetMenu();
+    return true;
 }
 
 void VantaComponent::previewDownloadFailed()

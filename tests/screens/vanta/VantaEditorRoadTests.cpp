@@ -1,9 +1,12 @@
 // The Vanta editor's roads in the real window against a simulated Vanta or D.X.R.: the
 // cabinet browser right after the link and after a replug, the search, the folder entry
-// of the cabinet selector and a value box typed into, each by the mouse and the keys.
+// of the cabinet selector, a value box typed into and broken impulse files picked, each
+// by the mouse and the keys.
 #include "screens/vanta/VantaWindowFixture.h"
+#include "support/TestImpulseFiles.h"
 
 #include "app/GuiNotifier.h"
+#include "ui/VeldmarkMessageWindow.h"
 
 TEST_F (VantaWindow, TheBrowserListsTheUnitsCabinetsAfterTheLinkAndAfterAReplug)
 {
@@ -168,4 +171,77 @@ TEST_F (VantaWindow, TextTypedIntoAValueBoxThatIsNoNumberLeavesTheValueAsItWas)
             EXPECT_EQ (unitValue(), unitBefore);
         }
     }
+}
+
+TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsSent)
+{
+    constexpr int simulationMode = 7;
+    constexpr int userFileMode = 5;
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::impulsesFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto good = TestImpulseFiles::writeRecording (folder.getChildFile ("Good.wav"));
+    juce::MemoryBlock goodBytes;
+    ASSERT_TRUE (good.loadFileAsData (goodBytes));
+
+    // Each row: the file, what it holds, and the reason the memory manager gives for it.
+    const struct { const char* name; juce::MemoryBlock bytes; const char* reason; } cases[] = {
+        { "Notes.wav", juce::MemoryBlock ("my impulse notes\n", 17), "unsupported (no reader accepts it)" },
+        { "Cut.wav", juce::MemoryBlock (goodBytes.getData(), 20), "unsupported (no reader accepts it)" },
+        { "Empty.wav", juce::MemoryBlock(), "unsupported (no reader accepts it)" },
+    };
+
+    // Nothing to write deletes a file: the empty one is created instead.
+    for (const auto& c : cases)
+        ASSERT_TRUE (c.bytes.isEmpty() ? folder.getChildFile (c.name).create().wasOk()
+                                       : folder.getChildFile (c.name).replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+    auto& unit = addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+    auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+
+    auto unitMode = [&unit]
+    {
+        int value = 0;
+        unit.withModel ([&] (SimUnitModel& m) { value = m.parameters[simulationMode]; });
+        return value;
+    };
+
+    // The editor's messages open over it, modal.
+    auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto shown = box->getText();
+        const auto modeBefore = unitMode();
+        ASSERT_NE (modeBefore, userFileMode);
+
+        click (*box);
+        ASSERT_TRUE (chooseInTreeMenu ({ "User", "Computer", c.name })) << treeMenuRows().joinIntoString (", ");
+
+        // The reason in a window of its own, as the memory manager names the file.
+        ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
+        const auto text = visibleText (*message());
+        EXPECT_TRUE (text.contains ("\"" + juce::String (c.name) + "\" cannot become a user impulse: " + c.reason)) << text;
+
+        // Nothing sent, and the selector goes on showing what the unit plays.
+        MouseDriver::pump (300);
+        EXPECT_EQ (unitMode(), modeBefore);
+        EXPECT_EQ (box->getText(), shown);
+        EXPECT_NE (editor->mController->mCabinetInfos[0].file, folder.getChildFile (c.name));
+
+        ASSERT_TRUE (clickButton (*message(), "OK"));
+        ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+    }
+
+    // A sound file is played: the unit is sent it and the selector names it.
+    click (*box);
+    ASSERT_TRUE (chooseInTreeMenu ({ "User", "Computer", "Good.wav" })) << treeMenuRows().joinIntoString (", ");
+    EXPECT_TRUE (waitFor ([&] { return unitMode() == userFileMode; }, 3000)) << unitMode();
+    EXPECT_EQ (box->getText(), "Good.wav");
+    EXPECT_EQ (message(), nullptr);
 }

@@ -117,8 +117,16 @@ protected:
 
             if (level + 1 < path.size())
             {
-                // The sub-menu opens after the pointer has rested on its row.
-                waitFor ([&] { return topTreeMenu() != menu; }, 2000);
+                // The sub-menu opens after the pointer has rested on its row; a rest the menu
+                // missed (the pointer came in as the window appeared) is taken again a pixel on.
+                if (! waitFor ([&] { return topTreeMenu() != menu; }, 2000))
+                {
+                    const auto nudged = at + juce::Point<int> (1, 0);
+                    juce::Desktop::setMousePosition (nudged);
+                    hand.moveTo (nudged);
+                    waitFor ([&] { return topTreeMenu() != menu; }, 2000);
+                }
+
                 continue;
             }
 
