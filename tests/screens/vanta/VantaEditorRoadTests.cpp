@@ -183,11 +183,12 @@ TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsS
     juce::MemoryBlock goodBytes;
     ASSERT_TRUE (good.loadFileAsData (goodBytes));
 
-    // Each row: the file, what it holds, and the reason the memory manager gives for it.
-    const struct { const char* name; juce::MemoryBlock bytes; const char* reason; } cases[] = {
-        { "Notes.wav", juce::MemoryBlock ("my impulse notes\n", 17), "unsupported (no reader accepts it)" },
-        { "Cut.wav", juce::MemoryBlock (goodBytes.getData(), 20), "unsupported (no reader accepts it)" },
-        { "Empty.wav", juce::MemoryBlock(), "unsupported (no reader accepts it)" },
+    // Each row: the file, what it holds, the reason the memory manager gives for it, and
+    // the size of the window it is picked in.
+    const struct { const char* name; juce::MemoryBlock bytes; const char* reason; const char* size; } cases[] = {
+        { "Notes.wav", juce::MemoryBlock ("my impulse notes\n", 17), "unsupported (no reader accepts it)", "S" },
+        { "Cut.wav", juce::MemoryBlock (goodBytes.getData(), 20), "unsupported (no reader accepts it)", "M" },
+        { "Empty.wav", juce::MemoryBlock(), "unsupported (no reader accepts it)", "XL" },
     };
 
     // Nothing to write deletes a file: the empty one is created instead.
@@ -216,6 +217,8 @@ TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsS
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        ASSERT_TRUE (setScale (c.size));
+        MouseDriver::pump (500);
         const auto shown = box->getText();
         const auto modeBefore = unitMode();
         ASSERT_NE (modeBefore, userFileMode);

@@ -110,58 +110,69 @@ TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
     ASSERT_NE (tree, nullptr);
     ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (*tree, file) != juce::Point<int>(); })) << "the file is not listed";
 
-    const auto trash = MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre());
-    const auto nowhere = MouseDriver::on (manager->mLcdImage, manager->mLcdImage.getLocalBounds().getCentre());
-
-    // Each row: where the drag starts, and the hint each place on its way shows while it is held there.
-    struct Stop { juce::Point<int> at; const char* hint; };
-    const struct { const char* what; juce::Point<int> from; std::vector<Stop> stops; } drags[] = {
-        { "a unit preset",
-          MouseDriver::rowBody (list, 0),
-          { { MouseDriver::rowTopEdge (list, 3), "MOVE" }, { MouseDriver::rowBody (list, 3), "REPLACE" }, { trash, "ERASE" } } },
-        // A file is sent over a row, never inserted between two: the gap says so too.
-        { "a preset file",
-          MouseDriver::treeRow (*tree, file),
-          { { MouseDriver::rowTopEdge (list, 3), "REPLACE" }, { MouseDriver::rowBody (list, 3), "REPLACE" }, { trash, "ERASE" } } },
-    };
-
-    // What the hint's place shows: the hint is written on the LCD picture.
-    auto hintPlace = [manager] { return manager->createComponentSnapshot (manager->mAction.getBounds()); };
-    const auto withoutHint = hintPlace();
-    auto changedPixels = [&withoutHint] (const juce::Image& now)
+    for (auto* size : { "S", "M", "XL" })
     {
-        int changed = 0;
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        MouseDriver::pump (1000);
+        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && MouseDriver::treeRow (*tree, file) != juce::Point<int>(); }));
+        const auto trash = MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre());
+        const auto nowhere = MouseDriver::on (manager->mLcdImage, manager->mLcdImage.getLocalBounds().getCentre());
 
-        for (int y = 0; y < now.getHeight(); ++y)
-            for (int x = 0; x < now.getWidth(); ++x)
-                changed += now.getPixelAt (x, y) != withoutHint.getPixelAt (x, y) ? 1 : 0;
+        // Below the gap at the top of the row, however small the rows are drawn.
+        const auto row3 = list.getRowPosition (3, true);
+        const auto body = MouseDriver::on (list, { row3.getCentreX(), row3.getY() + CorvaneListBox::insertionZone + 2 });
 
-        return changed;
-    };
+        // Each row: where the drag starts, and the hint each place on its way shows while it is held there.
+        struct Stop { juce::Point<int> at; const char* hint; };
+        const struct { const char* what; juce::Point<int> from; std::vector<Stop> stops; } drags[] = {
+            { "a unit preset",
+              MouseDriver::rowBody (list, 0),
+              { { MouseDriver::rowTopEdge (list, 3), "MOVE" }, { body, "REPLACE" }, { trash, "ERASE" } } },
+            // A file is sent over a row, never inserted between two: the gap says so too.
+            { "a preset file",
+              MouseDriver::treeRow (*tree, file),
+              { { MouseDriver::rowTopEdge (list, 3), "REPLACE" }, { body, "REPLACE" }, { trash, "ERASE" } } },
+        };
 
-    for (const auto& d : drags)
-    {
-        SCOPED_TRACE (d.what);
-        mouse().press (d.from);
-        MouseDriver::pump (100);
-
-        for (const auto& stop : d.stops)
+        // What the hint's place shows: the hint is written on the LCD picture.
+        auto hintPlace = [manager] { return manager->createComponentSnapshot (manager->mAction.getBounds()); };
+        const auto withoutHint = hintPlace();
+        auto changedPixels = [&withoutHint] (const juce::Image& now)
         {
-            SCOPED_TRACE (stop.hint);
-            mouse().moveInSteps (stop.at);
-            ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
-            EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText() == stop.hint; }, 2000)) << manager->mAction.getText();
+            int changed = 0;
 
-            // Held still, the hint stays, and it is drawn over the picture.
-            MouseDriver::pump (300);
-            EXPECT_EQ (manager->mAction.getText(), stop.hint);
-            EXPECT_GT (changedPixels (hintPlace()), 0) << "the hint is hidden";
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    changed += now.getPixelAt (x, y) != withoutHint.getPixelAt (x, y) ? 1 : 0;
+
+            return changed;
+        };
+
+        for (const auto& d : drags)
+        {
+            SCOPED_TRACE (d.what);
+            mouse().press (d.from);
+            MouseDriver::pump (100);
+
+            for (const auto& stop : d.stops)
+            {
+                SCOPED_TRACE (stop.hint);
+                mouse().moveInSteps (stop.at);
+                ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
+                EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText() == stop.hint; }, 2000)) << manager->mAction.getText();
+
+                // Held still, the hint stays, and it is drawn over the picture.
+                MouseDriver::pump (300);
+                EXPECT_EQ (manager->mAction.getText(), stop.hint);
+                EXPECT_GT (changedPixels (hintPlace()), 0) << "the hint is hidden";
+            }
+
+            // Let go where nothing is done: nothing is queued and the hint goes.
+            mouse().moveInSteps (nowhere);
+            mouse().drop();
+            EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText().isEmpty(); })) << manager->mAction.getText();
+            EXPECT_TRUE (manager->mQueue.isEmpty());
         }
-
-        // Let go where nothing is done: nothing is queued and the hint goes.
-        mouse().moveInSteps (nowhere);
-        mouse().drop();
-        EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText().isEmpty(); })) << manager->mAction.getText();
-        EXPECT_TRUE (manager->mQueue.isEmpty());
     }
 }
