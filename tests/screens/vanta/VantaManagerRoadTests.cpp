@@ -13,6 +13,19 @@ namespace
     class VantaManagers : public VantaWindow
     {
     protected:
+        void TearDown() override
+        {
+            // A stop message the test left open would stay modal over every later test's window.
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isCurrentlyModal())
+                    alert->exitModalState (0);
+
+            MouseDriver::pump (100);
+            VantaWindow::TearDown();
+        }
+
         juce::File userFolder() const
         {
             auto folder = dataDir.getFolder().getChildFile (FileNames::impulsesFolderName);
