@@ -109,11 +109,11 @@ void MainTraitement::watchCabinetInstalls (bool on)
 
 void MainTraitement::refreshFilterList()
 {
-    auto& filter = getGlobalFilterThread();
-
-    // The catalogue thread runs only while it is in a pass.
-    if (filter.getState() == FilterThread::finished && ! getInternetInfosThread().isThreadRunning())
-        filter.startFiltering (0);
+    // A list that arrives starts a pass, also the first one for a unit just linked, and
+    // restarts one under way, whose lists predate it. The catalogue thread runs only while it
+    // is in a pass, and starts one when it ends.
+    if (! getInternetInfosThread().isThreadRunning())
+        getGlobalFilterThread().startFiltering (0);
 }
 
 void MainTraitement::scanComputerCabinets()

@@ -180,6 +180,8 @@ void MainTraitement::clearUnitRecords()
     for (auto& flag : mUserBankReceived)
         flag = 0;
 
+    getGlobalFilterThread().forgetUnit();
+
     {
         const juce::ScopedLock sl (mPresetNameLock);
 

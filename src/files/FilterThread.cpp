@@ -382,6 +382,28 @@ void FilterThread::stopAndReset (bool keepSources)
     rebuildCategories();
 }
 
+void FilterThread::forgetUnit()
+{
+    stopAndReset (true);
+
+    std::shared_ptr<const Sources> retiredSources; // both freed after the lock
+    std::unique_ptr<Results> retiredResults;
+    const juce::ScopedLock sl (dataLock);
+    retiredSources = sources;
+    auto next = std::make_shared<Sources> (*sources);
+    next->unit = emptyList();
+    next->unitNames.clear();
+    next->unitReceived = false;
+
+    for (auto& bank : next->banks)
+        bank = emptyList();
+
+    next->banksReceived = {};
+    sources = next;
+    retiredResults = std::move (results);
+    results = std::make_unique<Results>();
+}
+
 void FilterThread::setMergedInput (const juce::Array<CabinetInfo>& merged, const juce::Array<CabinetInfo>& mergedFavourites)
 {
     FilterThreadData::InfoList next = std::make_shared<const juce::Array<CabinetInfo>> (merged);

@@ -72,6 +72,11 @@ public:
         computer and store lists. */
     void stopAndReset (bool keepSources);
 
+    /** Stops a running pass and forgets the unit's cabinets and impulse banks and every
+        result, keeping the computer's and the store's lists: another unit never shows the
+        lists of the one before. */
+    void forgetUnit();
+
     /** Adds the entry to the merged favourites or removes it; true when it was removed. */
     bool toggleFavourite (const CabinetInfo& entry);
 

@@ -182,7 +182,13 @@ double CorvaneSlider::getValueFromText (const juce::String& text)
     while (t.startsWith ("+"))
         t = t.substring (1).trimStart();
 
-    const double number = t.initialSectionContainingOnly (numberCharacters).getDoubleValue();
+    const auto numberText = t.initialSectionContainingOnly (numberCharacters);
+
+    // Text that is no number leaves the value as it was.
+    if (! numberText.containsAnyOf ("0123456789"))
+        return getValue();
+
+    const double number = numberText.getDoubleValue();
 
     if (mValueTable != nullptr)
         return (double) findTableIndex (number);

@@ -6,6 +6,7 @@ namespace
 {
     constexpr int minItemHeight = 12;
     constexpr int maxItemHeight = 24;
+    const juce::String folderEntryText ("Select directory...");
 }
 
 SubMenuComboBox::SubMenuComboBox (const juce::String& name)
@@ -114,6 +115,11 @@ void SubMenuComboBox::popupMenuFinished (int result)
         currentPath = juce::File (flatPaths[index]);
         result = getFolderSelectionId();
     }
+
+    // The folder entry is a row of the menu, not an item of the box: it becomes one, so that
+    // the listeners hear that id chosen rather than nothing.
+    if (hasCurrentEntry && result == currentEntryId && indexOfItemId (result) < 0)
+        addItem (currentEntryText.isNotEmpty() ? currentEntryText : folderEntryText, result);
 
     selectItemId (result, juce::sendNotificationAsync);
 }

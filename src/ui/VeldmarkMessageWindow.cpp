@@ -125,6 +125,15 @@ bool VeldmarkMessageWindow::isDontShowAgainOn() const
     return mDontShowAgainToggle != nullptr && mDontShowAgainToggle->getToggleState();
 }
 
+void VeldmarkMessageWindow::grabInitialFocus()
+{
+    if (mTextEditor == nullptr || ! mTextEditor->isShowing())
+        return;
+
+    mTextEditor->grabKeyboardFocus();
+    mTextEditor->selectAll();
+}
+
 void VeldmarkMessageWindow::buttonClicked (juce::Button* button)
 {
     if (button == mSingleButton.get())

@@ -29,6 +29,9 @@ public:
     /** The toggle's state; false when no toggle was added. */
     bool isDontShowAgainOn() const;
 
+    /** A window with a text field opens with the keyboard in it and its text selected,
+        so what is typed replaces it. */
+    void grabInitialFocus() override;
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;

@@ -1,5 +1,6 @@
 #include "usb/TransferEvents.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -11,6 +12,7 @@ namespace
     std::mutex endsLock;
     std::deque<USBThread::TransferRecord> kept;
     std::vector<USBThread::TransferRecord> untaken;
+    std::deque<int> toldElsewhere;
 }
 
 namespace TransferEvents
@@ -23,6 +25,12 @@ namespace TransferEvents
         if (kept.size() > keptEnds)
             kept.pop_front();
 
+        if (const auto told = std::find (toldElsewhere.begin(), toldElsewhere.end(), ended.id); told != toldElsewhere.end())
+        {
+            toldElsewhere.erase (told);
+            return;
+        }
+
         if (untaken.size() < keptEnds)
             untaken.push_back (ended);
     }
@@ -33,6 +41,26 @@ namespace TransferEvents
         std::vector<USBThread::TransferRecord> result;
         result.swap (untaken);
         return result;
+    }
+
+    void toldByScreen (int id)
+    {
+        if (id == 0)
+            return;
+
+        const std::lock_guard<std::mutex> lock (endsLock);
+        const auto before = untaken.size();
+        untaken.erase (std::remove_if (untaken.begin(), untaken.end(), [id] (const auto& t) { return t.id == id; }),
+                       untaken.end());
+
+        // Not ended yet: its end is left out when it comes.
+        if (untaken.size() == before)
+        {
+            toldElsewhere.push_back (id);
+
+            if (toldElsewhere.size() > keptEnds)
+                toldElsewhere.pop_front();
+        }
     }
 
     std::optional<USBThread::TransferRecord> find (int id)
@@ -61,5 +89,6 @@ namespace TransferEvents
         const std::lock_guard<std::mutex> lock (endsLock);
         kept.clear();
         untaken.clear();
+        toldElsewhere.clear();
     }
 }

@@ -11,8 +11,12 @@ namespace TransferEvents
 {
     void post (const USBThread::TransferRecord& ended);
 
-    /** Every end posted since the last call, oldest first. */
+    /** Every end posted since the last call, oldest first, but those a screen tells itself. */
     std::vector<USBThread::TransferRecord> takeAll();
+
+    /** The screen that started the transfer with that identity tells its end to the user
+        itself, in its own words: takeAll() leaves that end out. */
+    void toldByScreen (int id);
 
     /** The end of the transfer with that identity, when it has ended. */
     std::optional<USBThread::TransferRecord> find (int id);

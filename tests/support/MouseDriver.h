@@ -160,6 +160,17 @@ public:
         pump();
     }
 
+    /** Two clicks close enough in time that the library counts a double click. */
+    void doubleClick (juce::Point<int> screen)
+    {
+        click (screen);
+        send (screen, 0);
+        buttonDown = true;
+        send (screen, juce::ModifierKeys::leftButtonModifier);
+        release();
+        pump();
+    }
+
     /** Presses at from, moves there in steps, stays a moment over the target and lets go
         (drop()), as a user drags. */
     bool drag (juce::Point<int> from, juce::Point<int> to, int steps = 12)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/MouseDriver.h"
+#include "ui/DisplayEventDrain.h"
 #include "ui/HoverTooltips.h"
 
 namespace
@@ -68,6 +69,8 @@ namespace
             }
         }
 
+        // As the program's main window keeps one.
+        DisplayEventDrain uncoveredAreas;
         TipWindow window;
         MouseDriver mouse { window };
         HoverTooltips tooltips { tipDelayMs, keepMs };

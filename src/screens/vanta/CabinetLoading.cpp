@@ -36,13 +36,23 @@ bool CabinetLoading::load (const CabinetInfo& entry, Editor& editor)
         }
         else if (entry.source == CabinetInfo::sourceComputer)
         {
+            // Always the unit's temporary impulse, whatever the file's name. The file is
+            // written before the mode changes, so a file that cannot be played changes nothing.
             showOverlay();
+            const auto written = CabinetTransferDevice::get().writeUserImpulse (entry.file, temporaryImpulseBank, 0,
+                                                                                entry.file.getFileNameWithoutExtension());
+            hideOverlay();
+
+            if (written.failed())
+            {
+                if (editor.refuseImpulse)
+                    editor.refuseImpulse (written.getErrorMessage());
+
+                return false;
+            }
+
             editor.simulationMode = 5;
             sendIfNeeded (7, 5);
-            // Always the unit's temporary impulse, whatever the file's name.
-            CabinetTransferDevice::get().writeUserImpulse (entry.file, temporaryImpulseBank, 0,
-                                                           entry.file.getFileNameWithoutExtension());
-            hideOverlay();
         }
 
         return true;

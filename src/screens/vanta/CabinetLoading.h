@@ -23,9 +23,11 @@ namespace CabinetLoading
         int unitSlotPauseMs = 0;
         /** Called after a computer cabinet was sent (the arcade sets its arrows' cursor). */
         std::function<void()> afterComputerCabinet;
+        /** Told why a user impulse file cannot be played; nothing was sent. */
+        std::function<void (const juce::String&)> refuseImpulse;
     };
 
-    /** Sends what the unit needs to play the entry; false when the entry was ignored
-        (nothing sent, nothing to refresh). */
+    /** Sends what the unit needs to play the entry; false when the entry was ignored or
+        refused (nothing sent, nothing to refresh). */
     bool load (const CabinetInfo& entry, Editor& editor);
 }

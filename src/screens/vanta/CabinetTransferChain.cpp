@@ -27,11 +27,14 @@ namespace
             return controller != nullptr && controller->sendCabinetFromCatalogue (file, bank, slot, name);
         }
 
-        bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
+        juce::Result writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
         {
             auto* controller = MainTraitement::getInstance();
-            return controller != nullptr
-                && controller->writeUserImpulse (userImpulseKind, file, bank, slot, name, false).wasOk();
+
+            if (controller == nullptr)
+                return juce::Result::fail ("No unit is connected.");
+
+            return controller->writeUserImpulse (userImpulseKind, file, bank, slot, name, false);
         }
 
         bool sendCabinetFile (const juce::File& file, int microphone, int side) override
@@ -253,11 +256,18 @@ void CabinetTransferChain::openWindow (bool cabinet, const juce::String& model)
 void CabinetTransferChain::startWrite()
 {
     auto& device = CabinetTransferDevice::get();
-    const bool started = mTransferBank == 0 ? device.sendCabinetFromCatalogue (mTransferFile, 0, mTransferSlot, mTransferName)
-                                            : device.writeUserImpulse (mTransferFile, mTransferBank, mTransferSlot, mTransferName);
+    if (mTransferBank == 0)
+    {
+        if (! device.sendCabinetFromCatalogue (mTransferFile, 0, mTransferSlot, mTransferName))
+            fail ("The transfer of " + mTransferName + " could not start.");
 
-    if (! started)
-        fail ("The transfer of " + mTransferName + " could not start.");
+        return;
+    }
+
+    const auto written = device.writeUserImpulse (mTransferFile, mTransferBank, mTransferSlot, mTransferName);
+
+    if (written.failed())
+        fail ("The transfer of " + mTransferName + " could not start: " + written.getErrorMessage());
 }
 
 void CabinetTransferChain::sendMessage (std::initializer_list<uint8_t> bytes)

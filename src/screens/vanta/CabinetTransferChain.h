@@ -21,7 +21,8 @@ class CabinetTransferDevice
 public:
     virtual ~CabinetTransferDevice() = default;
     virtual bool sendCabinetFromCatalogue (const juce::File& file, int bank, int slot, const juce::String& name) = 0;
-    virtual bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) = 0;
+    /** Fails with the reason when the file cannot become a user impulse or the unit takes no transfer. */
+    virtual juce::Result writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) = 0;
     /** A computer cabinet into the unit's temporary cabinet, built for a microphone and side. */
     virtual bool sendCabinetFile (const juce::File& file, int microphone, int side) = 0;
 

@@ -371,6 +371,7 @@ void VantaArcadeComponent::saveCurrentPreset()
     window->mRightButton->setBounds (380, 270, 100, 24);
     window->mMessageLabel.setBounds (50, 60, VeldmarkDialogWindow::contentWidth - 100, 100);
     window->showCentred (this);
+    window->grabInitialFocus();
     const int result = DialogRunner::runModal (*window);
     const auto text = window->mTextEditor->getText();
     const int slot = window->mComboBox->getSelectedId() - 1;
@@ -384,14 +385,12 @@ void VantaArcadeComponent::saveCurrentPreset()
 
 void VantaArcadeComponent::saveIntoUnit (const juce::String& typedName, int slot)
 {
-    mController->mPresetSaved = 1;
     const auto name = unitPresetName (typedName);
-    mController->setPresetName (slot, name);
-
     constexpr const char* sender = "Arcade save";
 
     // The name goes with the working preset, which the command then stores into the slot:
-    // the command waits until the writer has taken the name.
+    // the command waits until the writer has taken the name. The selector shows the name
+    // only once the unit has been sent both.
     if (auto* writer = PresetSendSteps::connectedWriter (sender))
     {
         writer->queuePresetName (workingPresetSlot, name, unitNameLength);
@@ -400,7 +399,12 @@ void VantaArcadeComponent::saveIntoUnit (const juce::String& typedName, int slot
         {
             const uint8_t bytes[] = { (uint8_t) saveCommand, (uint8_t) slot };
             writer->sendMessage (2, bytes);
-            PresetSendSteps::waitTaken (*writer, bytes[0], 0, sender);
+
+            if (PresetSendSteps::waitTaken (*writer, bytes[0], 0, sender))
+            {
+                mController->mPresetSaved = 1;
+                mController->setPresetName (slot, name);
+            }
         }
     }
 }

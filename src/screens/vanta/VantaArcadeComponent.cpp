@@ -89,7 +89,7 @@ VantaArcadeComponent::VantaArcadeComponent()
     // The arcade browses cabinets only: user impulse files stay out of the lists.
     auto& filter = getGlobalFilterThread();
 
-    if (filter.getInstrumentFilter (2))
+    if (filter.getInstrumentFilter (2) || filter.getState() == FilterThread::idle)
     {
         filter.setInstrumentFilter (2, false);
         filter.startFiltering (0);
@@ -299,12 +299,7 @@ void VantaArcadeComponent::downloadFinished()
 
         if (! succeeded)
         {
-            // The unit still plays what it played: the screen shows that again.
-            self->showModalMessage ("Error", "Error", "The cabinet could not be downloaded.");
-            self->mSimulationMode = self->peekParameter (7) == 7 ? 0 : self->peekParameter (7);
-            self->resolveCurrentCabinet();
-            self->updateCabinetLabels();
-            self->fillCabinetMenu();
+            self->previewDownloadFailed();
             return;
         }
 

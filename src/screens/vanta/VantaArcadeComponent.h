@@ -104,6 +104,8 @@ public:
     void crossFadeBackground();
     void resolveCurrentCabinet();
     void updateCabinetLabels();
+    /** A store preview that could not be downloaded: says so and plays the cabinet before it again. */
+    void previewDownloadFailed();
     void fillCabinetMenu();
     void updateCabinetPicture (bool force);
     void showCabinetPicture (const juce::Image& picture);
@@ -159,6 +161,8 @@ public:
     std::array<juce::Image, 4> mMicStandImages;
 
     int mSimulationMode = 0;
+    // What played before a store preview, to go back to when the preview does not come.
+    CabinetInfo mPlayedBeforePreview;
     int mCurrentListIndex = -1;
     int mFlyCaseMode = closed;
     int mRowIndexAbove = -1, mRowIndexBelow = -1;

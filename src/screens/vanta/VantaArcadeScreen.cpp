@@ -6,34 +6,14 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "screens/vanta/CabinetLoading.h"
+#include "screens/vanta/CabinetPictures.h"
 #include "screens/vanta/EditorCart.h"
 #include "ui/EmbeddedArt.h"
+#include "ui/MicPositioner.h"
 
 namespace
 {
-    constexpr int micKindOffset = 76;     // in the unit's 217-byte slot record
-    constexpr int micNameOffset = 84;
-    constexpr int micNameLength = 12;
     constexpr int numMics = 8;
-
-    juce::String fixedText (const uint8_t* bytes, int length)
-    {
-        int n = 0;
-
-        while (n < length && bytes[n] != 0)
-            ++n;
-
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), n).trimEnd();
-    }
-
-    juce::Image decodePicture (const juce::File& file, const char* fallback)
-    {
-        if (file.existsAsFile())
-            if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
-                return picture;
-
-        return EmbeddedArt::findImage (fallback);
-    }
 
     void addWithLocationIcon (juce::CorvPopupMenu& menu, int id, const CabinetInfo& entry, bool ticked, bool dark)
     {
@@ -127,6 +107,9 @@ void VantaArcadeComponent::updateCabinetLabels()
     const auto cab = mController->mCabinetInfos[0];
     dynamic_cast<juce::Label*> (findChild ("Search Label"))
         ->setText (juce::String (mLists.displayed.size()) + " available items", juce::dontSendNotification);
+
+    if (cab.source != CabinetInfo::sourceOnline && cab.flag == 1 && cab.name.isNotEmpty())
+        mPlayedBeforePreview = cab;
 
     if (cab.flag != 1)
         return;
@@ -294,24 +277,21 @@ void VantaArcadeComponent::updateCabinetPicture (bool force)
     if (mController == nullptr)
         return;
 
-    const auto& cab = mController->mCabinetInfos[0];
+    CabinetRecord record;
 
-    if (cab.flag != 1)
+    if (! CabinetPictures::recordFor (mController->mCabinetInfos[0], *mController, record))
         return;
 
-    juce::Image front;
-    // The catalogue's pictures lie in the picture folder, named after the cabinet; the
-    // geometry is the default one that goes with them.
-    float height = 208.0f, heightCm = 76.0f, offsetY = 265.0f;
-
-    if (cab.name.isNotEmpty())
-        front = decodePicture (gCabinetFolder.getChildFile (cab.name + "F"), "cabimgdefault_png");
+    const auto front = juce::ImageFileFormat::loadFrom (record.pictureF.getData(), record.pictureF.getSize());
 
     if (! front.isValid())
         return;
 
-    mPictureScale = heightCm / height * 3.0f;
-    mPictureTop = juce::roundToInt (692.0f - mPictureScale * offsetY);
+    enum { height, heightCm, offsetY };
+    const auto& geometry = record.geometry;
+    const float unitHeight = geometry[height] > 0 ? (float) geometry[height] : (float) MicPositioner::defaultGeometry[height];
+    mPictureScale = (float) geometry[heightCm] / unitHeight * 3.0f;
+    mPictureTop = juce::roundToInt (692.0f - mPictureScale * (float) geometry[offsetY]);
     mPictureLeft = (int) (510.0f - (float) (front.getWidth() / 2) * mPictureScale);
     auto* visible = mCabPictures[(size_t) mVisibleCabPicture];
     auto* spare = mCabPictures[(size_t) (1 - mVisibleCabPicture)];
@@ -383,23 +363,10 @@ void VantaArcadeComponent::loadMicNames()
     if (cab.flag != 1 || cab.name.isEmpty())
         return;
 
-    if (cab.source == CabinetInfo::sourceUnit)
-    {
-        if (! juce::isPositiveAndBelow (cab.unitIndex, MainTraitement::numVantaCabinetSlots))
-            return;
+    // A store cabinet's microphones came with its preview, into the table's own block.
+    if (cab.source != CabinetInfo::sourceOnline)
+        CabinetPictures::loadMicrophones (cab, *mController);
 
-        const auto& bytes = mController->mVantaCabinetSlots[(size_t) cab.unitIndex].bytes;
-
-        for (int i = 0; i < numMics; ++i)
-        {
-            auto& row = mController->mMicrophoneTable.at (0, i);
-            row.name = fixedText (bytes.data() + micNameOffset + micNameLength * i, micNameLength);
-            row.shownName = row.name;
-            row.kind = juce::jmin ((int) bytes[(size_t) (micKindOffset + i)], 3);
-        }
-    }
-
-    // A computer cabinet's microphones come with its catalogue record, not in the lists yet.
     fillMicMenu (false);
 }
 
@@ -452,6 +419,38 @@ void VantaArcadeComponent::setMicControlsVisible (bool visible)
     mArrows[4]->setVisible (visible);
     mArrows[5]->setVisible (visible);
     mMicBox->setVisible (visible);
+}
+
+void VantaArcadeComponent::previewDownloadFailed()
+{
+    const auto& current = mController->mCabinetInfos[0];
+
+    // Only while the preview is still what the screen shows: a cabinet picked since stays.
+    if (current.source != CabinetInfo::sourceOnline)
+        return;
+
+    const auto name = current.name;
+
+    if (auto* wait = findChild ("Wait label"))
+        wait->setVisible (false);
+
+    if (mPlayedBeforePreview.name.isNotEmpty())
+    {
+        mController->mCabinetInfos[0] = mPlayedBeforePreview;
+        loadCabinet (mPlayedBeforePreview);
+    }
+    else
+    {
+        // Nothing played before in this editor: the unit's own slot.
+        mSimulationMode = 0;
+        sendParameter (7, 0);
+        resolveCurrentCabinet();
+        updateCabinetLabels();
+        fillCabinetMenu();
+    }
+
+    showModalMessage ("Error", "Error", "The preview of " + name + " could not be downloaded. "
+                                        "Your Corvane plays the cabinet it played before.");
 }
 
 void VantaArcadeComponent::showWaitText (const juce::String& text)

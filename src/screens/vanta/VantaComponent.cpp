@@ -93,6 +93,11 @@ VantaComponent::VantaComponent()
     mFilterReady = false;
     mLoginChanged = false;
     updateLoginState();
+
+    // The browser's lists are built once before any screen needs them.
+    if (getGlobalFilterThread().getState() == FilterThread::idle)
+        getGlobalFilterThread().startFiltering (0);
+
     startTimer (timerPeriodMs);
 }
 
@@ -302,28 +307,37 @@ void VantaComponent::takeFinishedPass()
 
 void VantaComponent::downloadFinished()
 {
+    const bool succeeded = mPreviewDownload != nullptr && mPreviewDownload->isSuccessful();
+
     // Posted, not done under a lock: the editor may be gone by the time it runs.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VantaComponent> (this)]
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<VantaComponent> (this), succeeded]
     {
         hideOverlay();
+        auto* self = safe.getComponent();
 
-        if (auto* self = safe.getComponent(); self != nullptr && self->mController != nullptr)
+        if (self == nullptr || self->mController == nullptr)
+            return;
+
+        if (! succeeded)
         {
-            if (auto* wait = dynamic_cast<juce::Label*> (self->findChild ("Wait label")))
-            {
-                const auto* writer = findUsbWriteThread();
-                const bool writing = writer != nullptr && writer->transferBusy.load();
-                wait->setText ("Loading cabinet...", juce::dontSendNotification);
-                wait->setVisible (writing);
-            }
+            self->previewDownloadFailed();
+            return;
+        }
 
-            const auto& cab = self->mController->mCabinetInfos[0];
+        if (auto* wait = dynamic_cast<juce::Label*> (self->findChild ("Wait label")))
+        {
+            const auto* writer = findUsbWriteThread();
+            const bool writing = writer != nullptr && writer->transferBusy.load();
+            wait->setText ("Loading cabinet...", juce::dontSendNotification);
+            wait->setVisible (writing);
+        }
 
-            if (cab.flag == 1 && cab.source == CabinetInfo::sourceOnline)
-            {
-                self->updateCabinetPicture();
-                self->loadMicNames();
-            }
+        const auto& cab = self->mController->mCabinetInfos[0];
+
+        if (cab.flag == 1 && cab.source == CabinetInfo::sourceOnline)
+        {
+            self->updateCabinetPicture();
+            self->loadMicNames();
         }
     });
 }

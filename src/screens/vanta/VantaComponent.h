@@ -118,12 +118,13 @@ public:
     void updateCabinetInfo();
     void fillCabinetMenu();
     void updateCabinetPicture();
-    /** The computer list's record of the cabinet; false when the computer has none. */
-    bool findComputerRecord (const CabinetInfo& cab, CabinetRecord& record) const;
     bool loadMicNames();
     void fillMicMenu();
     void selectCabinetByIndex (int index);
-    void loadCabinet (CabinetInfo entry);
+    /** False when nothing was sent: the entry ignored, or its file refused with a message. */
+    bool loadCabinet (CabinetInfo entry);
+    /** A store preview that could not be downloaded: says so and plays the cabinet before it again. */
+    void previewDownloadFailed();
 
     // Presets, store, dialogs
     void fillPresetMenu (int unused);
@@ -208,6 +209,8 @@ private:
     juce::OwnedArray<juce::CorvPopupMenu> mGuitarCategoryMenus, mBassCategoryMenus;
     int mCategoryMenuCount = 0;
     std::unique_ptr<juce::GlowEffect> mGlowWhite, mGlowBlack;
+    // What played before a store preview, to go back to when the preview does not come.
+    CabinetInfo mPlayedBeforePreview;
     bool mMuteShown = false;
     bool mEqBassShown = false;
 

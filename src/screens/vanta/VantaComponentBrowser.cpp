@@ -7,11 +7,9 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
-#include "files/CabinetPackage.h"
-#include "files/ComputerCabinets.h"
-#include "files/NameRules.h"
 #include "resources/EmbeddedResources.h"
 #include "screens/vanta/CabinetLoading.h"
+#include "screens/vanta/CabinetPictures.h"
 #include "screens/vanta/EditorCart.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/EmbeddedArt.h"
@@ -19,21 +17,7 @@
 namespace
 {
     constexpr int folderEntryId = 5000;
-    constexpr int micKindOffset = 76;     // in the unit's 217-byte slot record
-    constexpr int micNameOffset = 84;
-    constexpr int micNameLength = 12;
     constexpr int numMics = 8;
-    constexpr int maxMicKind = 3;
-
-    juce::String fixedText (const uint8_t* bytes, int length)
-    {
-        int n = 0;
-
-        while (n < length && bytes[n] != 0)
-            ++n;
-
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), n);
-    }
 
     /** A menu item marked by where the entry lies: the computer, the store, or nothing for the unit. */
     void addWithLocationIcon (juce::CorvPopupMenu& menu, int id, const CabinetInfo& entry, bool ticked)
@@ -165,6 +149,10 @@ void VantaComponent::updateCabinetInfo()
 
     const auto cab = mController->mCabinetInfos[0];
     auto label = [this] (const char* name) { return dynamic_cast<juce::Label*> (findChild (name)); };
+
+    if (cab.source != CabinetInfo::sourceOnline && cab.name.isNotEmpty())
+        mPlayedBeforePreview = cab;
+
     auto show = [this] (const char* name, bool visible) { findChild (name)->setVisible (visible); };
 
     label ("Search Label")->setText (juce::String (mLists.displayed.size()) + " available items", juce::dontSendNotification);
@@ -254,75 +242,15 @@ void VantaComponent::updateCabinetInfo()
 
 void VantaComponent::updateCabinetPicture()
 {
-    const auto& cab = mController->mCabinetInfos[0];
-
-    if (cab.flag != 1)
-        return;
-
     CabinetRecord record;
-    const bool listed = findComputerRecord (cab, record);
 
-    if (! listed)
-    {
-        record = CabinetRecord();
-        record.name = cab.name;
-        record.geometry = MicPositioner::defaultGeometry;
-    }
-
-    record.size = cab.sizeCode;
-    record.instrument = juce::jlimit (0, 1, cab.type);
-
-    // The list keeps only the small pictures; the rest lie in the picture folder, named
-    // after the cabinet, or the built-in ones stand in.
-    if (cab.name.isNotEmpty())
-    {
-        auto fill = [&cab] (juce::MemoryBlock& picture, char letter, const char* fallback)
-        {
-            if (! picture.isEmpty())
-                return;
-
-            if (NameRules::isUsableFileName (cab.name))
-                CabinetPackage::getPictureFile (gCabinetFolder, cab.name, letter).loadFileAsData (picture);
-
-            if (picture.isEmpty())
-                picture = getEmbeddedResourceBytes (fallback);
-        };
-
-        fill (record.pictureF, 'F', "cabimgdefault_png");
-        fill (record.pictureT, 'T', "cabimgdefault_t_png");
-        fill (record.pictureB, 'B', "cabimgdefault_b_png");
-    }
+    if (! CabinetPictures::recordFor (mController->mCabinetInfos[0], *mController, record))
+        return;
 
     mMicPositioner->setCabinetInfo (record);
 
     if (auto* picture = dynamic_cast<juce::ImageComponent*> (findChild ("cabMenuComponent")))
         picture->setImage (mMicPositioner->getThumbnailImage());
-}
-
-bool VantaComponent::findComputerRecord (const CabinetInfo& cab, CabinetRecord& record) const
-{
-    if (cab.name.isEmpty())
-        return false;
-
-    // The entry's record index when it still names this cabinet, else the last of that name.
-    const auto list = ComputerCabinets::getList();
-
-    if (juce::isPositiveAndBelow (cab.computerIndex, list.size()) && list.getReference (cab.computerIndex).name == cab.name)
-    {
-        record = list.getReference (cab.computerIndex);
-        return true;
-    }
-
-    for (int i = list.size(); --i >= 0;)
-    {
-        if (list.getReference (i).name == cab.name)
-        {
-            record = list.getReference (i);
-            return true;
-        }
-    }
-
-    return false;
 }
 
 bool VantaComponent::loadMicNames()
@@ -332,35 +260,9 @@ bool VantaComponent::loadMicNames()
     if (cab.flag != 1 || cab.name.isEmpty())
         return false;
 
-    // The slot record is the cabinet header after one status byte: the same fields, one on.
-    const uint8_t* header = nullptr;
-    int shift = 0;
-    CabinetRecord record;
-
-    if (cab.source == CabinetInfo::sourceUnit)
-    {
-        if (! juce::isPositiveAndBelow (cab.unitIndex, MainTraitement::numVantaCabinetSlots))
-            return false;
-
-        header = mController->mVantaCabinetSlots[(size_t) cab.unitIndex].bytes.data();
-    }
-    else if (cab.source == CabinetInfo::sourceComputer && findComputerRecord (cab, record))
-    {
-        header = record.header.data();
-        shift = 1;
-    }
-    else
-    {
+    // A store cabinet's microphones came with its preview, into the table's own block.
+    if (cab.source != CabinetInfo::sourceOnline && ! CabinetPictures::loadMicrophones (cab, *mController))
         return false;
-    }
-
-    for (int i = 0; i < numMics; ++i)
-    {
-        auto& row = mController->mMicrophoneTable.at (0, i);
-        row.name = fixedText (header + micNameOffset - shift + micNameLength * i, micNameLength);
-        row.shownName = row.name;
-        row.kind = juce::jmin ((int) header[micKindOffset - shift + i], maxMicKind);
-    }
 
     fillMicMenu();
     return true;
@@ -578,7 +480,9 @@ void VantaComponent::textEditorTextChanged (juce::TextEditor& editor)
     if (editor.getName() != "Search Field")
         return;
 
-    getGlobalFilterThread().startFiltering (1);
+    auto& filter = getGlobalFilterThread();
+    filter.setSearchText (editor.getText());
+    filter.startFiltering (1);
     auto* clear = dynamic_cast<CorvaneDrawableButton*> (findChild ("clear Button"));
     const bool hasText = editor.getText().isNotEmpty();
     const auto picture = EmbeddedArt::findImage (hasText ? "remove_line4_2_png" : "loupe_grey_png");
@@ -596,7 +500,7 @@ void VantaComponent::mouseDown (const juce::MouseEvent& e)
         fillCabinetMenu();
 }
 
-void VantaComponent::loadCabinet (CabinetInfo entry)
+bool VantaComponent::loadCabinet (CabinetInfo entry)
 {
     if (entry.flag == 0)
         if (auto* info = dynamic_cast<juce::Button*> (findChild ("info Button")))
@@ -606,11 +510,49 @@ void VantaComponent::loadCabinet (CabinetInfo entry)
                                     [this] (int n, int v) { sendParameter (n, v); },
                                     [this] (const juce::String& text) { showWaitText (text); },
                                     mLastSimuMode, true, 0, {} };
+    editor.refuseImpulse = [this] (const juce::String& reason)
+    {
+        showModalMessage ("Warning", "Warning", "This file could not be written to your Corvane device:\n" + reason);
+    };
+
     if (! CabinetLoading::load (entry, editor))
-        return;
+        return false;
 
     updateCabinetInfo();
     fillCabinetMenu();
+    return true;
+}
+
+void VantaComponent::previewDownloadFailed()
+{
+    const auto& current = mController->mCabinetInfos[0];
+
+    // Only while the preview is still what the pane shows: a cabinet picked since stays.
+    if (current.source != CabinetInfo::sourceOnline)
+        return;
+
+    const auto name = current.name;
+
+    if (auto* wait = findChild ("Wait label"))
+        wait->setVisible (false);
+
+    if (mPlayedBeforePreview.name.isNotEmpty())
+    {
+        mController->mCabinetInfos[0] = mPlayedBeforePreview;
+        loadCabinet (mPlayedBeforePreview);
+    }
+    else
+    {
+        // Nothing played before in this editor: the unit's own slot.
+        mLastSimuMode = 0;
+        sendParameter (7, 0);
+        resolveCurrentCabinet();
+        updateCabinetInfo();
+        fillCabinetMenu();
+    }
+
+    showModalMessage ("Error", "Error", "The preview of " + name + " could not be downloaded. "
+                                        "Your Corvane plays the cabinet it played before.");
 }
 
 void VantaComponent::showWaitText (const juce::String& text)

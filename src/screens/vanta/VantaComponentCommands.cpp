@@ -81,6 +81,7 @@ void VantaComponent::buttonClicked (juce::Button* b)
         auto* search = dynamic_cast<juce::TextEditor*> (findChild ("Search Field"));
         search->setText ({}, juce::dontSendNotification);
         search->repaint();
+        filter.setSearchText ({});
         filter.startFiltering (1);
     }
     else if (name == "Save Button")
@@ -299,10 +300,19 @@ void VantaComponent::selectCabinetByIndex (int index)
     else if (index < 0)
         index = n - 1;
 
-    mCurrentCabinetIndex = index;
     const auto* entry = mLists.findById (index + 1);
+    const auto playedBefore = mController->mCabinetInfos[0];
+    mCurrentCabinetIndex = index;
     mController->mCabinetInfos[0] = *entry;
-    loadCabinet (*entry);
+
+    // Nothing sent: the pane and the selector go on showing what the unit plays. The index
+    // stays, so that the arrows step on past a file the unit cannot play.
+    if (! loadCabinet (*entry))
+    {
+        mController->mCabinetInfos[0] = playedBefore;
+        updateCabinetInfo();
+        fillCabinetMenu();
+    }
 }
 
 void VantaComponent::convertToArcade()

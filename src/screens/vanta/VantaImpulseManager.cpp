@@ -225,6 +225,11 @@ VantaImpulseManager::~VantaImpulseManager()
     stopTimer (tickTimer);
     stopTimer (remainingTimer);
 
+    // A queue cut short, the unit gone or the screen left, still says what the unit did.
+    if (! mQueue.isEmpty())
+        stopQueue (linkIsUp() ? "The Memory Manager closed before its work was done."
+                              : "The connection to your Corvane device was lost.");
+
     // Both builders belong to the controller; a controller already gone took them with it.
     if (auto* controller = MainTraitement::getInstance(); controller != nullptr && controller == mController)
     {

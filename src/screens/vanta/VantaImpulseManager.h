@@ -144,8 +144,9 @@ public:
     FilterThread* mCatalogueThread = nullptr;
     RemainingTimeEstimate mRemaining { {}, RemainingTimeEstimate::vantaRules() };
     TransferSteps::StepWatchdog mWatchdog;
-    /** Entries whose write could not start, named when the queue ends. */
-    juce::StringArray mFailedWrites;
+    /** Per queue entry: what it touches as the screen showed it when the queue was built
+        (row number and name), and why its write could not start (empty when it did). */
+    juce::StringArray mEntryTitles, mEntryFailures;
 
     // Children
     juce::Label mLocalLabel, mSelectedLabel, mBankLabel, mAction, mFileProgressLabel, mTotalProgressLabel,
@@ -175,6 +176,11 @@ private:
     void completeEntry (TransferOperation& op);
     void failEntry (const juce::String& reason);
     void stopQueue (const juce::String& reason);
+    /** Names each entry of a new queue by the rows it touches, following the unit's shifts. */
+    void nameQueueEntries();
+    /** What the unit did of the queue, entry by entry, after the reason. */
+    juce::String describeQueue (const juce::String& reason) const;
+    juce::String memoryName() const;
     bool linkIsUp() const;
     void showDragHints();
     void cancelDrop();
@@ -185,7 +191,6 @@ private:
     int runRenameDialog (juce::String& newName, const juce::StringArray& names, const juce::String& name);
     juce::StringArray deviceNames() const;
     juce::StringArray namesAtWriteTime() const;
-    juce::String slotTitle (const TransferOperation& op) const;
 
     MainTraitement* mController = nullptr;
     juce::Font mLabelFont;

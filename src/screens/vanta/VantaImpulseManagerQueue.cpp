@@ -9,6 +9,7 @@
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/DialogRunner.h"
 #include "usb/USBThread.h"
+#include "usb/TransferEvents.h"
 #include "usb/USBThreadR.h"
 
 namespace
@@ -125,11 +126,17 @@ void VantaImpulseManager::tick()
 
             if (mStepIndex != 0)
             {
-                const auto failed = mFailedWrites;
+                juce::StringArray failed;
+
+                for (int i = 0; i < mEntryFailures.size(); ++i)
+                    if (mEntryFailures[i].isNotEmpty())
+                        failed.add (mEntryTitles[i] + ": " + mEntryFailures[i]);
+
                 mStepIndex = 0;
                 mStepReady = false;
                 mQueue.clear();
-                mFailedWrites.clear();
+                mEntryTitles.clear();
+                mEntryFailures.clear();
                 mWatchdog.stop();
                 setControlsEnabled (true);
                 hideProgress();
@@ -197,6 +204,10 @@ void VantaImpulseManager::stepQueue()
 
     if (mStepIndex < n)
     {
+        // Nothing of the unit's list has changed before the first entry has ended.
+        if (mStepIndex == 0)
+            nameQueueEntries();
+
         setControlsEnabled (false);
         mRemaining.noteQueueRunning();
 
@@ -274,6 +285,8 @@ void VantaImpulseManager::actOnEntry()
             if (! checkDuplicates (name))
             {
                 mQueue.remove (mStepIndex);
+                mEntryTitles.remove (mStepIndex);
+                mEntryFailures.remove (mStepIndex);
                 runAlert ("Warning", "Transfer aborted!", 0, true);
                 setControlsEnabled (true);
                 // The next entry moves into place and must not wait for a report that is not due.
@@ -288,15 +301,23 @@ void VantaImpulseManager::actOnEntry()
         {
             mQueue.set (mStepIndex, op);
             auto& device = CabinetTransferDevice::get();
-            const bool started = op.file.existsAsFile()
-                              && (mMode == 0 ? device.sendCabinetFromCatalogue (op.file, 0, op.slot, op.deviceName)
-                                             : device.writeUserImpulse (op.file, mMode, op.slot, op.deviceName));
+            auto started = juce::Result::fail ("the file is missing");
+            const int transferBefore = writer != nullptr ? writer->getLastTransferId() : 0;
 
-            if (! started)
+            if (op.file.existsAsFile())
+                started = mMode == 0 ? (device.sendCabinetFromCatalogue (op.file, 0, op.slot, op.deviceName)
+                                            ? juce::Result::ok() : juce::Result::fail ("the unit took no transfer"))
+                                     : device.writeUserImpulse (op.file, mMode, op.slot, op.deviceName);
+
+            if (started.failed())
             {
-                failEntry (slotTitle (op));
+                failEntry (started.getErrorMessage());
                 return;
             }
+
+            // How it ends, this screen says with the rest of its queue.
+            if (writer != nullptr && writer->getLastTransferId() != transferBefore)
+                TransferEvents::toldByScreen (writer->getLastTransferId());
 
             mWatchdog.start (nominal);
             return;
@@ -325,41 +346,23 @@ void VantaImpulseManager::completeEntry (TransferOperation& op)
     mStepReady = true;
 }
 
-void VantaImpulseManager::failEntry (const juce::String& title)
+void VantaImpulseManager::failEntry (const juce::String& reason)
 {
     // Closed as failed, not done: the queue goes on and names it at the end.
-    mFailedWrites.add (title);
+    mEntryFailures.set (mStepIndex, reason);
     ++mStepIndex;
     mStepReady = true;
 }
 
-juce::String VantaImpulseManager::slotTitle (const TransferOperation& op) const
-{
-    const auto name = op.file != juce::File() ? op.file.getFileName() : mDeviceList.mRows[op.slot].name;
-    return juce::String (op.slot + 1) + " " + name;
-}
-
 void VantaImpulseManager::stopQueue (const juce::String& reason)
 {
-    juce::StringArray done, notDone;
-
-    for (int i = 0; i < mQueue.size(); ++i)
-    {
-        const auto& op = mQueue.getReference (i);
-        const auto title = slotTitle (op);
-
-        if (op.status == TransferOperation::statusDone && ! mFailedWrites.contains (title))
-            done.add (title);
-        else
-            notDone.add (title);
-    }
-
-    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
+    lastStopMessage = describeQueue (reason);
 
     mQueue.clear();
+    mEntryTitles.clear();
+    mEntryFailures.clear();
     mStepIndex = 0;
     mStepReady = false;
-    mFailedWrites.clear();
     mWatchdog.stop();
     mCloseWhenDone = false;
     setControlsEnabled (true);

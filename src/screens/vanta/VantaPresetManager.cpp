@@ -76,10 +76,6 @@ VantaPresetManager::VantaPresetManager()
     label (mFileCount, "Num local cabs selected label", "Selected files: 0", UiResources::regularTypeface);
     label (mDeviceLabel, "Corvane device label", mController != nullptr ? mController->getDeviceTitle() : juce::String(),
            UiResources::boldTypeface);
-    label (mAction, "Action", {}, UiResources::boldTypeface);
-    mAction.setColour (juce::Label::textColourId, juce::Colours::white);
-    mAction.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    mAction.setMinimumHorizontalScale (0.85f);
 
     auto image = [this] (juce::ImageComponent& c, const char* name, const char* resource)
     {
@@ -90,6 +86,12 @@ VantaPresetManager::VantaPresetManager()
     image (mLcdImage, "LCD Image Comp", "lcd_png");
     image (mDragDropImage, "Drag Drop Image Comp", "dragdrop3_png");
     image (mTrashImage, "Trash Image Comp", "trash_png");
+
+    // The hint is written on the LCD picture, so it comes after it.
+    label (mAction, "Action", {}, UiResources::boldTypeface);
+    mAction.setColour (juce::Label::textColourId, juce::Colours::white);
+    mAction.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    mAction.setMinimumHorizontalScale (0.85f);
 
     addMouseListener (this, true);
     setLookAndFeel (&getCorvaneLookAndFeel());

@@ -24,10 +24,10 @@ struct RecordingDevice : CabinetTransferDevice
         return true;
     }
 
-    bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
+    juce::Result writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
     {
         calls.add (file.getFileName() + " " + juce::String (bank) + " " + juce::String (slot) + " " + name);
-        return true;
+        return juce::Result::ok();
     }
 
     bool sendCabinetFile (const juce::File& file, int microphone, int side) override

@@ -294,7 +294,7 @@ TEST_F (VantaMemoryLive, AWriteThatCannotStartIsNamedAndTheQueueGoesOn)
     ASSERT_TRUE (runQueue());
     EXPECT_EQ (unitNames (-1), "C0,B");
     ASSERT_EQ (shownMessages.size(), 1);
-    EXPECT_TRUE (shownMessages[0].contains ("2 Gone.rmp")) << shownMessages[0];
+    EXPECT_TRUE (shownMessages[0].contains ("2 A: the file is missing")) << shownMessages[0];
 }
 
 TEST_F (VantaMemoryLive, APulledCableStopsTheQueueAndSaysWhatWasDone)
@@ -319,8 +319,8 @@ TEST_F (VantaMemoryLive, APulledCableStopsTheQueueAndSaysWhatWasDone)
     const auto sentBefore = unit->receivedReports().size();
 
     ASSERT_TRUE (eventually ([&] { screen->tick(); if (findUsbWriteThread() != nullptr) pass(); return screen->mQueue.isEmpty(); }, 8000));
-    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Done: 1 of 3 (2 A.wav)")) << VantaImpulseManager::lastStopMessage;
-    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Not done: 3 B.wav, 4 C.wav")) << VantaImpulseManager::lastStopMessage;
+    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Written: 2 A\n")) << VantaImpulseManager::lastStopMessage;
+    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Not written: 3 B, 4 C")) << VantaImpulseManager::lastStopMessage;
     EXPECT_EQ (shownMessages.size(), 1);
     EXPECT_TRUE (screen->mDeviceList.isEnabled());
     EXPECT_TRUE (screen->mCloseButton.isEnabled());
@@ -351,7 +351,7 @@ TEST_F (VantaMemoryLive, SilentUnitHitsTheTimeOut)
     now += 1;
     screen->tick();
     EXPECT_TRUE (screen->mQueue.isEmpty());
-    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Not done: 3 C2")) << VantaImpulseManager::lastStopMessage;
+    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Erase asked, not confirmed: 3 C2")) << VantaImpulseManager::lastStopMessage;
 }
 
 //==============================================================================

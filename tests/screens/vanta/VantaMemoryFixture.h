@@ -48,10 +48,10 @@ namespace
             return true;
         }
 
-        bool writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
+        juce::Result writeUserImpulse (const juce::File& file, int bank, int slot, const juce::String& name) override
         {
             auto* controller = MainTraitement::getInstance();
-            return controller->writeUserImpulse (6, file, bank, slot, name, false).wasOk();
+            return controller->writeUserImpulse (6, file, bank, slot, name, false);
         }
 
         bool sendCabinetFile (const juce::File&, int, int) override { return false; }

@@ -1,0 +1,250 @@
+// The Vanta editor's roads in the real window against a simulated Vanta or D.X.R.: the
+// cabinet browser right after the link and after a replug, the search, the folder entry
+// of the cabinet selector, a value box typed into and broken impulse files picked, each
+// by the mouse and the keys.
+#include "screens/vanta/VantaWindowFixture.h"
+#include "support/TestImpulseFiles.h"
+
+#include "app/GuiNotifier.h"
+#include "ui/VeldmarkMessageWindow.h"
+
+TEST_F (VantaWindow, TheBrowserListsTheUnitsCabinetsAfterTheLinkAndAfterAReplug)
+{
+    for (auto model : { Model::vanta, Model::dxr })
+    {
+        SCOPED_TRACE (model == Model::vanta ? "Vanta" : "D.X.R.");
+        auto& unit = addVanta (model);
+        startProgram();
+
+        auto* editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        EXPECT_TRUE (listsAll (*editor, factoryNames())) << cabinetItems (*editor).joinIntoString (", ");
+        EXPECT_NE (labelText (*editor, "Search Label"), "0 available items");
+
+        ASSERT_TRUE (pullAndWait (unit));
+        ASSERT_TRUE (plugBack (unit));
+        editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        EXPECT_TRUE (listsAll (*editor, factoryNames())) << "after the replug: " << cabinetItems (*editor).joinIntoString (", ");
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+TEST_F (VantaWindow, AnotherUnitNeverShowsTheCabinetsOfTheOneBefore)
+{
+    auto& first = addVanta (Model::vanta);
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+
+    // A D.X.R. that lacks the last five factory cabinets and holds one of its own.
+    constexpr int missing = 5;
+    ASSERT_TRUE (pullAndWait (first));
+    addVanta (Model::dxr, missing, 0);
+    editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+
+    ASSERT_TRUE (listsAll (*editor, { "FOREIGN" })) << cabinetItems (*editor).joinIntoString (", ");
+    const auto items = cabinetItems (*editor);
+    const auto names = factoryNames();
+
+    for (int i = names.size() - missing; i < names.size(); ++i)
+        EXPECT_FALSE (items.contains (names[i])) << names[i] << " belongs to the unit before";
+}
+
+TEST_F (VantaWindow, ASearchThatMatchesNothingEmptiesTheBrowserAndTheClearButtonBringsItBack)
+{
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+
+    auto* search = dynamic_cast<juce::TextEditor*> (findChildNamed (*editor, "Search Field"));
+    ASSERT_NE (search, nullptr);
+    click (*search);
+    type ("zqxwv");
+    EXPECT_EQ (search->getText(), "zqxwv");
+    EXPECT_TRUE (waitFor ([&] { return labelText (*editor, "Search Label") == "0 available items"; }, 5000))
+        << labelText (*editor, "Search Label");
+    EXPECT_TRUE (waitFor ([&] { return cabinetItems (*editor).isEmpty(); }, 5000))
+        << cabinetItems (*editor).joinIntoString (", ");
+
+    // A word of one cabinet's name keeps that one.
+    search->selectAll();
+    type ("Thunder");
+    EXPECT_TRUE (waitFor ([&] { return cabinetItems (*editor) == juce::StringArray { "2x18 Closed Bass Thunder" }; }, 5000))
+        << cabinetItems (*editor).joinIntoString (", ");
+
+    auto* clear = findChildNamed (*editor, "clear Button");
+    ASSERT_NE (clear, nullptr);
+    click (*clear);
+    EXPECT_TRUE (search->isEmpty());
+    EXPECT_TRUE (listsAll (*editor, factoryNames(), 5000)) << cabinetItems (*editor).joinIntoString (", ");
+    EXPECT_EQ (getGlobalFilterThread().getFilterText(), juce::String());
+}
+
+TEST_F (VantaWindow, SelectDirectoryInTheCabinetSelectorAsksForTheFolderAndKeepsTheCabinetShown)
+{
+    const auto other = dataDir.getFolder().getChildFile ("Other impulses");
+    ASSERT_TRUE (other.createDirectory());
+    juce::StringArray asked;
+    GuiNotifier::answerChoosersForTests ([&] (const juce::String& title, const juce::File&, int) -> std::optional<juce::File>
+    {
+        asked.add (title);
+        return other;
+    });
+
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+    auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Cab Box"));
+    const auto shown = box->getText();
+    ASSERT_TRUE (shown.isNotEmpty());
+
+    click (*box);
+    ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+    ASSERT_TRUE (chooseInTreeMenu ({ "User", "Computer", "Select directory..." })) << treeMenuRows().joinIntoString (", ");
+
+    EXPECT_TRUE (waitFor ([&] { return ! asked.isEmpty(); }, 3000)) << "no folder chooser opened";
+    EXPECT_TRUE (waitFor ([&] { return MainTraitement::getInstance()->mUserImpulseFolder == other; }, 3000));
+    EXPECT_EQ (box->getText(), shown);
+    GuiNotifier::answerChoosersForTests ({});
+}
+
+TEST_F (VantaWindow, TextTypedIntoAValueBoxThatIsNoNumberLeavesTheValueAsItWas)
+{
+    constexpr int outputLevel = 24;
+    auto& unit = addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    auto* output = dynamic_cast<juce::Slider*> (editor->getParameterControl (outputLevel));
+    ASSERT_NE (output, nullptr);
+
+    auto unitValue = [&unit]
+    {
+        int value = 0;
+        unit.withModel ([&] (SimUnitModel& m) { value = m.parameters[outputLevel]; });
+        return value;
+    };
+
+    // Each row: what is typed, and whether the knob then shows that number.
+    const struct { const char* typed; bool isNumber; double shown; } cases[] = {
+        { "-20", true, -20.0 },
+        { "abc", false, 0.0 },
+        { "-", false, 0.0 },
+        { "dB", false, 0.0 },
+        { " ", false, 0.0 },
+        { "-15", true, -15.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("typed \"") + c.typed + "\"");
+        const auto before = output->getValue();
+        const auto unitBefore = unitValue();
+
+        // A double click opens the box with the value selected; Return takes what is typed.
+        UserScript user;
+        user.waitUntil ("the value box", [] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; })
+            .then ("type and Return", [&] { type (juce::String (c.typed) + "\n"); });
+        user.start (10000);
+        const auto knob = MouseDriver::on (*output, output->getLocalBounds().getCentre());
+        mouse().doubleClick (knob);
+        ASSERT_TRUE (user.finish()) << user.getWaitingFor();
+
+        if (c.isNumber)
+        {
+            EXPECT_DOUBLE_EQ (output->getValue(), c.shown);
+            EXPECT_TRUE (waitFor ([&] { return unitValue() != unitBefore; }, 3000)) << "the unit was not sent the value";
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ (output->getValue(), before);
+            MouseDriver::pump (300);
+            EXPECT_EQ (unitValue(), unitBefore);
+        }
+    }
+}
+
+TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsSent)
+{
+    constexpr int simulationMode = 7;
+    constexpr int userFileMode = 5;
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::impulsesFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto good = TestImpulseFiles::writeRecording (folder.getChildFile ("Good.wav"));
+    juce::MemoryBlock goodBytes;
+    ASSERT_TRUE (good.loadFileAsData (goodBytes));
+
+    // Each row: the file, what it holds, the reason the memory manager gives for it, and
+    // the size of the window it is picked in.
+    const struct { const char* name; juce::MemoryBlock bytes; const char* reason; const char* size; } cases[] = {
+        { "Notes.wav", juce::MemoryBlock ("my impulse notes\n", 17), "unsupported (no reader accepts it)", "S" },
+        { "Cut.wav", juce::MemoryBlock (goodBytes.getData(), 20), "unsupported (no reader accepts it)", "M" },
+        { "Empty.wav", juce::MemoryBlock(), "unsupported (no reader accepts it)", "XL" },
+    };
+
+    // Nothing to write deletes a file: the empty one is created instead.
+    for (const auto& c : cases)
+        ASSERT_TRUE (c.bytes.isEmpty() ? folder.getChildFile (c.name).create().wasOk()
+                                       : folder.getChildFile (c.name).replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+    auto& unit = addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    ASSERT_TRUE (listsAll (*editor, factoryNames()));
+    auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+
+    auto unitMode = [&unit]
+    {
+        int value = 0;
+        unit.withModel ([&] (SimUnitModel& m) { value = m.parameters[simulationMode]; });
+        return value;
+    };
+
+    // The editor's messages open over it, modal.
+    auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (setScale (c.size));
+        MouseDriver::pump (500);
+        const auto shown = box->getText();
+        const auto modeBefore = unitMode();
+        ASSERT_NE (modeBefore, userFileMode);
+
+        click (*box);
+        ASSERT_TRUE (chooseInTreeMenu ({ "User", "Computer", c.name })) << treeMenuRows().joinIntoString (", ");
+
+        // The reason in a window of its own, as the memory manager names the file.
+        ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
+        const auto text = visibleText (*message());
+        EXPECT_TRUE (text.contains ("\"" + juce::String (c.name) + "\" cannot become a user impulse: " + c.reason)) << text;
+
+        // Nothing sent, and the selector goes on showing what the unit plays.
+        MouseDriver::pump (300);
+        EXPECT_EQ (unitMode(), modeBefore);
+        EXPECT_EQ (box->getText(), shown);
+        EXPECT_NE (editor->mController->mCabinetInfos[0].file, folder.getChildFile (c.name));
+
+        ASSERT_TRUE (clickButton (*message(), "OK"));
+        ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+    }
+
+    // A sound file is played: the unit is sent it and the selector names it.
+    click (*box);
+    ASSERT_TRUE (chooseInTreeMenu ({ "User", "Computer", "Good.wav" })) << treeMenuRows().joinIntoString (", ");
+    EXPECT_TRUE (waitFor ([&] { return unitMode() == userFileMode; }, 3000)) << unitMode();
+    EXPECT_EQ (box->getText(), "Good.wav");
+    EXPECT_EQ (message(), nullptr);
+}

@@ -1,0 +1,191 @@
+// The Vanta memory and preset managers' roads in the real window against a simulated
+// Vanta: a replace of several impulses cut by the unit's cable, and the hints a drag
+// over the preset manager's list and trash shows, each by the mouse through the window's peer.
+#include "screens/vanta/VantaWindowFixture.h"
+#include "support/TestImpulseFiles.h"
+
+#include "screens/vanta/VantaImpulseManager.h"
+#include "screens/vanta/VantaPresetManager.h"
+#include "ui/CorvaneAlertWindow.h"
+
+namespace
+{
+    class VantaManagers : public VantaWindow
+    {
+    protected:
+        void TearDown() override
+        {
+            // A stop message the test left open would stay modal over every later test's window.
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isCurrentlyModal())
+                    alert->exitModalState (0);
+
+            MouseDriver::pump (100);
+            VantaWindow::TearDown();
+        }
+
+        juce::File userFolder() const
+        {
+            auto folder = dataDir.getFolder().getChildFile (FileNames::impulsesFolderName);
+            folder.createDirectory();
+            return folder;
+        }
+
+        VantaImpulseManager* openMemoryManager()
+        {
+            if (waitForScreen<VantaComponent>() == nullptr || ! chooseMenuItem ("Managers", "Memory manager"))
+                return nullptr;
+
+            return waitForScreen<VantaImpulseManager>();
+        }
+
+        /** Every text of the program's message windows on the desktop, one per window. */
+        static juce::StringArray messageWindowTexts()
+        {
+            juce::StringArray texts;
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
+                    texts.add (alert->getDescription());
+
+            return texts;
+        }
+    };
+}
+
+TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueMessage)
+{
+    const auto folder = userFolder();
+    const juce::File wavs[] = { TestImpulseFiles::writeRecording (folder.getChildFile ("Amber.wav")),
+                                TestImpulseFiles::writeRecording (folder.getChildFile ("Birch.wav")),
+                                TestImpulseFiles::writeRecording (folder.getChildFile ("Cedar.wav")) };
+
+    // Bank 0 holds "USER 0-0" and "USER 0-1"; the cable goes in the middle of the first write.
+    auto& unit = addVanta();
+    unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 3 }; });
+    startProgram();
+    auto* manager = openMemoryManager();
+    ASSERT_NE (manager, nullptr);
+    VantaImpulseManager::lastStopMessage.clear();
+
+    click (*findButton (*manager, "KurWav button 0"));
+    ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    const auto first = MouseDriver::treeRow (*tree, wavs[0]);
+    const auto last = MouseDriver::treeRow (*tree, wavs[2]);
+    ASSERT_NE (first, juce::Point<int>());
+    mouse().click (first);
+    mouse().click (last, juce::ModifierKeys::shiftModifier);
+
+    UserScript user;
+    user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
+        .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); })
+        .waitUntil ("the idle view", [this] { return idleText() == waitingText; })
+        .waitUntil ("the stop message", [] { return VantaImpulseManager::lastStopMessage.isNotEmpty(); });
+    user.start (40000);
+    mouse().drag (first, MouseDriver::rowBody (manager->mDeviceList, 0));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // What the unit did: the two impulses erased, nothing written; named as the screen shows them.
+    const auto message = VantaImpulseManager::lastStopMessage;
+    EXPECT_TRUE (message.contains ("Bank 0")) << message;
+    EXPECT_TRUE (message.contains ("Erased: 1 USER 0-0, 2 USER 0-1")) << message;
+    EXPECT_TRUE (message.contains ("Not written: 1 Amber, 2 Birch, 3 Cedar")) << message;
+    EXPECT_FALSE (message.contains ("Done:")) << message;
+
+    // One message: no second window about the write the cable cut.
+    MouseDriver::pump (1500);
+    for (const auto& text : messageWindowTexts())
+        EXPECT_FALSE (text.contains ("Nothing was stored")) << text;
+}
+
+TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
+{
+    // A preset file in the tree to drag in; it is never let go on the unit's list.
+    const auto presets = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (presets.createDirectory());
+    const auto file = presets.getChildFile ("Loose.cvn");
+    ASSERT_TRUE (file.replaceWithText ("<Preset/>"));
+
+    addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+    auto* manager = waitForScreen<VantaPresetManager>();
+    ASSERT_NE (manager, nullptr);
+    auto& list = manager->mDeviceList;
+    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > 5; }, 10000));
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (*tree, file) != juce::Point<int>(); })) << "the file is not listed";
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        MouseDriver::pump (1000);
+        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && MouseDriver::treeRow (*tree, file) != juce::Point<int>(); }));
+        const auto trash = MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre());
+        const auto nowhere = MouseDriver::on (manager->mLcdImage, manager->mLcdImage.getLocalBounds().getCentre());
+
+        // Below the gap at the top of the row, however small the rows are drawn.
+        const auto row3 = list.getRowPosition (3, true);
+        const auto body = MouseDriver::on (list, { row3.getCentreX(), row3.getY() + CorvaneListBox::insertionZone + 2 });
+
+        // Each row: where the drag starts, and the hint each place on its way shows while it is held there.
+        struct Stop { juce::Point<int> at; const char* hint; };
+        const struct { const char* what; juce::Point<int> from; std::vector<Stop> stops; } drags[] = {
+            { "a unit preset",
+              MouseDriver::rowBody (list, 0),
+              { { MouseDriver::rowTopEdge (list, 3), "MOVE" }, { body, "REPLACE" }, { trash, "ERASE" } } },
+            // A file is sent over a row, never inserted between two: the gap says so too.
+            { "a preset file",
+              MouseDriver::treeRow (*tree, file),
+              { { MouseDriver::rowTopEdge (list, 3), "REPLACE" }, { body, "REPLACE" }, { trash, "ERASE" } } },
+        };
+
+        // What the hint's place shows: the hint is written on the LCD picture.
+        auto hintPlace = [manager] { return manager->createComponentSnapshot (manager->mAction.getBounds()); };
+        const auto withoutHint = hintPlace();
+        auto changedPixels = [&withoutHint] (const juce::Image& now)
+        {
+            int changed = 0;
+
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    changed += now.getPixelAt (x, y) != withoutHint.getPixelAt (x, y) ? 1 : 0;
+
+            return changed;
+        };
+
+        for (const auto& d : drags)
+        {
+            SCOPED_TRACE (d.what);
+            mouse().press (d.from);
+            MouseDriver::pump (100);
+
+            for (const auto& stop : d.stops)
+            {
+                SCOPED_TRACE (stop.hint);
+                mouse().moveInSteps (stop.at);
+                ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
+                EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText() == stop.hint; }, 2000)) << manager->mAction.getText();
+
+                // Held still, the hint stays, and it is drawn over the picture.
+                MouseDriver::pump (300);
+                EXPECT_EQ (manager->mAction.getText(), stop.hint);
+                EXPECT_GT (changedPixels (hintPlace()), 0) << "the hint is hidden";
+            }
+
+            // Let go where nothing is done: nothing is queued and the hint goes.
+            mouse().moveInSteps (nowhere);
+            mouse().drop();
+            EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText().isEmpty(); })) << manager->mAction.getText();
+            EXPECT_TRUE (manager->mQueue.isEmpty());
+        }
+    }
+}
