@@ -11,7 +11,6 @@
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
 #include "screens/IdleComponent.h"
-#include "ui/DisplayEventDrain.h"
 #include "web/ConnectionTest.h"
 
 namespace
@@ -84,9 +83,6 @@ void MainComponent::timerCallback()
 
     if (! dialogPicturesReady)
         dialogPicturesReady = ! VeldmarkDialogWindow::prepareNextPicture();
-
-    // A window hidden rather than closed leaves its paint requests unread as well.
-    DisplayEventDrain::paintWaitingAreas();
 
     auto& c = *controller;
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/DisplayEventDrain.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainComponent;
@@ -18,8 +16,6 @@ public:
     void resized() override;
 
 private:
-    // First member: it outlives every window the program opens from this one.
-    DisplayEventDrain mDisplayEvents;
     MainComponent* mMainComponent = nullptr;
     int closeRetries = 0;
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "support/MouseDriver.h"
-#include "ui/DisplayEventDrain.h"
 #include "ui/HoverTooltips.h"
 
 namespace
@@ -69,8 +68,6 @@ namespace
             }
         }
 
-        // As the program's main window keeps one.
-        DisplayEventDrain uncoveredAreas;
         TipWindow window;
         MouseDriver mouse { window };
         HoverTooltips tooltips { tipDelayMs, keepMs };
