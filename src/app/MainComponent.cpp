@@ -56,6 +56,16 @@ MainComponent::MainComponent (RemoteWindow* window)
 
     // Whether the service is there, known from the start.
     getConnectionTest().send();
+
+    // An account kept from the last run is checked at once, so the ONLINE light shows it
+    // signed in without waiting for something else to log in.
+    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && controller->mAccount.login.isNotEmpty())
+    {
+        storedAccountCheck = std::make_unique<StoreLoginCheck> (controller->mAccount.login, controller->mAccount.password,
+                                                                StoreLoginCheck::Finished());
+        storedAccountCheck->start();
+    }
+
     startTimer (supervisorPeriodMs);
 }
 

@@ -180,6 +180,7 @@ private:
     std::unique_ptr<juce::Component> overlayComponent;
     HoverTooltips tooltips;
     std::unique_ptr<StoreLoginCheck> signInCheck;
+    std::unique_ptr<StoreLoginCheck> storedAccountCheck;   // the account found at start, checked once
     std::shared_ptr<std::optional<bool>> migrationCheck;  // the migration's preset check, its result once ended
     ControllerAccess::UnitListPass unitStepPass;           // the unit keys' enumeration
     int unitStepDirection = 0;

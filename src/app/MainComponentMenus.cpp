@@ -224,6 +224,8 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
                 if (confirmLogOut() == 1 && ! isQuitting())
                 {
                     setView (View::idleView);
+                    // The start's check of the old account must not light ONLINE afterwards.
+                    storedAccountCheck.reset();
                     controller->logOut();
                     refreshWindowTitle();
                     openSignInDialog();
@@ -353,6 +355,7 @@ void MainComponent::openSignInDialog (const juce::String& errorText)
     // The service may take its time: the window keeps answering (its menus among them)
     // while the wait cursor says that the account is being checked.
     showOverlay();
+    storedAccountCheck.reset();
     signInCheck = std::make_unique<StoreLoginCheck> (login, password, [this, login, password] (int answer)
     {
         // Called from the check itself, which goes once this call has returned.

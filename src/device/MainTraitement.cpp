@@ -243,8 +243,9 @@ void MainTraitement::shutDown()
 //==============================================================================
 void MainTraitement::start()
 {
-    if (UserStore::getInstance()->accountFileExists())
-        loadStoredAccount();
+    // Without a stored account, the settings kept while signed out are the user's.
+    if (auto* store = UserStore::getInstance(); store->accountFileExists() && ! loadStoredAccount())
+        store->readLoggedOutSettings();
 
     startTimer (watchdogTimerId, watchdogPeriodMs);
     startTimer (deviceListTimerId, deviceListPeriodMs);

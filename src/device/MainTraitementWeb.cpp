@@ -44,7 +44,11 @@ void MainTraitement::storeAcceptedLogin (const juce::String& login, const juce::
 
 void MainTraitement::saveStoredAccount()
 {
-    UserStore::getInstance()->saveUser (mAccount);
+    // Signed out, the favourites and search settings are kept all the same, apart from any account's.
+    if (mAccount.login.isEmpty())
+        UserStore::getInstance()->saveLoggedOutSettings();
+    else
+        UserStore::getInstance()->saveUser (mAccount);
 }
 
 int MainTraitement::verifyStoreLogin (const juce::String& login, const juce::String& password)

@@ -36,6 +36,22 @@ namespace
         return nullptr;
     }
 
+    /** Where a new account's form goes: before the logged-out settings' form, else last. */
+    int indexOfLoggedOutForm (juce::XmlElement& usersForm)
+    {
+        int index = 0;
+
+        for (auto* form : usersForm.getChildIterator())
+        {
+            if (form->hasTagName ("UserForm") && form->getStringAttribute ("Login").isEmpty())
+                return index;
+
+            ++index;
+        }
+
+        return -1;
+    }
+
     void readFavourites (const juce::XmlElement& form)
     {
         juce::Array<CabinetInfo> favourites;
@@ -324,7 +340,9 @@ int UserStore::saveCurrentUser (const UserAccount& account)
 
     if (form == nullptr)
     {
-        form = usersForm->createNewChildElement ("UserForm");
+        // Before the logged-out settings' form, which stays last.
+        form = new juce::XmlElement ("UserForm");
+        usersForm->insertChildElement (form, indexOfLoggedOutForm (*usersForm));
         form->setAttribute ("ID", account.ID);
     }
 
@@ -344,6 +362,71 @@ int UserStore::saveCurrentUser (const UserAccount& account)
 int UserStore::saveUser (const UserAccount& account)
 {
     return saveCurrentUser (account);
+}
+
+int UserStore::saveLoggedOutSettings()
+{
+    const juce::ScopedLock sl (lock);
+    const auto file = getStoreFile();
+
+    // Someone who never signed in and keeps no favourite gets no file.
+    if (! file.existsAsFile() && BrowserSettings::getFavourites().isEmpty())
+        return notSaved;
+
+    // An unreadable file is left to the next start, which sets it aside and says so.
+    auto document = file.existsAsFile() ? XmlInput::parseFile (file) : std::make_unique<juce::XmlElement> ("UsersInfo");
+
+    if (document == nullptr || ! document->hasTagName ("UsersInfo"))
+        return writeFailed;
+
+    auto* usersForm = document->getChildByName ("UsersForm");
+
+    if (usersForm == nullptr)
+        usersForm = document->createNewChildElement ("UsersForm");
+
+    auto* form = findUserForm (*usersForm, {});
+
+    if (form == nullptr)
+    {
+        form = usersForm->createNewChildElement ("UserForm");
+        form->setAttribute ("ID", 0);
+        form->setAttribute ("Login", juce::String());
+    }
+
+    writeFavourites (*form);
+    writeSearch (*form);
+
+    if (! SafeFileWriter::writeOwnerOnly (file, document->toString()))
+    {
+        debugLog ("saveLoggedOutSettings Error: eFileWriteError");
+        return writeFailed;
+    }
+
+    return saved;
+}
+
+int UserStore::readLoggedOutSettings()
+{
+    const juce::ScopedLock sl (lock);
+    int result = 0;
+    auto document = readFile ("readLoggedOutSettings Error: File Corrupted", result);
+
+    if (document == nullptr)
+        return result;
+
+    auto* usersForm = document->getChildByName ("UsersForm");
+
+    if (usersForm == nullptr)
+        return usersFormMissing;
+
+    auto* form = findUserForm (*usersForm, {});
+
+    if (form == nullptr)
+        return userMissing;
+
+    readFavourites (*form);
+    readSearch (*form);
+    return userSelected;
 }
 
 juce::String UserStore::scramblePassword (const juce::String& password)

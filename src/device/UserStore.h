@@ -79,6 +79,15 @@ public:
     /** Saves the given account as the current user. */
     int saveUser (const UserAccount& account);
 
+    /** Writes the favourites and search settings in use while no account is signed in,
+        kept in a form of their own (empty login) after the accounts' forms; the accounts
+        are left as they are. 12 nothing to keep and no file yet, 13 written, 14 not written. */
+    int saveLoggedOutSettings();
+
+    /** Reads back what saveLoggedOutSettings wrote: 2 no file, 3 unreadable, 8 done,
+        9 no "UsersForm", 10 nothing kept. */
+    int readLoggedOutSettings();
+
     /** Makes account the current user (a log-in accepted by a log-in window). */
     void setCurrentUser (const UserAccount& account);
 

@@ -224,3 +224,47 @@ TEST_F (UserStoreTests, AnUnreadableFileIsMovedAsideNotDeleted)
     EXPECT_FALSE (restart().loadStoredAccount());
     EXPECT_TRUE (storeFile().existsAsFile());
 }
+
+TEST_F (UserStoreTests, FavouritesSetWhileSignedOutSurviveARestartApartFromTheAccounts)
+{
+    // Nothing kept yet: a shut-down writes no file.
+    restart();
+    EXPECT_FALSE (storeFile().exists());
+
+    // Never signed in: the favourites and search settings come back.
+    BrowserSettings::setFavourites ({ favourite ("1x12 Open Alnico", 0, 1, -1, CabinetInfo::sourceUnit) });
+    BrowserSettings::setSearchText ("alnico");
+    restart();
+    ASSERT_EQ (BrowserSettings::getFavourites().size(), 1);
+    EXPECT_EQ (BrowserSettings::getFavourites()[0].name, "1x12 Open Alnico");
+    EXPECT_EQ (BrowserSettings::getSearchText(), "alnico");
+
+    // An account signs in, keeps its own favourite and signs out again.
+    auto& c = controller();
+    BrowserSettings::setFavourites ({ favourite ("4x12 Closed V30", 0, 1, -1, CabinetInfo::sourceUnit) });
+    c.storeAcceptedLogin ("me@example.com", "pw");
+    c.logOut();
+
+    // Signed out, a favourite set is kept as it would be signed in.
+    BrowserSettings::setFavourites ({ favourite ("2x18 Closed Bass Thunder", 1, 1, -1, CabinetInfo::sourceUnit) });
+    auto& again = restart();
+    EXPECT_FALSE (again.loadStoredAccount());
+    ASSERT_EQ (BrowserSettings::getFavourites().size(), 1);
+    EXPECT_EQ (BrowserSettings::getFavourites()[0].name, "2x18 Closed Bass Thunder");
+
+    // The account's form is untouched and comes first; the signed-out settings have a form of their own.
+    auto document = juce::parseXML (storeFile());
+    ASSERT_NE (document, nullptr);
+    auto* first = document->getChildByName ("UsersForm")->getChildByName ("UserForm");
+    EXPECT_EQ (first->getStringAttribute ("Login"), "me@example.com");
+    EXPECT_EQ (first->getChildByName ("FavList")->getChildElement (0)->getStringAttribute ("name"), "4x12 Closed V30");
+    EXPECT_EQ (document->getChildByName ("UsersForm")->getNumChildElements(), 2);
+
+    // A second account signing in later still goes before the signed-out form.
+    again.storeAcceptedLogin ("other@example.com", "pw2");
+    document = juce::parseXML (storeFile());
+    auto* forms = document->getChildByName ("UsersForm");
+    ASSERT_EQ (forms->getNumChildElements(), 3);
+    EXPECT_EQ (forms->getChildElement (1)->getStringAttribute ("Login"), "other@example.com");
+    EXPECT_EQ (forms->getChildElement (2)->getStringAttribute ("Login"), "");
+}

@@ -261,6 +261,13 @@ void SimUnitModel::handleCommand (const Report& report, std::vector<Report>& out
 
         case Command::requestState2:
         {
+            // A Vanta-family unit asked at rest: no signal, no clip.
+            if (family() == Family::vanta)
+            {
+                emit (out, levelReport (0, 0, false, false));
+                break;
+            }
+
             int status[numStatusValues] {};
 
             for (int k = 0; k < numStatusValues; ++k)

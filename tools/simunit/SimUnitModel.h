@@ -139,6 +139,9 @@ public:
     void loadPresetSlot (int slot, std::vector<ReportCodec::Report>& out);
     /** The unit's status report of its levels (0..255) and clip LEDs. */
     ReportCodec::Report levelReport (int input, int output, bool inputClip, bool outputClip) const;
+    /** Vanta family: the levels of a guitar played at a normal level, at this step of the
+        meters' swing; both stay below full scale, so neither clip LED lights. */
+    ReportCodec::Report vantaMeterReport (int phase) const;
 
 private:
     void emit (std::vector<ReportCodec::Report>& out, const ReportCodec::Report& report);

@@ -115,6 +115,7 @@ private:
     std::chrono::steady_clock::time_point lastMeters;
     int meterPhase = 0;
     void sendMovingMeters (std::chrono::steady_clock::time_point now);
+    void broadcastMeters (const ReportCodec::Report& report);
     std::mutex observerLock;
     std::function<void (const ReportCodec::Report&)> reportObserver;
 };

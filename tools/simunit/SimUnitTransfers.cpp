@@ -1,4 +1,5 @@
 #include "SimUnitModel.h"
+#include "SimUnitUnitSide.h"
 
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
@@ -466,5 +467,6 @@ void SimUnitModel::fillFactoryCabinets (int missing, int foreignSlot)
         record[1] = fullRateMark;
         record[2] = cabinetHeader;
         std::copy_n (names[slot].begin(), std::min (names[slot].size(), (size_t) cabinetNameLength), record.begin() + 3);
+        describeFactoryCabinet (record, (int) slot, names[slot]);
     }
 }

@@ -3,12 +3,18 @@
 #include "SimUnitServer.h"
 #include "SimUnitUnitSide.h"
 
+#include "device/NameTables.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
+    constexpr int sizeCodeOffset = 61;
     constexpr int bassFlagOffset = 63;
+    constexpr uint8_t guitarCabinet = 0;
+    constexpr uint8_t bassCabinet = 1;
     constexpr int microphoneKindOffset = 76;
     constexpr int microphoneNameOffset = 84;
     constexpr int microphoneNameLength = 12;
@@ -29,6 +35,17 @@ void describeCabinet (std::array<uint8_t, 217>& record, int slot)
         std::memcpy (record.data() + microphoneNameOffset + microphoneNameLength * k, name,
                      std::min (std::strlen (name), (size_t) microphoneNameLength));
     }
+}
+
+void describeFactoryCabinet (std::array<uint8_t, 217>& record, int slot, const std::string& name)
+{
+    describeCabinet (record, slot);
+
+    const auto size = name.substr (0, name.find (' '));
+    const auto* code = std::find_if (cabinetSizeNames.begin(), cabinetSizeNames.end(),
+                                     [&size] (const char* sizeName) { return size == sizeName; });
+    record[sizeCodeOffset] = (uint8_t) (code - cabinetSizeNames.begin());
+    record[bassFlagOffset] = name.find ("Bass") != std::string::npos ? bassCabinet : guitarCabinet;
 }
 
 void SimUnitServer::changeParameterFromUnit (int number, int value)
@@ -55,6 +72,12 @@ void SimUnitServer::sendMovingMeters (std::chrono::steady_clock::time_point now)
     lastMeters = now;
     ++meterPhase;
 
+    if (model.family() == ReportCodec::Family::vanta)
+    {
+        broadcastMeters (model.vantaMeterReport (meterPhase));
+        return;
+    }
+
     // dB below full scale: the levels swing between -3 and -33 dB, each at its own pace;
     // a clip mark now and then; the compressors reduce by up to 12 dB.
     int status[ReportCodec::numStatusValues] {};
@@ -71,6 +94,11 @@ void SimUnitServer::sendMovingMeters (std::chrono::steady_clock::time_point now)
 
     ReportCodec::Report report {};
     ReportCodec::encodeStatus (report, model.family(), status);
+    broadcastMeters (report);
+}
+
+void SimUnitServer::broadcastMeters (const ReportCodec::Report& report)
+{
     ++model.unacknowledged;
     broadcast ({ report });
 }

@@ -3,6 +3,7 @@
 
 #include "SimUnitServer.h"
 
+#include <cmath>
 #include <iterator>
 
 using ReportCodec::Report;
@@ -13,6 +14,7 @@ namespace
     constexpr int sourceSlotParameter = 39;
     constexpr int modifiedParameter = 40;
     enum StatusIndex { inputLevel = 0, outputLevel = 1, inputClip = 2, outputClip = 3 };
+    constexpr double levelFullScale = 255.0;
 }
 
 void SimUnitModel::applyVantaStartValues()
@@ -55,6 +57,15 @@ void SimUnitModel::loadPresetSlot (int slot, std::vector<Report>& out)
         ReportCodec::encodeUnitParameter (r, k, parameters[(size_t) k]);
         emit (out, r);
     }
+}
+
+Report SimUnitModel::vantaMeterReport (int phase) const
+{
+    // dB below full scale: input and output swing between -4 and -30 dB, each at its own pace.
+    auto level = [] (double db) { return (int) std::lround (levelFullScale * std::pow (10.0, db / 20.0)); };
+    const auto input = level (-17.0 + 13.0 * std::sin (phase * 0.23));
+    const auto output = level (-17.0 + 13.0 * std::sin (phase * 0.31 + 1.0));
+    return levelReport (input, output, false, false);
 }
 
 Report SimUnitModel::levelReport (int input, int output, bool inClip, bool outClip) const

@@ -1,0 +1,52 @@
+// A restart with the store account the last run kept: the editor's ONLINE light shows the
+// account signed in without anything else logging in first.
+#include "screens/vanta/VantaWindowFixture.h"
+
+#include "device/UserStore.h"
+#include "support/TestDataDir.h"
+#include "ui/EmbeddedArt.h"
+
+namespace
+{
+    class StoredAccountStart : public VantaWindow
+    {
+    protected:
+        /** The store file as a run that signed in and shut down leaves it. */
+        static void keepAccount (const juce::String& login, const juce::String& password)
+        {
+            UserStore::setDefaultUserState (UserStore::present);
+            ASSERT_EQ (UserStore::getInstance()->saveUser ({ 1, login, password, {} }), UserStore::saved);
+            UserStore::deleteInstance();
+            UserStore::setDefaultUserState (UserStore::notRead);
+        }
+
+        static bool samePixels (const juce::Image& a, const juce::Image& b)
+        {
+            if (! a.isValid() || a.getBounds() != b.getBounds())
+                return false;
+
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                        return false;
+
+            return true;
+        }
+    };
+}
+
+TEST_F (StoredAccountStart, TheOnlineLightShowsTheKeptAccountSignedInAtStart)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    keepAccount ("user@example.com", "password");
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr);
+    auto* light = dynamic_cast<juce::ImageComponent*> (findChildNamed (*editor, "Online Component"));
+    ASSERT_NE (light, nullptr);
+
+    // Nothing logs in here: the light follows the check of the account found at start.
+    EXPECT_TRUE (waitFor ([&] { return samePixels (light->getImage(), EmbeddedArt::findImage ("online2_png")); }, 10000));
+    EXPECT_FALSE (samePixels (EmbeddedArt::findImage ("online1_png"), EmbeddedArt::findImage ("online2_png")));
+}
