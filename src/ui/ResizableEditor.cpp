@@ -151,6 +151,17 @@ void ResizableEditor::keepTextBesidePicture (juce::TextEditor* editor, const juc
     border.setRight (right);
     editor->setBorder (border);
 
+    // The hint shown while the field is empty is drawn in the field's font and cut with an
+    // ellipsis where it does not fit beside the picture: the font is made small enough for all of it.
+    constexpr float hintMargin = 0.96f;
+    const auto hint = editor->getTextToShowWhenEmpty();
+    const auto font = editor->getFont();
+    const auto hintRoom = (float) (editor->getWidth() - border.getLeftAndRight() - editor->getLeftIndent());
+    const auto hintWidth = font.getStringWidthFloat (hint);
+
+    if (hint.isNotEmpty() && hintRoom > 0.0f && hintWidth > hintRoom * hintMargin)
+        editor->applyFontToAllText (font.withHeight (font.getHeight() * hintRoom * hintMargin / hintWidth));
+
     // The text starts at the top indent; a font nearly as tall as the field would lose its
     // lower part below the field's edge.
     const auto room = editor->getHeight() - border.getTopAndBottom() - juce::roundToInt (editor->getFont().getHeight());
