@@ -375,7 +375,8 @@ void VantaArcadeComponent::createControls()
                                       "Location"), false));
     mSearchGroup.add (add (makePicture ("filter separation image", "separator_arcade_png"), false));
     mSearchGroup.add (addButton ("clear Button", "loupe_grey_png", "loupe_grey_png", "loupe_grey_png", {}, false, false));
-    auto icon = std::make_unique<CorvaneAnimImage> ("Wait Icon", true);
+    // The spinner's frames lie one below the other.
+    auto icon = std::make_unique<CorvaneAnimImage> ("Wait Icon", false);
     icon->setImage (img ("loading_circlelist6_png"), 31);
     icon->startTimer (100);
     mSearchGroup.add (add (std::move (icon), false));

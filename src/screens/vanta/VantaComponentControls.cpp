@@ -34,6 +34,7 @@ namespace
     const juce::Colour textGrey (0xff909090);
     const juce::Colour whiteSmoke (0xfff5f5f5);
     constexpr float coverOpacity = 0.5f;
+    constexpr int waitIconFrameMs = 100;
 
     juce::Image img (const char* name) { return EmbeddedArt::findImage (name); }
 
@@ -286,6 +287,7 @@ void VantaComponent::createControls()
 
     auto waitIcon = std::make_unique<CorvaneAnimImage> ("Wait Icon", false);
     waitIcon->setImage (img ("loading_circlelist6_png"), 31);
+    waitIcon->startTimer (waitIconFrameMs);
     add (std::move (waitIcon), false);
 
     const char* instruments[] = { "Guitar", "Bass", "User" };
