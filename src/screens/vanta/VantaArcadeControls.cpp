@@ -585,9 +585,11 @@ void VantaArcadeComponent::resized()
         slider->setFilmstripPosition (mainX, mainY);
     };
 
-    knob (31, 881, 390, "rack_tone_png", 45, 142, 20);
-    knob (32, 881, 504, "rack_contour_png", 41, 176, 6);
-    knob (30, 881, 618, "distance2_png", 45, 80, 19);
+    // A rack's LED ring is centred 180 pixels in and halfway down its 110: the knobs sit in
+    // the middle of their rings, and Distance's knob on the height of its ring beside it.
+    knob (31, 881, 390, "rack_tone_png", 45, 142, 17);
+    knob (32, 881, 504, "rack_contour_png", 41, 142, 17);
+    knob (30, 881, 618, "distance2_png", 45, 80, 17);
     dynamic_cast<BackgroundSlider*> (getParameterControl (30))->setOverlayPosition (189, 17);
 
     picture ("Output level Image", 881, 732);
