@@ -653,9 +653,11 @@ void VantaArcadeComponent::layOutRows()
 
         auto& row = mCabRows[(size_t) i];
         setBoundsScaled (row.picture, 35, y, 150, 150);
-        setLabelBoundsScaled (row.label, 180, y, 90, 150, 20);
-        setLabelBoundsScaled (row.instrument, 180, y + 20, 90, 150, 20);
-        setLabelBoundsScaled (row.type, 236, y + 20, 90, 150, 20);
+        // The name stops short of the info button; "Guitar" and the size each keep a column of
+        // their own, so neither runs into the other.
+        setLabelBoundsScaled (row.label, 180, y, 116, 150, 20);
+        setLabelBoundsScaled (row.instrument, 180, y + 20, 62, 150, 20);
+        setLabelBoundsScaled (row.type, 246, y + 20, 52, 150, 20);
         setZoomedImageBounds (row.info, 300, y + 20, 1.0f);
         setBoundsScaled (row.favourite, 305, y + 60, 34, 34);
     }
