@@ -430,6 +430,11 @@ void VantaArcadeComponent::createControls()
                               false, mFlyCaseEmpty);
         row.type = add (makeLabel ("Flycase Cab Type Label " + n, grey, juce::Justification::centredLeft),
                         false, mFlyCaseEmpty);
+        // The columns are narrow at the smaller scales: their texts take the whole width, the
+        // name aligned with them.
+        for (auto* text : { row.label, row.instrument, row.type })
+            text->setBorderSize ({ 1, 0, 1, 0 });
+
         row.info = addButton ("Flycase Info Button " + n, "infos_up_png", "infos_survol_png", "infos_down_png",
                               "More cab info...", false, false, mFlyCaseEmpty);
         row.favourite = addButton ("Flycase Add Remove Fav Button " + n, "fav_off_up_png", "fav_off_up_survol_png",
@@ -656,8 +661,8 @@ void VantaArcadeComponent::layOutRows()
         // The name stops short of the info button; "Guitar" and the size each keep a column of
         // their own, so neither runs into the other.
         setLabelBoundsScaled (row.label, 180, y, 116, 150, 20);
-        setLabelBoundsScaled (row.instrument, 180, y + 20, 62, 150, 20);
-        setLabelBoundsScaled (row.type, 246, y + 20, 52, 150, 20);
+        setLabelBoundsScaled (row.instrument, 180, y + 20, 64, 150, 20);
+        setLabelBoundsScaled (row.type, 248, y + 20, 50, 150, 20);
         setZoomedImageBounds (row.info, 300, y + 20, 1.0f);
         setBoundsScaled (row.favourite, 305, y + 60, 34, 34);
     }
