@@ -162,8 +162,14 @@ void ResizableEditor::keepTextBesidePicture (juce::TextEditor* editor, const juc
     if (hint.isNotEmpty() && hintRoom > 0.0f && hintWidth > hintRoom * hintMargin)
         editor->applyFontToAllText (font.withHeight (font.getHeight() * hintRoom * hintMargin / hintWidth));
 
-    // The text starts at the top indent; a font nearly as tall as the field would lose its
-    // lower part below the field's edge.
-    const auto room = editor->getHeight() - border.getTopAndBottom() - juce::roundToInt (editor->getFont().getHeight());
-    editor->setIndents (editor->getLeftIndent(), juce::jmax (0, room / 2));
+    // The text starts at the top indent inside the border, the hint at the top indent from the
+    // field's own top: a font as tall as the room inside the border would lose the hint's tops to
+    // the frame, or the text's feet below the field's edge.
+    const auto inside = editor->getHeight() - border.getTopAndBottom();
+
+    if (editor->getFont().getHeight() > (float) (inside - 1) && inside > 1)
+        editor->applyFontToAllText (editor->getFont().withHeight ((float) (inside - 1)));
+
+    const auto room = inside - juce::roundToInt (editor->getFont().getHeight());
+    editor->setIndents (editor->getLeftIndent(), juce::jmax (0, (room + 1) / 2));
 }

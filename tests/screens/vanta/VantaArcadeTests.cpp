@@ -647,6 +647,13 @@ TEST_F (LiveArcade, FlyCaseColumnsAndTheWaitIconFitAtEveryScale)
             EXPECT_LE (row.label->getRight(), row.info->getX());
         }
 
+        // The search hint whole beside the loupe, its letters' feet inside the field.
+        auto& search = *dynamic_cast<juce::TextEditor*> (editor->findChild ("Search Field"));
+        const auto textArea = search.getBorder().subtractedFrom (search.getLocalBounds());
+        EXPECT_LE (search.getFont().getStringWidthFloat (search.getTextToShowWhenEmpty()),
+                   (float) (textArea.getWidth() - search.getLeftIndent()));
+        EXPECT_LE ((float) search.getTopIndent() + search.getFont().getHeight(), (float) textArea.getHeight() + 1.0f);
+
         // The spinner's frames are cut from its strip one below the other, and it turns.
         auto* wait = dynamic_cast<CorvaneAnimImage*> (editor->findChild ("Wait Icon"));
         ASSERT_NE (wait, nullptr);

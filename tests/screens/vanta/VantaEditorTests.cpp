@@ -1067,6 +1067,8 @@ TEST_F (EditorLayout, BrowserTextsAreWholeAndReadableAtEveryScale)
         auto& search = *dynamic_cast<juce::TextEditor*> (editor->findChild ("Search Field"));
         const auto hintRoom = search.getWidth() - search.getBorder().getLeftAndRight() - search.getLeftIndent();
         EXPECT_LE (search.getFont().getStringWidthFloat (search.getTextToShowWhenEmpty()), (float) hintRoom);
+        EXPECT_LE ((float) search.getTopIndent() + search.getFont().getHeight(),
+                   (float) (search.getHeight() - search.getBorder().getTopAndBottom()) + 1.0f);
 
         // Light captions and toggles on the dark column.
         for (auto* name : { "Search Label", "filter type Label", "filter location Label" })
