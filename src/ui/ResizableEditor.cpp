@@ -151,8 +151,25 @@ void ResizableEditor::keepTextBesidePicture (juce::TextEditor* editor, const juc
     border.setRight (right);
     editor->setBorder (border);
 
-    // The text starts at the top indent; a font nearly as tall as the field would lose its
-    // lower part below the field's edge.
-    const auto room = editor->getHeight() - border.getTopAndBottom() - juce::roundToInt (editor->getFont().getHeight());
-    editor->setIndents (editor->getLeftIndent(), juce::jmax (0, room / 2));
+    // The hint shown while the field is empty is drawn in the field's font and cut with an
+    // ellipsis where it does not fit beside the picture: the font is made small enough for all of it.
+    constexpr float hintMargin = 0.96f;
+    const auto hint = editor->getTextToShowWhenEmpty();
+    const auto font = editor->getFont();
+    const auto hintRoom = (float) (editor->getWidth() - border.getLeftAndRight() - editor->getLeftIndent());
+    const auto hintWidth = font.getStringWidthFloat (hint);
+
+    if (hint.isNotEmpty() && hintRoom > 0.0f && hintWidth > hintRoom * hintMargin)
+        editor->applyFontToAllText (font.withHeight (font.getHeight() * hintRoom * hintMargin / hintWidth));
+
+    // The text starts at the top indent inside the border, the hint at the top indent from the
+    // field's own top: a font as tall as the room inside the border would lose the hint's tops to
+    // the frame, or the text's feet below the field's edge.
+    const auto inside = editor->getHeight() - border.getTopAndBottom();
+
+    if (editor->getFont().getHeight() > (float) (inside - 1) && inside > 1)
+        editor->applyFontToAllText (editor->getFont().withHeight ((float) (inside - 1)));
+
+    const auto room = inside - juce::roundToInt (editor->getFont().getHeight());
+    editor->setIndents (editor->getLeftIndent(), juce::jmax (0, (room + 1) / 2));
 }

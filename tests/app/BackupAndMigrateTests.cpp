@@ -68,6 +68,12 @@ TEST_F (BackupAndMigrate, VerifiedBackupThenCommand3)
     EXPECT_EQ (w.mStartButton.getButtonText(), "Update");
     w.buttonClicked (&w.mStartButton);
     EXPECT_TRUE (w.mProgressBar->isVisible());
+
+    // The bar takes the warning's place: no text shown in the window lies under it.
+    for (auto* child : w.mProgressBar->getParentComponent()->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible() && label->getText().isNotEmpty())
+            EXPECT_FALSE (label->getBounds().intersects (w.mProgressBar->getBounds())) << label->getName();
+
     EXPECT_EQ (c.mAsyncTask.load(), BackupAndMigrateStep1Window::backupTask) << "the controller runs the backup";
     ASSERT_TRUE (pumpUntil ([&] { return exitCode != -1; }, 60000)) << w.mMessageLabel2.getText();
 

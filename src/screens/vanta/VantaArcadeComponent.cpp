@@ -248,6 +248,8 @@ void VantaArcadeComponent::updateClearButton()
         setBoundsScaled (clear, 1183, 109, 15, 15);
     else
         setBoundsScaled (clear, 1181, 107, 19, 19);
+
+    keepTextBesidePicture (mSearchField, clear);
 }
 
 bool VantaArcadeComponent::keyPressed (const juce::KeyPress& key, juce::Component*)

@@ -375,7 +375,8 @@ void VantaArcadeComponent::createControls()
                                       "Location"), false));
     mSearchGroup.add (add (makePicture ("filter separation image", "separator_arcade_png"), false));
     mSearchGroup.add (addButton ("clear Button", "loupe_grey_png", "loupe_grey_png", "loupe_grey_png", {}, false, false));
-    auto icon = std::make_unique<CorvaneAnimImage> ("Wait Icon", true);
+    // The spinner's frames lie one below the other.
+    auto icon = std::make_unique<CorvaneAnimImage> ("Wait Icon", false);
     icon->setImage (img ("loading_circlelist6_png"), 31);
     icon->startTimer (100);
     mSearchGroup.add (add (std::move (icon), false));
@@ -429,6 +430,11 @@ void VantaArcadeComponent::createControls()
                               false, mFlyCaseEmpty);
         row.type = add (makeLabel ("Flycase Cab Type Label " + n, grey, juce::Justification::centredLeft),
                         false, mFlyCaseEmpty);
+        // The columns are narrow at the smaller scales: their texts take the whole width, the
+        // name aligned with them.
+        for (auto* text : { row.label, row.instrument, row.type })
+            text->setBorderSize ({ 1, 0, 1, 0 });
+
         row.info = addButton ("Flycase Info Button " + n, "infos_up_png", "infos_survol_png", "infos_down_png",
                               "More cab info...", false, false, mFlyCaseEmpty);
         row.favourite = addButton ("Flycase Add Remove Fav Button " + n, "fav_off_up_png", "fav_off_up_survol_png",
@@ -584,9 +590,11 @@ void VantaArcadeComponent::resized()
         slider->setFilmstripPosition (mainX, mainY);
     };
 
-    knob (31, 881, 390, "rack_tone_png", 45, 142, 20);
-    knob (32, 881, 504, "rack_contour_png", 41, 176, 6);
-    knob (30, 881, 618, "distance2_png", 45, 80, 19);
+    // A rack's LED ring is centred 180 pixels in and halfway down its 110: the knobs sit in
+    // the middle of their rings, and Distance's knob on the height of its ring beside it.
+    knob (31, 881, 390, "rack_tone_png", 45, 142, 17);
+    knob (32, 881, 504, "rack_contour_png", 41, 142, 17);
+    knob (30, 881, 618, "distance2_png", 45, 80, 17);
     dynamic_cast<BackgroundSlider*> (getParameterControl (30))->setOverlayPosition (189, 17);
 
     picture ("Output level Image", 881, 732);
@@ -650,9 +658,11 @@ void VantaArcadeComponent::layOutRows()
 
         auto& row = mCabRows[(size_t) i];
         setBoundsScaled (row.picture, 35, y, 150, 150);
-        setLabelBoundsScaled (row.label, 180, y, 90, 150, 20);
-        setLabelBoundsScaled (row.instrument, 180, y + 20, 90, 150, 20);
-        setLabelBoundsScaled (row.type, 236, y + 20, 90, 150, 20);
+        // The name stops short of the info button; "Guitar" and the size each keep a column of
+        // their own, so neither runs into the other.
+        setLabelBoundsScaled (row.label, 180, y, 116, 150, 20);
+        setLabelBoundsScaled (row.instrument, 180, y + 20, 64, 150, 20);
+        setLabelBoundsScaled (row.type, 248, y + 20, 50, 150, 20);
         setZoomedImageBounds (row.info, 300, y + 20, 1.0f);
         setBoundsScaled (row.favourite, 305, y + 60, 34, 34);
     }

@@ -34,6 +34,7 @@ namespace
     const juce::Colour textGrey (0xff909090);
     const juce::Colour whiteSmoke (0xfff5f5f5);
     constexpr float coverOpacity = 0.5f;
+    constexpr int waitIconFrameMs = 100;
 
     juce::Image img (const char* name) { return EmbeddedArt::findImage (name); }
 
@@ -261,8 +262,9 @@ void VantaComponent::createControls()
     auto separator = std::make_unique<juce::ImageComponent> ("filter separation image");
     separator->setImage (img ("separator_simu_png"));
     add (std::move (separator));
-    add (makeLabel ("filter type Label", "Type", juce::Colours::black, juce::Justification::centredLeft, UiResources::regularTypeface));
-    add (makeLabel ("filter location Label", "Location", juce::Colours::black, juce::Justification::centredLeft,
+    // The browser column is dark metal: its captions read white, as in the arcade.
+    add (makeLabel ("filter type Label", "Type", juce::Colours::white, juce::Justification::centredLeft, UiResources::regularTypeface));
+    add (makeLabel ("filter location Label", "Location", juce::Colours::white, juce::Justification::centredLeft,
                     UiResources::regularTypeface));
 
     auto& filter = getGlobalFilterThread();
@@ -276,7 +278,7 @@ void VantaComponent::createControls()
     search->addListener (this);
     const bool hasSearchText = search->getText().isNotEmpty();
     add (std::move (search));
-    add (makeLabel ("Search Label", {}, juce::Colours::black, juce::Justification::centredLeft, UiResources::regularTypeface));
+    add (makeLabel ("Search Label", {}, juce::Colours::white, juce::Justification::centredLeft, UiResources::regularTypeface));
     auto clear = std::make_unique<CorvaneDrawableButton> ("clear Button");
     const auto clearPicture = img (hasSearchText ? "remove_line4_2_png" : "loupe_grey_png");
     clear->setOnOffImages (clearPicture, clearPicture);
@@ -285,6 +287,7 @@ void VantaComponent::createControls()
 
     auto waitIcon = std::make_unique<CorvaneAnimImage> ("Wait Icon", false);
     waitIcon->setImage (img ("loading_circlelist6_png"), 31);
+    waitIcon->startTimer (waitIconFrameMs);
     add (std::move (waitIcon), false);
 
     const char* instruments[] = { "Guitar", "Bass", "User" };
@@ -303,8 +306,8 @@ void VantaComponent::createControls()
         if (i == 2)
             toggle->setClickingTogglesState (answered);
 
-        if (i > 0)
-            toggle->setColour (juce::ToggleButton::textColourId, i == 2 && ! answered ? grey : juce::Colours::black);
+        if (i == 2 && ! answered)
+            toggle->setColour (juce::ToggleButton::textColourId, grey);
     }
 
     auto* infoButton = add (makeButton ("info Button", "infos_up_png", "infos_survol_png", "infos_down_png", "More cab info..."));

@@ -151,7 +151,8 @@ void VantaComponent::resized()
         setBoundsScaled (child ("Header Component"), 652, 124, header.getWidth(), (int) (headerHeightRatio * (float) header.getHeight()));
 
     setImageComponentBounds (image ("Cab details background image"), 652, 124);
-    setBoundsScaled (child ("info back Button"), 652, 124, 30, 30);
+    // Beside the plate's "DETAILS" caption, not over it.
+    setBoundsScaled (child ("info back Button"), 730, 124, 30, 30);
     setImageComponentBounds (image ("Room Image"), 654, 122);
     setBoundsScaled (child ("Cab Icon Image"), 664, 132, 20, 20);
     setLabelBoundsScaled (label ("Cab Name Label"), 694, 129, 130, 40, 24);

@@ -69,7 +69,8 @@ VantaImpulseManager::VantaImpulseManager()
         l.setFont (mLabelFont);
         l.setJustificationType (juce::Justification::centred);
         l.setEditable (false);
-        l.setColour (juce::Label::textColourId, juce::Colours::black);
+        // On the dark brushed background black could hardly be read.
+        l.setColour (juce::Label::textColourId, juce::Colours::white);
         l.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         addAndMakeVisible (l);
     };
@@ -122,6 +123,7 @@ VantaImpulseManager::VantaImpulseManager()
     {
         toggle->setName (toggle->getButtonText());
         toggle->setToggleState (on, juce::dontSendNotification);
+        toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::white);
         toggle->addListener (this);
         addAndMakeVisible (toggle);
     }

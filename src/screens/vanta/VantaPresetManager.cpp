@@ -65,7 +65,8 @@ VantaPresetManager::VantaPresetManager()
         l.setFont (UiResources::getFont (typeface, 18.0f));
         l.setJustificationType (juce::Justification::centred);
         l.setEditable (false);
-        l.setColour (juce::Label::textColourId, juce::Colours::black);
+        // On the dark brushed background black could hardly be read.
+        l.setColour (juce::Label::textColourId, juce::Colours::white);
         l.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         addAndMakeVisible (l);
     };

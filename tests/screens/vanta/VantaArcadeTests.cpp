@@ -622,3 +622,43 @@ TEST_F (LiveArcade, LevelsReachTheMeters)
     EXPECT_GT (editor->mOutputMeter->getFrame(), 0);
     EXPECT_GE (editor->mPowerAmp->getLevelIndex(), 0);
 }
+
+TEST_F (LiveArcade, FlyCaseColumnsAndTheWaitIconFitAtEveryScale)
+{
+    link();
+
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        MainTraitement::getInstance()->mGuiSize = scale;
+        editor.reset();
+        build();
+        editor->refreshFlyCaseRows (VantaArcadeComponent::cabinets);
+
+        for (const auto& row : editor->mCabRows)
+        {
+            // "Guitar" whole in its column, the size beside it, the name short of the info button.
+            const auto guitarWidth = row.instrument->getFont().getStringWidthFloat ("Guitar");
+            const auto room = (float) row.instrument->getBorderSize().subtractedFrom (row.instrument->getLocalBounds()).getWidth();
+            EXPECT_LE (guitarWidth, room);
+            EXPECT_LE (row.instrument->getRight(), row.type->getX());
+            EXPECT_LE (row.type->getFont().getStringWidthFloat ("6x10"),
+                       (float) row.type->getBorderSize().subtractedFrom (row.type->getLocalBounds()).getWidth());
+            EXPECT_LE (row.label->getRight(), row.info->getX());
+        }
+
+        // The search hint whole beside the loupe, its letters' feet inside the field.
+        auto& search = *dynamic_cast<juce::TextEditor*> (editor->findChild ("Search Field"));
+        const auto textArea = search.getBorder().subtractedFrom (search.getLocalBounds());
+        EXPECT_LE (search.getFont().getStringWidthFloat (search.getTextToShowWhenEmpty()),
+                   (float) (textArea.getWidth() - search.getLeftIndent()));
+        EXPECT_LE ((float) search.getTopIndent() + search.getFont().getHeight(), (float) textArea.getHeight() + 1.0f);
+
+        // The spinner's frames are cut from its strip one below the other, and it turns.
+        auto* wait = dynamic_cast<CorvaneAnimImage*> (editor->findChild ("Wait Icon"));
+        ASSERT_NE (wait, nullptr);
+        EXPECT_EQ (wait->getNumFrames(), 31);
+        EXPECT_EQ (wait->getFrameWidth(), wait->getFrameHeight());
+        EXPECT_TRUE (wait->isTimerRunning());
+    }
+}

@@ -1053,3 +1053,69 @@ TEST_F (BrowserFromLists, TheFavouriteButtonTogglesTheCabinetInTheSavedFavourite
     }
 }
 
+
+TEST_F (EditorLayout, BrowserTextsAreWholeAndReadableAtEveryScale)
+{
+    constexpr float bright = 0.75f;
+
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto editor = build (scale);
+
+        // The search hint beside the loupe, without an ellipsis.
+        auto& search = *dynamic_cast<juce::TextEditor*> (editor->findChild ("Search Field"));
+        const auto hintRoom = search.getWidth() - search.getBorder().getLeftAndRight() - search.getLeftIndent();
+        EXPECT_LE (search.getFont().getStringWidthFloat (search.getTextToShowWhenEmpty()), (float) hintRoom);
+        EXPECT_LE ((float) search.getTopIndent() + search.getFont().getHeight(),
+                   (float) (search.getHeight() - search.getBorder().getTopAndBottom()) + 1.0f);
+
+        // Light captions and toggles on the dark column.
+        for (auto* name : { "Search Label", "filter type Label", "filter location Label" })
+            EXPECT_GT (dynamic_cast<juce::Label*> (editor->findChild (name))->findColour (juce::Label::textColourId).getBrightness(),
+                       bright) << name;
+
+        for (auto* name : { "Guitar", "Bass", "User", "Corvane", "Computer" })
+            EXPECT_GT (editor->findChild (name)->findColour (juce::ToggleButton::textColourId).getBrightness(), bright) << name;
+
+        // A list's text in its box: the whole height of its letters inside the box's frame.
+        for (auto* box : { editor->getParameterControl (38), editor->getParameterControl (1), editor->findChild ("Cab Box"),
+                           editor->getParameterControl (13), editor->getParameterControl (26) })
+        {
+            ASSERT_NE (box, nullptr);
+            auto* label = dynamic_cast<juce::Label*> (box->getChildComponent (0));
+            ASSERT_NE (label, nullptr) << box->getName();
+            const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+            EXPECT_LE (label->getFont().getHeight(), (float) area.getHeight()) << box->getName() << " is cut";
+            EXPECT_TRUE (box->getLocalBounds().contains (label->getBounds())) << box->getName();
+        }
+
+        // The spinner turns, a square frame at a time.
+        auto* wait = dynamic_cast<CorvaneAnimImage*> (editor->findChild ("Wait Icon"));
+        ASSERT_NE (wait, nullptr);
+        EXPECT_EQ (wait->getFrameWidth(), wait->getFrameHeight());
+        EXPECT_TRUE (wait->isTimerRunning());
+    }
+}
+
+TEST_F (EditorLayout, TheDetailsBackButtonLeavesItsCaptionUncovered)
+{
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto editor = build (scale);
+        auto* plate = editor->findChild ("Cab details background image");
+        auto* back = editor->findChild ("info back Button");
+        ASSERT_NE (plate, nullptr);
+        ASSERT_NE (back, nullptr);
+        juce::Image painted (juce::Image::ARGB, plate->getWidth(), plate->getHeight(), true);
+        {
+            juce::Graphics g (painted);
+            plate->paintEntireComponent (g, true);
+        }
+
+        // The caption's orange letters lie in the plate's top strip; none under the button.
+        const auto under = plate->getLocalArea (editor.get(), back->getBounds()).getIntersection (painted.getBounds()).reduced (2);
+        EXPECT_LT (brightestIn (painted, under), 0.5f);
+    }
+}
