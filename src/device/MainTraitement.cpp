@@ -101,6 +101,22 @@ void deleteMainTraitement()
     delete controller;
 }
 
+void deleteKeptControllers (int waitMs)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMs);
+
+    for (;;)
+    {
+        const bool threadsRunning = ThreadStops::releasedThreadsRunning();
+        deleteKeptControllersOnceUnused();
+
+        if ((! threadsRunning && keptControllers.empty()) || juce::Time::getMillisecondCounter() >= giveUpAt)
+            return;
+
+        juce::Thread::sleep (10);
+    }
+}
+
 MainTraitement::MainTraitement()
 {
     for (auto& flag : mFirmwareVersion)
