@@ -5,6 +5,7 @@
 #include "device/AppState.h"
 #include "device/FileNames.h"
 #include "device/Folders.h"
+#include "device/KeptControllers.h"
 #include "device/Log.h"
 #include "device/PresetBackupJob.h"
 #include "device/ProgramVersion.h"

@@ -601,11 +601,6 @@ MainTraitement* createMainTraitement();
     the object is kept, as that thread is, since the thread may still read it. */
 void deleteMainTraitement();
 
-/** At the process's end: waits up to waitMs for the threads released at a stop to end, then
-    frees them and the controllers kept for them. One still in use after the wait is left to
-    the process's end rather than freed under its thread. */
-void deleteKeptControllers (int waitMs);
-
 /** Process-wide folders set by the controller. */
 extern juce::File gCabinetFolder;
 extern juce::File gCabinetLibraryFolder;

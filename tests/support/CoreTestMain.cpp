@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "device/MainTraitement.h"
+#include "device/KeptControllers.h"
 #include "support/TestDataDir.h"
 
 namespace

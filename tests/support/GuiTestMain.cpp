@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "device/MainTraitement.h"
+#include "device/KeptControllers.h"
 #include "support/TestDataDir.h"
 #include "ui/DialogRunner.h"
 
