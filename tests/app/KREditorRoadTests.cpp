@@ -9,6 +9,8 @@
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/VendoryLoginWindow.h"
 #include "support/TestImpulseFiles.h"
+#include "ui/CorvaneSlider.h"
+#include "ui/CorvaneSliderLabel.h"
 #include "ui/SavePresetComp.h"
 
 namespace
@@ -269,6 +271,43 @@ TEST_P (KREditorRoadPerModel, LeavingTheStoreGivesBackTheEditorAsItWas)
     EXPECT_FALSE (button (*editor, "Preview Switch").getToggleState());
     EXPECT_FALSE (editor->findControl ("QuickPreview")->isVisible());
     EXPECT_TRUE (combo (*editor, "Mic Box").isShowing());
+}
+
+TEST_P (KREditorRoadPerModel, AKnobsValueBoxGoesWithThePointer)
+{
+    returningUser ("0.75");
+    auto& unit = addUnit (GetParam());
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    auto* knob = dynamic_cast<CorvaneSlider*> (editor->findControl ("Power Amp Presence"));
+    ASSERT_NE (knob, nullptr);
+    auto* box = knob->getValueBox();
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << box->getText();
+
+    const auto centre = MouseDriver::on (*knob, knob->getLocalBounds().getCentre());
+    const auto elsewhere = MouseDriver::on (*editor, { editor->getWidth() / 2, 4 });
+
+    // Over the knob and away again, nothing turned.
+    mouse().moveInSteps (centre);
+    EXPECT_TRUE (waitFor ([&] { return box->isVisible(); }));
+    mouse().moveInSteps (elsewhere);
+    EXPECT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << "hovered, then left: " << box->getText();
+
+    // Turned, held past the box's own countdown, and let go away from the knob.
+    const int before = unitParameter (unit, 4);
+    mouse().moveInSteps (centre);
+    mouse().press (centre);
+    mouse().moveInSteps (centre + juce::Point<int> (0, 30), 6);
+    EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, 4) != before; })) << before;
+    const int turned = unitParameter (unit, 4);
+    MouseDriver::pump (CorvaneSlider::valueBoxPinTicks * KRComponent::refreshPeriodMs * 2);
+    // Sideways, so that the vertical drag leaves the value where it is.
+    mouse().moveInSteps (centre + juce::Point<int> (-2 * knob->getWidth(), 30));
+    mouse().release();
+    EXPECT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << "turned, then let go elsewhere: " << box->getText();
+    EXPECT_EQ (unitParameter (unit, 4), turned);
 }
 
 TEST_F (KREditorRoad, TheFirmwareScreenOfAUnitInItsUpdateModeSaysWhereAPackageGoes)
