@@ -8,6 +8,7 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/VendoryLoginWindow.h"
+#include "support/PixelChecks.h"
 #include "support/TestImpulseFiles.h"
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
@@ -159,6 +160,33 @@ TEST_F (KREditorRoad, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
     EXPECT_TRUE (waitFor ([&] { return itemsOf (presets) == juce::StringArray { "alpha", "WALK TEST", "Zed" }; }))
         << itemsOf (presets).joinIntoString (",");
     EXPECT_EQ (presets.getText(), "WALK TEST");
+}
+
+TEST_F (KREditorRoad, TheSavePanelsCaptionsStandOutFromItsDarkMetalAtEveryScale)
+{
+    returningUser ("0.5");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        MouseDriver::pump (500);
+
+        auto* panel = openSavePanel (*editor, true);
+        ASSERT_NE (panel, nullptr);
+        ASSERT_TRUE (waitFor ([&] { return panel->isShowing() && panel->mRenameLabel.isShowing(); }));
+
+        const auto painted = panel->createComponentSnapshot (panel->getLocalBounds());
+
+        for (auto* caption : { &panel->mSaveLabel, &panel->mRenameLabel })
+            EXPECT_GT (brightestIn (painted, caption->getBounds()), 0.6f) << caption->getText();
+
+        click (panel->mCancelButton);
+        EXPECT_TRUE (waitFor ([&] { return ! panel->isShowing(); }));
+    }
 }
 
 TEST_P (KREditorRoadPerModel, APresetSavedToAUnitSlotShowsUnderItsNameAtOnce)
