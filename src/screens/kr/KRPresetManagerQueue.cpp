@@ -332,6 +332,12 @@ void KRPresetManager::runStep()
             op.status = TransferOperation::statusDone;
             const auto name = mController != nullptr ? mController->getPresetName (op.sourceSlot).trimEnd() : juce::String();
             exportPresets (name, op.secondFile);
+
+            // A name clash is asked in a loop that runs this timer: a pulled cable has stopped
+            // and reported the queue meanwhile, and nothing of it is left to mark.
+            if (mQueue.isEmpty())
+                return;
+
             mQueue.set (mQueueIndex, op);
             ++mQueueIndex;
             writer->setProgress (0.0f);
