@@ -1,7 +1,6 @@
 #pragma once
 
 #include "support/ControllerFixture.h"
-#include "support/TestTimeScale.h"
 
 #include "SimUnitServer.h"
 #include "usb/TransferEvents.h"
@@ -124,7 +123,7 @@ protected:
     template <typename Condition>
     static bool eventually (Condition condition, int timeoutMs = 2000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
         while (! condition())
         {
