@@ -340,7 +340,12 @@ void KRPresetManager::runStep()
 
             mQueue.set (mQueueIndex, op);
             ++mQueueIndex;
-            writer->setProgress (0.0f);
+
+            // The link may have been replaced while the question was open: the writer read
+            // before it may be gone.
+            if (auto* current = findUsbWriteThread())
+                current->setProgress (0.0f);
+
             mStepReady = true;
             return;
         }
