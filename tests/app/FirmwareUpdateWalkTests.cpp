@@ -194,6 +194,8 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     // Plugged back, the program links again; the window still answers.
     ASSERT_TRUE (plugBack (unit));
     ASSERT_TRUE (waitFor ([] { auto* w = findUsbWriteThread(); return w != nullptr && w->connected.load(); }, 15000));
+    // The shell has taken in the unit it linked again before the user answers.
+    ASSERT_TRUE (waitFor ([this] { return idleText().contains ("Incompatible firmware version"); }, 15000)) << idleText();
     ASSERT_TRUE (clickButton (*window, "Later"));
     EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }))
         << "still open: \"" << topModalWindow()->getName() << "\" " << visibleText (*topModalWindow());
