@@ -215,7 +215,9 @@ TEST_F (VantaManagers, ACabinetAlreadyOnTheUnitIsRefusedByNameAndACablePulledThe
     if (! manager->mCorvaneToggle.getToggleState())
         click (manager->mCorvaneToggle);
 
-    ASSERT_TRUE (waitFor ([&] { return local.mRows.size() > 1; }, 10000));
+    // Every cabinet of the unit listed: the pass the toggle started has ended.
+    ASSERT_TRUE (waitFor ([&] { return local.mRows.size() == before.size(); }, 10000)) << local.mRows.size();
+    MouseDriver::pump (300);
     const auto name = local.mRows[0].name;
     const int onUnitAt = before.indexOf (name);
     ASSERT_GE (onUnitAt, 0) << name;
