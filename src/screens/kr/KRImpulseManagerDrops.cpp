@@ -157,7 +157,8 @@ bool KRImpulseManager::nameDroppedRows (juce::StringArray collected)
         {
             if (! isUserMode())
             {
-                runAlert ("Warning", "This operation is not permitted. This Veldmark cabinet is already on your Corvane device.", 0);
+                runAlert ("Warning", "This operation is not permitted. This Veldmark cabinet is already on your Corvane device.\n\n"
+                                             + row.deviceName, 0);
                 clearDropState();
                 mUnitList.deselectAllRows();
                 return false;

@@ -455,7 +455,7 @@ bool KRImpulseManager::checkDuplicates (juce::String& name)
         return true;
     }
 
-    runAlert ("Warning", "This operation is not permitted. This cabinet is already on your Corvane device.", 0);
+    runAlert ("Warning", "This operation is not permitted. This cabinet is already on your Corvane device.\n\n" + name, 0);
     clearDropState();
     mUnitList.deselectAllRows();
     return false;

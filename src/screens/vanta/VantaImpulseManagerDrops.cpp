@@ -131,7 +131,9 @@ void VantaImpulseManager::handleDeviceListDrop()
             // dropped row's reaches the rename question below.
             if (cabinets && unitNames.contains (row.deviceName))
             {
-                runAlert ("Warning", "This operation is not permitted. This Veldmark cabinet is already on your Corvane device.", 0, true);
+                // Named, as the refused row may be one of several dropped.
+                runAlert ("Warning", "This operation is not permitted. This Veldmark cabinet is already on your Corvane device.\n\n"
+                                         + row.deviceName, 0, true);
                 cancelDrop();
                 return;
             }
@@ -348,7 +350,7 @@ bool VantaImpulseManager::checkDuplicates (juce::String& name)
         return false;
     }
 
-    runAlert ("Warning", "This operation is not permitted. This cabinet is already on your Corvane device.", 0, true);
+    runAlert ("Warning", "This operation is not permitted. This cabinet is already on your Corvane device.\n\n" + name, 0, true);
     cancelDrop();
     return false;
 }

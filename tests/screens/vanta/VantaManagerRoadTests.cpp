@@ -189,3 +189,59 @@ TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
         }
     }
 }
+
+TEST_F (VantaManagers, ACabinetAlreadyOnTheUnitIsRefusedByNameAndACablePulledThenChangesNothing)
+{
+    auto& unit = addVanta();
+    startProgram();
+    auto* manager = openMemoryManager();
+    ASSERT_NE (manager, nullptr);
+    auto& units = manager->mDeviceList;
+    auto& local = manager->mLocalList;
+    ASSERT_TRUE (waitFor ([&] { return units.isEnabled() && units.mRows.size() > 5; }, 10000));
+
+    const auto unitRowNames = [] (const CorvaneListBox& list)
+    {
+        juce::StringArray names;
+
+        for (const auto& row : list.mRows)
+            names.add (row.name);
+
+        return names;
+    };
+    const auto before = unitRowNames (units);
+
+    // The cabinets on the unit join the computer's list when its "Corvane" location is ticked.
+    if (! manager->mCorvaneToggle.getToggleState())
+        click (manager->mCorvaneToggle);
+
+    // Every cabinet of the unit listed: the pass the toggle started has ended.
+    ASSERT_TRUE (waitFor ([&] { return local.mRows.size() == before.size(); }, 10000)) << local.mRows.size();
+    MouseDriver::pump (300);
+    const auto name = local.mRows[0].name;
+    const int onUnitAt = before.indexOf (name);
+    ASSERT_GE (onUnitAt, 0) << name;
+
+    // Dropped over another slot: the replace is asked first, then the cabinet is refused by name.
+    juce::String refusal;
+    UserScript user;
+    user.waitUntil ("the replace question", [] { auto* top = topModalWindow(); return top != nullptr && visibleText (*top).contains ("replace 1"); })
+        .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); })
+        .waitUntil ("the refusal", [] { auto* top = topModalWindow(); return top != nullptr && visibleText (*top).contains ("already on your Corvane device"); })
+        .then ("read it and pull the cable", [&] { refusal = visibleText (*topModalWindow()); pull (unit); })
+        .waitUntil ("the idle view", [this] { return idleText() == waitingText; });
+    user.start (40000);
+    mouse().drag (MouseDriver::rowBody (local, 0), MouseDriver::rowBody (units, onUnitAt == 0 ? 1 : 0));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_TRUE (refusal.contains ("This operation is not permitted. This Veldmark cabinet is already on your Corvane device.")) << refusal;
+    EXPECT_TRUE (refusal.contains (name)) << refusal;
+
+    // Nothing was queued before the refusal: plugged back, the unit holds what it held.
+    ASSERT_TRUE (plugBack (unit));
+    manager = waitForScreen<VantaImpulseManager>();
+    ASSERT_NE (manager, nullptr) << idleText();
+    ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.isEnabled() && manager->mDeviceList.mRows.size() == before.size(); }, 15000));
+    EXPECT_EQ (unitRowNames (manager->mDeviceList), before);
+    EXPECT_EQ (topModalWindow(), nullptr);
+}
