@@ -394,10 +394,11 @@ bool KRImpulseManager::watchTransferEnd()
     if (! ended.has_value() || ended->end == USBThread::TransferEnd::closed)
         return false;
 
+    // A transfer cut for any other reason is one the unit stopped hearing: the link is rebuilt.
     if (ended->end == USBThread::TransferEnd::refused)
         failEntry ("The unit refused \"" + mQueue.getReference (mQueueIndex).file.getFileName() + "\". Nothing was stored.");
     else
-        stopQueue ("The link to the Corvane device was lost while sending " + mQueue.getReference (mQueueIndex).file.getFileName() + ".");
+        stopQueue ("The Corvane device was disconnected.");
 
     return true;
 }
