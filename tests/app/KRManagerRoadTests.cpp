@@ -391,10 +391,14 @@ TEST_F (KRManagerRoad, ACablePulledInTheMiddleOfSeveralWavWritesSaysOnceWhatTheU
     mouse().click (MouseDriver::treeRow (tree, wavs.getFirst()));
     mouse().click (MouseDriver::treeRow (tree, wavs.getLast()), juce::ModifierKeys::shiftModifier);
 
-    // The cable goes while the third file is on its way.
+    // The cable goes while the third file is on its way: once the second has landed, the
+    // unit vanishes in the middle of the next transfer.
     UserScript user;
-    user.waitUntil ("the third file", [&] { return manager->mFileProgressLabel.getText().contains ("[3/6]"); })
-        .then ("pull the cable", [&] { pull (unit); })
+    user.waitUntil ("the second file on the unit", [&] { return unitUserNames (unit, 4) == "USER 0-0,USER 0-1,Amber,Birch"; })
+        .then ("the cable goes during the third", [&]
+        {
+            unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 2 }; });
+        })
         .waitUntil ("the stop message", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
     user.start (40000);
     mouse().drag (MouseDriver::treeRow (tree, wavs.getFirst()), MouseDriver::rowBody (list, 2));
