@@ -1,12 +1,14 @@
 // The KR-404 and Orrel managers' drags in the real window, against a simulated unit: preset files from
 // the folder tree onto the unit's rows and the unit's presets back onto the tree, and the
-// memory manager's reorder with its insertion line, its hint and nothing left drawn after.
+// memory manager's reorder with its insertion line, its hint and nothing left drawn after, and its
+// writes of several WAVs that a pulled cable, the unit or a broken file cuts short.
 #include "KRRoadFixture.h"
 
 #include "files/TwoInstancePreset.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
+#include "support/TestImpulseFiles.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/ReplaceDialogComponent.h"
 
@@ -102,6 +104,45 @@ namespace
             for (int i = 0; i < count && i < list.mRows.size(); ++i)
                 names.add (list.mRows[i].name.trimEnd());
 
+            return names.joinIntoString (",");
+        }
+
+        /** The texts of the program's message windows showing now. */
+        static juce::StringArray messageWindowTexts()
+        {
+            juce::StringArray texts;
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
+                    texts.add (alert->getDescription());
+
+            return texts;
+        }
+
+        static void closeMessageWindows()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
+                    clickButton (*alert, "OK");
+
+            waitFor ([] { return messageWindowTexts().isEmpty(); });
+        }
+
+        /** The names in the unit's first user bank, "-" for an empty slot. */
+        static juce::String unitUserNames (SimUnitServer& unit, int count)
+        {
+            juce::StringArray names;
+            unit.withModel ([&] (SimUnitModel& m)
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    const auto& record = m.userSlots[0][(size_t) i];
+                    names.add (record[0] != 0 ? juce::String ((const char*) record.data() + 3).trimEnd() : "-");
+                }
+            });
             return names.joinIntoString (",");
         }
 
@@ -328,3 +369,142 @@ TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNoth
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, KRManagerRoadPerModel, ::testing::Values (SimUnitModel::Model::kr404, SimUnitModel::Model::orrel), modelName);
+
+TEST_F (KRManagerRoad, ACablePulledInTheMiddleOfSeveralWavWritesSaysOnceWhatTheUnitHolds)
+{
+    returningUser ("0.75");
+    juce::Array<juce::File> wavs;
+
+    for (auto* name : { "Amber", "Birch", "Cedar", "Dune", "Elm", "Fir" })
+        wavs.add (TestImpulseFiles::writeRecording (impulseFolder().getChildFile (juce::String (name) + ".wav")));
+
+    auto& unit = addUnit (Model::kr404);
+    auto* manager = openManager<KRImpulseManager> ("Memory manager");
+    ASSERT_NE (manager, nullptr);
+    KRImpulseManager::lastStopMessage.clear();
+    click (manager->mUserButton);
+    auto& list = manager->mUnitList;
+    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 2 && list.mRows[0].name.trimEnd() == "USER 0-0" && list.isEnabled(); }))
+        << listNames (list, 2);
+    auto& tree = treeOf (*manager->mBrowser);
+    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, wavs.getLast()) != juce::Point<int>(); })) << "the files are not listed";
+    mouse().click (MouseDriver::treeRow (tree, wavs.getFirst()));
+    mouse().click (MouseDriver::treeRow (tree, wavs.getLast()), juce::ModifierKeys::shiftModifier);
+
+    // The cable goes while the third file is on its way: once the second has landed, the
+    // unit vanishes in the middle of the next transfer.
+    UserScript user;
+    user.waitUntil ("the second file on the unit", [&] { return unitUserNames (unit, 4) == "USER 0-0,USER 0-1,Amber,Birch"; })
+        .then ("the cable goes during the third", [&]
+        {
+            unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 2 }; });
+        })
+        .waitUntil ("the stop message", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
+    user.start (40000);
+    mouse().drag (MouseDriver::treeRow (tree, wavs.getFirst()), MouseDriver::rowBody (list, 2));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    const auto message = KRImpulseManager::lastStopMessage;
+    EXPECT_TRUE (message.contains ("Done: 2 of 6 (Amber.wav to slot 3, Birch.wav to slot 4)")) << message;
+    EXPECT_TRUE (message.contains ("Not done: Cedar.wav to slot 5, Dune.wav to slot 6, Elm.wav to slot 7, Fir.wav to slot 8")) << message;
+
+    EXPECT_EQ (unitUserNames (unit, 5), "USER 0-0,USER 0-1,Amber,Birch,-");
+
+    // One message: the write the cable cut raises no window of its own.
+    MouseDriver::pump (1500);
+    const auto shown = messageWindowTexts();
+    EXPECT_EQ (shown.size(), 1) << shown.joinIntoString ("\n--\n");
+    EXPECT_TRUE (shown[0].endsWith (message)) << shown[0];
+    EXPECT_EQ (findWindow ("Transfer to the unit"), nullptr);
+    closeMessageWindows();
+}
+
+TEST_F (KRManagerRoad, BrokenWavsInABatchAreNamedWithTheirReasonAndTheGoodOnesAreWritten)
+{
+    returningUser ("0.75");
+    const auto folder = impulseFolder();
+
+    // The first and the fourth cannot be sent: text under a ".wav" name, and an empty file.
+    juce::Array<juce::File> wavs;
+    ASSERT_TRUE (folder.getChildFile ("Amber.wav").replaceWithText ("not a recording at all"));
+    wavs.add (folder.getChildFile ("Amber.wav"));
+
+    for (auto* name : { "Birch", "Cedar" })
+        wavs.add (TestImpulseFiles::writeRecording (folder.getChildFile (juce::String (name) + ".wav")));
+
+    ASSERT_TRUE (folder.getChildFile ("Dune.wav").create());
+    wavs.add (folder.getChildFile ("Dune.wav"));
+
+    for (auto* name : { "Elm", "Fir", "Gum", "Hazel", "Ivy" })
+        wavs.add (TestImpulseFiles::writeRecording (folder.getChildFile (juce::String (name) + ".wav")));
+
+    auto& unit = addUnit (Model::kr404);
+    auto* manager = openManager<KRImpulseManager> ("Memory manager");
+    ASSERT_NE (manager, nullptr);
+    KRImpulseManager::lastStopMessage.clear();
+    click (manager->mUserButton);
+    auto& list = manager->mUnitList;
+    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 2 && list.mRows[0].name.trimEnd() == "USER 0-0" && list.isEnabled(); }))
+        << listNames (list, 2);
+    auto& tree = treeOf (*manager->mBrowser);
+    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, wavs.getLast()) != juce::Point<int>(); })) << "the files are not listed";
+    mouse().click (MouseDriver::treeRow (tree, wavs.getFirst()));
+    mouse().click (MouseDriver::treeRow (tree, wavs.getLast()), juce::ModifierKeys::shiftModifier);
+
+    UserScript user;
+    user.waitUntil ("the message at the end", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
+    user.start (60000);
+    mouse().drag (MouseDriver::treeRow (tree, wavs.getFirst()), MouseDriver::rowBody (list, 2));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // The seven good files, one after another; the two broken ones named with why.
+    EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty(); }));
+    EXPECT_EQ (unitUserNames (unit, 10), "USER 0-0,USER 0-1,Birch,Cedar,Elm,Fir,Gum,Hazel,Ivy,-");
+    EXPECT_EQ (listNames (list, 9), "USER 0-0,USER 0-1,Birch,Cedar,Elm,Fir,Gum,Hazel,Ivy");
+    const auto lines = juce::StringArray::fromLines (KRImpulseManager::lastStopMessage);
+    ASSERT_EQ (lines.size(), 3) << KRImpulseManager::lastStopMessage;
+    EXPECT_EQ (lines[0], "These files could not be written to your Corvane device:");
+    EXPECT_TRUE (lines[1].startsWith ("\"Amber.wav\" cannot become a user impulse: ")) << lines[1];
+    EXPECT_TRUE (lines[2].startsWith ("\"Dune.wav\" cannot become a user impulse: ")) << lines[2];
+
+    MouseDriver::pump (500);
+    EXPECT_EQ (messageWindowTexts().size(), 1);
+    closeMessageWindows();
+}
+
+TEST_F (KRManagerRoad, WavsTheUnitRefusesAreNamedOnceAtTheEnd)
+{
+    returningUser ("0.75");
+    const juce::Array<juce::File> wavs { TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Amber.wav")),
+                                         TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Birch.wav")) };
+    auto& unit = addUnit (Model::kr404);
+    unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::refuseAtPiece, 2 }; });
+    auto* manager = openManager<KRImpulseManager> ("Memory manager");
+    ASSERT_NE (manager, nullptr);
+    KRImpulseManager::lastStopMessage.clear();
+    click (manager->mUserButton);
+    auto& list = manager->mUnitList;
+    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 2 && list.mRows[0].name.trimEnd() == "USER 0-0" && list.isEnabled(); }));
+    auto& tree = treeOf (*manager->mBrowser);
+    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, wavs.getLast()) != juce::Point<int>(); })) << "the files are not listed";
+    mouse().click (MouseDriver::treeRow (tree, wavs.getFirst()));
+    mouse().click (MouseDriver::treeRow (tree, wavs.getLast()), juce::ModifierKeys::shiftModifier);
+
+    UserScript user;
+    user.waitUntil ("the message at the end", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
+    user.start (40000);
+    mouse().drag (MouseDriver::treeRow (tree, wavs.getFirst()), MouseDriver::rowBody (list, 2));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_EQ (KRImpulseManager::lastStopMessage, "These files could not be written to your Corvane device:\n"
+                                                  "The unit refused \"Amber.wav\". Nothing was stored.\n"
+                                                  "The unit refused \"Birch.wav\". Nothing was stored.");
+    EXPECT_EQ (unitUserNames (unit, 3), "USER 0-0,USER 0-1,-");
+    EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty(); }));
+
+    // One window says it: the refused writes raise none of their own.
+    MouseDriver::pump (1000);
+    EXPECT_EQ (messageWindowTexts().size(), 1);
+    EXPECT_EQ (findWindow ("Transfer to the unit"), nullptr);
+    closeMessageWindows();
+}

@@ -185,6 +185,20 @@ KRImpulseManager::~KRImpulseManager()
     stopTimer (stepTimerId);
     stopTimer (estimateTimerId);
 
+    // A queue cut short, the unit gone or the screen left, still says what the unit did.
+    if (! mQueue.isEmpty())
+    {
+        stopQueue (ManagerScreens::linkIsUp() ? "The Memory Manager closed before its work was done."
+                                              : "The Corvane device was disconnected.");
+    }
+    else if (const auto failed = failureText(); failed.isNotEmpty())
+    {
+        lastStopMessage = failed;
+
+        if (showStopMessage)
+            showStopMessage (lastStopMessage);
+    }
+
     if (mWelcomeWindow != nullptr)
     {
         // Closed first, so that its callback never reaches a screen that is gone.

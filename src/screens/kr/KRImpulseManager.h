@@ -6,6 +6,7 @@
 #include "ui/ResizableEditor.h"
 
 #include <array>
+#include <map>
 
 class MainTraitement;
 class VeldmarkMessageWindow;
@@ -130,6 +131,9 @@ private:
     void runStep();
     void markDone();
     bool sendFile (TransferOperation& op);
+    void failEntry (const juce::String& reason);
+    bool watchTransferEnd();
+    juce::String failureText() const;
     void abortWrite();
     void stopQueue (const juce::String& reason);
     void endQueueWait();
@@ -158,6 +162,12 @@ private:
     bool isAutoLoad() const;
     void takePendingFile (int freeSlot);
     void followSelection();
+
+    /** Why a write could not be done, by its queue index, in a sentence naming the file: the
+        queue goes on and names it at its end. */
+    std::map<int, juce::String> mFailures;
+    /** The transfer of the write in flight, 0 when none: this screen tells how it ends. */
+    int mTransferId = 0;
 
     MainTraitement* mController = nullptr;
     juce::Font mRegularFont, mActionFont;

@@ -7,6 +7,7 @@
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
 #include "usb/ReportCodec.h"
+#include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -131,7 +132,18 @@ bool KRImpulseManager::refreshIfListArrived()
     // A list that arrives while steps are still to run (a reconnection) leaves them running:
     // their slots were fixed when they were queued.
     if (mQueueIndex != 0 && (mQueue.isEmpty() || mQueueIndex > mQueue.size()))
+    {
+        const auto failed = failureText();
         endQueueWait();
+
+        if (failed.isNotEmpty())
+        {
+            lastStopMessage = failed;
+
+            if (showStopMessage)
+                showStopMessage (lastStopMessage);
+        }
+    }
 
     if (mPendingQueued && mQueue.isEmpty())
     {
@@ -149,6 +161,8 @@ bool KRImpulseManager::refreshIfListArrived()
 
 void KRImpulseManager::endQueueWait()
 {
+    mFailures.clear();
+    mTransferId = 0;
     mQueueIndex = 0;
     mStepReady = false;
     mQueue.clear();
@@ -185,7 +199,7 @@ void KRImpulseManager::runSteps()
             showOverlay();
             runStep();
         }
-        else
+        else if (! watchTransferEnd())
         {
             mWatchdog.noteProgress (writer->getProgress());
 
@@ -201,8 +215,9 @@ void KRImpulseManager::runSteps()
         // Waiting for the slot list that ends a finished queue.
         if (mQueueIndex != 0 && mWatchdog.hasExpired())
         {
+            const auto failed = failureText();
             endQueueWait();
-            lastStopMessage = "The Corvane device did not send its slot list.";
+            lastStopMessage = "The Corvane device did not send its slot list." + (failed.isEmpty() ? juce::String() : "\n\n" + failed);
 
             if (showStopMessage)
                 showStopMessage (lastStopMessage);
@@ -244,6 +259,7 @@ void KRImpulseManager::runSteps()
 
 void KRImpulseManager::runStep()
 {
+    mTransferId = 0;
     auto op = mQueue[mQueueIndex];
     const auto& rows = mUnitList.mRows;
     const bool corrupted = op.kind == TransferOperation::kindErase && juce::isPositiveAndBelow (op.slot, rows.size())
@@ -296,35 +312,98 @@ void KRImpulseManager::runStep()
 
 bool KRImpulseManager::sendFile (TransferOperation& op)
 {
-    // A write that sends nothing gets no report from the unit: it fails at once.
-    auto fail = [this, &op] (const juce::String& why)
+    // A write that sends nothing gets no report from the unit: it fails at once, and the
+    // rest of the queue goes on.
+    const auto quotedName = "\"" + op.file.getFileName() + "\"";
+    auto fail = [this] (const juce::String& why)
     {
-        stopQueue ("The file " + op.file.getFileName() + " " + why);
+        failEntry (why);
         return false;
     };
 
     if (mController == nullptr || ! op.file.existsAsFile())
-        return fail ("could not be found.");
+        return fail (quotedName + " could not be found.");
 
     const auto name = op.deviceName.isEmpty() ? TransferQueues::deviceNameForFile (op.file) : op.deviceName;
+    auto* writer = findUsbWriteThread();
+    const int transferBefore = writer != nullptr ? writer->getLastTransferId() : 0;
+
+    // How the write ends, this screen says with the rest of its queue.
+    auto started = [this, writer, transferBefore]
+    {
+        if (writer != nullptr && writer->getLastTransferId() != transferBefore)
+        {
+            mTransferId = writer->getLastTransferId();
+            TransferEvents::toldByScreen (mTransferId);
+        }
+
+        return true;
+    };
 
     if (! isUserMode())
         return mController->writeComputerCabinet (cabinetKind, op.file, mMode, op.slot, name, false)
-            || fail ("could not be sent.");
+            ? started() : fail (quotedName + " could not be sent.");
 
     if (op.file.getFileExtension() == ".kur")
     {
         juce::MemoryBlock data;
 
         if (! op.file.loadFileAsData (data) || (juce::int64) data.getSize() != op.file.getSize())
-            return fail ("could not be read.");
+            return fail (quotedName + " could not be read.");
 
         if (auto* reader = findUsbReadThread())
             reader->operationFinished = false;
     }
 
     const auto result = mController->writeUserImpulseKR (userImpulseKind, op.file, mMode, op.slot, name, false);
-    return result.wasOk() || fail ("could not be sent: " + result.getErrorMessage());
+    return result.wasOk() ? started() : fail (result.getErrorMessage());
+}
+
+void KRImpulseManager::failEntry (const juce::String& reason)
+{
+    const auto op = mQueue[mQueueIndex];
+    mFailures[mQueueIndex] = reason;
+
+    // Nothing took the slot: the later writes each go one slot up, as the unit packs its rows.
+    for (int i = mQueueIndex + 1; i < mQueue.size(); ++i)
+        if (auto& later = mQueue.getReference (i); later.file != juce::File() && later.slot > op.slot)
+            --later.slot;
+
+    mTransferId = 0;
+    ++mQueueIndex;
+    // A handed-over file that failed is not in the unit: the screen stays.
+    mPendingQueued = false;
+    // No report is due from the unit: the next step starts at once.
+    mStepReady = true;
+}
+
+bool KRImpulseManager::watchTransferEnd()
+{
+    const auto ended = mTransferId != 0 ? TransferEvents::find (mTransferId) : std::nullopt;
+
+    if (! ended.has_value() || ended->end == USBThread::TransferEnd::closed)
+        return false;
+
+    // A transfer cut for any other reason is one the unit stopped hearing: the link is rebuilt.
+    if (ended->end == USBThread::TransferEnd::refused)
+        failEntry ("The unit refused \"" + mQueue.getReference (mQueueIndex).file.getFileName() + "\". Nothing was stored.");
+    else
+        stopQueue ("The Corvane device was disconnected.");
+
+    return true;
+}
+
+juce::String KRImpulseManager::failureText() const
+{
+    if (mFailures.empty())
+        return {};
+
+    juce::StringArray lines;
+
+    for (const auto& [index, reason] : mFailures)
+        lines.add (reason);
+
+    return "These files could not be written to your Corvane device:\n" + lines.joinIntoString ("\n");
 }
 
 void KRImpulseManager::abortWrite()
@@ -338,6 +417,7 @@ void KRImpulseManager::abortWrite()
     if (mQueue.isEmpty())
     {
         // A handed-over file that was refused is not in the unit: the screen stays.
+        mFailures.clear();
         mQueueIndex = 0;
         mStepReady = false;
         mPendingQueued = false;
@@ -358,11 +438,21 @@ void KRImpulseManager::stopQueue (const juce::String& reason)
 {
     juce::StringArray done, notDone;
 
-    for (auto& op : mQueue)
-        (op.status == TransferOperation::statusDone ? done : notDone).add (describe (op));
+    for (int i = 0; i < mQueue.size(); ++i)
+    {
+        const auto& op = mQueue.getReference (i);
+        const auto failed = mFailures.find (i);
+
+        if (op.status == TransferOperation::statusDone && failed == mFailures.end())
+            done.add (describe (op));
+        else
+            notDone.add (describe (op) + (failed != mFailures.end() ? " (" + failed->second + ")" : juce::String()));
+    }
 
     lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
 
+    mFailures.clear();
+    mTransferId = 0;
     mQueue.clear();
     mQueueIndex = 0;
     mStepReady = false;

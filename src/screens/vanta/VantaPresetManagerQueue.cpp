@@ -335,6 +335,12 @@ void VantaPresetManager::actOnEntry()
                                   ? "Preset " + juce::String (op.sourceSlot + 1).paddedLeft ('0', 2)
                                   : name;
             writeBackupFile (op.secondFile, safe);
+
+            // A name clash is asked in a loop that runs this timer: a pulled cable has stopped
+            // and reported the queue meanwhile, and nothing of it is left to mark.
+            if (mQueue.isEmpty())
+                return;
+
             // "Do Nothing" for all skips the files that exist; the others are still saved.
             completeEntry (op);
             return;

@@ -1,12 +1,14 @@
 // The Vanta memory and preset managers' roads in the real window against a simulated
-// Vanta: a replace of several impulses cut by the unit's cable, and the hints a drag
-// over the preset manager's list and trash shows, each by the mouse through the window's peer.
+// Vanta: a replace of several impulses and a save of presets to the computer cut by the
+// unit's cable, and the hints a drag over the preset manager's list and trash shows, each by
+// the mouse through the window's peer.
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/TestImpulseFiles.h"
 
 #include "screens/vanta/VantaImpulseManager.h"
 #include "screens/vanta/VantaPresetManager.h"
 #include "ui/CorvaneAlertWindow.h"
+#include "ui/ReplaceDialogComponent.h"
 
 namespace
 {
@@ -52,6 +54,19 @@ namespace
                     texts.add (alert->getDescription());
 
             return texts;
+        }
+
+        /** The program's stop messages ("Warning" windows) showing now. */
+        static juce::Array<juce::AlertWindow*> warnings()
+        {
+            juce::Array<juce::AlertWindow*> shown;
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing() && alert->getName() == "Warning")
+                    shown.add (alert);
+
+            return shown;
         }
     };
 }
@@ -244,4 +259,60 @@ TEST_F (VantaManagers, ACabinetAlreadyOnTheUnitIsRefusedByNameAndACablePulledThe
     ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.isEnabled() && manager->mDeviceList.mRows.size() == before.size(); }, 15000));
     EXPECT_EQ (unitRowNames (manager->mDeviceList), before);
     EXPECT_EQ (topModalWindow(), nullptr);
+}
+
+TEST_F (VantaManagers, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNotDone)
+{
+    const auto presets = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (presets.createDirectory());
+    const auto existing = presets.getChildFile ("PRESET 3.cvn");
+    ASSERT_TRUE (existing.replaceWithText ("the user's own"));
+
+    auto& unit = addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+    auto* manager = waitForScreen<VantaPresetManager>();
+    ASSERT_NE (manager, nullptr);
+    auto& list = manager->mDeviceList;
+    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > 5; }, 10000));
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+
+    // First a copy over another preset, declined: the screen has run its drop since.
+    {
+        UserScript user;
+        user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
+            .then ("answer No", [] { clickButton (*topModalWindow(), "No"); });
+        user.start();
+        const auto from = MouseDriver::rowBody (list, 1);
+        mouse().click (from);
+        mouse().drag (from, MouseDriver::rowBody (list, 4));
+        ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty(); }));
+    }
+
+    VantaPresetManager::lastStopMessage.clear();
+    UserScript user;
+    user.waitUntil ("the name clash", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) != nullptr; })
+        .then ("pull the cable", [&] { pull (unit); })
+        .waitUntil ("the question gone", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) == nullptr; });
+    user.start();
+
+    const auto from = MouseDriver::rowBody (list, 3);
+    mouse().click (from);
+    mouse().drag (from, MouseDriver::on (*tree, { tree->getWidth() / 2, tree->getHeight() - 10 }));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // One stop message, and it does not count the save that was never written as done.
+    EXPECT_TRUE (waitFor ([] { return ! warnings().isEmpty(); }));
+    MouseDriver::pump (1000);
+    EXPECT_EQ (warnings().size(), 1);
+    EXPECT_TRUE (VantaPresetManager::lastStopMessage.contains ("Done: 0 of 1\nNot done: 4 PRESET 3")) << VantaPresetManager::lastStopMessage;
+    EXPECT_EQ (existing.loadFileAsString(), "the user's own");
+
+    for (auto* alert : warnings())
+        clickButton (*alert, "OK");
+
+    EXPECT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
 }
