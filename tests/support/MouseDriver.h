@@ -31,13 +31,19 @@ public:
     static bool show (juce::Component& window)
     {
         const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
-        juce::Desktop::setMousePosition (area.getBottomRight() - juce::Point<int> (1, 1));
+        movePointer (area.getBottomRight() - juce::Point<int> (1, 1));
         window.setTopLeftPosition (area.getTopLeft());
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
 
         return waitFor ([&] { return window.isShowing() && window.getPeer() != nullptr; });
     }
+
+    /** Moves the display's own pointer (which an open menu follows) and lets the windows hear
+        every crossing and motion that move causes before the call returns. Heard later, in the
+        middle of a driven gesture, such an event would carry the pointer's real place and
+        buttons into it: a held drag would jump to where the pointer was, or be let go. */
+    static void movePointer (juce::Point<int> screen);
 
     /** Lets queued messages (repaints, async updates, timers) run for a moment. */
     static void pump (int milliseconds = 5)

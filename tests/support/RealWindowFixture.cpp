@@ -257,7 +257,7 @@ juce::StringArray RealWindowFixture::openMenu (const juce::String& menu)
 
     // An open menu follows the display's own pointer too: it goes where the hand goes.
     const auto before = menuWindows().size();
-    juce::Desktop::setMousePosition (MouseDriver::on (*name, name->getLocalBounds().getCentre()));
+    MouseDriver::movePointer (MouseDriver::on (*name, name->getLocalBounds().getCentre()));
     click (*name);
 
     if (! waitFor ([&] { return menuWindows().size() > before; }, menuOpenTimeoutMs))
@@ -295,7 +295,7 @@ bool RealWindowFixture::chooseMenuItem (const juce::String& menu, const juce::St
         const auto at = MouseDriver::on (*child, child->getLocalBounds().getCentre());
         // The menu follows the pointer on its own timer: it lights the item the pointer rests
         // on, takes no click in its first moments, and acts when it sees the button come up.
-        juce::Desktop::setMousePosition (at);
+        MouseDriver::movePointer (at);
         hand.moveTo (at);
         MouseDriver::pump (menuSettleMs);
         hand.press (at);
@@ -322,7 +322,7 @@ void RealWindowFixture::parkPointer()
     // The menu bar hears that its menu closed a moment after the window goes.
     MouseDriver::pump (50);
     const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
-    juce::Desktop::setMousePosition (area.getBottomRight() - juce::Point<int> (1, 1));
+    MouseDriver::movePointer (area.getBottomRight() - juce::Point<int> (1, 1));
 }
 
 //==============================================================================

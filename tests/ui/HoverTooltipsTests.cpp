@@ -131,7 +131,7 @@ TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
     // late and would take the pointer off the button again: the display's pointer goes to the
     // button first, and the events it brings are let through.
     const auto overButton = MouseDriver::on (window.button, { 30, 20 });
-    juce::Desktop::setMousePosition (overButton);
+    MouseDriver::movePointer (overButton);
     MouseDriver::pump (100);
     mouse.moveTo (overButton);
     tooltips.update();
@@ -152,7 +152,7 @@ TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
 
     MouseDriver::waitFor ([] { return false; }, 100); // paints of the opening are done
     window.painted.clear();
-    juce::Desktop::setMousePosition (outside());
+    MouseDriver::movePointer (outside());
     mouse.moveTo (outside());
 
     EXPECT_TRUE (MouseDriver::waitFor ([&]

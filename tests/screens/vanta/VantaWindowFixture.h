@@ -111,7 +111,7 @@ protected:
 
             MouseDriver hand (*menu);
             const auto at = MouseDriver::on (*row, row->getLocalBounds().getCentre());
-            juce::Desktop::setMousePosition (at);
+            MouseDriver::movePointer (at);
             hand.moveTo (at);
             MouseDriver::pump (juce::CorvPopupMenu::Window::mouseUpDelayMs + 100);
 
@@ -122,7 +122,7 @@ protected:
                 if (! waitFor ([&] { return topTreeMenu() != menu; }, 2000))
                 {
                     const auto nudged = at + juce::Point<int> (1, 0);
-                    juce::Desktop::setMousePosition (nudged);
+                    MouseDriver::movePointer (nudged);
                     hand.moveTo (nudged);
                     waitFor ([&] { return topTreeMenu() != menu; }, 2000);
                 }
