@@ -1,17 +1,30 @@
 // The arcade's roads in the real window against a simulated Vanta: the save window typed
-// into with the keys, at the scales a user picks in the View menu.
+// into with the keys, at the scales a user picks in the View menu, and the unit pulled while
+// a preset goes into one of its slots.
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "screens/vanta/VantaArcadeComponent.h"
+#include "support/LogCapture.h"
 #include "ui/DialogRunner.h"
 #include "ui/VeldmarkMessageWindow.h"
-#include "support/LogCapture.h"
 
 namespace
 {
     constexpr int arcadeSlot = 4;
     constexpr int arcadeModeParameter = 34;
     constexpr int presetParameter = 38;
+
+    /** The unit plays an arcade preset named "OLD". */
+    void playArcadePresetNamedOld (SimUnitServer& unit)
+    {
+        unit.withModel ([] (SimUnitModel& m)
+        {
+            m.presetNames[arcadeSlot] = "OLD";
+            m.presetArcade[arcadeSlot] = true;
+            m.parameters[presetParameter] = arcadeSlot;
+            m.parameters[arcadeModeParameter] = 1;
+        });
+    }
 
     juce::String unitPresetName (SimUnitServer& unit, int slot)
     {
@@ -23,15 +36,8 @@ namespace
 
 TEST_F (VantaWindow, TheArcadeSaveWindowStoresTheNameTypedIntoItAtEveryScale)
 {
-    // The unit plays an arcade preset named "OLD".
     auto& unit = addVanta();
-    unit.withModel ([] (SimUnitModel& m)
-    {
-        m.presetNames[arcadeSlot] = "OLD";
-        m.presetArcade[arcadeSlot] = true;
-        m.parameters[presetParameter] = arcadeSlot;
-        m.parameters[arcadeModeParameter] = 1;
-    });
+    playArcadePresetNamedOld (unit);
     startProgram();
     ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
 
@@ -115,13 +121,7 @@ TEST_P (VantaArcadePulledSave, TheProgramSaysTheUnitIsGoneAndShowsWhatItHoldsOnc
     const auto& c = GetParam();
     writeSettings ("<GUISize value=\"" + juce::String (c.scale) + "\"/>");
     auto& unit = addVanta();
-    unit.withModel ([] (SimUnitModel& m)
-    {
-        m.presetNames[arcadeSlot] = "OLD";
-        m.presetArcade[arcadeSlot] = true;
-        m.parameters[presetParameter] = arcadeSlot;
-        m.parameters[arcadeModeParameter] = 1;
-    });
+    playArcadePresetNamedOld (unit);
 
     if (c.moment == PulledAt::name || c.moment == PulledAt::saveCommand)
         unit.setReportObserver ([&unit, moment = c.moment] (const ReportCodec::Report& r)
