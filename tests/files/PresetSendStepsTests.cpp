@@ -20,11 +20,13 @@ TEST_F (PresetSendStepsTest, AStepAfterTheUnitWentGivesUpWithoutWaitingOutItsTim
     auto* writer = PresetSendSteps::connectedWriter (sender);
     ASSERT_NE (writer, nullptr);
 
-    // The cable goes just before the name: the writer takes it, its write fails, and the writer
-    // goes back to waiting for the unit.
+    // The cable goes just before the name (the reader has met the end of the link): the writer
+    // meets it with the name, or with what it sent just before, and goes back to waiting for
+    // the unit.
     unit.vanish();
+    ASSERT_TRUE (eventually ([] { return ! findUsbReadThread()->connected.load(); }));
     writer->queuePresetName (workingSlot, "LOST", nameLength);
-    ASSERT_TRUE (eventually ([&] { return ! writer->isPresetNamePending() && ! writer->connected.load(); }));
+    ASSERT_TRUE (eventually ([&] { return ! writer->connected.load() && ! writer->linkDown.load(); }));
 
     // The next step's request is left to the writer, which no longer sends anything.
     LogCapture log;
