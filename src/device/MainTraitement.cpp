@@ -5,6 +5,7 @@
 #include "device/AppState.h"
 #include "device/FileNames.h"
 #include "device/Folders.h"
+#include "device/KeptControllers.h"
 #include "device/Log.h"
 #include "device/PresetBackupJob.h"
 #include "device/ProgramVersion.h"
@@ -99,6 +100,22 @@ void deleteMainTraitement()
     }
 
     delete controller;
+}
+
+void deleteKeptControllers (int waitMs)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, waitMs);
+
+    for (;;)
+    {
+        const bool threadsRunning = ThreadStops::releasedThreadsRunning();
+        deleteKeptControllersOnceUnused();
+
+        if ((! threadsRunning && keptControllers.empty()) || juce::Time::getMillisecondCounter() >= giveUpAt)
+            return;
+
+        juce::Thread::sleep (10);
+    }
 }
 
 MainTraitement::MainTraitement()

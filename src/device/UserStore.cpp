@@ -125,6 +125,22 @@ namespace
         for (int i = 0; i < (int) std::size (filterAttributes); ++i)
             search->setAttribute (filterAttributes[i], BrowserSettings::getFilter (i) ? 1 : 0);
     }
+
+    /** Writes the browser's favourites and search into the form, then the document to the file. */
+    int writeWithSettings (const juce::XmlElement& document, juce::XmlElement& form, const juce::File& file,
+                           const char* failedLogLine)
+    {
+        writeFavourites (form);
+        writeSearch (form);
+
+        if (! SafeFileWriter::writeOwnerOnly (file, document.toString()))
+        {
+            debugLog ("%s", failedLogLine);
+            return UserStore::writeFailed;
+        }
+
+        return UserStore::saved;
+    }
 }
 
 UserStore* UserStore::getInstance()
@@ -227,11 +243,11 @@ int UserStore::openXfgs()
     return readNoDefaultUser;
 }
 
-int UserStore::selectUser (const juce::String& email, const juce::String& scrambledPassword)
+int UserStore::readUserForm (const char* corruptLogLine, const juce::String& login, const char* missingLogLine,
+                             const std::function<void (const juce::XmlElement& form)>& found)
 {
-    const juce::ScopedLock sl (lock);
     int result = 0;
-    auto document = readFile ("selectUser Error: File Corrupted", result);
+    auto document = readFile (corruptLogLine, result);
 
     if (document == nullptr)
         return result;
@@ -241,24 +257,38 @@ int UserStore::selectUser (const juce::String& email, const juce::String& scramb
     if (usersForm == nullptr)
         return usersFormMissing;
 
-    auto* form = findUserForm (*usersForm, email);
+    auto* form = findUserForm (*usersForm, login);
 
     if (form == nullptr)
     {
-        debugLog ("selectUser Error: UserCfgError");
+        if (missingLogLine != nullptr)
+            debugLog ("%s", missingLogLine);
+
         return userMissing;
     }
 
-    if (currentUser == nullptr)
-        currentUser = std::make_unique<UserAccount>();
-
-    currentUser->ID = form->getIntAttribute ("ID");
-    currentUser->login = email;
-    currentUser->password = scrambledPassword;
+    if (found != nullptr)
+        found (*form);
 
     readFavourites (*form);
     readSearch (*form);
     return userSelected;
+}
+
+int UserStore::selectUser (const juce::String& email, const juce::String& scrambledPassword)
+{
+    const juce::ScopedLock sl (lock);
+
+    return readUserForm ("selectUser Error: File Corrupted", email, "selectUser Error: UserCfgError",
+                         [&] (const juce::XmlElement& form)
+                         {
+                             if (currentUser == nullptr)
+                                 currentUser = std::make_unique<UserAccount>();
+
+                             currentUser->ID = form.getIntAttribute ("ID");
+                             currentUser->login = email;
+                             currentUser->password = scrambledPassword;
+                         });
 }
 
 int UserStore::loadDefaultUser (UserAccount& account)
@@ -347,16 +377,7 @@ int UserStore::saveCurrentUser (const UserAccount& account)
     }
 
     form->setAttribute ("Login", account.login);
-    writeFavourites (*form);
-    writeSearch (*form);
-
-    if (! SafeFileWriter::writeOwnerOnly (file, document->toString()))
-    {
-        debugLog ("saveCurrentUser Error: eFileWriteError");
-        return writeFailed;
-    }
-
-    return saved;
+    return writeWithSettings (*document, *form, file, "saveCurrentUser Error: eFileWriteError");
 }
 
 int UserStore::saveUser (const UserAccount& account)
@@ -393,40 +414,13 @@ int UserStore::saveLoggedOutSettings()
         form->setAttribute ("Login", juce::String());
     }
 
-    writeFavourites (*form);
-    writeSearch (*form);
-
-    if (! SafeFileWriter::writeOwnerOnly (file, document->toString()))
-    {
-        debugLog ("saveLoggedOutSettings Error: eFileWriteError");
-        return writeFailed;
-    }
-
-    return saved;
+    return writeWithSettings (*document, *form, file, "saveLoggedOutSettings Error: eFileWriteError");
 }
 
 int UserStore::readLoggedOutSettings()
 {
     const juce::ScopedLock sl (lock);
-    int result = 0;
-    auto document = readFile ("readLoggedOutSettings Error: File Corrupted", result);
-
-    if (document == nullptr)
-        return result;
-
-    auto* usersForm = document->getChildByName ("UsersForm");
-
-    if (usersForm == nullptr)
-        return usersFormMissing;
-
-    auto* form = findUserForm (*usersForm, {});
-
-    if (form == nullptr)
-        return userMissing;
-
-    readFavourites (*form);
-    readSearch (*form);
-    return userSelected;
+    return readUserForm ("readLoggedOutSettings Error: File Corrupted", {}, nullptr, nullptr);
 }
 
 juce::String UserStore::scramblePassword (const juce::String& password)

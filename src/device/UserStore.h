@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 /** One store account: its number and texts, the login and the plain password among them. */
@@ -104,6 +105,10 @@ private:
 
     /** The parsed file, or null: a file that does not parse is logged and moved aside. */
     std::unique_ptr<juce::XmlElement> readFile (const char* corruptLogLine, int& result);
+    /** Reads the login's form from the file (the lock held), hands it to found and makes its
+        favourites and search the browser's: userSelected, or what was missing on the way. */
+    int readUserForm (const char* corruptLogLine, const juce::String& login, const char* missingLogLine,
+                      const std::function<void (const juce::XmlElement& form)>& found);
 
     mutable juce::CriticalSection lock;
     std::unique_ptr<UserAccount> currentUser;

@@ -13,6 +13,7 @@ namespace
     constexpr float fontHeightRatio = 0.7f;
     constexpr int columnGap = 4;
     constexpr float minimumColumnScale = 0.6f;
+    constexpr int endedDragCheckMs = 100;
 
     /** The row component of a list with info buttons; it owns its button. */
     class LineElement : public juce::Component
@@ -332,6 +333,11 @@ void CorvaneListBox::itemDragEnter (const SourceDetails& details)
     mDropped = false;
     mDragOver = true;
     mDragFromSelf = details.sourceComponent.get() == this;
+
+    if (mDragFromSelf)
+        startTimer (endedDragCheckMs);
+    else
+        stopTimer();
 }
 
 void CorvaneListBox::itemDragMove (const SourceDetails& details)
@@ -385,6 +391,7 @@ void CorvaneListBox::itemDragMove (const SourceDetails& details)
 
 void CorvaneListBox::itemDragExit (const SourceDetails&)
 {
+    stopTimer();
     mDragOver = false;
     beginDragAutoRepeat (0);
     mInsertMode = false;
@@ -428,8 +435,29 @@ void CorvaneListBox::forgetDrag()
     repaint();
 }
 
+void CorvaneListBox::timerCallback()
+{
+    const auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+
+    if (container != nullptr && container->isDragAndDropActive())
+        return;
+
+    stopTimer();
+
+    if (mDragFromSelf && ! mDropped && (mDragOver || mDropRow != -1))
+    {
+        mDragOver = false;
+        mDropRow = -1;
+        mInsertMode = false;
+        mDragFromSelf = false;
+        mTargetRows.clear();
+        repaint();
+    }
+}
+
 void CorvaneListBox::itemDropped (const SourceDetails& details)
 {
+    stopTimer();
     mDragOver = false;
     beginDragAutoRepeat (0);
 

@@ -11,7 +11,8 @@ class CorvaneInfoBubbleComp;
 class CorvaneListBox : public juce::ListBox,
                        public juce::ListBoxModel,
                        public juce::DragAndDropTarget,
-                       public juce::Button::Listener
+                       public juce::Button::Listener,
+                       private juce::Timer
 {
 public:
     class Listener
@@ -102,6 +103,9 @@ private:
     bool isInsertionPoint (juce::Point<int> p, int row, bool fromSelf) const;
     /** A drop that lands nowhere leaves nothing of the drag drawn. */
     void forgetDrag();
+    /** Watches a drag of the list's own rows: one the toolkit ends without a drop or an
+        exit leaves no line or row marked. */
+    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneListBox)
 };

@@ -93,6 +93,14 @@ void CorvaneSlider::mouseEnter (const juce::MouseEvent& e)
     updateValueBoxVisibility();
 }
 
+void CorvaneSlider::mouseExit (const juce::MouseEvent& e)
+{
+    // A box shown only because the pointer was over the knob goes with the pointer; the
+    // screens' countdowns only hide boxes they pinned.
+    juce::Slider::mouseExit (e);
+    updateValueBoxVisibility();
+}
+
 void CorvaneSlider::mouseDown (const juce::MouseEvent& e)
 {
     juce::Slider::mouseDown (e);

@@ -98,8 +98,9 @@ SavePresetComp::SavePresetComp()
         label->setFont (scaledFont);
         label->setJustificationType (juce::Justification::centred);
         label->setEditable (false, false, false);
-        label->setColour (juce::TextEditor::textColourId, juce::Colours::black);
-        label->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+        // The panel is dark metal in both families: black captions could hardly be read.
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         addAndMakeVisible (label);
     }
 

@@ -5,6 +5,7 @@
 #include "device/ThreadStops.h"
 #include "usb/LinuxUSBThread.h"
 #include "usb/MirrorAccess.h"
+#include "usb/RetiredLinkThreads.h"
 #include "usb/USBThreadR.h"
 
 #include <algorithm>
@@ -22,16 +23,10 @@ namespace
 
     std::mutex writerMutex;
     std::unique_ptr<USBThread> writerInstance;
-    // A replaced writer is kept until its thread has ended (deleteEndedUsbLinkThreads), so
-    // a thread that has not ended yet is never deleted under its own feet. Stops never use
-    // the library's forced stop (ThreadStops).
-    std::vector<std::unique_ptr<USBThread>> retiredWriters;
+    // Replaced writers, until their threads have ended (deleteEndedUsbLinkThreads).
+    RetiredLinkThreads<USBThread> retiredWriters;
 
-    void signalStop (USBThread& writer)
-    {
-        writer.stopFlag = true;
-        writer.signalThreadShouldExit();
-    }
+    void signalStop (USBThread& writer) { RetiredLinkThreads<USBThread>::signalStop (writer); }
 
     bool isCommandParameter (int number)
     {
@@ -526,29 +521,19 @@ void retireUsbWriteThread()
     if (writerInstance == nullptr)
         return;
 
-    signalStop (*writerInstance);
-    writerInstance->notify();
-    retiredWriters.push_back (std::move (writerInstance));
+    retiredWriters.retire (std::move (writerInstance));
 }
 
 bool retiredUsbWriteThreadsRunning()
 {
     const std::lock_guard<std::mutex> lock (writerMutex);
-    return std::any_of (retiredWriters.begin(), retiredWriters.end(),
-                        [] (const auto& writer) { return writer->isThreadRunning(); });
+    return retiredWriters.anyRunning();
 }
 
 void deleteEndedUsbWriteThreads (bool releaseRunning)
 {
     const std::lock_guard<std::mutex> lock (writerMutex);
-
-    for (auto& writer : retiredWriters)
-        if (releaseRunning && writer->isThreadRunning())
-            ThreadStops::release (std::move (writer));
-
-    retiredWriters.erase (std::remove_if (retiredWriters.begin(), retiredWriters.end(),
-                                          [] (const auto& writer) { return writer == nullptr || ! writer->isThreadRunning(); }),
-                          retiredWriters.end());
+    retiredWriters.deleteEnded (releaseRunning);
 }
 
 bool usbLinkConnected()
@@ -561,7 +546,7 @@ bool usbLinkConnected()
 int countRetiredUsbWriteThreads()
 {
     const std::lock_guard<std::mutex> lock (writerMutex);
-    return (int) retiredWriters.size();
+    return retiredWriters.size();
 }
 
 void deleteEndedUsbLinkThreads()
@@ -583,20 +568,9 @@ void stopUsbWriteThread()
     const std::lock_guard<std::mutex> lock (writerMutex);
 
     if (writerInstance != nullptr)
-        retiredWriters.push_back (std::move (writerInstance));
+        retiredWriters.add (std::move (writerInstance));
 
-    for (auto& writer : retiredWriters)
-    {
-        if (writer == nullptr)
-            continue;
-
-        signalStop (*writer);
-
-        if (! ThreadStops::stopWithin (*writer, writerStopTimeoutMs))
-            ThreadStops::release (std::move (writer)); // still running past every wait: kept alive rather than deleted under its feet
-    }
-
-    retiredWriters.clear();
+    retiredWriters.stopAll (writerStopTimeoutMs);
 }
 
 void stopUsbLinkThreads()
@@ -609,10 +583,7 @@ void stopUsbLinkThreads()
         signalStop (*writer);
 
     if (reader != nullptr)
-    {
-        reader->stopFlag = true;
-        reader->signalThreadShouldExit();
-    }
+        RetiredLinkThreads<USBThreadR>::signalStop (*reader);
 
     if (writer != nullptr)
         ThreadStops::stopWithin (*writer, writerStopTimeoutMs);

@@ -8,6 +8,7 @@
 #include "files/PresetData.h"
 #include "usb/LinuxUSBThreadR.h"
 #include "usb/MirrorAccess.h"
+#include "usb/RetiredLinkThreads.h"
 #include "usb/USBThread.h"
 
 #include <algorithm>
@@ -21,13 +22,10 @@ namespace
 
     std::mutex readerMutex;
     std::unique_ptr<USBThreadR> readerInstance;
-    std::vector<std::unique_ptr<USBThreadR>> retiredReaders;
+    // Replaced readers, until their threads have ended (deleteEndedUsbLinkThreads).
+    RetiredLinkThreads<USBThreadR> retiredReaders;
 
-    void signalStop (USBThreadR& reader)
-    {
-        reader.stopFlag = true;
-        reader.signalThreadShouldExit();
-    }
+    void signalStop (USBThreadR& reader) { RetiredLinkThreads<USBThreadR>::signalStop (reader); }
 
     juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
 
@@ -636,36 +634,25 @@ void retireUsbReadThread()
     if (readerInstance == nullptr)
         return;
 
-    signalStop (*readerInstance);
-    readerInstance->notify();
-    retiredReaders.push_back (std::move (readerInstance));
+    retiredReaders.retire (std::move (readerInstance));
 }
 
 bool retiredUsbReadThreadsRunning()
 {
     const std::lock_guard<std::mutex> lock (readerMutex);
-    return std::any_of (retiredReaders.begin(), retiredReaders.end(),
-                        [] (const auto& reader) { return reader->isThreadRunning(); });
+    return retiredReaders.anyRunning();
 }
 
 void deleteEndedUsbReadThreads (bool releaseRunning)
 {
     const std::lock_guard<std::mutex> lock (readerMutex);
-
-    for (auto& reader : retiredReaders)
-        if (releaseRunning && reader->isThreadRunning())
-            ThreadStops::release (std::move (reader));
-
-    // An ended thread no longer touches its object; one still running keeps it.
-    retiredReaders.erase (std::remove_if (retiredReaders.begin(), retiredReaders.end(),
-                                          [] (const auto& reader) { return reader == nullptr || ! reader->isThreadRunning(); }),
-                          retiredReaders.end());
+    retiredReaders.deleteEnded (releaseRunning);
 }
 
 int countRetiredUsbReadThreads()
 {
     const std::lock_guard<std::mutex> lock (readerMutex);
-    return (int) retiredReaders.size();
+    return retiredReaders.size();
 }
 
 void stopUsbReadThread()
@@ -680,7 +667,7 @@ void stopUsbReadThread()
     if (ThreadStops::stopWithin (*readerInstance, readerStopTimeoutMs))
         readerInstance.reset();
     else
-        retiredReaders.push_back (std::move (readerInstance));
+        retiredReaders.add (std::move (readerInstance));
 }
 
 void deleteRetiredUsbReadThreads()
@@ -688,9 +675,5 @@ void deleteRetiredUsbReadThreads()
     const std::lock_guard<std::mutex> lock (readerMutex);
 
     // A reader still running past its wait is kept alive rather than deleted under its feet.
-    for (auto& reader : retiredReaders)
-        if (reader != nullptr && reader->isThreadRunning())
-            ThreadStops::release (std::move (reader));
-
-    retiredReaders.clear();
+    retiredReaders.deleteEnded (true);
 }

@@ -10,12 +10,6 @@
 
 #include <memory>
 
-namespace
-{
-    // The tail of a thread that has decided to end: a few instructions, never a wait on work.
-    constexpr int exitWaitMs = 1000;
-}
-
 ConnectThread::ConnectThread()
     : juce::Thread ("ConnectThread")
 {
@@ -37,29 +31,7 @@ void ConnectThread::start (int kind)
 {
     jobKind = kind;
     startTime = juce::Time::currentTimeMillis();
-
-    const juce::ScopedLock sl (passLock);
-    const bool checkEnded = state.load() != running;
-    state = running;
-
-    if (passActive)
-    {
-        // A check under way takes the new job kind and start time; one that has ended
-        // already runs again before its thread exits.
-        if (checkEnded)
-            checkAgain = true;
-
-        return;
-    }
-
-    passActive = true;
-    checkAgain = false;
-
-    // The last pass has decided to end, but its thread may still be on its way out.
-    if (isThreadRunning())
-        waitForThreadToExit (exitWaitMs);
-
-    startThread();
+    passes.start();
 }
 
 int ConnectThread::verifyLogin (const juce::String& checkedLogin, const juce::String& checkedPassword)
@@ -102,25 +74,14 @@ void ConnectThread::run()
         }
 
         verifyLogin (checkedLogin, checkedPassword);
-
-        {
-            const juce::ScopedLock sl (passLock);
-            state = finished;
-        }
+        passes.finished();
 
         if (! threadShouldExit())
             notifyListeners();
 
         // A start made since the check ended is run here: the thread has not exited yet.
-        const juce::ScopedLock sl (passLock);
-
-        if (! checkAgain || threadShouldExit())
-        {
-            passActive = false;
+        if (! passes.runAgain())
             return;
-        }
-
-        checkAgain = false;
     }
 }
 

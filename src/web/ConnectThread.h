@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/WorkerListeners.h"
+#include "web/WorkerPasses.h"
 
 #include <juce_core/juce_core.h>
 
@@ -62,9 +63,7 @@ private:
     /** Calls every listener with the job kind, the last registered first. */
     void notifyListeners();
 
-    juce::CriticalSection passLock; // guards state against passActive and checkAgain
-    bool passActive = false;        // a thread runs or is about to run a check
-    bool checkAgain = false;        // a start came after the running check ended
+    WorkerPasses passes { *this, state, running, finished };
     juce::CriticalSection credentialLock;
     juce::String login, password;
     WorkerListeners<Listener> listeners;

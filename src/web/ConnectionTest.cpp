@@ -30,25 +30,36 @@ bool ConnectionTest::isReachableReply (const juce::String& reply)
 
 void ConnectionTest::send()
 {
-    if (isThreadRunning())
-        return;
+    passes.start();
+}
 
-    state = running;
-    startThread();
+void ConnectionTest::setAfterAnswerForTests (std::function<void()> hook)
+{
+    afterAnswer = std::move (hook);
 }
 
 void ConnectionTest::run()
 {
-    const auto reply = WebRequest (gApiBaseUrl + "&opt=ti").readText();
+    for (;;)
+    {
+        const auto reply = WebRequest (gApiBaseUrl + "&opt=ti").readText();
 
-    if (threadShouldExit())
-        return;
+        if (! threadShouldExit())
+        {
+            const bool answer = isReachableReply (reply);
+            reachable = answer;
+            gInternetReachable = answer ? 1 : 0;
+            ++answered;
+            passes.finished();
 
-    const bool answer = isReachableReply (reply);
-    reachable = answer;
-    gInternetReachable = answer ? 1 : 0;
-    ++answered;
-    state = finished;
+            if (afterAnswer != nullptr)
+                afterAnswer();
+        }
+
+        // A send made since the answer is sent here: the thread has not exited yet.
+        if (! passes.runAgain())
+            return;
+    }
 }
 
 namespace

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "web/WorkerPasses.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 
 /** The web service's connection test, gApiBaseUrl + "&opt=ti", sent on a worker of its
     own. Its answer sets the reachability the shell and the store read (gInternetReachable):
@@ -16,8 +19,14 @@ public:
     ConnectionTest();
     ~ConnectionTest() override;
 
-    /** Sends the test, unless one is on its way already (its answer serves both). */
+    /** Sends the test, unless one is on its way already (its answer serves both). A send
+        made once that test has its answer, while its thread is still on its way out, sends
+        another before the thread exits. */
     void send();
+
+    /** Tests: called on the worker once an answer is recorded, before the thread looks for
+        another send. Set before the first send. */
+    void setAfterAnswerForTests (std::function<void()> hook);
 
     /** True when the reply says the service is there. */
     static bool isReachableReply (const juce::String& reply);
@@ -29,6 +38,9 @@ public:
 
 private:
     void run() override;
+
+    WorkerPasses passes { *this, state, running, finished };
+    std::function<void()> afterAnswer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionTest)
 };

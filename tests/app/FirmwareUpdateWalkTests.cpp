@@ -164,7 +164,8 @@ TEST_F (FirmwareUpdateWalk, AFileTheUnitCouldNotReadIsRefusedBeforeTheUnitRestar
     EXPECT_EQ (MainTraitement::getInstance()->mLinkMode.load(), 2);
 
     ASSERT_TRUE (clickButton (*window, "Later"));
-    EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }));
+    EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }))
+        << "still open: \"" << topModalWindow()->getName() << "\" " << visibleText (*topModalWindow());
 }
 
 TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
@@ -194,5 +195,6 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     ASSERT_TRUE (plugBack (unit));
     ASSERT_TRUE (waitFor ([] { auto* w = findUsbWriteThread(); return w != nullptr && w->connected.load(); }, 15000));
     ASSERT_TRUE (clickButton (*window, "Later"));
-    EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }));
+    EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }))
+        << "still open: \"" << topModalWindow()->getName() << "\" " << visibleText (*topModalWindow());
 }

@@ -1,12 +1,16 @@
 // The KR-404 and Orrel editor's roads in the real window, by mouse and keys against a simulated unit:
-// saving a preset to a unit slot, auditioning a computer cabinet and a user file, a round trip
-// through the store, and the firmware screen of a unit in its update mode.
+// the save panel's captions and saving a preset to a unit slot, auditioning a computer cabinet and a
+// user file, a round trip through the store, a knob's value box, and the firmware screen of a unit
+// in its update mode.
 #include "KREditorRoadFixture.h"
 
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/VendoryLoginWindow.h"
+#include "support/PixelChecks.h"
 #include "support/TestImpulseFiles.h"
+#include "ui/CorvaneSlider.h"
+#include "ui/CorvaneSliderLabel.h"
 
 namespace
 {
@@ -40,6 +44,33 @@ namespace
     std::string modelName (const ::testing::TestParamInfo<SimUnitModel::Model>& info)
     {
         return info.param == SimUnitModel::Model::orrel ? "Orrel" : "KR404";
+    }
+}
+
+TEST_F (KREditorRoad, TheSavePanelsCaptionsStandOutFromItsDarkMetalAtEveryScale)
+{
+    returningUser ("0.5");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        MouseDriver::pump (500);
+
+        auto* panel = openSavePanel (*editor, true);
+        ASSERT_NE (panel, nullptr);
+        ASSERT_TRUE (waitFor ([&] { return panel->isShowing() && panel->mRenameLabel.isShowing(); }));
+
+        const auto painted = panel->createComponentSnapshot (panel->getLocalBounds());
+
+        for (auto* caption : { &panel->mSaveLabel, &panel->mRenameLabel })
+            EXPECT_GT (brightestIn (painted, caption->getBounds()), 0.6f) << caption->getText();
+
+        click (panel->mCancelButton);
+        EXPECT_TRUE (waitFor ([&] { return ! panel->isShowing(); }));
     }
 }
 
@@ -153,6 +184,43 @@ TEST_P (KREditorRoadPerModel, LeavingTheStoreGivesBackTheEditorAsItWas)
     EXPECT_FALSE (button (*editor, "Preview Switch").getToggleState());
     EXPECT_FALSE (editor->findControl ("QuickPreview")->isVisible());
     EXPECT_TRUE (combo (*editor, "Mic Box").isShowing());
+}
+
+TEST_P (KREditorRoadPerModel, AKnobsValueBoxGoesWithThePointer)
+{
+    returningUser ("0.75");
+    auto& unit = addUnit (GetParam());
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    auto* knob = dynamic_cast<CorvaneSlider*> (editor->findControl ("Power Amp Presence"));
+    ASSERT_NE (knob, nullptr);
+    auto* box = knob->getValueBox();
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << box->getText();
+
+    const auto centre = MouseDriver::on (*knob, knob->getLocalBounds().getCentre());
+    const auto elsewhere = MouseDriver::on (*editor, { editor->getWidth() / 2, 4 });
+
+    // Over the knob and away again, nothing turned.
+    mouse().moveInSteps (centre);
+    EXPECT_TRUE (waitFor ([&] { return box->isVisible(); }));
+    mouse().moveInSteps (elsewhere);
+    EXPECT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << "hovered, then left: " << box->getText();
+
+    // Turned, held past the box's own countdown, and let go away from the knob.
+    const int before = unitParameter (unit, 4);
+    mouse().moveInSteps (centre);
+    mouse().press (centre);
+    mouse().moveInSteps (centre + juce::Point<int> (0, 30), 6);
+    EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, 4) != before; })) << before;
+    const int turned = unitParameter (unit, 4);
+    MouseDriver::pump (CorvaneSlider::valueBoxPinTicks * KRComponent::refreshPeriodMs * 2);
+    // Sideways, so that the vertical drag leaves the value where it is.
+    mouse().moveInSteps (centre + juce::Point<int> (-2 * knob->getWidth(), 30));
+    mouse().release();
+    EXPECT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << "turned, then let go elsewhere: " << box->getText();
+    EXPECT_EQ (unitParameter (unit, 4), turned);
 }
 
 TEST_F (KREditorRoad, TheFirmwareScreenOfAUnitInItsUpdateModeSaysWhereAPackageGoes)

@@ -8,6 +8,7 @@
 #include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
 #include "ui/CorvaneAlertWindow.h"
+#include "ui/ReplaceDialogComponent.h"
 
 namespace
 {
@@ -217,6 +218,54 @@ TEST_F (KRManagerRoad, UnitPresetsLetGoOnATreeFileOrOnEmptyTreeSpaceAreSavedInTh
         EXPECT_TRUE (waitFor ([&] { return d.expected.existsAsFile(); }, 10000));
         EXPECT_TRUE (waitFor ([&] { return manager->mQueue.isEmpty() && list.isEnabled(); }, 10000));
     }
+}
+
+TEST_F (KRManagerRoad, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNotDone)
+{
+    returningUser ("0.75");
+    auto& unit = addUnit (Model::kr404);
+    auto* manager = openManager<KRPresetManager> ("Preset manager");
+    ASSERT_NE (manager, nullptr);
+    const auto existing = presetFolder().getChildFile ("PRESET 3.cvn");
+    ASSERT_TRUE (existing.replaceWithText ("the user's own"));
+    manager->mBrowser->refresh();
+    auto& tree = treeOf (*manager->mBrowser);
+    auto& list = manager->mUnitList;
+    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 3 && list.isEnabled(); }));
+
+    UserScript user;
+    user.waitUntil ("the name clash", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) != nullptr; })
+        .then ("pull the cable", [&] { pull (unit); })
+        .waitUntil ("the question gone", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) == nullptr; });
+    user.start();
+
+    const auto from = MouseDriver::rowBody (list, 3);
+    mouse().click (from);
+    mouse().drag (from, MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // One stop message, and it does not count the save that was never written as done.
+    auto warnings = []
+    {
+        juce::Array<juce::AlertWindow*> shown;
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                if (alert->isVisible() && alert->getName() == "Warning")
+                    shown.add (alert);
+
+        return shown;
+    };
+    EXPECT_TRUE (waitFor ([&] { return ! warnings().isEmpty(); }));
+    MouseDriver::pump (1000);
+    EXPECT_EQ (warnings().size(), 1);
+    EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Done: 0 of 1\nNot done: 4 PRESET 3")) << KRPresetManager::lastStopMessage;
+    EXPECT_EQ (existing.loadFileAsString(), "the user's own");
+
+    for (auto* alert : warnings())
+        clickButton (*alert, "OK");
+
+    EXPECT_TRUE (waitFor ([&] { return warnings().isEmpty(); }));
 }
 
 TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawnAfterAnyDrop)

@@ -38,18 +38,33 @@ namespace
                 .then ("Cancel", [] { clickButton (*offer(), "Cancel"); })
                 .waitUntil ("the offer gone", [] { return offer() == nullptr; });
         }
+
+        /** A Vanta on a firmware old enough for the offer. */
+        SimUnitServer& addOldVanta()
+        {
+            return addUnit (Model::vanta, [] (SimUnitModel::Settings& s) { s.firmwareMajor = 2; s.firmwareMinor = 20; });
+        }
+
+        /** Starts the program and cancels the offer it makes as the unit links. */
+        ::testing::AssertionResult startAndCancelTheOffer()
+        {
+            UserScript first;
+            cancelTheOffer (first);
+            first.start();
+            startProgram();
+
+            if (! first.finish())
+                return ::testing::AssertionFailure() << "waiting for " << first.getWaitingFor();
+
+            return ::testing::AssertionSuccess();
+        }
     };
 }
 
 TEST_F (MigrationOffer, ACancelledOfferComesBackForTheUnitPluggedInAgain)
 {
-    auto& unit = addUnit (Model::vanta, [] (SimUnitModel::Settings& s) { s.firmwareMajor = 2; s.firmwareMinor = 20; });
-
-    UserScript first;
-    cancelTheOffer (first);
-    first.start();
-    startProgram();
-    ASSERT_TRUE (first.finish()) << "waiting for " << first.getWaitingFor();
+    auto& unit = addOldVanta();
+    ASSERT_TRUE (startAndCancelTheOffer());
 
     // The same unit, as it is: not asked again.
     MouseDriver::pump (1500);
@@ -71,13 +86,8 @@ TEST_F (MigrationOffer, CheckForUpdatesAfterACancelOffersWhatTheServiceHas)
 {
     ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
     writeProgramFile (FileNames::deviceConfigFileName, "<Duzude Version=\"2\"><UpdateAlert value=\"0\"/></Duzude>");
-    addUnit (Model::vanta, [] (SimUnitModel::Settings& s) { s.firmwareMajor = 2; s.firmwareMinor = 20; });
-
-    UserScript first;
-    cancelTheOffer (first);
-    first.start();
-    startProgram();
-    ASSERT_TRUE (first.finish()) << "waiting for " << first.getWaitingFor();
+    addOldVanta();
+    ASSERT_TRUE (startAndCancelTheOffer());
 
     // Asked for by the user, the service's offers come, the backup window's first.
     // The offer may open while the menu's click is still being handled: it is closed from the
@@ -94,13 +104,8 @@ TEST_F (MigrationOffer, UpdateFirmwareAfterACancelOpensOneBackupWindowThatStays)
 {
     // The Update menu is there for a user with the advanced setting.
     writeProgramFile (FileNames::deviceConfigFileName, "<Duzude Version=\"2\"><Advanced/></Duzude>");
-    addUnit (Model::vanta, [] (SimUnitModel::Settings& s) { s.firmwareMajor = 2; s.firmwareMinor = 20; });
-
-    UserScript first;
-    cancelTheOffer (first);
-    first.start();
-    startProgram();
-    ASSERT_TRUE (first.finish()) << "waiting for " << first.getWaitingFor();
+    addOldVanta();
+    ASSERT_TRUE (startAndCancelTheOffer());
 
     auto& controller = *MainTraitement::getInstance();
     const uint8_t image[64] {};

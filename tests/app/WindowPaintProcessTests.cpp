@@ -7,6 +7,7 @@
 #include "ProgramProcess.h"
 #include "SimUnitServer.h"
 #include "support/TestDataDir.h"
+#include "support/TestTimeScale.h"
 
 namespace
 {
@@ -115,17 +116,17 @@ namespace
         machine is slow) before one is clicked. */
     void waitForMenu (ScreenWindow&)
     {
-        juce::Thread::sleep (1000);
+        juce::Thread::sleep (TestTimeScale::ms (1000));
     }
 
     /** Waits for the window to take a size other than the one it had, then for it to be painted. */
     void expectGrownAndPainted (ScreenWindow& window, juce::Rectangle<int> before, const char* step)
     {
-        ASSERT_TRUE (eventually ([&] { return window.getSize() != before; }, 15000))
+        ASSERT_TRUE (eventually ([&] { return window.getSize() != before; }, TestTimeScale::ms (15000)))
             << step << ": the window kept " << before.toString();
 
         juce::StringArray unpainted;
-        const bool painted = eventually ([&] { unpainted = window.unpaintedAreas(); return unpainted.isEmpty(); }, 3000);
+        const bool painted = eventually ([&] { unpainted = window.unpaintedAreas(); return unpainted.isEmpty(); }, TestTimeScale::ms (3000));
         EXPECT_TRUE (painted) << step << ": " << window.getSize().toString() << " still unpainted at "
                               << unpainted.joinIntoString (" ").substring (0, 400);
     }

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "device/KeptControllers.h"
 #include "support/TestDataDir.h"
+
+namespace
+{
+    constexpr int keptControllerWaitMs = 10000;
+}
 
 int main (int argc, char** argv)
 {
@@ -12,6 +18,8 @@ int main (int argc, char** argv)
 
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     const int result = RUN_ALL_TESTS();
+    // A controller kept for a thread released at a stop is freed once that thread ends.
+    deleteKeptControllers (keptControllerWaitMs);
     // The library's own order: its timer thread (deleted at shutdown) may still post
     // messages until it is gone, so the message manager goes last.
     juce::DeletedAtShutdown::deleteAll();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "device/KeptControllers.h"
 #include "support/TestDataDir.h"
 #include "ui/DialogRunner.h"
 
 namespace
 {
+    constexpr int keptControllerWaitMs = 10000;
+
     juce::JUCEApplicationBase* noApplication() { return nullptr; }
 }
 
@@ -34,6 +37,8 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
+        // A controller kept for a thread released at a stop is freed once that thread ends.
+        deleteKeptControllers (keptControllerWaitMs);
     }
 
     return result;

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/TestTimeScale.h"
+
 /** A hand on the mouse for GUI tests: presses, moves and releases enter through the window's
     peer at real screen positions, the way the display's pointer events do. The library then
     does the rest as for a user: it finds the component under the pointer, captures it on the
@@ -47,7 +49,7 @@ public:
     template <typename Condition>
     static bool waitFor (Condition condition, int timeoutMs = 3000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
 
         while (! condition())
         {

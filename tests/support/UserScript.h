@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestTimeScale.h"
 #include "ui/DialogRunner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -52,7 +53,7 @@ public:
         first window (or nothing), and calls finish(). */
     void start (int timeoutMs = 20000)
     {
-        state->deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        state->deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
 
         // Posted from another thread at the pace of a hand: a message that posted its own
         // successor would keep the queue full, and a loop waiting on the clock would never

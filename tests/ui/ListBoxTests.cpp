@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "support/RunUntil.h"
 
 #include "ui/CorvaneListBox.h"
 #include "ui/CorvaneInfoBubbleComp.h"
@@ -172,6 +173,23 @@ TEST_F (ListDragTest, ExitForgetsTheDrag)
     unit.itemDragExit ({ {}, &computer, { 0, 0 } });
 
     EXPECT_EQ (unit.mDropRow, -1);
+    EXPECT_TRUE (unit.mTargetRows.isEmpty());
+    EXPECT_FALSE (unit.mDropped);
+}
+
+// A drag of the list's own rows that the toolkit ends without a drop or an exit: the list
+// soon shows nothing of it, whichever screen holds it.
+TEST_F (ListDragTest, OwnRowsDragEndedWithoutADropOrExitLeavesNothingMarked)
+{
+    unit.selectRow (4);
+    drag (unit, unit, gapAbove (2), false);
+    ASSERT_EQ (unit.mDropRow, 2);
+    ASSERT_TRUE (unit.mInsertMode);
+
+    EXPECT_TRUE (runUntil ([&] { return unit.mDropRow == -1; }, 5000));
+    EXPECT_FALSE (unit.mInsertMode);
+    EXPECT_FALSE (unit.mDragOver);
+    EXPECT_FALSE (unit.mDragFromSelf);
     EXPECT_TRUE (unit.mTargetRows.isEmpty());
     EXPECT_FALSE (unit.mDropped);
 }

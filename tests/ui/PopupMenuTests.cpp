@@ -37,8 +37,20 @@ namespace
                 driver (*window);
         });
 
-        juce::Timer::callAfterDelay (5000, [] { CorvPopupMenu::dismissAllActiveMenus(); });
-        return menu.show (CorvPopupMenu::Options().withTargetScreenArea ({ 100, 100, 10, 10 }));
+        // The time-out closes only this menu while it is open: one left over from an earlier,
+        // slower test would otherwise close whichever menu is open when it fires.
+        static int menusShown = 0;
+        const int thisMenu = ++menusShown;
+
+        juce::Timer::callAfterDelay (5000, [thisMenu]
+        {
+            if (thisMenu == menusShown)
+                CorvPopupMenu::dismissAllActiveMenus();
+        });
+
+        const auto result = menu.show (CorvPopupMenu::Options().withTargetScreenArea ({ 100, 100, 10, 10 }));
+        ++menusShown;
+        return result;
     }
 
     /** The deepest window open below this one. */

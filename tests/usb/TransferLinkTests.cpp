@@ -87,7 +87,8 @@ namespace
         RecordingNotifier notifier;
     };
 
-    struct LandingCase
+    /** An image of one kind sent to a unit of one model, and where it goes. */
+    struct SentImage
     {
         const char* label;
         Model model;
@@ -96,6 +97,10 @@ namespace
         int size;
         int destinationA;
         int destinationB;
+    };
+
+    struct LandingCase : SentImage
+    {
         int auditionParameter; // KR-404 family: parameter 7 reported after an audition, else -1
     };
 
@@ -253,15 +258,8 @@ TEST_F (TransferLinkTest, KR404StreamPausesWhenTheUnitIsBusyAndEndsOnce)
 
 namespace
 {
-    struct VanishingCase
+    struct VanishingCase : SentImage
     {
-        const char* label;
-        Model model;
-        int productType;
-        int kind;
-        int size;
-        int destinationA;
-        int destinationB;
         const char* named; // how the message names the item and its place
     };
 
@@ -295,8 +293,7 @@ TEST_F (TransferLinkTest, VanishingUnitLeavesNoHalfImageAndIsLinkedAgain)
         std::vector<uint8_t> slotBefore;
         unit.withModel ([&] (SimUnitModel& m) { slotBefore = targetSlot (c, m); });
 
-        const auto image = c.kind == 5 ? TransferImages::cabinet ((size_t) c.size, "HALF")
-                                       : TransferImages::userImpulse ((size_t) c.size, "HALF");
+        const auto image = imageFor (c.kind, c.size, "HALF");
         const int id = send (image, c.kind, c.destinationA, c.destinationB, "HALF");
         const auto vanishedBy = juce::Time::getMillisecondCounter();
 

@@ -15,15 +15,21 @@ namespace
             StandInFixture::TearDown();
         }
 
+        /** Waits up to five seconds for the condition. */
+        template <typename Condition>
+        static bool waitUntil (Condition condition)
+        {
+            for (int i = 0; i < 500 && ! condition(); ++i)
+                juce::Thread::sleep (10);
+
+            return condition();
+        }
+
         /** Sends the test and waits for its answer. */
         bool sendAndWait()
         {
             test->send();
-
-            for (int i = 0; i < 500 && test->state.load() != ConnectionTest::finished; ++i)
-                juce::Thread::sleep (10);
-
-            return test->state.load() == ConnectionTest::finished;
+            return waitUntil ([this] { return test->state.load() == ConnectionTest::finished; });
         }
 
         std::unique_ptr<ConnectionTest> test = std::make_unique<ConnectionTest>();
@@ -76,4 +82,30 @@ TEST_F (ConnectionTestTests, NoAnswerWithinTheTimeOutIsUnreachable)
     gInternetReachable = 1;
     ASSERT_TRUE (sendAndWait());
     EXPECT_EQ (gInternetReachable.load(), 0);
+}
+
+// A send made once the last test has its answer, while its thread is still on its way out,
+// sends a test of its own: the reachability never rests on an answer older than the send.
+TEST_F (ConnectionTestTests, ASendAsTheLastTestFinishesIsNeverLost)
+{
+    standIn.pointWebAddresses();
+
+    // Holds the first test's thread between its answer and its look for another send.
+    struct Gate
+    {
+        juce::WaitableEvent answered, letGo { true };
+    };
+
+    auto gate = std::make_shared<Gate>();
+    test->setAfterAnswerForTests ([gate] { gate->answered.signal(); gate->letGo.wait (10000); });
+
+    test->send();
+    ASSERT_TRUE (gate->answered.wait (10000));
+    test->send();
+    gate->letGo.signal();
+
+    EXPECT_TRUE (waitUntil ([this] { return test->answered.load() == 2; })) << "the second send was lost";
+    EXPECT_TRUE (test->waitForThreadToExit (5000));
+    EXPECT_EQ (test->state.load(), ConnectionTest::finished);
+    EXPECT_EQ (targets().size(), 2);
 }

@@ -15,6 +15,7 @@
 // Each mode runs in a process of its own (the program's state starts afresh); a mode that
 // cannot finish prints "not measured" and why, never hangs.
 
+#include "MessageLoop.h"
 #include "SimUnitServer.h"
 #include "StallProbe.h"
 #include "WebStandIn.h"
@@ -63,28 +64,9 @@ namespace
 
     const juce::String waitingText ("Waiting for connection...");
 
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-    template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            pump (1);
-        }
-
-        return true;
-    }
-
-    double loadAverage()
-    {
-        return juce::File ("/proc/loadavg").loadFileAsString().upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
-    }
+    using MessageLoop::pump;
+    using MessageLoop::pumpUntil;
+    using MessageLoop::loadAverage;
 
     /** What one mode measured; extra names its own times. */
     struct Result

@@ -9,6 +9,7 @@
 //
 //     scripts/with-display.sh corvane-store-bench [clicks] [--detail]
 
+#include "MessageLoop.h"
 #include "StallProbe.h"
 #include "StandInStore.h"
 #include "WebStandIn.h"
@@ -111,28 +112,9 @@ namespace
         return values[(size_t) juce::jlimit (0, (int) values.size() - 1, (int) (p * (double) (values.size() - 1) + 0.5))];
     }
 
-    double loadAverage()
-    {
-        return juce::File ("/proc/loadavg").loadFileAsString().upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
-    }
-
-    template <typename Condition>
-    bool pumpUntil (Condition condition, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-
-        return true;
-    }
-
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    using MessageLoop::loadAverage;
+    using MessageLoop::pump;
+    using MessageLoop::pumpUntil;
 
     /** Shows the screen in a window and clicks its first category again and again. */
     template <typename Screen>

@@ -44,16 +44,6 @@ void KRImpulseManager::timerCallback (int timerID)
         return;
     }
 
-    // A drag of the list's own rows that the toolkit ended without a drop or an exit leaves
-    // no line or row marked.
-    if (mUnitList.mDragFromSelf && ! isDragAndDropActive() && ! mUnitList.mDropped
-        && (mUnitList.mDragOver || mUnitList.mDropRow != -1))
-    {
-        mUnitList.mDragOver = false;
-        mUnitList.mDropRow = -1;
-        clearDropState();
-    }
-
     showWelcomeIfDue();
     followScale();
     showProgress();

@@ -332,9 +332,20 @@ void KRPresetManager::runStep()
             op.status = TransferOperation::statusDone;
             const auto name = mController != nullptr ? mController->getPresetName (op.sourceSlot).trimEnd() : juce::String();
             exportPresets (name, op.secondFile);
+
+            // A name clash is asked in a loop that runs this timer: a pulled cable has stopped
+            // and reported the queue meanwhile, and nothing of it is left to mark.
+            if (mQueue.isEmpty())
+                return;
+
             mQueue.set (mQueueIndex, op);
             ++mQueueIndex;
-            writer->setProgress (0.0f);
+
+            // The link may have been replaced while the question was open: the writer read
+            // before it may be gone.
+            if (auto* current = findUsbWriteThread())
+                current->setProgress (0.0f);
+
             mStepReady = true;
             return;
         }

@@ -103,3 +103,31 @@ bool CabinetLoading::load (const CabinetInfo& entry, Editor& editor)
 
     return true;
 }
+
+void CabinetLoading::previewDownloadFailed (const PreviewFallback& fallback)
+{
+    // Only while the preview is still what the editor shows: a cabinet picked since stays.
+    if (fallback.current.source != CabinetInfo::sourceOnline)
+        return;
+
+    const auto name = fallback.current.name;
+
+    if (fallback.waitLabel != nullptr)
+        fallback.waitLabel->setVisible (false);
+
+    if (fallback.playedBefore.name.isNotEmpty())
+    {
+        fallback.current = fallback.playedBefore;
+        fallback.play (fallback.playedBefore);
+    }
+    else
+    {
+        // Nothing played before in this editor: the unit's own slot.
+        fallback.simulationMode = 0;
+        fallback.sendParameter (7, 0);
+        fallback.refreshCabinet();
+    }
+
+    fallback.showError ("The preview of " + name + " could not be downloaded. "
+                        "Your Corvane plays the cabinet it played before.");
+}

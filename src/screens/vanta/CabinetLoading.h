@@ -30,4 +30,25 @@ namespace CabinetLoading
     /** Sends what the unit needs to play the entry; false when the entry was ignored or
         refused (nothing sent, nothing to refresh). */
     bool load (const CabinetInfo& entry, Editor& editor);
+
+    /** What an editor puts back when the preview it asked for could not be downloaded. */
+    struct PreviewFallback
+    {
+        /** The cabinet the editor shows: still the preview, unless another was picked since. */
+        CabinetInfo& current;
+        /** What played before the preview; no name when nothing did in this editor. */
+        const CabinetInfo& playedBefore;
+        juce::Component* waitLabel;
+        int& simulationMode;
+        std::function<void (int, int)> sendParameter;
+        /** The editor's own load of a browser entry. */
+        std::function<void (const CabinetInfo&)> play;
+        /** Finds the cabinet the unit plays and shows it again. */
+        std::function<void()> refreshCabinet;
+        std::function<void (const juce::String&)> showError;
+    };
+
+    /** While the preview is still what the editor shows: plays again what played before
+        (or the unit's own slot) and tells the user the download failed. */
+    void previewDownloadFailed (const PreviewFallback& fallback);
 }

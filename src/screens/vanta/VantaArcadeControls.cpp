@@ -148,7 +148,10 @@ void VantaArcadeComponent::createControls()
 
     // The preset block
     add (makePicture ("Preset block image", "block_preset_png"), true);
-    add (makeLabel ("Preset block label", juce::Colours::white, juce::Justification::topLeft, "PRESET"), true);
+    // The caption fills the block up to the selector: a label's usual side insets do not shrink
+    // with the scale and would leave "PRESET" no room at S.
+    add (makeLabel ("Preset block label", juce::Colours::white, juce::Justification::topLeft, "PRESET"), true)
+        ->setBorderSize ({ 1, 0, 1, 0 });
     mPresetBox = addBound (38, std::make_unique<SubMenuComboBox> ("Preset Combo Box"));
     styleSelector (*mPresetBox);
     mPresetBox->addListener (this);
@@ -537,7 +540,7 @@ void VantaArcadeComponent::resized()
     };
 
     picture ("Preset block image", 0, 111);
-    label (findChild ("Preset block label"), 8, 153, 80, 30, 30);
+    label (findChild ("Preset block label"), 8, 153, 94, 30, 30);
     setBoundsScaled (mPresetBox, 103, 150, 118, 20);
     button ("Convert", 98, 193);
     button ("Save Button", 98, 249);

@@ -423,34 +423,11 @@ void VantaArcadeComponent::setMicControlsVisible (bool visible)
 
 void VantaArcadeComponent::previewDownloadFailed()
 {
-    const auto& current = mController->mCabinetInfos[0];
-
-    // Only while the preview is still what the screen shows: a cabinet picked since stays.
-    if (current.source != CabinetInfo::sourceOnline)
-        return;
-
-    const auto name = current.name;
-
-    if (auto* wait = findChild ("Wait label"))
-        wait->setVisible (false);
-
-    if (mPlayedBeforePreview.name.isNotEmpty())
-    {
-        mController->mCabinetInfos[0] = mPlayedBeforePreview;
-        loadCabinet (mPlayedBeforePreview);
-    }
-    else
-    {
-        // Nothing played before in this editor: the unit's own slot.
-        mSimulationMode = 0;
-        sendParameter (7, 0);
-        resolveCurrentCabinet();
-        updateCabinetLabels();
-        fillCabinetMenu();
-    }
-
-    showModalMessage ("Error", "Error", "The preview of " + name + " could not be downloaded. "
-                                        "Your Corvane plays the cabinet it played before.");
+    CabinetLoading::previewDownloadFailed ({ mController->mCabinetInfos[0], mPlayedBeforePreview, findChild ("Wait label"), mSimulationMode,
+                                             [this] (int n, int v) { sendParameter (n, v); },
+                                             [this] (const CabinetInfo& entry) { loadCabinet (entry); },
+                                             [this] { resolveCurrentCabinet(); updateCabinetLabels(); fillCabinetMenu(); },
+                                             [this] (const juce::String& text) { showModalMessage ("Error", "Error", text); } });
 }
 
 void VantaArcadeComponent::showWaitText (const juce::String& text)

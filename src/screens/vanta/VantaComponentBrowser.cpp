@@ -525,34 +525,11 @@ bool VantaComponent::loadCabinet (CabinetInfo entry)
 
 void VantaComponent::previewDownloadFailed()
 {
-    const auto& current = mController->mCabinetInfos[0];
-
-    // Only while the preview is still what the pane shows: a cabinet picked since stays.
-    if (current.source != CabinetInfo::sourceOnline)
-        return;
-
-    const auto name = current.name;
-
-    if (auto* wait = findChild ("Wait label"))
-        wait->setVisible (false);
-
-    if (mPlayedBeforePreview.name.isNotEmpty())
-    {
-        mController->mCabinetInfos[0] = mPlayedBeforePreview;
-        loadCabinet (mPlayedBeforePreview);
-    }
-    else
-    {
-        // Nothing played before in this editor: the unit's own slot.
-        mLastSimuMode = 0;
-        sendParameter (7, 0);
-        resolveCurrentCabinet();
-        updateCabinetInfo();
-        fillCabinetMenu();
-    }
-
-    showModalMessage ("Error", "Error", "The preview of " + name + " could not be downloaded. "
-                                        "Your Corvane plays the cabinet it played before.");
+    CabinetLoading::previewDownloadFailed ({ mController->mCabinetInfos[0], mPlayedBeforePreview, findChild ("Wait label"), mLastSimuMode,
+                                             [this] (int n, int v) { sendParameter (n, v); },
+                                             [this] (const CabinetInfo& entry) { loadCabinet (entry); },
+                                             [this] { resolveCurrentCabinet(); updateCabinetInfo(); fillCabinetMenu(); },
+                                             [this] (const juce::String& text) { showModalMessage ("Error", "Error", text); } });
 }
 
 void VantaComponent::showWaitText (const juce::String& text)

@@ -79,6 +79,39 @@ TEST_F (VantaWindow, TheArcadeSaveWindowStoresTheNameTypedIntoItAtEveryScale)
     }
 }
 
+TEST_F (VantaWindow, TheArcadeCaptionsAreWholeAtEveryScale)
+{
+    auto& unit = addVanta();
+    unit.withModel ([] (SimUnitModel& m)
+    {
+        m.presetArcade[arcadeSlot] = true;
+        m.parameters[presetParameter] = arcadeSlot;
+        m.parameters[arcadeModeParameter] = 1;
+    });
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr);
+
+        for (const auto* name : { "Preset block label", "filter type Label", "filter location Label" })
+        {
+            auto* label = dynamic_cast<juce::Label*> (findChildNamed (*arcade, name));
+            ASSERT_NE (label, nullptr) << name;
+            // A label squeezes its text this far before it cuts it with an ellipsis.
+            const auto squeeze = label->getMinimumHorizontalScale() > 0.0f ? label->getMinimumHorizontalScale()
+                                                                          : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+            const auto room = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+            EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()) * squeeze, (float) room.getWidth())
+                << name << " \"" << label->getText() << "\" is cut";
+        }
+    }
+}
+
 namespace
 {
     /** When the unit goes during a save into a slot. */
