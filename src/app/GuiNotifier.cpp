@@ -20,17 +20,41 @@ namespace
         return juce::TopLevelWindow::getNumTopLevelWindows() > 0 ? juce::TopLevelWindow::getTopLevelWindow (0) : nullptr;
     }
 
+    int runCentred (juce::Component& window)
+    {
+        if (auto* owner = windowToCentreOn())
+            ShellWindows::showCentred (window, *owner);
+        else
+            window.setVisible (true);
+
+        ShellWindows::afterShown (window);
+        return ShellWindows::runModal (window);
+    }
+
     void showMessageWindow (const juce::String& title, const juce::String& text)
     {
         auto window = ShellWindows::createMessage (title, title, text, { "Close" }, {});
+        runCentred (*window);
+    }
 
-        if (auto* owner = windowToCentreOn())
-            ShellWindows::showCentred (*window, *owner);
-        else
-            window->setVisible (true);
+    /** ".cvn" for a pattern "*.cvn"; empty for any other pattern. */
+    juce::String extensionOfPattern (const juce::String& pattern)
+    {
+        const auto extension = pattern.trim().fromFirstOccurrenceOf ("*", false, false);
+        const bool single = pattern.trim().startsWith ("*.") && extension.length() > 1
+                         && ! extension.containsAnyOf ("*?;, ") && extension.lastIndexOfChar ('.') == 0;
+        return single ? extension : juce::String();
+    }
 
-        ShellWindows::afterShown (*window);
-        ShellWindows::runModal (*window);
+    bool confirmOverwrite (const juce::File& file)
+    {
+        constexpr int overwriteAnswer = 1;
+        const juce::String title ("File already exists");
+        auto window = ShellWindows::createYesNo (title, title,
+                                                 "There's already a file called: " + file.getFullPathName()
+                                                     + "\n\nAre you sure you want to overwrite it?",
+                                                 "Cancel", "Overwrite");
+        return runCentred (*window) == overwriteAnswer;
     }
 }
 
@@ -74,9 +98,22 @@ std::optional<juce::File> GuiNotifier::chooseFolder (const juce::String& title, 
 std::optional<juce::File> GuiNotifier::chooseFileToSave (const juce::String& title, const juce::File& initialFile,
                                                          const juce::String& filter)
 {
-    return runChooser (title, initialFile, filter,
-                       juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                           | juce::FileBrowserComponent::warnAboutOverwriting);
+    auto chosen = runChooser (title, initialFile, filter,
+                              juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting);
+    const auto extension = extensionOfPattern (filter);
+
+    if (! chosen.has_value() || extension.isEmpty() || chosen->getFileExtension().isNotEmpty())
+        return chosen;
+
+    // A name typed without the extension is saved with it: the chooser asked about the name as
+    // typed, so the file that is written is asked about here before it is replaced.
+    const auto file = chosen->withFileExtension (extension);
+
+    if (file.exists() && ! confirmOverwrite (file))
+        return std::nullopt;
+
+    return file;
 }
 
 std::optional<juce::File> GuiNotifier::runChooser (const juce::String& title, const juce::File& start,
@@ -98,8 +135,27 @@ std::optional<juce::File> GuiNotifier::runChooser (const juce::String& title, co
     std::optional<juce::File> chosen;
     bool finished = false;
 
-    // The chooser's window goes with the chooser when its screen is replaced meanwhile.
-    DialogRunner::NestedLoop loop ([&] { chooser.reset(); });
+    // The chooser's window goes with the chooser when its screen is replaced meanwhile, and so
+    // do the windows it opened itself (its question before replacing a file), which would
+    // otherwise stay modal over the next screen with nothing left to answer.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    const int modalBefore = modal.getNumModalComponents();
+    juce::Component::SafePointer<juce::Component> chooserWindow;
+
+    DialogRunner::NestedLoop loop ([&]
+    {
+        for (int left = modal.getNumModalComponents(); chooserWindow != nullptr && left > 0; --left)
+        {
+            auto* top = modal.getModalComponent (0);
+
+            if (top == nullptr || top == chooserWindow.getComponent())
+                break;
+
+            top->exitModalState (0);
+        }
+
+        chooser.reset();
+    });
 
     chooser->launchAsync (flags, [&] (const juce::FileChooser& fc)
     {
@@ -108,6 +164,10 @@ std::optional<juce::File> GuiNotifier::runChooser (const juce::String& title, co
 
         finished = true;
     });
+
+    // The library's own chooser is a modal window of this program; a system one is not.
+    if (modal.getNumModalComponents() > modalBefore)
+        chooserWindow = modal.getModalComponent (0);
 
     // The caller waits for the answer while the window keeps drawing and the chooser runs.
     while (! finished && ! loop.wasCancelled() && ! messageManager->hasStopMessageBeenSent())

@@ -26,7 +26,16 @@ namespace PresetSendSteps
         while (writer.isPresetNamePending() || writer.isPresetBlockPending()
                || (commandCode >= 0 && writer.isCommandPending (commandCode)))
         {
-            if (juce::Time::getMillisecondCounter() > deadline || writer.linkDown.load())
+            // A writer whose link has dropped sends nothing more: it forgets what is pending when
+            // it links again. Its flag of the failed write is lowered as it goes back to waiting
+            // for the unit, so a link no longer connected counts as dropped too.
+            if (writer.linkDown.load() || ! writer.connected.load())
+            {
+                debugLog ("%s: the link to the unit went down", sender);
+                return false;
+            }
+
+            if (juce::Time::getMillisecondCounter() > deadline)
             {
                 debugLog ("%s: the unit did not take the preset", sender);
                 return false;

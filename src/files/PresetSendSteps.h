@@ -17,7 +17,7 @@ namespace PresetSendSteps
 
     /** Waits up to takeTimeoutMs until the writer has taken every request of the
         preset (name, block, the given command), then pauses pauseMs. False, with a log
-        line, when the writer did not take them in time. */
+        line, when the writer did not take them in time, or at once when its link drops. */
     bool waitTaken (USBThread& writer, int commandCode, int pauseMs, const char* sender);
 
     /** The 58 bytes of a cabinet name as the unit takes them: low 8 bits, zero-padded. */

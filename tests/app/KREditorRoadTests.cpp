@@ -1,18 +1,16 @@
 // The KR-404 and Orrel editor's roads in the real window, by mouse and keys against a simulated unit:
-// saving a preset to a file and to a unit slot, auditioning a computer cabinet and a user file,
-// a round trip through the store, and the firmware screen of a unit in its update mode.
-#include "KRRoadFixture.h"
+// the save panel's captions and saving a preset to a unit slot, auditioning a computer cabinet and a
+// user file, a round trip through the store, a knob's value box, and the firmware screen of a unit
+// in its update mode.
+#include "KREditorRoadFixture.h"
 
-#include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
-#include "screens/kr/KRComponent.h"
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/VendoryLoginWindow.h"
 #include "support/PixelChecks.h"
 #include "support/TestImpulseFiles.h"
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
-#include "ui/SavePresetComp.h"
 
 namespace
 {
@@ -20,53 +18,11 @@ namespace
     constexpr int cabinetPreviewMode = 4;
     constexpr int userFilePreviewMode = 5;
 
-    class KREditorRoad : public KRRoad
+    /** The roads both models of the family take alike. */
+    class KREditorRoadPerModel : public KREditorRoad,
+                                 public ::testing::WithParamInterface<SimUnitModel::Model>
     {
     protected:
-        KRComponent* openEditor()
-        {
-            startProgram();
-            auto* editor = waitForScreen<KRComponent>();
-            EXPECT_NE (editor, nullptr) << idleText();
-            return editor;
-        }
-
-        static juce::Button& button (KRComponent& editor, const char* name)
-        {
-            return *dynamic_cast<juce::Button*> (editor.findControl (name));
-        }
-
-        static juce::ComboBox& combo (KRComponent& editor, const char* name)
-        {
-            return *dynamic_cast<juce::ComboBox*> (editor.findControl (name));
-        }
-
-        /** The editor's list of unit presets (on) or of preset files (off). */
-        void listUnitPresets (KRComponent& editor, bool unitPresets)
-        {
-            auto& target = button (editor, "Preset Target Button");
-
-            if (target.getToggleState() != unitPresets)
-                click (target);
-
-            EXPECT_TRUE (waitFor ([&] { return target.getToggleState() == unitPresets; }));
-        }
-
-        /** SAVE, and the panel's target set to the unit (on) or the computer (off). */
-        SavePresetComp* openSavePanel (KRComponent& editor, bool toUnit)
-        {
-            click (button (editor, "Save Button"));
-            auto* panel = childOfType<SavePresetComp> (editor);
-
-            if (panel == nullptr)
-                return nullptr;
-
-            if (panel->mSaveTargetButton.getToggleState() != toUnit)
-                click (panel->mSaveTargetButton);
-
-            return panel;
-        }
-
         /** The nth control of that name, in the order the editor made them. */
         static juce::Component* nthNamed (KRComponent& editor, const juce::String& name, int n)
         {
@@ -85,81 +41,10 @@ namespace
         }
     };
 
-    /** The roads both models of the family take alike. */
-    class KREditorRoadPerModel : public KREditorRoad,
-                                 public ::testing::WithParamInterface<SimUnitModel::Model>
-    {
-    };
-
     std::string modelName (const ::testing::TestParamInfo<SimUnitModel::Model>& info)
     {
         return info.param == SimUnitModel::Model::orrel ? "Orrel" : "KR404";
     }
-}
-
-TEST_F (KREditorRoad, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
-{
-    returningUser ("0.5");
-    addUnit (Model::kr404);
-    auto* editor = openEditor();
-    ASSERT_NE (editor, nullptr);
-
-    // Two files already there, one of them in small letters.
-    for (auto* name : { "alpha", "Zed" })
-        ASSERT_TRUE (savePresetToFile (presetFolder().getChildFile (juce::String (name) + ".cvn"), false));
-
-    listUnitPresets (*editor, false);
-    auto* panel = openSavePanel (*editor, false);
-    ASSERT_NE (panel, nullptr);
-
-    auto nameBox = []() -> juce::TextEditor*
-    {
-        auto* window = topModalWindow();
-
-        if (window == nullptr)
-            return nullptr;
-
-        return dynamic_cast<juce::TextEditor*> (findChild (*window, [] (juce::Component& c)
-        {
-            return dynamic_cast<juce::TextEditor*> (&c) != nullptr && c.isShowing();
-        }));
-    };
-
-    UserScript user;
-    user.waitUntil ("the save window with a box for the name", [&]
-        {
-            return dynamic_cast<juce::FileChooserDialogBox*> (topModalWindow()) != nullptr && nameBox() != nullptr;
-        })
-        .then ("a click into the name box", [&] { click (*nameBox()); })
-        .waitUntil ("the box taking the keys", [&] { return juce::Component::getCurrentlyFocusedComponent() == nameBox(); })
-        .then ("a name typed", [&]
-        {
-            // The chooser's listing may end after the keys and take the box back: the user
-            // sees the name is not there and types it again.
-            for (int attempt = 0; attempt < 5 && nameBox() != nullptr && nameBox()->getText() != "WALK TEST"; ++attempt)
-            {
-                if (attempt > 0)
-                    click (*nameBox());
-
-                nameBox()->selectAll();
-                type ("WALK TEST");
-                MouseDriver::pump (100);
-            }
-        })
-        .waitUntil ("the name in the box", [&] { return nameBox() != nullptr && nameBox()->getText() == "WALK TEST"; })
-        .then ("Return", [&] { click (*nameBox()); type ("\n"); })
-        .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
-    user.start();
-
-    click (panel->mOkButton);
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
-    EXPECT_TRUE (presetFolder().getChildFile ("WALK TEST.cvn").existsAsFile());
-
-    // The editor lists the new file at once, among the others by name whatever their case.
-    auto& presets = combo (*editor, "Preset Combo Box");
-    EXPECT_TRUE (waitFor ([&] { return itemsOf (presets) == juce::StringArray { "alpha", "WALK TEST", "Zed" }; }))
-        << itemsOf (presets).joinIntoString (",");
-    EXPECT_EQ (presets.getText(), "WALK TEST");
 }
 
 TEST_F (KREditorRoad, TheSavePanelsCaptionsStandOutFromItsDarkMetalAtEveryScale)
@@ -204,7 +89,7 @@ TEST_P (KREditorRoadPerModel, APresetSavedToAUnitSlotShowsUnderItsNameAtOnce)
     ASSERT_NE (panel, nullptr);
     // The slot of the current preset is proposed; the name is typed over the proposal.
     click (panel->mNameEditor);
-    panel->mNameEditor.selectAll();
+    selectAllWithKeys();
     type ("WALK TEST\n");
 
     EXPECT_TRUE (waitFor ([&] { return unitPresetName (unit, 0) == "WALK TEST"; })) << unitPresetName (unit, 0);

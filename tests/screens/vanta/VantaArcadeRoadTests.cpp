@@ -1,8 +1,11 @@
 // The arcade's roads in the real window against a simulated Vanta: the save window typed
-// into with the keys, at the scales a user picks in the View menu.
+// into with the keys, at the scales a user picks in the View menu, and the unit pulled while
+// a preset goes into one of its slots.
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "screens/vanta/VantaArcadeComponent.h"
+#include "support/LogCapture.h"
+#include "ui/DialogRunner.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 namespace
@@ -10,6 +13,18 @@ namespace
     constexpr int arcadeSlot = 4;
     constexpr int arcadeModeParameter = 34;
     constexpr int presetParameter = 38;
+
+    /** The unit plays an arcade preset named "OLD". */
+    void playArcadePresetNamedOld (SimUnitServer& unit)
+    {
+        unit.withModel ([] (SimUnitModel& m)
+        {
+            m.presetNames[arcadeSlot] = "OLD";
+            m.presetArcade[arcadeSlot] = true;
+            m.parameters[presetParameter] = arcadeSlot;
+            m.parameters[arcadeModeParameter] = 1;
+        });
+    }
 
     juce::String unitPresetName (SimUnitServer& unit, int slot)
     {
@@ -21,15 +36,8 @@ namespace
 
 TEST_F (VantaWindow, TheArcadeSaveWindowStoresTheNameTypedIntoItAtEveryScale)
 {
-    // The unit plays an arcade preset named "OLD".
     auto& unit = addVanta();
-    unit.withModel ([] (SimUnitModel& m)
-    {
-        m.presetNames[arcadeSlot] = "OLD";
-        m.presetArcade[arcadeSlot] = true;
-        m.parameters[presetParameter] = arcadeSlot;
-        m.parameters[arcadeModeParameter] = 1;
-    });
+    playArcadePresetNamedOld (unit);
     startProgram();
     ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
 
@@ -103,3 +111,108 @@ TEST_F (VantaWindow, TheArcadeCaptionsAreWholeAtEveryScale)
         }
     }
 }
+
+namespace
+{
+    /** When the unit goes during a save into a slot. */
+    enum class PulledAt
+    {
+        returnKey,   // the cable out as Return is pressed in the save window
+        name,        // the unit goes as the preset's name reaches it
+        saveCommand, // the unit goes as the command to store it reaches it
+        afterSave    // the cable out once the unit has stored it
+    };
+
+    struct PulledSlotSave
+    {
+        const char* what;
+        const char* scale;
+        PulledAt moment;
+        const char* unitHoldsAfter; // the slot's name on the unit once it is back
+    };
+
+    void PrintTo (const PulledSlotSave& c, std::ostream* out) { *out << c.what; }
+
+    class VantaArcadePulledSave : public VantaWindow,
+                                  public ::testing::WithParamInterface<PulledSlotSave>
+    {
+    protected:
+        static bool isSaveReport (const ReportCodec::Report& r, PulledAt moment)
+        {
+            if (moment == PulledAt::name)
+                return r[1] == ReportCodec::Type::presetName && r[2] == workingSlot;
+
+            return r[1] == ReportCodec::Type::command && r[2] == ReportCodec::Command::presetSaved && r[3] == arcadeSlot;
+        }
+
+        static constexpr int workingSlot = 128;
+    };
+}
+
+TEST_P (VantaArcadePulledSave, TheProgramSaysTheUnitIsGoneAndShowsWhatItHoldsOnceBack)
+{
+    const auto& c = GetParam();
+    writeSettings ("<GUISize value=\"" + juce::String (c.scale) + "\"/>");
+    auto& unit = addVanta();
+    playArcadePresetNamedOld (unit);
+
+    if (c.moment == PulledAt::name || c.moment == PulledAt::saveCommand)
+        unit.setReportObserver ([&unit, moment = c.moment] (const ReportCodec::Report& r)
+        {
+            if (isSaveReport (r, moment))
+                unit.vanishAtReport (1); // this very report: the unit takes no more
+        });
+
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+    auto* save = findChildNamed (*arcade, "Save Button");
+    ASSERT_NE (save, nullptr);
+
+    LogCapture log;
+    UserScript user;
+    user.waitUntil ("the save window", [] { return dynamic_cast<VeldmarkMessageWindow*> (topModalWindow()) != nullptr; })
+        .then ("the name typed", [] { type ("new tone"); });
+
+    if (c.moment == PulledAt::returnKey)
+        user.then ("the cable out as Return is pressed", [&] { pull (unit); press (juce::KeyPress (juce::KeyPress::returnKey)); });
+    else
+        user.then ("Return", [] { press (juce::KeyPress (juce::KeyPress::returnKey)); });
+
+    user.waitUntil ("the save window closed", [] { return topModalWindow() == nullptr; });
+    user.start();
+    click (*save);
+    ASSERT_TRUE (user.finish()) << user.getWaitingFor();
+
+    if (c.moment == PulledAt::afterSave)
+    {
+        ASSERT_TRUE (waitFor ([&] { return unitPresetName (unit, arcadeSlot) == "NEW TONE"; })) << unitPresetName (unit, arcadeSlot);
+        pull (unit);
+    }
+
+    // The program stays up and says the unit is gone.
+    EXPECT_TRUE (waitFor ([this] { return idleText() == waitingText; }, 10000)) << idleText();
+    // The save gave up as the link dropped, not after its time-out on the message thread.
+    EXPECT_FALSE (log.contains ("did not take the preset")) << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (topModalWindow(), nullptr);
+    EXPECT_EQ (DialogRunner::getLoopDepth(), 0);
+    EXPECT_EQ (unitPresetName (unit, arcadeSlot), c.unitHoldsAfter);
+
+    // Back, the arcade shows what the unit holds in the slot.
+    unit.setReportObserver ({});
+    ASSERT_TRUE (plugBack (unit));
+    arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+    const auto shown = juce::String ("A") + PresetMenuFiller::formatTwoDigits (arcadeSlot + 1) + " " + c.unitHoldsAfter;
+    auto* presets = dynamic_cast<juce::ComboBox*> (findChildNamed (*arcade, "Preset Combo Box"));
+    ASSERT_NE (presets, nullptr);
+    EXPECT_TRUE (waitFor ([&] { return presets->getText().trim() == shown; }, 10000)) << presets->getText();
+    EXPECT_EQ (MainTraitement::getInstance()->getPresetName (arcadeSlot).trimEnd(), c.unitHoldsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P (Moments, VantaArcadePulledSave,
+                          ::testing::Values (PulledSlotSave { "CableOutAsReturnIsPressed", "0.5", PulledAt::returnKey, "OLD" },
+                                             PulledSlotSave { "UnitGoesAsTheNameArrives", "0.75", PulledAt::name, "OLD" },
+                                             PulledSlotSave { "UnitGoesAsTheSaveCommandArrives", "1", PulledAt::saveCommand, "OLD" },
+                                             PulledSlotSave { "CableOutOnceSaved", "0.5", PulledAt::afterSave, "NEW TONE" }),
+                          [] (const ::testing::TestParamInfo<PulledSlotSave>& info) { return std::string (info.param.what); });

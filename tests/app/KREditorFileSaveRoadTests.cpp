@@ -1,0 +1,338 @@
+// Saving the KR-404 editor's preset to a file in the real window, by mouse and keys against a
+// simulated unit: the name typed into the file chooser, the question before a file is replaced,
+// and the unit pulled at each step of the save.
+#include "KREditorRoadFixture.h"
+
+#include "files/TwoInstancePreset.h"
+#include "ui/DialogRunner.h"
+
+namespace
+{
+    class KREditorFileSave : public KREditorRoad
+    {
+    protected:
+        /** Both instances and their cabinets as a preset file holds them; nullopt when it
+            does not read as a preset. */
+        static std::optional<TwoInstanceForm::Image> soundOf (const juce::File& file)
+        {
+            TwoInstanceForm::Image image;
+            const auto root = juce::parseXML (file);
+
+            if (root == nullptr || ! TwoInstanceForm::read (*root, image))
+                return std::nullopt;
+
+            return image;
+        }
+
+        static bool sameSound (const TwoInstanceForm::Image& a, const TwoInstanceForm::Image& b)
+        {
+            return a.rows == b.rows && a.cabinetNames == b.cabinetNames;
+        }
+
+        /** The sound the editor holds, as a save with the unit there writes it. */
+        std::optional<TwoInstanceForm::Image> editorSound() const
+        {
+            const auto reference = referenceFile();
+            return savePresetToFile (reference, false) ? soundOf (reference) : std::nullopt;
+        }
+
+        /** A preset file already there under that name, unlike any the program writes; its
+            bytes (none when it could not be written). */
+        juce::MemoryBlock writeEarlierFile (const juce::File& target) const
+        {
+            juce::MemoryBlock bytes;
+            const auto reference = referenceFile();
+
+            if (savePresetToFile (reference, false)
+                && target.replaceWithText (reference.loadFileAsString().replace ("<INSTANCES", "<!-- kept --><INSTANCES")))
+                target.loadFileAsData (bytes);
+
+            return bytes;
+        }
+
+        juce::File referenceFile() const { return dataDir.getFolder().getChildFile ("reference.cvn"); }
+
+        static juce::String nameOfTopWindow()
+        {
+            auto* window = topModalWindow();
+            return window != nullptr ? window->getName() : juce::String ("none");
+        }
+
+        juce::StringArray presetFileNames() const
+        {
+            juce::StringArray names;
+
+            for (const auto& file : presetFolder().findChildFiles (juce::File::findFiles, false))
+                names.add (file.getFileName());
+
+            names.sort (true);
+            return names;
+        }
+
+        /** The question before a file is replaced: the chooser's own, or the program's when the
+            extension is added to a typed name. */
+        static bool overwriteQuestionOnTop()
+        {
+            auto* window = topModalWindow();
+            return window != nullptr && window->getName() == "File already exists";
+        }
+
+        /** The name box of the file chooser on top, or null. */
+        static juce::TextEditor* chooserNameBox()
+        {
+            auto* window = dynamic_cast<juce::FileChooserDialogBox*> (topModalWindow());
+
+            if (window == nullptr)
+                return nullptr;
+
+            return dynamic_cast<juce::TextEditor*> (findChild (*window, [] (juce::Component& c)
+            {
+                return dynamic_cast<juce::TextEditor*> (&c) != nullptr && c.isShowing();
+            }));
+        }
+
+        /** The steps by which a user puts a name into the file chooser once it opens: a click
+            into its name box, everything in it selected with the keys, the name typed. */
+        static UserScript& typeNameIntoChooser (UserScript& user, const juce::String& name)
+        {
+            return user.waitUntil ("the save window with a box for the name", [] { return chooserNameBox() != nullptr; })
+                .then ("a click into the name box", [] { click (*chooserNameBox()); })
+                .waitUntil ("the box taking the keys", [] { return juce::Component::getCurrentlyFocusedComponent() == chooserNameBox(); })
+                .then ("a name typed", [name]
+                {
+                    // The chooser's listing may end after the keys and take the box back: the user
+                    // sees the name is not there and types it again.
+                    for (int attempt = 0; attempt < 5 && chooserNameBox() != nullptr && chooserNameBox()->getText() != name; ++attempt)
+                    {
+                        if (attempt > 0)
+                            click (*chooserNameBox());
+
+                        selectAllWithKeys();
+                        type (name);
+                        MouseDriver::pump (100);
+                    }
+                })
+                .waitUntil ("the name in the box", [name]
+                {
+                    return chooserNameBox() != nullptr && chooserNameBox()->getText() == name;
+                });
+        }
+    };
+}
+
+TEST_F (KREditorFileSave, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder)
+{
+    returningUser ("0.5");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    // Two files already there, one of them in small letters.
+    for (auto* name : { "alpha", "Zed" })
+        ASSERT_TRUE (savePresetToFile (presetFolder().getChildFile (juce::String (name) + ".cvn"), false));
+
+    listUnitPresets (*editor, false);
+    auto* panel = openSavePanel (*editor, false);
+    ASSERT_NE (panel, nullptr);
+
+    UserScript user;
+    typeNameIntoChooser (user, "WALK TEST")
+        .then ("Return", [&] { click (*chooserNameBox()); type ("\n"); })
+        .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
+    user.start();
+
+    click (panel->mOkButton);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_TRUE (presetFolder().getChildFile ("WALK TEST.cvn").existsAsFile());
+
+    // The editor lists the new file at once, among the others by name whatever their case.
+    auto& presets = combo (*editor, "Preset Combo Box");
+    EXPECT_TRUE (waitFor ([&] { return itemsOf (presets) == juce::StringArray { "alpha", "WALK TEST", "Zed" }; }))
+        << itemsOf (presets).joinIntoString (",");
+    EXPECT_EQ (presets.getText(), "WALK TEST");
+}
+
+TEST_F (KREditorFileSave, AFileNamedWithoutItsExtensionIsReplacedOnlyWhenTheUserSaysSo)
+{
+    returningUser ("0.75");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    listUnitPresets (*editor, false);
+
+    const auto sound = editorSound();
+    ASSERT_TRUE (sound.has_value());
+
+    // "KEPT.cvn" is there; the user types "KEPT", which the program saves as "KEPT.cvn".
+    const auto target = presetFolder().getChildFile ("KEPT.cvn");
+    const auto earlierFile = writeEarlierFile (target);
+    ASSERT_FALSE (earlierFile.isEmpty());
+
+    const struct { const char* answer; bool replaced; } cases[] = {
+        { "Cancel", false },
+        { "Overwrite", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        ASSERT_TRUE (waitForOverlayGone());
+        auto* panel = openSavePanel (*editor, false);
+        ASSERT_NE (panel, nullptr);
+
+        UserScript user;
+        typeNameIntoChooser (user, "KEPT")
+            .then ("Return", [] { press (juce::KeyPress (juce::KeyPress::returnKey)); })
+            .waitUntil ("the question before replacing the file", [] { return overwriteQuestionOnTop(); })
+            .then (c.answer, [&] { clickButton (*topModalWindow(), c.answer); })
+            .waitUntil ("every window closed", [] { return topModalWindow() == nullptr; });
+        user.start();
+        click (panel->mOkButton);
+        ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+        juce::MemoryBlock now;
+        ASSERT_TRUE (target.loadFileAsData (now));
+
+        if (c.replaced)
+        {
+            const auto written = soundOf (target);
+            ASSERT_TRUE (written.has_value()) << target.loadFileAsString();
+            EXPECT_TRUE (sameSound (*written, *sound)) << target.loadFileAsString();
+            EXPECT_NE (now, earlierFile);
+        }
+        else
+        {
+            EXPECT_EQ (now, earlierFile);
+        }
+
+        EXPECT_EQ (presetFileNames(), juce::StringArray { "KEPT.cvn" }) << presetFileNames().joinIntoString (",");
+    }
+}
+
+namespace
+{
+    const juce::String waitingText ("Waiting for connection...");
+
+    /** When the cable goes while a preset is being saved to a file. */
+    enum class PullMoment
+    {
+        chooserOpen,          // the name typed, not answered yet
+        withTheAnswer,        // Return pressed as the cable goes
+        overwriteQuestionOpen // the named file exists and the chooser asks before replacing it
+    };
+
+    struct PulledFileSave
+    {
+        const char* what;
+        const char* scale;
+        const char* typed; // the name typed into the chooser
+        PullMoment moment;
+    };
+
+    void PrintTo (const PulledFileSave& c, std::ostream* out) { *out << c.what; }
+
+    class KREditorPulledFileSave : public KREditorFileSave,
+                                   public ::testing::WithParamInterface<PulledFileSave>
+    {
+    };
+}
+
+TEST_P (KREditorPulledFileSave, TheProgramLivesWritesNoBrokenFileAndLinksAgain)
+{
+    const auto& c = GetParam();
+    returningUser (c.scale);
+    auto& unit = addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    listUnitPresets (*editor, false);
+
+    const auto expected = editorSound();
+    ASSERT_TRUE (expected.has_value());
+
+    const auto target = presetFolder().getChildFile ("PULLED.cvn");
+    juce::MemoryBlock earlierFile;
+
+    if (c.moment == PullMoment::overwriteQuestionOpen)
+    {
+        earlierFile = writeEarlierFile (target);
+        ASSERT_FALSE (earlierFile.isEmpty());
+    }
+
+    auto* panel = openSavePanel (*editor, false);
+    ASSERT_NE (panel, nullptr);
+
+    UserScript user;
+    typeNameIntoChooser (user, c.typed);
+
+    switch (c.moment)
+    {
+        case PullMoment::chooserOpen:
+            user.then ("the cable out", [&] { pull (unit); });
+            break;
+
+        case PullMoment::withTheAnswer:
+            user.then ("Return as the cable goes", [&]
+            {
+                pull (unit);
+                press (juce::KeyPress (juce::KeyPress::returnKey));
+            });
+            break;
+
+        case PullMoment::overwriteQuestionOpen:
+            user.then ("Return", [] { press (juce::KeyPress (juce::KeyPress::returnKey)); })
+                .waitUntil ("the question before replacing the file", overwriteQuestionOnTop)
+                .then ("the cable out", [&] { pull (unit); });
+            break;
+    }
+
+    user.waitUntil ("the idle view", [this] { return idleText() == waitingText; });
+    user.start();
+    click (panel->mOkButton);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // Nothing of the save is left open over the idle view.
+    EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; })) << "left open: " << nameOfTopWindow();
+    EXPECT_EQ (DialogRunner::getLoopDepth(), 0);
+
+    // No file is left half written: the one named holds the editor's whole sound, or what it held before.
+    switch (c.moment)
+    {
+        case PullMoment::chooserOpen:
+            EXPECT_FALSE (target.exists());
+            break;
+
+        case PullMoment::withTheAnswer:
+            if (target.existsAsFile())
+            {
+                const auto written = soundOf (target);
+                ASSERT_TRUE (written.has_value()) << target.loadFileAsString();
+                EXPECT_TRUE (sameSound (*written, *expected)) << target.loadFileAsString();
+            }
+            break;
+
+        case PullMoment::overwriteQuestionOpen:
+        {
+            juce::MemoryBlock now;
+            EXPECT_TRUE (target.loadFileAsData (now) && now == earlierFile) << target.loadFileAsString();
+            break;
+        }
+    }
+
+    const auto expectedFiles = target.existsAsFile() ? juce::StringArray { "PULLED.cvn" } : juce::StringArray();
+    EXPECT_EQ (presetFileNames(), expectedFiles) << presetFileNames().joinIntoString (",");
+
+    // The unit back, the editor links again and takes the keys and clicks as before.
+    ASSERT_TRUE (plugBack (unit));
+    editor = waitForScreen<KRComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    listUnitPresets (*editor, true);
+    EXPECT_TRUE (waitFor ([&] { return combo (*editor, "Preset Combo Box").getText().startsWith ("00 "); }))
+        << combo (*editor, "Preset Combo Box").getText();
+}
+
+INSTANTIATE_TEST_SUITE_P (Moments, KREditorPulledFileSave,
+                          ::testing::Values (PulledFileSave { "ChooserOpen", "0.5", "PULLED", PullMoment::chooserOpen },
+                                             PulledFileSave { "WithTheAnswer", "0.75", "PULLED", PullMoment::withTheAnswer },
+                                             PulledFileSave { "ChoosersOverwriteQuestionOpen", "1", "PULLED.cvn", PullMoment::overwriteQuestionOpen },
+                                             PulledFileSave { "OverwriteQuestionOfTheAddedExtensionOpen", "0.75", "PULLED", PullMoment::overwriteQuestionOpen }),
+                          [] (const ::testing::TestParamInfo<PulledFileSave>& info) { return std::string (info.param.what); });
