@@ -3,6 +3,7 @@
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneInfoBubbleComp.h"
 #include "ui/EmbeddedArt.h"
+#include "ui/UiScale.h"
 
 namespace
 {
@@ -191,8 +192,10 @@ void CorvaneListBox::paintListBoxItem (int row, juce::Graphics& g, int width, in
     if (item.presentOnDevice == 1)
         g.setColour (lineColour);
 
-    const auto column2 = width / 2 + (mInfoButtons ? 50 : 80);
-    const auto column3 = width / 2 + (mInfoButtons ? 120 : 150);
+    // The columns stand as far from the middle as the list is wide at its scale.
+    const auto scale = getConfiguredGuiScale();
+    const auto column2 = width / 2 + scaleCoordinate (mInfoButtons ? 50 : 80, scale);
+    const auto column3 = width / 2 + scaleCoordinate (mInfoButtons ? 120 : 150, scale);
     g.drawText (name, 5, 0, width / 2, height, juce::Justification::centredLeft, true);
     // The second column ends where the third begins: a wide rate ("44.1 kHz") is narrowed
     // to fit instead of running into the next text.
@@ -229,7 +232,11 @@ juce::Component* CorvaneListBox::refreshComponentForRow (int row, bool, juce::Co
     {
         const auto scrollBar = mRows.size() <= maxRowsWithoutScrollBar ? getViewport()->getScrollBarThickness() : 0;
         button->getProperties().set ("Line", row);
-        button->setBounds (infoButtonX + scrollBar, 0, infoButtonSize, infoButtonSize);
+        const auto scale = getConfiguredGuiScale();
+        const auto size = scaleCoordinate (infoButtonSize, scale);
+        // Never under the scroll bar, whose thickness does not shrink with the scale.
+        const auto x = juce::jmin (scaleCoordinate (infoButtonX, scale) + scrollBar, getVisibleRowWidth() - size);
+        button->setBounds (x, 0, size, size);
     }
 
     return existing;

@@ -3,6 +3,8 @@
 
 #include "ui/CorvaneListBox.h"
 #include "ui/CorvaneInfoBubbleComp.h"
+#include "ui/CorvaneLookAndFeel.h"
+#include "ui/UiScale.h"
 
 namespace
 {
@@ -303,6 +305,39 @@ TEST (CorvaneListBox, InfoButtonsMoveRightWithoutAScrollBarAndTheBubbleIsOwned)
     list.mouseExit (event);
     EXPECT_EQ (list.mInfoBubble, nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 1);
+}
+
+TEST (CorvaneListBox, InfoButtonsStayInsideTheListAtEveryScale)
+{
+    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
+    const auto scaleBefore = lookAndFeel.uiScale;
+
+    for (const auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        lookAndFeel.uiScale = scale;
+
+        // The computer cabinets' list as the memory manager lays it out at this scale.
+        juce::Component parent;
+        parent.setSize (800, 600);
+        CorvaneListBox list (false, false, false, false, -1);
+        list.mInfoButtons = true;
+        parent.addAndMakeVisible (list);
+        list.setBounds (0, 0, scaleCoordinate (442, scale), scaleCoordinate (366, scale));
+
+        for (int i = 0; i < 30; ++i)
+            list.mRows.add (row ("Cabinet " + juce::String (i)));
+
+        list.updateContent();
+        auto* lineElement = list.getComponentForRowNumber (0);
+        ASSERT_NE (lineElement, nullptr);
+        const auto button = lineElement->getChildComponent (0)->getBounds();
+        const auto visibleWidth = list.getViewport()->getViewWidth();
+
+        EXPECT_LE (button.getRight(), visibleWidth) << button.toString() << " in " << visibleWidth;
+    }
+
+    lookAndFeel.uiScale = scaleBefore;
 }
 
 TEST (CorvaneListBox, SelectionIsToldToTheLastRegisteredListenerFirst)
