@@ -419,7 +419,13 @@ bool CorvaneListBox::isInsertionPoint (juce::Point<int> p, int row, bool fromSel
 
 int CorvaneListBox::dropRowAt (juce::Point<int> p) const
 {
-    return juce::isPositiveAndBelow (p.x, getWidth()) ? getInsertionIndexForPosition (p.x, p.y) : -1;
+    if (! juce::isPositiveAndBelow (p.x, getWidth()))
+        return -1;
+
+    // The row under the pointer, whichever half of it: the nearest gap would name the row
+    // below from a row's lower half. Below the last row, the free place after it.
+    const auto row = getRowContainingPosition (p.x, p.y);
+    return row >= 0 ? row : getInsertionIndexForPosition (p.x, p.y);
 }
 
 juce::ScaledImage CorvaneListBox::createSnapshotOfRows (const juce::SparseSet<int>& rows, int& imageX, int& imageY)

@@ -8,6 +8,19 @@
 
 namespace
 {
+    /** The scale the lists are drawn at (no controller here: the look and feel's), for one test. */
+    struct ScopedUiScale
+    {
+        explicit ScopedUiScale (float scale) : before (CorvaneLookAndFeel::getInstance().uiScale)
+        {
+            CorvaneLookAndFeel::getInstance().uiScale = scale;
+        }
+
+        ~ScopedUiScale() { CorvaneLookAndFeel::getInstance().uiScale = before; }
+
+        const float before;
+    };
+
     constexpr int rowHeight = 22;
 
     ListBoxItem row (const juce::String& name, int kind = 0)
@@ -270,6 +283,7 @@ TEST (CorvaneListBox, LongNamesHaveATooltip)
 
 TEST (CorvaneListBox, InfoButtonsMoveRightWithoutAScrollBarAndTheBubbleIsOwned)
 {
+    const ScopedUiScale fullSize (1.0f);
     juce::Component parent;
     parent.setSize (600, 500);
     CorvaneListBox list (false, false, false, false, -1);
@@ -309,13 +323,10 @@ TEST (CorvaneListBox, InfoButtonsMoveRightWithoutAScrollBarAndTheBubbleIsOwned)
 
 TEST (CorvaneListBox, InfoButtonsStayInsideTheListAtEveryScale)
 {
-    auto& lookAndFeel = CorvaneLookAndFeel::getInstance();
-    const auto scaleBefore = lookAndFeel.uiScale;
-
     for (const auto scale : { 0.5f, 0.75f, 1.0f })
     {
         SCOPED_TRACE (scale);
-        lookAndFeel.uiScale = scale;
+        const ScopedUiScale atScale (scale);
 
         // The computer cabinets' list as the memory manager lays it out at this scale.
         juce::Component parent;
@@ -336,8 +347,6 @@ TEST (CorvaneListBox, InfoButtonsStayInsideTheListAtEveryScale)
 
         EXPECT_LE (button.getRight(), visibleWidth) << button.toString() << " in " << visibleWidth;
     }
-
-    lookAndFeel.uiScale = scaleBefore;
 }
 
 TEST (CorvaneListBox, SelectionIsToldToTheLastRegisteredListenerFirst)

@@ -114,6 +114,13 @@ namespace
 
         juce::Point<int> deviceRow (int row)  { return MouseDriver::rowBody (screen->mDeviceList, row); }
         juce::Point<int> deviceGap (int row)  { return MouseDriver::rowTopEdge (screen->mDeviceList, row); }
+
+        /** Low in a row, below its middle: still that row, not the next. */
+        juce::Point<int> deviceRowLow (int row)
+        {
+            const auto r = screen->mDeviceList.getRowPosition (row, true);
+            return MouseDriver::on (screen->mDeviceList, { r.getCentreX(), r.getBottom() - r.getHeight() / 5 });
+        }
         juce::Point<int> trash()              { return MouseDriver::on (screen->mTrashImage, screen->mTrashImage.getLocalBounds().getCentre()); }
 
         std::unique_ptr<MouseDriver> mouse;
@@ -173,6 +180,13 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               EXPECT_TRUE (t.mouse->drag (MouseDriver::rowBody (t.screen->mLocalList, 0), t.deviceGap (3)));
           },
           "", -1, { { 2, 3, 0, 1 } }, "C0,C1,C2,Xa,C3,C4,C5,C6,C7", "[14] [8, 0]" },
+        { "a computer cabinet let go low in row 3 replaces row 3", eightNames, {}, -1, { "Xa" },
+          [] (VantaMemoryDrags& t)
+          {
+              EXPECT_TRUE (t.mouse->drag (MouseDriver::rowBody (t.screen->mLocalList, 0), t.deviceRowLow (3)));
+          },
+          "Replace impulse", 0, { { 0, 3, 0, 1 }, { 3, 3, 0, 2 } }, "C0,C1,C2,Xa,C4,C5,C6,C7",
+          "[108, 3, 0] [14] [8, 0]" },
         { "two user files from the tree over bank rows 1 and 2", eightNames, { "U0", "U1", "U2", "U3" }, 0, { "A.wav", "B.wav" },
           [] (VantaMemoryDrags& t)
           {
