@@ -99,6 +99,7 @@ namespace juce
           parentWindow (parent),
           options (opts),
           targetComponent (opts.getTargetComponent()),
+          openedForTarget (opts.getTargetComponent() != nullptr),
           depth (menuDepth)
     {
         setWantsKeyboardFocus (false);
@@ -584,6 +585,14 @@ namespace juce
     {
         if (! isVisible())
             return;
+
+        // A menu opened for a component that has gone (its screen replaced when the unit
+        // was pulled) closes with it, choosing nothing.
+        if (parentWindow == nullptr && openedForTarget && targetComponent == nullptr)
+        {
+            dismissMenu (0);
+            return;
+        }
 
         const auto now = Time::getMillisecondCounter();
         const auto screenPos = Desktop::getMousePosition();

@@ -96,6 +96,7 @@ namespace juce
         Window* parentWindow;
         Options options;
         Component::SafePointer<Component> targetComponent;
+        const bool openedForTarget;
         int depth;
         OwnedArray<ItemComponent> itemComponents;
         ItemComponent* currentChild = nullptr;

@@ -11,6 +11,7 @@
 #include "screens/vanta/VantaComponent.h"
 #include "screens/vanta/VantaImpulseManager.h"
 #include "screens/vanta/VantaPresetManager.h"
+#include "ui/CorvPopupMenuWindow.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/RenameDialogComponent.h"
 
@@ -188,3 +189,35 @@ INSTANTIATE_TEST_SUITE_P (Managers, PulledUnitUnderQuestion,
                                              ManagerPrompt { Model::vanta, "Memory manager", listOf (&VantaImpulseManager::mDeviceList) },
                                              ManagerPrompt { Model::dxr, "Preset manager", listOf (&VantaPresetManager::mDeviceList) }));
 
+
+TEST_F (PulledUnit, AListOpenOnTheEditorClosesWithItWhenTheUnitGoes)
+{
+    auto& unit = addUnit (Model::vanta);
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+
+    // The cabinet selector's list, opened by a click as a user opens it.
+    auto menuWindows = []
+    {
+        int count = 0;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            count += dynamic_cast<juce::CorvPopupMenu::Window*> (desktop.getComponent (i)) != nullptr ? 1 : 0;
+
+        return count;
+    };
+
+    auto* selector = findChildNamed (*editor, "Cab Box");
+    ASSERT_NE (selector, nullptr);
+    click (*selector);
+    ASSERT_TRUE (waitFor ([&] { return menuWindows() > 0; })) << "the list did not open";
+
+    pull (unit);
+    ASSERT_TRUE (waitFor ([this] { return idleText() == waitingText; }, 10000)) << idleText();
+    EXPECT_TRUE (waitFor ([&] { return menuWindows() == 0; })) << "the list outlived its screen";
+
+    ASSERT_TRUE (plugBack (unit));
+    EXPECT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+}
