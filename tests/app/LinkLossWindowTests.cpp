@@ -2,6 +2,7 @@
 // and plugged back, two units and the Device menu, and the unit keys while the look for
 // units hangs in the HID layer. The window answers throughout.
 #include "support/RealWindowFixture.h"
+#include "support/TestTimeScale.h"
 
 #include "device/ThreadStops.h"
 #include "screens/kr/KRComponent.h"
@@ -17,8 +18,9 @@ namespace
 {
     const juce::String waitingText ("Waiting for connection...");
     // Well under the 5000 ms silence rule that caught a pull before, and loose enough for a
-    // loaded machine; the time itself is printed by the stall benchmark.
-    constexpr juce::uint32 unplugNoticedMs = 2500;
+    // loaded machine (a sanitizer build's slower still, yet under that rule); the time itself
+    // is printed by the stall benchmark.
+    constexpr juce::uint32 unplugNoticedMs = TestTimeScale::slowdown > 1 ? 4500 : 2500;
 
     class LinkLossWindow : public RealWindowFixture
     {

@@ -483,6 +483,12 @@ TEST (PopupMenuWindow, WheelScrollsALongMenuWithinItsEnds)
 
 TEST (PopupMenuWindow, MouseUpRightAfterOpeningChoosesNothing)
 {
+   #if defined (__SANITIZE_THREAD__)
+    // The menu's mouse-up delay is a quarter second of wall-clock time; under this sanitizer the
+    // menu's own events take longer than that to arrive, so "right after opening" cannot be staged.
+    GTEST_SKIP() << "the mouse-up delay cannot be staged in a ThreadSanitizer build";
+   #endif
+
     CorvPopupMenu menu;
     menu.addItem (1, "One");
     menu.addItem (2, "Two");
