@@ -71,6 +71,11 @@ TEST_F (KRImpulseLive, ErasesFromTheDeleteKeyAndTheTrashCloseTheGaps)
     auto& unit = linkUnit ({}, { "U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7" });
     openScreen();
     screen->buttonClicked (&screen->mUserButton);
+
+    // What opening the screen and the bank asked of the unit goes out first: only the erases are counted.
+    for (int i = 0; i < 20; ++i)
+        pass();
+
     unit.clearLog();
 
     // "No" sends nothing.
