@@ -4,6 +4,7 @@
 #include "support/TestDataDir.h"
 #include "device/FileNames.h"
 #include "device/ProgramVersion.h"
+#include "web/ConnectionTest.h"
 #include "web/WebAddresses.h"
 #include "web/WebRequest.h"
 #include "WebStandIn.h"
@@ -57,7 +58,16 @@ public:
     }
 
     /** The shell's way: the web addresses set from the base at once. */
-    void pointWebAddresses() const { WebAddresses::setFromBase (getBaseUrl(), gProgramVersionText); }
+    /** The connection test reads the addresses on its own thread: they change once it is idle. */
+    void pointWebAddresses() const
+    {
+        for (int waited = 0; waited < connectionTestWaitMs && getConnectionTest().isThreadRunning(); waited += 10)
+            juce::Thread::sleep (10);
+
+        WebAddresses::setFromBase (getBaseUrl(), gProgramVersionText);
+    }
+
+    static constexpr int connectionTestWaitMs = 5000;
 
 private:
     std::unique_ptr<WebStandIn> server;
