@@ -361,7 +361,7 @@ void MainComponent::askDefaultCabinets (MainTraitement& c)
         return;
 
     c.mAskDefaultCabinets = 0;
-    const auto& firstSlot = isKRFamily (type) ? c.mKRCabinetSlots[0] : c.mVantaCabinetSlots[0];
+    const auto firstSlot = isKRFamily (type) ? c.getKRCabinetSlot (0) : c.getVantaCabinetSlot (0);
 
     if (firstSlot.bytes[0] != 0)
         return;

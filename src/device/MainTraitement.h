@@ -297,6 +297,16 @@ public:
     std::atomic<juce::int64> mLastSeenTime { 0 };
 
     // Slot records and name tables
+    /** Copies of the unit's slot lists. The USB reader replaces the tables below while the
+        screens read them, so code on any other thread reads them through these; a slot
+        outside the list reads as an empty record. */
+    CabinetSlotRecord getKRCabinetSlot (int slot) const;
+    CabinetSlotRecord getVantaCabinetSlot (int slot) const;
+    std::array<CabinetSlotRecord, numKRCabinetSlots> getKRCabinetSlots() const;
+    std::array<CabinetSlotRecord, numVantaCabinetSlots> getVantaCabinetSlots() const;
+    UserImpulseSlotRecord getUserImpulseSlot (int bank, int slot) const;
+    std::array<UserImpulseSlotRecord, numUserSlotsPerBank> getUserImpulseBank (int bank) const;
+
     std::array<CabinetSlotRecord, numVantaCabinetSlots> mVantaCabinetSlots {};
     std::array<CabinetSlotRecord, numVantaCabinetSlots> mVantaCabinetSlotsIncoming {};
     std::array<CabinetSlotRecord, numKRCabinetSlots> mKRCabinetSlots {};

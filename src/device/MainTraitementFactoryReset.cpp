@@ -4,7 +4,6 @@
 
 #include "device/ThreadStops.h"
 
-#include "device/CabinetSlotLock.h"
 #include "device/FactoryCabinetNames.h"
 #include "device/Log.h"
 #include "device/Notifier.h"
@@ -290,7 +289,7 @@ bool MainTraitement::hasAllFactoryCabinets()
 
     for (int i = 0; i < slots; ++i)
     {
-        const auto& record = kr ? mKRCabinetSlots[(size_t) i] : mVantaCabinetSlots[(size_t) i];
+        const auto record = kr ? getKRCabinetSlot (i) : getVantaCabinetSlot (i);
 
         if (! isUsed (record))
             break;
@@ -320,7 +319,7 @@ int MainTraitement::eraseForeignCabinets()
 
     for (int i = 0; i < slots; ++i)
     {
-        const auto& record = kr ? mKRCabinetSlots[(size_t) i] : mVantaCabinetSlots[(size_t) i];
+        const auto record = kr ? getKRCabinetSlot (i) : getVantaCabinetSlot (i);
 
         if (! isUsed (record))
             break;
@@ -365,7 +364,7 @@ bool MainTraitement::sendMissingFactoryCabinets (int erased)
 
     for (int i = 0; i < slots; ++i)
     {
-        const auto& record = kr ? mKRCabinetSlots[(size_t) i] : mVantaCabinetSlots[(size_t) i];
+        const auto record = kr ? getKRCabinetSlot (i) : getVantaCabinetSlot (i);
 
         if (! isUsed (record))
         {
@@ -426,12 +425,7 @@ bool MainTraitement::checkFactoryOrder()
     const auto names = getFactoryCabinetNames (mProductType.load());
 
     // The reader may take over a new list while the chain looks: look at a copy.
-    std::array<CabinetSlotRecord, numVantaCabinetSlots> slots;
-
-    {
-        const juce::ScopedLock sl (getCabinetSlotLock());
-        slots = mVantaCabinetSlots;
-    }
+    const auto slots = getVantaCabinetSlots();
 
     for (int i = 0; i < numVantaCabinetSlots && i < names.size(); ++i)
     {
@@ -476,7 +470,7 @@ void MainTraitement::runUserCabinetStep()
         for (int bank = 0; bank < numUserBanks; ++bank)
             for (int slot = 0; slot < numUserSlotsPerBank; ++slot)
             {
-                const auto status = mUserImpulseSlots[(size_t) bank][(size_t) slot].bytes[0];
+                const auto status = getUserImpulseSlot (bank, slot).bytes[0];
 
                 if (status != 0 && status != 255)
                     chain.userEraseQueue.emplace_back (bank, slot);

@@ -35,6 +35,53 @@ juce::CriticalSection& getCabinetSlotLock()
     return lock;
 }
 
+namespace
+{
+    template <typename Records>
+    typename Records::value_type copySlot (const Records& records, int slot)
+    {
+        const juce::ScopedLock sl (getCabinetSlotLock());
+        return juce::isPositiveAndBelow (slot, (int) records.size()) ? records[(size_t) slot]
+                                                                     : typename Records::value_type {};
+    }
+
+    template <typename Records>
+    Records copyList (const Records& records)
+    {
+        const juce::ScopedLock sl (getCabinetSlotLock());
+        return records;
+    }
+}
+
+CabinetSlotRecord MainTraitement::getKRCabinetSlot (int slot) const       { return copySlot (mKRCabinetSlots, slot); }
+CabinetSlotRecord MainTraitement::getVantaCabinetSlot (int slot) const    { return copySlot (mVantaCabinetSlots, slot); }
+
+std::array<CabinetSlotRecord, MainTraitement::numKRCabinetSlots> MainTraitement::getKRCabinetSlots() const
+{
+    return copyList (mKRCabinetSlots);
+}
+
+std::array<CabinetSlotRecord, MainTraitement::numVantaCabinetSlots> MainTraitement::getVantaCabinetSlots() const
+{
+    return copyList (mVantaCabinetSlots);
+}
+
+UserImpulseSlotRecord MainTraitement::getUserImpulseSlot (int bank, int slot) const
+{
+    if (! juce::isPositiveAndBelow (bank, numUserBanks))
+        return {};
+
+    return copySlot (mUserImpulseSlots[(size_t) bank], slot);
+}
+
+std::array<UserImpulseSlotRecord, MainTraitement::numUserSlotsPerBank> MainTraitement::getUserImpulseBank (int bank) const
+{
+    if (! juce::isPositiveAndBelow (bank, numUserBanks))
+        return {};
+
+    return copyList (mUserImpulseSlots[(size_t) bank]);
+}
+
 void MainTraitement::refreshDeviceLists (int kind, bool refresh)
 {
     const auto family = ReportCodec::familyOf (mProductType.load());
@@ -81,26 +128,30 @@ void MainTraitement::refreshDeviceLists (int kind, bool refresh)
     auto& current = mUserImpulseSlots[bank];
     auto& incoming = mUserImpulseSlotsIncoming[bank];
 
-    if (family == ReportCodec::Family::kr404)
     {
-        for (int i = 0; i < krUserSlotsTaken; ++i)
-        {
-            std::copy_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, current[(size_t) i].bytes.begin());
-            std::fill_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, 0);
-        }
-    }
-    else
-    {
-        int used = 0;
+        const juce::ScopedLock sl (getCabinetSlotLock());
 
-        for (size_t i = 0; i < current.size(); ++i)
+        if (family == ReportCodec::Family::kr404)
         {
-            current[i] = incoming[i];
-            incoming[i].bytes.fill (0);
-            used += current[i].bytes[0] == userSlotInUse ? 1 : 0;
+            for (int i = 0; i < krUserSlotsTaken; ++i)
+            {
+                std::copy_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, current[(size_t) i].bytes.begin());
+                std::fill_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, 0);
+            }
         }
+        else
+        {
+            int used = 0;
 
-        mUserBankCounts[bank] = used;
+            for (size_t i = 0; i < current.size(); ++i)
+            {
+                current[i] = incoming[i];
+                incoming[i].bytes.fill (0);
+                used += current[i].bytes[0] == userSlotInUse ? 1 : 0;
+            }
+
+            mUserBankCounts[bank] = used;
+        }
     }
 
     mUserBankReceived[bank] = 1;

@@ -67,10 +67,10 @@ int MainTraitement::getFactoryCabinetState() const
     const auto factory = getFactoryCabinetNames (productType);
 
     if (isKR404Family (productType))
-        return compareWithFactory (mKRCabinetSlots, factory);
+        return compareWithFactory (getKRCabinetSlots(), factory);
 
     if (isVantaFamily (productType))
-        return compareWithFactory (mVantaCabinetSlots, factory);
+        return compareWithFactory (getVantaCabinetSlots(), factory);
 
     return unknown;
 }
@@ -116,8 +116,8 @@ int MainTraitement::getCabinetLoadState() const
         return std::any_of (slots.begin(), slots.end(), [] (const CabinetSlotRecord& slot) { return slot.bytes[0] == 1; });
     };
 
-    if ((isKR404Family (productType) && slotInUse (mKRCabinetSlots))
-        || (isVantaFamily (productType) && slotInUse (mVantaCabinetSlots)))
+    if ((isKR404Family (productType) && slotInUse (getKRCabinetSlots()))
+        || (isVantaFamily (productType) && slotInUse (getVantaCabinetSlots())))
         return 3;
 
     auto& catalogue = getInternetInfosThread();

@@ -1,6 +1,7 @@
 #include "device/MainTraitement.h"
 
 #include "device/AppState.h"
+#include "device/CabinetSlotLock.h"
 #include "device/ParameterMirror.h"
 #include "files/FilterThread.h"
 #include "usb/USBThread.h"
@@ -191,31 +192,35 @@ void MainTraitement::clearUnitRecords()
 
     resetParameterMirror();
 
-    for (auto& record : mKRCabinetSlots)
-        record.bytes.fill (0);
-
-    for (auto& record : mKRCabinetSlotsIncoming)
     {
-        record.bytes.fill (0);
-        record.bytes[CabinetSlotRecord::sizeCodeOffset] = 8;
-    }
+        const juce::ScopedLock sl (getCabinetSlotLock());
 
-    for (auto& record : mVantaCabinetSlots)
-        record.bytes.fill (0);
-
-    for (auto& record : mVantaCabinetSlotsIncoming)
-    {
-        record.bytes.fill (0);
-        record.bytes[CabinetSlotRecord::sizeCodeOffset] = 8;
-    }
-
-    for (auto& bank : mUserImpulseSlots)
-        for (auto& record : bank)
-            record.bytes.fill (255);
-
-    for (auto& bank : mUserImpulseSlotsIncoming)
-        for (auto& record : bank)
+        for (auto& record : mKRCabinetSlots)
             record.bytes.fill (0);
+
+        for (auto& record : mKRCabinetSlotsIncoming)
+        {
+            record.bytes.fill (0);
+            record.bytes[CabinetSlotRecord::sizeCodeOffset] = 8;
+        }
+
+        for (auto& record : mVantaCabinetSlots)
+            record.bytes.fill (0);
+
+        for (auto& record : mVantaCabinetSlotsIncoming)
+        {
+            record.bytes.fill (0);
+            record.bytes[CabinetSlotRecord::sizeCodeOffset] = 8;
+        }
+
+        for (auto& bank : mUserImpulseSlots)
+            for (auto& record : bank)
+                record.bytes.fill (255);
+
+        for (auto& bank : mUserImpulseSlotsIncoming)
+            for (auto& record : bank)
+                record.bytes.fill (0);
+    }
 
     mNamesChanged = 0;
     mParametersChanged = 0;

@@ -167,13 +167,13 @@ namespace TwoInstanceForm
             if (userSlot < 0 || userSlot >= MainTraitement::numUserSlotsPerBank)
                 return {};
 
-            return controller->mUserImpulseSlots[0][(size_t) userSlot].getName();
+            return controller->getUserImpulseSlot (0, userSlot).getName();
         }
 
         if (cabinetSlot < 0 || cabinetSlot >= MainTraitement::numKRCabinetSlots)
             return {};
 
-        return controller->mKRCabinetSlots[(size_t) cabinetSlot].getName();
+        return controller->getKRCabinetSlot (cabinetSlot).getName();
     }
 
     juce::String toXmlText (const int* rowA, const int* rowB, const juce::String& cabinetA, const juce::String& cabinetB)

@@ -1,5 +1,8 @@
 #include "support/ControllerFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     class FactoryPresetListTest : public ControllerFixture {};
@@ -83,4 +86,57 @@ TEST_F (FactoryPresetListTest, DeviceListsTakeOverTheIncomingRecords)
     EXPECT_EQ (c.mUserImpulseSlotsIncoming[0][0].bytes[57], 0);
     EXPECT_EQ (c.mUserImpulseSlotsIncoming[0][0].bytes[58], 7);
     EXPECT_NE (c.mUserImpulseSlots[0][60].bytes[0], 7);
+}
+
+// The USB reader takes over each new list while the screens read the current one: a copy
+// taken through the accessors is always one list whole, never half of the next.
+TEST_F (FactoryPresetListTest, ListsReadWhileTheReaderTakesOverTheNextAreWhole)
+{
+    auto& c = buildController();
+    c.mProductType = 3;
+    std::atomic<bool> stop { false };
+
+    std::thread reader ([&]
+    {
+        for (uint8_t k = 1; ! stop.load(); k = (uint8_t) (k % 200 + 1))
+        {
+            for (auto& record : c.mVantaCabinetSlotsIncoming)
+                record.bytes.fill (k);
+
+            for (auto& record : c.mUserImpulseSlotsIncoming[2])
+                record.bytes.fill (k);
+
+            c.refreshDeviceLists (0, false);
+            c.refreshDeviceLists (3, false);
+        }
+    });
+
+    const auto whole = [] (const auto& records)
+    {
+        const auto first = records[0].bytes[0];
+
+        for (const auto& record : records)
+            for (auto byte : record.bytes)
+                if (byte != first)
+                    return false;
+
+        return true;
+    };
+
+    int torn = 0;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        torn += whole (c.getVantaCabinetSlots()) ? 0 : 1;
+        torn += whole (c.getUserImpulseBank (2)) ? 0 : 1;
+    }
+
+    stop = true;
+    reader.join();
+    EXPECT_EQ (torn, 0);
+
+    // A slot outside the lists reads as an empty record.
+    EXPECT_FALSE (c.getVantaCabinetSlot (-1).isUsed());
+    EXPECT_FALSE (c.getKRCabinetSlot (MainTraitement::numKRCabinetSlots).isUsed());
+    EXPECT_FALSE (c.getUserImpulseSlot (MainTraitement::numUserBanks, 0).isUsed());
 }

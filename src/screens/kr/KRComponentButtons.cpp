@@ -288,7 +288,7 @@ void KRComponent::onCabTypeClicked (int cabType)
 
         for (int slot = 0; slot < MainTraitement::numKRCabinetSlots; ++slot)
         {
-            const auto& record = mController->mUserImpulseSlots[0][(size_t) slot];
+            const auto record = mController->getUserImpulseSlot (0, slot);
 
             if (! record.isUsed())
                 continue;
@@ -311,7 +311,7 @@ void KRComponent::onCabTypeClicked (int cabType)
 
         for (int slot = 0; slot < MainTraitement::numKRCabinetSlots; ++slot)
         {
-            const auto& bytes = mController->mKRCabinetSlots[(size_t) slot].bytes;
+            const auto bytes = mController->getKRCabinetSlot (slot).bytes;
 
             if (bytes[0] != 1 || bytes[63] != cabType)
                 continue;

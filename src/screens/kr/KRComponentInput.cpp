@@ -280,7 +280,7 @@ void KRComponent::fillCabCombo (int cabType, juce::NotificationType notification
         {
             for (int slot = 0; slot < MainTraitement::numKRCabinetSlots; ++slot)
             {
-                const auto& record = mController->mKRCabinetSlots[(size_t) slot];
+                const auto record = mController->getKRCabinetSlot (slot);
 
                 if (isUsedRecord (record) && record.bytes[63] == t)
                     cabBox->addItem (cabinetItemText (record), slot + 1);
@@ -292,7 +292,7 @@ void KRComponent::fillCabCombo (int cabType, juce::NotificationType notification
         {
             for (int slot = 0; slot < MainTraitement::numKRCabinetSlots; ++slot)
             {
-                const auto& record = mController->mUserImpulseSlots[0][(size_t) slot];
+                const auto record = mController->getUserImpulseSlot (0, slot);
 
                 if (record.isUsed() && record.getName().isNotEmpty())
                     cabBox->addItem (record.getName(), slot + userSlotIdBase);
@@ -398,7 +398,7 @@ void KRComponent::updateMicPositioner()
             return;
 
         // The slot record is the cabinet header after one status byte.
-        const auto& bytes = mController->mKRCabinetSlots[(size_t) slot].bytes;
+        const auto bytes = mController->getKRCabinetSlot (slot).bytes;
         CabinetRecord record;
         record.name = cabinetNameOfSlot (slot);
         record.size = bytes[61];

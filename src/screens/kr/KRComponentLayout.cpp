@@ -71,7 +71,7 @@ juce::String KRComponent::cabinetNameOfSlot (int slot) const
     if (! juce::isPositiveAndBelow (slot, MainTraitement::numKRCabinetSlots))
         return {};
 
-    return recordName (mController->mKRCabinetSlots[(size_t) slot].bytes.data(), 3, 58);
+    return recordName (mController->getKRCabinetSlot (slot).bytes.data(), 3, 58);
 }
 
 int KRComponent::bassFlagOfSlot (int slot) const
@@ -79,7 +79,7 @@ int KRComponent::bassFlagOfSlot (int slot) const
     if (! juce::isPositiveAndBelow (slot, MainTraitement::numKRCabinetSlots))
         return 0;
 
-    return mController->mKRCabinetSlots[(size_t) slot].bytes[63];
+    return mController->getKRCabinetSlot (slot).bytes[63];
 }
 
 void KRComponent::updateBackground()
@@ -365,7 +365,7 @@ void KRComponent::getCabAndMicLabels (juce::String& cabinetText, juce::String& m
         {
             const int slot = raw (9, selector);
             const auto name = juce::isPositiveAndBelow (slot, MainTraitement::numUserSlotsPerBank)
-                                ? mController->mUserImpulseSlots[0][(size_t) slot].getName() : juce::String();
+                                ? mController->getUserImpulseSlot (0, slot).getName() : juce::String();
             cabinetText = name.isNotEmpty() ? name : juce::String ("Not found");
             microphoneText.clear();
             break;
@@ -395,7 +395,7 @@ void KRComponent::readMicNames (int selection)
         if (! juce::isPositiveAndBelow (slot, MainTraitement::numKRCabinetSlots))
             continue;
 
-        const auto& bytes = mController->mKRCabinetSlots[(size_t) slot].bytes;
+        const auto bytes = mController->getKRCabinetSlot (slot).bytes;
 
         for (int k = 0; k < 8; ++k)
         {

@@ -522,7 +522,7 @@ void KRComponent::refreshParameters()
         && cabBox->getSelectedId() != userSlot + 201 && juce::isPositiveAndBelow (userSlot, 128))
     {
         setCabTypeButtons (2);
-        const auto name = mController->mUserImpulseSlots[0][(size_t) userSlot].getName();
+        const auto name = mController->getUserImpulseSlot (0, userSlot).getName();
         mRememberedCabinetNames[2] = name;
         userNameLabel->setText (name, juce::dontSendNotification);
         fillCabCombo (2, juce::dontSendNotification, 200 + userSlot);

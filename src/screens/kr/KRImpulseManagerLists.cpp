@@ -72,7 +72,7 @@ void KRImpulseManager::buildDeviceList()
 
             if (mMode == 0)
             {
-                const auto& record = mController->mKRCabinetSlots[(size_t) slot];
+                const auto record = mController->getKRCabinetSlot (slot);
                 const int status = record.bytes[0];
 
                 if (status > 1)
@@ -91,7 +91,7 @@ void KRImpulseManager::buildDeviceList()
             }
             else
             {
-                const auto& record = mController->mUserImpulseSlots[(size_t) (mMode - 1)][(size_t) slot];
+                const auto record = mController->getUserImpulseSlot (mMode - 1, slot);
                 const int status = record.bytes[0];
 
                 if (status == 0 || status == userFreeStatus)

@@ -261,7 +261,7 @@ void KRVendoryComponent::readMicNames (int refresh)
         if (! juce::isPositiveAndBelow (slot, MainTraitement::numKRCabinetSlots))
             continue;
 
-        const auto& bytes = mController->mKRCabinetSlots[(size_t) slot].bytes;
+        const auto bytes = mController->getKRCabinetSlot (slot).bytes;
 
         for (int i = 0; i < 8; ++i)
         {

@@ -115,13 +115,15 @@ namespace CabinetPictures
         const uint8_t* header = nullptr;
         int shift = 0;
         CabinetRecord record;
+        CabinetSlotRecord slot;
 
         if (cabinet.source == CabinetInfo::sourceUnit)
         {
             if (! juce::isPositiveAndBelow (cabinet.unitIndex, MainTraitement::numVantaCabinetSlots))
                 return false;
 
-            header = controller.mVantaCabinetSlots[(size_t) cabinet.unitIndex].bytes.data();
+            slot = controller.getVantaCabinetSlot (cabinet.unitIndex);
+            header = slot.bytes.data();
         }
         else if (cabinet.source == CabinetInfo::sourceComputer && findCatalogueRecord (cabinet, record))
         {

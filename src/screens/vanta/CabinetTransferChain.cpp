@@ -126,7 +126,7 @@ bool CabinetTransferChain::start (const CabinetInfo& entry, const CabinetBrowser
 
     if (entry.flag == 1)
     {
-        const auto unitNames = usedNames (controller.mVantaCabinetSlots);
+        const auto unitNames = usedNames (controller.getVantaCabinetSlots());
 
         if (unitNames.contains (entry.name))
             return false;
@@ -177,7 +177,7 @@ bool CabinetTransferChain::start (const CabinetInfo& entry, const CabinetBrowser
                 return false;
 
             bank = juce::jlimit (0, 3, choice->mComboBox->getSelectedItemIndex());
-            const auto bankNames = usedNames (controller.mUserImpulseSlots[(size_t) bank]);
+            const auto bankNames = usedNames (controller.getUserImpulseBank (bank));
             mTransferFile = entry.file;
             mTransferBank = bank + 1;
 
@@ -300,10 +300,10 @@ bool CabinetTransferChain::slotHoldsName (MainTraitement& controller) const
 {
     if (mTransferBank == 0)
         return juce::isPositiveAndBelow (mTransferSlot, numCabinetSlots)
-               && controller.mVantaCabinetSlots[(size_t) mTransferSlot].getName() == mTransferName;
+               && controller.getVantaCabinetSlot (mTransferSlot).getName() == mTransferName;
 
     return juce::isPositiveAndBelow (mTransferSlot, numUserSlots)
-           && controller.mUserImpulseSlots[(size_t) (mTransferBank - 1)][(size_t) mTransferSlot].getName() == mTransferName;
+           && controller.getUserImpulseSlot (mTransferBank - 1, mTransferSlot).getName() == mTransferName;
 }
 
 void CabinetTransferChain::finish (MainTraitement& controller)

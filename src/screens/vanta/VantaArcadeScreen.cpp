@@ -67,7 +67,7 @@ void VantaArcadeComponent::resolveCurrentCabinet()
         }
         else if (juce::isPositiveAndBelow (slot, MainTraitement::numVantaCabinetSlots))
         {
-            current = CabinetInfo::fromCabinetSlot (mController->mVantaCabinetSlots[(size_t) slot]);
+            current = CabinetInfo::fromCabinetSlot (mController->getVantaCabinetSlot (slot));
             current.unitIndex = slot;
             current.sizeCode = mLists.categories.indexOf (current.sizeName);
         }

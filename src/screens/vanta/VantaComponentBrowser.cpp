@@ -65,7 +65,7 @@ void VantaComponent::resolveCurrentCabinet()
         }
         else if (juce::isPositiveAndBelow (slot, MainTraitement::numVantaCabinetSlots))
         {
-            current = CabinetInfo::fromCabinetSlot (mController->mVantaCabinetSlots[(size_t) slot]);
+            current = CabinetInfo::fromCabinetSlot (mController->getVantaCabinetSlot (slot));
             current.unitIndex = slot;
             current.sizeCode = mLists.categories.indexOf (current.sizeName);
         }
@@ -93,7 +93,7 @@ void VantaComponent::resolveCurrentCabinet()
             current.unitIndex = slot;
 
             if (juce::isPositiveAndBelow (slot, MainTraitement::numUserSlotsPerBank))
-                current.name = mController->mUserImpulseSlots[(size_t) bank][(size_t) slot].getName();
+                current.name = mController->getUserImpulseSlot (bank, slot).getName();
         }
     }
     else if (mLastSimuMode == 5 && done)

@@ -105,12 +105,12 @@ void VantaImpulseManager::buildDeviceList()
         if (mMode == 0)
         {
             mDeviceList.setNumSlots (numCabinetSlots);
-            mDeviceList.mRows = cabinetRows (mController->mVantaCabinetSlots.data(), numCabinetSlots, mEmptySlots);
+            mDeviceList.mRows = cabinetRows (mController->getVantaCabinetSlots().data(), numCabinetSlots, mEmptySlots);
         }
         else
         {
             mDeviceList.setNumSlots (numUserSlots);
-            mDeviceList.mRows = userRows (mController->mUserImpulseSlots[(size_t) mMode - 1].data(), numUserSlots, mEmptySlots);
+            mDeviceList.mRows = userRows (mController->getUserImpulseBank (mMode - 1).data(), numUserSlots, mEmptySlots);
         }
     }
 

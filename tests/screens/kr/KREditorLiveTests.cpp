@@ -76,7 +76,7 @@ namespace
             {
                 pass();
                 return getParameterEntry (47).value == 2 && getParameterEntry (62).value == 20
-                    && controller.mKRCabinetSlots[2].bytes[63] == 1 && controller.mUserImpulseSlots[0][1].isUsed();
+                    && controller.getKRCabinetSlot (2).bytes[63] == 1 && controller.getUserImpulseSlot (0, 1).isUsed();
             }, 4000));
 
             controller.mCurrentInstance = instance;
@@ -441,7 +441,7 @@ TEST_F (KRLive, ThePositionerShowsTheSlotsCabinetAndItsDragReachesTheUnit)
 
     // Slot 0 of the unit is A's cabinet: its record's name and kind reach the positioner.
     editor->updateMicPositioner();
-    const auto& slot = MainTraitement::getInstance()->mKRCabinetSlots[0].bytes;
+    const auto slot = MainTraitement::getInstance()->getKRCabinetSlot (0).bytes;
     EXPECT_EQ (positioner.getCabinet().name, juce::String ((const char*) slot.data() + 3).substring (0, 58));
     EXPECT_EQ (positioner.getCabinet().instrument, (int) slot[63]);
 
