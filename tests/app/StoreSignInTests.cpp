@@ -89,7 +89,8 @@ TEST_F (StoreSignIn, TheWindowAnswersWhileASlowServiceChecksTheAccount)
 
     ASSERT_TRUE (waitFor ([] { return gStoreLoggedIn.load() == 1; }, 20000));
     EXPECT_GE (juce::Time::getMillisecondCounter() - asked, (juce::uint32) serviceDelayMs / 2);
-    EXPECT_TRUE (window().getName().endsWith (" - user@example.com")) << window().getName();
+    // The title follows on the shell's next tick.
+    EXPECT_TRUE (waitFor ([this] { return window().getName().endsWith (" - user@example.com"); })) << window().getName();
     EXPECT_EQ (getStoreAccountTexts().login, "user@example.com");
 }
 
