@@ -197,6 +197,16 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     // The shell has taken in the unit it linked again before the user answers.
     ASSERT_TRUE (waitFor ([this] { return idleText().contains ("Incompatible firmware version"); }, 15000)) << idleText();
     ASSERT_TRUE (clickButton (*window, "Later"));
+
+    // Once the package is in the firmware folder, the shell may go on to say, once, that
+    // the linked unit needs it: that window answers Later as well.
+    ASSERT_TRUE (waitFor ([] { return topModalWindow() == nullptr || topShows ("is required to run"); }))
+        << "still open: \"" << topModalWindow()->getName() << "\" " << visibleText (*topModalWindow());
+
+    if (topShows ("is required to run"))
+        clickOnTop ("Later");
+
     EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }))
         << "still open: \"" << topModalWindow()->getName() << "\" " << visibleText (*topModalWindow());
+    EXPECT_EQ (restartsAsked (unit), 0);
 }
