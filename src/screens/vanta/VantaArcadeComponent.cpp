@@ -76,7 +76,10 @@ VantaArcadeComponent::VantaArcadeComponent()
 
     getInternetInfosThread().addListener (this);
     getGlobalFilterThread().addListener (this);
-    mFilterFinished = false;
+
+    // A pass that ended between taking the lists above and listening told no one: the
+    // first tick takes them again.
+    mFilterFinished = true;
     mLoginResultPending = false;
 
     if (mPreviewDownload != nullptr)

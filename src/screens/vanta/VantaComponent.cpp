@@ -90,8 +90,11 @@ VantaComponent::VantaComponent()
     addKeyListener (this);
     getInternetInfosThread().addListener (this);
     getGlobalFilterThread().addListener (this);
-    mFilterReady = false;
     mLoginChanged = false;
+
+    // A pass that ended between taking the lists above and listening told no one: the
+    // lists are taken again once the window is up.
+    filterThreadFinished (nullptr);
     updateLoginState();
 
     // The browser's lists are built once before any screen needs them.
