@@ -78,7 +78,9 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
                                 TestImpulseFiles::writeRecording (folder.getChildFile ("Birch.wav")),
                                 TestImpulseFiles::writeRecording (folder.getChildFile ("Cedar.wav")) };
 
-    // Bank 0 holds "USER 0-0" and "USER 0-1"; the cable goes in the middle of the first write.
+    // Bank 0 holds "USER 0-0" and "USER 0-1". The queue erases both, then writes the three;
+    // the cable goes at a fixed point of it: the fourth piece of the first write, the first
+    // image the unit takes.
     auto& unit = addVanta();
     unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 3 }; });
     startProgram();
@@ -93,8 +95,13 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
     const auto first = MouseDriver::treeRow (*tree, wavs[0]);
     const auto last = MouseDriver::treeRow (*tree, wavs[2]);
     ASSERT_NE (first, juce::Point<int>());
+
+    // The bank's tree puts back its openness and selection of before until it has it again, a
+    // tick after it is listed: files picked before then would be unpicked under the hand.
+    ASSERT_TRUE (waitFor ([&] { return ! manager->mTreeRestorePending; })) << "the tree is never put back";
     mouse().click (first);
     mouse().click (last, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (manager->mSelectedLabel.getText(), "Selected files: 3");
 
     UserScript user;
     user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
@@ -111,6 +118,12 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
     EXPECT_TRUE (message.contains ("Erased: 1 USER 0-0, 2 USER 0-1")) << message;
     EXPECT_TRUE (message.contains ("Not written: 1 Amber, 2 Birch, 3 Cedar")) << message;
     EXPECT_FALSE (message.contains ("Done:")) << message;
+
+    int landed = -1;
+    bool bankEmpty = false;
+    unit.withModel ([&] (SimUnitModel& m) { landed = m.landedCount; bankEmpty = m.userSlots[0][0][0] == 0; });
+    EXPECT_EQ (landed, 0);
+    EXPECT_TRUE (bankEmpty) << "the erases did not reach the unit";
 
     // One message: no second window about the write the cable cut.
     MouseDriver::pump (1500);
