@@ -107,19 +107,6 @@ namespace
             return names.joinIntoString (",");
         }
 
-        /** The texts of the program's message windows showing now. */
-        static juce::StringArray messageWindowTexts()
-        {
-            juce::StringArray texts;
-            auto& desktop = juce::Desktop::getInstance();
-
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
-                    texts.add (alert->getDescription());
-
-            return texts;
-        }
-
         static void closeMessageWindows()
         {
             auto& desktop = juce::Desktop::getInstance();
@@ -144,6 +131,56 @@ namespace
                 }
             });
             return names.joinIntoString (",");
+        }
+
+        /** The memory manager with the unit's first user bank shown and the files, first to
+            last, picked in the folder tree by a click and a shift-click, as a user picks them;
+            the stop message of before forgotten. Null when a step does not come about. */
+        KRImpulseManager* pickFilesBesideTheUserBank (const juce::Array<juce::File>& files)
+        {
+            auto* manager = openManager<KRImpulseManager> ("Memory manager");
+
+            if (manager == nullptr)
+                return nullptr;
+
+            KRImpulseManager::lastStopMessage.clear();
+            click (manager->mUserButton);
+            auto& list = manager->mUnitList;
+
+            if (! waitFor ([&] { return list.mRows.size() > 2 && list.mRows[0].name.trimEnd() == "USER 0-0" && list.isEnabled(); }))
+            {
+                ADD_FAILURE() << "the user bank does not show: " << listNames (list, 2);
+                return nullptr;
+            }
+
+            auto& tree = treeOf (*manager->mBrowser);
+
+            if (MouseDriver::treeRow (tree, files.getLast()) == juce::Point<int>())
+            {
+                ADD_FAILURE() << "the files are not listed";
+                return nullptr;
+            }
+
+            mouse().click (MouseDriver::treeRow (tree, files.getFirst()));
+            mouse().click (MouseDriver::treeRow (tree, files.getLast()), juce::ModifierKeys::shiftModifier);
+            const auto picked = "Selected files: " + juce::String (files.size());
+
+            if (! waitFor ([&] { return manager->mLeftCount.getText() == picked; }))
+            {
+                ADD_FAILURE() << "not all the files are picked: " << manager->mLeftCount.getText();
+                return nullptr;
+            }
+
+            return manager;
+        }
+
+        /** Drags the picked files, held by the first of them, onto a row of the unit's list while
+            the user does what the script says; the script must have come to its end. */
+        void dragPickedFiles (KRImpulseManager& manager, const juce::File& firstPicked, int row, UserScript& user, int timeoutMs)
+        {
+            user.start (timeoutMs);
+            mouse().drag (MouseDriver::treeRow (treeOf (*manager.mBrowser), firstPicked), MouseDriver::rowBody (manager.mUnitList, row));
+            ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
         }
 
         /** Answers the manager's yes/no alert with "Yes" once it shows. */
@@ -286,18 +323,7 @@ TEST_F (KRManagerRoad, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNot
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
     // One stop message, and it does not count the save that was never written as done.
-    auto warnings = []
-    {
-        juce::Array<juce::AlertWindow*> shown;
-
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-                if (alert->isVisible() && alert->getName() == "Warning")
-                    shown.add (alert);
-
-        return shown;
-    };
-    EXPECT_TRUE (waitFor ([&] { return ! warnings().isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return ! warnings().isEmpty(); }));
     MouseDriver::pump (1000);
     EXPECT_EQ (warnings().size(), 1);
     EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Done: 0 of 1\nNot done: 4 PRESET 3")) << KRPresetManager::lastStopMessage;
@@ -306,7 +332,7 @@ TEST_F (KRManagerRoad, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNot
     for (auto* alert : warnings())
         clickButton (*alert, "OK");
 
-    EXPECT_TRUE (waitFor ([&] { return warnings().isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
 }
 
 TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawnAfterAnyDrop)
@@ -379,17 +405,8 @@ TEST_F (KRManagerRoad, ACablePulledInTheMiddleOfSeveralWavWritesSaysOnceWhatTheU
         wavs.add (TestImpulseFiles::writeRecording (impulseFolder().getChildFile (juce::String (name) + ".wav")));
 
     auto& unit = addUnit (Model::kr404);
-    auto* manager = openManager<KRImpulseManager> ("Memory manager");
+    auto* manager = pickFilesBesideTheUserBank (wavs);
     ASSERT_NE (manager, nullptr);
-    KRImpulseManager::lastStopMessage.clear();
-    click (manager->mUserButton);
-    auto& list = manager->mUnitList;
-    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 2 && list.mRows[0].name.trimEnd() == "USER 0-0" && list.isEnabled(); }))
-        << listNames (list, 2);
-    auto& tree = treeOf (*manager->mBrowser);
-    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, wavs.getLast()) != juce::Point<int>(); })) << "the files are not listed";
-    mouse().click (MouseDriver::treeRow (tree, wavs.getFirst()));
-    mouse().click (MouseDriver::treeRow (tree, wavs.getLast()), juce::ModifierKeys::shiftModifier);
 
     // The cable goes while the third file is on its way: once the second has landed, the
     // unit vanishes in the middle of the next transfer.
@@ -400,9 +417,7 @@ TEST_F (KRManagerRoad, ACablePulledInTheMiddleOfSeveralWavWritesSaysOnceWhatTheU
             unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 2 }; });
         })
         .waitUntil ("the stop message", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
-    user.start (40000);
-    mouse().drag (MouseDriver::treeRow (tree, wavs.getFirst()), MouseDriver::rowBody (list, 2));
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, wavs.getFirst(), 2, user, 40000));
 
     const auto message = KRImpulseManager::lastStopMessage;
     EXPECT_TRUE (message.contains ("Done: 2 of 6 (Amber.wav to slot 3, Birch.wav to slot 4)")) << message;
@@ -439,23 +454,13 @@ TEST_F (KRManagerRoad, BrokenWavsInABatchAreNamedWithTheirReasonAndTheGoodOnesAr
         wavs.add (TestImpulseFiles::writeRecording (folder.getChildFile (juce::String (name) + ".wav")));
 
     auto& unit = addUnit (Model::kr404);
-    auto* manager = openManager<KRImpulseManager> ("Memory manager");
+    auto* manager = pickFilesBesideTheUserBank (wavs);
     ASSERT_NE (manager, nullptr);
-    KRImpulseManager::lastStopMessage.clear();
-    click (manager->mUserButton);
     auto& list = manager->mUnitList;
-    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 2 && list.mRows[0].name.trimEnd() == "USER 0-0" && list.isEnabled(); }))
-        << listNames (list, 2);
-    auto& tree = treeOf (*manager->mBrowser);
-    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, wavs.getLast()) != juce::Point<int>(); })) << "the files are not listed";
-    mouse().click (MouseDriver::treeRow (tree, wavs.getFirst()));
-    mouse().click (MouseDriver::treeRow (tree, wavs.getLast()), juce::ModifierKeys::shiftModifier);
 
     UserScript user;
     user.waitUntil ("the message at the end", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
-    user.start (60000);
-    mouse().drag (MouseDriver::treeRow (tree, wavs.getFirst()), MouseDriver::rowBody (list, 2));
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, wavs.getFirst(), 2, user, 60000));
 
     // The seven good files, one after another; the two broken ones named with why.
     EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty(); }));
@@ -479,22 +484,13 @@ TEST_F (KRManagerRoad, WavsTheUnitRefusesAreNamedOnceAtTheEnd)
                                          TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Birch.wav")) };
     auto& unit = addUnit (Model::kr404);
     unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::refuseAtPiece, 2 }; });
-    auto* manager = openManager<KRImpulseManager> ("Memory manager");
+    auto* manager = pickFilesBesideTheUserBank (wavs);
     ASSERT_NE (manager, nullptr);
-    KRImpulseManager::lastStopMessage.clear();
-    click (manager->mUserButton);
     auto& list = manager->mUnitList;
-    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 2 && list.mRows[0].name.trimEnd() == "USER 0-0" && list.isEnabled(); }));
-    auto& tree = treeOf (*manager->mBrowser);
-    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, wavs.getLast()) != juce::Point<int>(); })) << "the files are not listed";
-    mouse().click (MouseDriver::treeRow (tree, wavs.getFirst()));
-    mouse().click (MouseDriver::treeRow (tree, wavs.getLast()), juce::ModifierKeys::shiftModifier);
 
     UserScript user;
     user.waitUntil ("the message at the end", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
-    user.start (40000);
-    mouse().drag (MouseDriver::treeRow (tree, wavs.getFirst()), MouseDriver::rowBody (list, 2));
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, wavs.getFirst(), 2, user, 40000));
 
     EXPECT_EQ (KRImpulseManager::lastStopMessage, "These files could not be written to your Corvane device:\n"
                                                   "The unit refused \"Amber.wav\". Nothing was stored.\n"

@@ -20,6 +20,18 @@ namespace
         return dynamic_cast<RemoteWindow*> (c) != nullptr;
     }
 
+    juce::Array<juce::AlertWindow*> showingAlerts()
+    {
+        juce::Array<juce::AlertWindow*> shown;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
+                shown.add (alert);
+
+        return shown;
+    }
+
     juce::String itemTitle (juce::Component& item)
     {
         if (auto* handler = item.getAccessibilityHandler())
@@ -396,4 +408,21 @@ juce::String RealWindowFixture::visibleText (juce::Component& root)
     });
 
     return lines.joinIntoString ("\n");
+}
+
+juce::StringArray RealWindowFixture::messageWindowTexts()
+{
+    juce::StringArray texts;
+
+    for (auto* alert : showingAlerts())
+        texts.add (alert->getDescription());
+
+    return texts;
+}
+
+juce::Array<juce::AlertWindow*> RealWindowFixture::warnings()
+{
+    auto shown = showingAlerts();
+    shown.removeIf ([] (juce::AlertWindow* alert) { return alert->getName() != "Warning"; });
+    return shown;
 }

@@ -111,6 +111,10 @@ protected:
     static juce::Button* findButton (juce::Component& root, const juce::String& text);
     /** Every text a window shows in its labels and text editors, one per line. */
     static juce::String visibleText (juce::Component& root);
+    /** The text of each of the program's message windows showing now, one per window. */
+    static juce::StringArray messageWindowTexts();
+    /** The program's stop messages ("Warning" windows) showing now. */
+    static juce::Array<juce::AlertWindow*> warnings();
 
     std::vector<std::unique_ptr<SimUnitServer>> units;
 

@@ -73,9 +73,12 @@ TEST_F (VantaWindow, ASearchThatMatchesNothingEmptiesTheBrowserAndTheClearButton
     EXPECT_TRUE (waitFor ([&] { return cabinetItems (*editor).isEmpty(); }, 5000))
         << cabinetItems (*editor).joinIntoString (", ");
 
-    // A word of one cabinet's name keeps that one.
-    search->selectAll();
+    // A word of one cabinet's name keeps that one: typed over the text, picked whole with the keys.
+    click (*search);
+    press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ (search->getHighlightedText(), "zqxwv");
     type ("Thunder");
+    EXPECT_EQ (search->getText(), "Thunder");
     EXPECT_TRUE (waitFor ([&] { return cabinetItems (*editor) == juce::StringArray { "2x18 Closed Bass Thunder" }; }, 5000))
         << cabinetItems (*editor).joinIntoString (", ");
 

@@ -43,30 +43,24 @@ namespace
             return waitForScreen<VantaImpulseManager>();
         }
 
-        /** Every text of the program's message windows on the desktop, one per window. */
-        static juce::StringArray messageWindowTexts()
+        /** The preset manager once the unit's presets are listed and can be dragged. */
+        VantaPresetManager* openPresetManager()
         {
-            juce::StringArray texts;
-            auto& desktop = juce::Desktop::getInstance();
+            if (waitForScreen<VantaComponent>() == nullptr || ! chooseMenuItem ("Managers", "Preset manager"))
+                return nullptr;
 
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing())
-                    texts.add (alert->getDescription());
+            auto* manager = waitForScreen<VantaPresetManager>();
 
-            return texts;
+            if (manager == nullptr || ! waitFor ([&] { return manager->mDeviceList.isEnabled() && manager->mDeviceList.mRows.size() > 5; }, 10000))
+                return nullptr;
+
+            return manager;
         }
 
-        /** The program's stop messages ("Warning" windows) showing now. */
-        static juce::Array<juce::AlertWindow*> warnings()
+        /** The folder tree a manager's file browser shows (both managers browse as a tree). */
+        static juce::FileTreeComponent& treeOf (juce::FileBrowserComponent& browser)
         {
-            juce::Array<juce::AlertWindow*> shown;
-            auto& desktop = juce::Desktop::getInstance();
-
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isShowing() && alert->getName() == "Warning")
-                    shown.add (alert);
-
-            return shown;
+            return *dynamic_cast<juce::FileTreeComponent*> (browser.getDisplayComponent());
         }
     };
 }
@@ -78,7 +72,9 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
                                 TestImpulseFiles::writeRecording (folder.getChildFile ("Birch.wav")),
                                 TestImpulseFiles::writeRecording (folder.getChildFile ("Cedar.wav")) };
 
-    // Bank 0 holds "USER 0-0" and "USER 0-1"; the cable goes in the middle of the first write.
+    // Bank 0 holds "USER 0-0" and "USER 0-1". The queue erases both, then writes the three;
+    // the cable goes at a fixed point of it: the fourth piece of the first write, the first
+    // image the unit takes.
     auto& unit = addVanta();
     unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 3 }; });
     startProgram();
@@ -88,13 +84,17 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
 
     click (*findButton (*manager, "KurWav button 0"));
     ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
-    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
-    ASSERT_NE (tree, nullptr);
-    const auto first = MouseDriver::treeRow (*tree, wavs[0]);
-    const auto last = MouseDriver::treeRow (*tree, wavs[2]);
+    auto& tree = treeOf (*manager->mBrowser);
+    const auto first = MouseDriver::treeRow (tree, wavs[0]);
+    const auto last = MouseDriver::treeRow (tree, wavs[2]);
     ASSERT_NE (first, juce::Point<int>());
+
+    // The bank's tree puts back its openness and selection of before until it has it again, a
+    // tick after it is listed: files picked before then would be unpicked under the hand.
+    ASSERT_TRUE (waitFor ([&] { return ! manager->mTreeRestorePending; })) << "the tree is never put back";
     mouse().click (first);
     mouse().click (last, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (manager->mSelectedLabel.getText(), "Selected files: 3");
 
     UserScript user;
     user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
@@ -112,6 +112,12 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
     EXPECT_TRUE (message.contains ("Not written: 1 Amber, 2 Birch, 3 Cedar")) << message;
     EXPECT_FALSE (message.contains ("Done:")) << message;
 
+    int landed = -1;
+    bool bankEmpty = false;
+    unit.withModel ([&] (SimUnitModel& m) { landed = m.landedCount; bankEmpty = m.userSlots[0][0][0] == 0; });
+    EXPECT_EQ (landed, 0);
+    EXPECT_TRUE (bankEmpty) << "the erases did not reach the unit";
+
     // One message: no second window about the write the cable cut.
     MouseDriver::pump (1500);
     for (const auto& text : messageWindowTexts())
@@ -128,22 +134,18 @@ TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
 
     addVanta();
     startProgram();
-    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
-    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
-    auto* manager = waitForScreen<VantaPresetManager>();
-    ASSERT_NE (manager, nullptr);
+    auto* manager = openPresetManager();
+    ASSERT_NE (manager, nullptr) << idleText();
     auto& list = manager->mDeviceList;
-    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > 5; }, 10000));
-    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
-    ASSERT_NE (tree, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (*tree, file) != juce::Point<int>(); })) << "the file is not listed";
+    auto& tree = treeOf (*manager->mBrowser);
+    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, file) != juce::Point<int>(); })) << "the file is not listed";
 
     for (auto* size : { "S", "M", "XL" })
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
         MouseDriver::pump (1000);
-        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && MouseDriver::treeRow (*tree, file) != juce::Point<int>(); }));
+        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && MouseDriver::treeRow (tree, file) != juce::Point<int>(); }));
         const auto trash = MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre());
         const auto nowhere = MouseDriver::on (manager->mLcdImage, manager->mLcdImage.getLocalBounds().getCentre());
 
@@ -159,7 +161,7 @@ TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
               { { MouseDriver::rowTopEdge (list, 3), "MOVE" }, { body, "REPLACE" }, { trash, "ERASE" } } },
             // A file is sent over a row, never inserted between two: the gap says so too.
             { "a preset file",
-              MouseDriver::treeRow (*tree, file),
+              MouseDriver::treeRow (tree, file),
               { { MouseDriver::rowTopEdge (list, 3), "REPLACE" }, { body, "REPLACE" }, { trash, "ERASE" } } },
         };
 
@@ -270,14 +272,10 @@ TEST_F (VantaManagers, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNot
 
     auto& unit = addVanta();
     startProgram();
-    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
-    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
-    auto* manager = waitForScreen<VantaPresetManager>();
-    ASSERT_NE (manager, nullptr);
+    auto* manager = openPresetManager();
+    ASSERT_NE (manager, nullptr) << idleText();
     auto& list = manager->mDeviceList;
-    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > 5; }, 10000));
-    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
-    ASSERT_NE (tree, nullptr);
+    auto& tree = treeOf (*manager->mBrowser);
 
     // First a copy over another preset, declined: the screen has run its drop since.
     {
@@ -301,7 +299,7 @@ TEST_F (VantaManagers, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNot
 
     const auto from = MouseDriver::rowBody (list, 3);
     mouse().click (from);
-    mouse().drag (from, MouseDriver::on (*tree, { tree->getWidth() / 2, tree->getHeight() - 10 }));
+    mouse().drag (from, MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
     // One stop message, and it does not count the save that was never written as done.
