@@ -1,6 +1,6 @@
 // The KR-404 store's cabinet page in the real window, against a simulated unit and the web
-// stand-in: the window that says a preview could not be downloaded, and the price whole at
-// every scale.
+// stand-in: the window that says a preview could not be downloaded, the price whole at every
+// scale, and nothing of the cabinet shown before left drawn when the page turns.
 #include "KREditorRoadFixture.h"
 
 #include "ui/CorvaneAlertWindow.h"
@@ -119,5 +119,36 @@ TEST_F (KRStoreRoad, TheCabinetPagesPriceShowsWholeInsideThePageAtEveryScale)
         EXPECT_LE (price.getFont().getStringWidthFloat (price.getText()), (float) price.getWidth()) << price.getBounds().toString();
         EXPECT_LE (price.getRight(), store->mCabList->getRight()) << price.getBounds().toString();
         EXPECT_GE (price.getX(), store->mCabList->getX()) << price.getBounds().toString();
+    }
+}
+
+TEST_F (KRStoreRoad, TurningThePageRepaintsThePictureStoryAndStarsOfTheCabinetShown)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    returningUser ("0.75");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    auto* store = enterStore (*editor);
+    ASSERT_NE (store, nullptr);
+
+    ASSERT_TRUE (openCategory (*store, "British")) << store->mPreviewTitle->getText();
+    ASSERT_TRUE (openPage (*store, "Zeta 4x12")) << store->mPreviewTitle->getText();
+    MouseDriver::pump (200);
+
+    // The panel under the page, where the store paints the cabinet's picture and stars.
+    const auto& l = store->mLayout;
+    const auto& panel = store->mPanelPicture;
+    const juce::Rectangle<int> page (store->scaled (l.panel.x), store->scaled (l.panel.y),
+                                     store->scaled (panel.getWidth()), store->scaled (panel.getHeight()));
+
+    for (auto* arrow : { store->mPreviousButton.get(), store->mNextButton.get() })
+    {
+        store->mRepaintedAreas.clear();
+        const auto before = store->mPageItem.name;
+        click (*arrow);
+        ASSERT_TRUE (waitFor ([&] { return store->mPreviewTitle->getText() != before; })) << arrow->getName();
+        EXPECT_TRUE (store->mRepaintedAreas.containsRectangle (page))
+            << arrow->getName() << ": " << store->mRepaintedAreas.getBounds().toString() << " for " << page.toString();
     }
 }
