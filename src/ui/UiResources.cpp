@@ -59,6 +59,28 @@ juce::Image UiResources::getImage (const char* resourceName)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
+juce::Image UiResources::getImageFittedTo (const char* resourceName, int width, int height)
+{
+    auto image = getImage (resourceName);
+
+    if (! image.isValid() || width <= 0 || height <= 0)
+        return image;
+
+    const auto scale = juce::jmin ((double) width / image.getWidth(), (double) height / image.getHeight());
+
+    if (scale >= 1.0)
+        return image;
+
+    const int targetWidth = juce::jmax (1, juce::roundToInt (image.getWidth() * scale));
+    const int targetHeight = juce::jmax (1, juce::roundToInt (image.getHeight() * scale));
+
+    // Each halving averages every 2 x 2 block, so every source pixel counts.
+    while (image.getWidth() >= 2 * targetWidth && image.getHeight() >= 2 * targetHeight)
+        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::mediumResamplingQuality);
+
+    return image.rescaled (targetWidth, targetHeight, juce::Graphics::mediumResamplingQuality);
+}
+
 namespace
 {
     // Built once per name and kept: the fonts are the same on every call.

@@ -11,6 +11,12 @@ public:
     /** The decoded PNG of that name through the image cache; null when missing. */
     static juce::Image getImage (const char* resourceName);
 
+    /** The picture shrunk, proportions kept, to fit inside width x height; the picture itself
+        when it already fits or either size is not positive. Shrunk in halves first: drawn at a
+        quarter of its size in one step, thin strokes (a caption) would fall between the pixels
+        sampled and vanish. */
+    static juce::Image getImageFittedTo (const char* resourceName, int width, int height);
+
     /** The typeface of that name, built once; null when missing or unreadable. */
     static juce::Typeface::Ptr getTypeface (const char* resourceName);
 

@@ -5,6 +5,9 @@
 #include "KRRoadFixture.h"
 
 #include "screens/kr/KRComponent.h"
+#include "screens/store/KRVendoryComponent.h"
+#include "screens/store/VendoryLoginWindow.h"
+#include "support/UserScript.h"
 #include "ui/SavePresetComp.h"
 
 class KREditorRoad : public KRRoad
@@ -52,6 +55,28 @@ protected:
             click (panel->mSaveTargetButton);
 
         return panel;
+    }
+
+    /** STORE, logged in through the store's log-in window as user@example.com; the store once it
+        shows, or null. */
+    KRVendoryComponent* enterStore (KRComponent& editor)
+    {
+        UserScript user;
+        user.waitUntil ("the store's log-in window", [] { return dynamic_cast<VendoryLoginWindow*> (topModalWindow()) != nullptr; })
+            .then ("log in", []
+            {
+                auto& login = dynamic_cast<VendoryLoginWindow&> (*topModalWindow());
+                click (login.mLoginEditor);
+                type ("user@example.com");
+                click (login.mPasswordEditor);
+                type ("password");
+                clickButton (login, "Login");
+            })
+            .waitUntil ("the store", [this] { return screenAs<KRVendoryComponent>() != nullptr; });
+        user.start();
+        click (*findChildNamed (editor, "Vendory Button"));
+        EXPECT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+        return screenAs<KRVendoryComponent>();
     }
 
     /** Everything in the text box that has the keys selected, as a user selects it. */

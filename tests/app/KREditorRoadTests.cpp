@@ -4,9 +4,8 @@
 // in its update mode.
 #include "KREditorRoadFixture.h"
 
+#include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
-#include "screens/store/KRVendoryComponent.h"
-#include "screens/store/VendoryLoginWindow.h"
 #include "support/PixelChecks.h"
 #include "support/TestImpulseFiles.h"
 #include "ui/CorvaneSlider.h"
@@ -152,27 +151,12 @@ TEST_P (KREditorRoadPerModel, LeavingTheStoreGivesBackTheEditorAsItWas)
     const auto cabinetBefore = combo (*editor, "Cab Box").getText();
     ASSERT_TRUE (cabinetBefore.endsWith ("CAB 0")) << cabinetBefore;
 
-    UserScript user;
-    user.waitUntil ("the store's log-in window", [] { return dynamic_cast<VendoryLoginWindow*> (topModalWindow()) != nullptr; })
-        .then ("log in", []
-        {
-            auto& login = dynamic_cast<VendoryLoginWindow&> (*topModalWindow());
-            click (login.mLoginEditor);
-            type ("user@example.com");
-            click (login.mPasswordEditor);
-            type ("password");
-            clickButton (login, "Login");
-        })
-        .waitUntil ("the store", [this] { return screenAs<KRVendoryComponent>() != nullptr; });
-    user.start();
-    click (*findChildNamed (*editor, "Vendory Button"));
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    auto* store = enterStore (*editor);
+    ASSERT_NE (store, nullptr);
 
     // In the store instance A plays the store's previews.
     EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, simuMode) == cabinetPreviewMode; }));
 
-    auto* store = screenAs<KRVendoryComponent>();
-    ASSERT_NE (store, nullptr);
     click (*findChildNamed (*store, "Vendory Button"));
     editor = waitForScreen<KRComponent>();
     ASSERT_NE (editor, nullptr) << idleText();
@@ -221,6 +205,57 @@ TEST_P (KREditorRoadPerModel, AKnobsValueBoxGoesWithThePointer)
     mouse().release();
     EXPECT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << "turned, then let go elsewhere: " << box->getText();
     EXPECT_EQ (unitParameter (unit, 4), turned);
+}
+
+TEST_F (KREditorRoad, APresetFileRefusedAsUnreadableLeavesTheFileChosenBefore)
+{
+    returningUser ("0.75");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    const auto good = presetFolder().getChildFile ("alpha.cvn");
+    const auto broken = presetFolder().getChildFile ("broken.cvn");
+    ASSERT_TRUE (savePresetToFile (good, false));
+    ASSERT_TRUE (broken.replaceWithText ("a text file renamed"));
+
+    listUnitPresets (*editor, false);
+    auto& presets = combo (*editor, "Preset Combo Box");
+    ASSERT_TRUE (waitFor ([&] { return itemsOf (presets) == juce::StringArray { "alpha", "broken" }; }))
+        << itemsOf (presets).joinIntoString (",");
+    ASSERT_TRUE (chooseFromList (presets, "alpha"));
+    ASSERT_TRUE (waitFor ([&] { return presets.getText() == "alpha"; })) << presets.getText();
+
+    // The refusal closes when a refusal opens; a script that waits for one in vain ends false.
+    auto closeRefusal = [] (UserScript& user, juce::String& said)
+    {
+        user.waitUntil ("the refusal", [] { return topModalWindow() != nullptr && visibleText (*topModalWindow()).contains ("Cannot read file"); })
+            .then ("read it and close it", [&said]
+            {
+                said = visibleText (*topModalWindow());
+                clickButton (*topModalWindow(), "Close");
+            });
+    };
+
+    juce::String said;
+    UserScript user;
+    closeRefusal (user, said);
+    user.start();
+    ASSERT_TRUE (chooseFromList (presets, "broken"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_TRUE (said.contains (broken.getFullPathName())) << said;
+
+    // The file loaded before is still the one chosen, in the list and when it is listed again.
+    EXPECT_TRUE (waitFor ([&] { return presets.getText() == "alpha"; })) << presets.getText();
+    EXPECT_EQ (MainTraitement::getInstance()->mCurrentPresetFile, good);
+
+    listUnitPresets (*editor, true);
+    juce::String saidAgain;
+    UserScript again;
+    closeRefusal (again, saidAgain);
+    again.start (3000);
+    listUnitPresets (*editor, false);
+    EXPECT_FALSE (again.finish()) << "refused again: " << saidAgain;
+    EXPECT_TRUE (waitFor ([&] { return presets.getText() == "alpha"; })) << presets.getText();
 }
 
 TEST_F (KREditorRoad, TheFirmwareScreenOfAUnitInItsUpdateModeSaysWhereAPackageGoes)

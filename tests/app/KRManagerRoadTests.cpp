@@ -394,6 +394,61 @@ TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNoth
     }
 }
 
+TEST_P (KRManagerRoadPerModel, TheBankButtonsAreReadableAndClickableAtEveryScale)
+{
+    returningUser ("1");
+    addUnit (GetParam());
+    auto* manager = openManager<KRImpulseManager> ("Memory manager");
+    ASSERT_NE (manager, nullptr);
+
+    // The rows of the caption's light strokes on the dark face (the face's brightness is the
+    // middle one of the button), above the bar that marks the bank shown: a caption shrunk to a
+    // few rows, or lost between the pixels drawn, has none or few.
+    auto captionRows = [] (juce::Button& button)
+    {
+        const auto painted = button.createComponentSnapshot (button.getLocalBounds());
+        std::vector<float> all;
+
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+                all.push_back (painted.getPixelAt (x, y).getBrightness());
+
+        std::nth_element (all.begin(), all.begin() + (long) all.size() / 2, all.end());
+        const float face = all[all.size() / 2];
+        int rows = 0;
+
+        for (int y = 0; y < painted.getHeight() * 3 / 4; ++y)
+        {
+            int light = 0;
+
+            for (int x = 0; x < painted.getWidth(); ++x)
+                light += painted.getPixelAt (x, y).getBrightness() > face + 0.2f ? 1 : 0;
+
+            rows += light >= 2 ? 1 : 0;
+        }
+
+        return rows;
+    };
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        MouseDriver::pump (500);
+
+        for (auto [button, mode] : { std::pair { &manager->mUserButton, 1 }, std::pair { &manager->mCabinetButton, 0 } })
+        {
+            click (*button);
+            EXPECT_TRUE (waitFor ([&] { return manager->mMode == mode; })) << button->getName();
+            MouseDriver::pump (100);
+
+            for (auto* shown : { &manager->mCabinetButton, &manager->mUserButton })
+                EXPECT_GE (captionRows (*shown), shown->getHeight() * 2 / 5)
+                    << shown->getName() << " " << shown->getWidth() << "x" << shown->getHeight();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Models, KRManagerRoadPerModel, ::testing::Values (SimUnitModel::Model::kr404, SimUnitModel::Model::orrel), modelName);
 
 TEST_F (KRManagerRoad, ACablePulledInTheMiddleOfSeveralWavWritesSaysOnceWhatTheUnitHolds)

@@ -5,8 +5,11 @@
 #include "device/UserStore.h"
 #include "web/StoreSession.h"
 #include "screens/IdleComponent.h"
+#include "screens/store/StoreLayout.h"
 #include "usb/USBThread.h"
+#include "ui/CorvPopupMenuWindow.h"
 #include "ui/DialogRunner.h"
+#include "support/UserScript.h"
 
 #include <cstdlib>
 
@@ -34,10 +37,24 @@ namespace
 
     juce::String itemTitle (juce::Component& item)
     {
+        // The program's own lists (a combo box's) carry their item's text.
+        if (auto* own = dynamic_cast<juce::CorvPopupMenu::ItemComponent*> (&item))
+            return own->item.text;
+
         if (auto* handler = item.getAccessibilityHandler())
             return handler->getTitle();
 
         return {};
+    }
+
+    bool isChoosable (juce::Component& item)
+    {
+        if (auto* own = dynamic_cast<juce::CorvPopupMenu::ItemComponent*> (&item))
+            return own->item.canBeTriggered();
+
+        // Disabled items and separators take no part: the library gives them no role.
+        auto* handler = item.getAccessibilityHandler();
+        return handler != nullptr && handler->getRole() != juce::AccessibilityRole::ignored;
     }
 
     /** The popup menu windows on the desktop, newest last. */
@@ -76,6 +93,10 @@ void RealWindowFixture::forgetStoreSession()
     gInternetReachable = 0;
     clearStoreAccountTexts();
     UserStore::deleteInstance();
+
+    // So is the catalogue the store screens copied: a store opens empty until its own arrives.
+    for (const bool krFamily : { true, false })
+        StoreFamilyLists::get (krFamily) = {};
 }
 
 void RealWindowFixture::TearDown()
@@ -289,6 +310,27 @@ bool RealWindowFixture::chooseMenuItem (const juce::String& menu, const juce::St
     if (openMenu (menu).isEmpty())
         return false;
 
+    return chooseOpenMenuItem (item);
+}
+
+bool RealWindowFixture::chooseFromList (juce::Component& box, const juce::String& item)
+{
+    dismissMenus();
+    const auto before = menuWindows().size();
+    bool chosen = false;
+
+    // The list runs in a loop of its own until an item is chosen: the hand picks it from there.
+    UserScript hand;
+    hand.waitUntil ("the list", [before] { return menuWindows().size() > before; })
+        .then ("its item", [&chosen, item] { chosen = chooseOpenMenuItem (item); });
+    hand.start (menuOpenTimeoutMs);
+    MouseDriver::movePointer (MouseDriver::on (box, box.getLocalBounds().getCentre()));
+    click (box);
+    return hand.finish() && chosen;
+}
+
+bool RealWindowFixture::chooseOpenMenuItem (const juce::String& item)
+{
     auto* popup = menuWindows().getLast();
 
     for (auto* child : popup->getChildren())
@@ -296,10 +338,7 @@ bool RealWindowFixture::chooseMenuItem (const juce::String& menu, const juce::St
         if (itemTitle (*child) != item)
             continue;
 
-        auto* handler = child->getAccessibilityHandler();
-
-        // Disabled items and separators take no part: the library gives them no role.
-        if (handler == nullptr || handler->getRole() == juce::AccessibilityRole::ignored)
+        if (! isChoosable (*child))
             return false;
 
         // A popup item acts when the button comes up over it, after the pointer has moved there.

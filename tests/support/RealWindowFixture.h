@@ -91,6 +91,8 @@ protected:
     /** Opens a menu of the menu bar by clicking its name, then clicks the item. False when the
         menu or the item is not there, or the item is disabled. */
     bool chooseMenuItem (const juce::String& menu, const juce::String& item);
+    /** Opens a list (a combo box) by clicking it, then clicks the item; false as above. */
+    static bool chooseFromList (juce::Component& box, const juce::String& item);
     /** Opens a menu by clicking its name; the texts of its items ("" for separators) once open. */
     juce::StringArray openMenu (const juce::String& menu);
     /** Closes any open popup menu (a click outside). */
@@ -121,6 +123,8 @@ protected:
 private:
     void publishSockets();
     static void parkPointer();
+    /** Clicks the item of the newest open menu; false when it is not there or disabled. */
+    static bool chooseOpenMenuItem (const juce::String& item);
     static void forgetStoreSession();
 
     std::unique_ptr<GuiNotifier> notifier;

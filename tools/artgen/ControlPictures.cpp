@@ -16,14 +16,14 @@ namespace
                        colour, a.getHeight() * textScale);
     }
 
-    void tab (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
+    void tab (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a, float textScale)
     {
         bool on = picture.isOn();
         look::buttonFace (g, a, picture.isPressed(), picture.isOver(), 4.0f);
         auto bar = a.removeFromBottom (juce::jmax (3.0f, a.getHeight() * 0.1f)).reduced (a.getWidth() * 0.12f, 0.0f).translated (0.0f, -3.0f);
         g.setColour (on ? look::accent : juce::Colours::black.withAlpha (0.5f));
         g.fillRoundedRectangle (bar, 1.5f);
-        look::caption (g, captionText (picture), a.reduced (4.0f, 0.0f), on ? look::accent : look::text, a.getHeight() * 0.55f);
+        look::caption (g, captionText (picture), a.reduced (4.0f, 0.0f), on ? look::accent : look::text, a.getHeight() * textScale);
     }
 
     void toggle (juce::Graphics& g, const PictureSpec& picture, juce::Rectangle<float> a)
@@ -118,11 +118,11 @@ bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangl
     const auto& s = picture.style;
 
     // Prompt buttons are only 24 pixels high and are drawn smaller still in scaled
-    // prompts, and the small tiles (Quit) are drawn at half size: their captions fill
-    // more of the face to stay readable.
+    // prompts, and the small tiles (Quit) and the memory managers' mode tabs are drawn at
+    // half size or less: their captions fill more of the face to stay readable.
     if (s == "button")          button (g, picture, area, area.getHeight() <= 24.0f ? 0.66f : 0.52f);
     else if (s == "tile")       button (g, picture, area, area.getWidth() <= 120.0f ? 0.78f : 0.42f);
-    else if (s == "tab")        tab (g, picture, area);
+    else if (s == "tab")        tab (g, picture, area, area.getHeight() >= 40.0f ? 0.9f : 0.55f);
     else if (s == "toggle")     toggle (g, picture, area);
     else if (s == "icon")       icon (g, picture, area);
     else if (s == "glyph")      look::glyph (g, picture.caption, area, picture.has ("grey") || picture.has ("neg") ? look::dimText : look::text);

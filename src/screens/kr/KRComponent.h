@@ -118,6 +118,9 @@ private:
         CorvaneSlider* slider;
     };
 
+    /** Loads a computer preset into the unit's temporary slot. A file refused as unreadable
+        does not stay the current file: the one before it, or none, is chosen again. */
+    void loadComputerPreset (const juce::File& file);
     void createControls();
     void createKnobs();
     void createPresetBar();

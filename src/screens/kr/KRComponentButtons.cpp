@@ -171,10 +171,9 @@ void KRComponent::buttonClicked (juce::Button* button)
         mLastPresetText.clear();
         mController->mPresetDeviceMode = toggle;
         refreshPresetCombo (juce::dontSendNotification);
-        auto& services = ShellWindows::krEditorServices();
 
-        if (toggle == 0 && mController->mCurrentPresetFile.existsAsFile() && services.loadPresetFileToSlot)
-            services.loadPresetFileToSlot (mController->mCurrentPresetFile, 100);
+        if (toggle == 0)
+            loadComputerPreset (mController->mCurrentPresetFile);
 
         return;
     }

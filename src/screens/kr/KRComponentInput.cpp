@@ -148,14 +148,7 @@ void KRComponent::comboBoxChanged (juce::ComboBox* combo)
         }
         else
         {
-            const auto file = presetCombo->getSelectedPath();
-            auto& services = ShellWindows::krEditorServices();
-
-            if (file.existsAsFile() && services.loadPresetFileToSlot)
-            {
-                mController->mCurrentPresetFile = file;
-                services.loadPresetFileToSlot (file, 100);
-            }
+            loadComputerPreset (presetCombo->getSelectedPath());
         }
 
         mLastPresetText = presetCombo->getText();
@@ -251,6 +244,26 @@ void KRComponent::comboBoxChanged (juce::ComboBox* combo)
 }
 
 //==============================================================================
+void KRComponent::loadComputerPreset (const juce::File& file)
+{
+    auto& services = ShellWindows::krEditorServices();
+
+    if (! file.existsAsFile() || ! services.loadPresetFileToSlot)
+        return;
+
+    // The load makes the file current once it reads as a preset; it tells the user itself
+    // when it does not.
+    const auto before = mController->mCurrentPresetFile;
+    mController->mCurrentPresetFile = juce::File();
+    services.loadPresetFileToSlot (file, 100);
+
+    if (mController->mCurrentPresetFile == file)
+        return;
+
+    mController->mCurrentPresetFile = before == file ? juce::File() : before;
+    refreshPresetCombo (juce::dontSendNotification);
+}
+
 void KRComponent::fillCabCombo (int cabType, juce::NotificationType notification, int selection)
 {
     const bool previewOn = previewSwitch != nullptr && previewSwitch->getToggleState();

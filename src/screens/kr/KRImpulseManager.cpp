@@ -32,11 +32,14 @@ namespace
     const juce::Colour outlineGrey (128, 128, 128);
     constexpr int rowHeight = 26;
 
+    /** The pictures shrunk to the button's size beforehand: the button's own drawing would
+        shrink them in one step and lose the caption's strokes at the smaller scales. */
     void setButtonImages (juce::ImageButton& button, const char* normal, const char* pressed)
     {
-        const auto image = UiResources::getImage (normal);
+        const int width = button.getWidth(), height = button.getHeight();
+        const auto image = UiResources::getImageFittedTo (normal, width, height);
         button.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {},
-                          UiResources::getImage (pressed), 1.0f, {});
+                          UiResources::getImageFittedTo (pressed, width, height), 1.0f, {});
     }
 }
 
@@ -255,6 +258,8 @@ void KRImpulseManager::resized()
     setBoundsScaled (&mUserButton, 836, 96, 112, 26);
     setBoundsScaled (&mCloseButton, 1400, 96, 60, 26);
     setBoundsScaled (&mProgressBar, 570, 642, 450, 30);
+    setButtonImages (mCloseButton, "btn_quit_png", "btn_quit_pressed_png");
+    setModeButtonImages();
     setBoundsScaled (&mLocalList, 146, 220, 442, 366);
     setBoundsScaled (mBrowser.get(), 146, 220, 448, 360);
     setBoundsScaled (&mUnitList, 960, 220, 440, 366);
@@ -301,16 +306,22 @@ void KRImpulseManager::setMode (int mode)
     const bool user = isUserMode();
     mBrowser->setVisible (user);
     mLocalList.setVisible (! user);
-    setButtonImages (mCabinetButton, user ? "btn_cabmic_off_png" : "btn_cabmic_on_png",
-                     user ? "btn_cabmic_off_down_png" : "btn_cabmic_on_down_png");
-    setButtonImages (mUserButton, user ? "btn_user_on_png" : "btn_user_off_png",
-                     user ? "btn_user_on_down_png" : "btn_user_off_down_png");
+    setModeButtonImages();
 
     if (user)
     {
         mLeftTitle.setText ("Local user files", juce::dontSendNotification);
         mLeftTitle.setTooltip ({});
     }
+}
+
+void KRImpulseManager::setModeButtonImages()
+{
+    const bool user = isUserMode();
+    setButtonImages (mCabinetButton, user ? "btn_cabmic_off_png" : "btn_cabmic_on_png",
+                     user ? "btn_cabmic_off_down_png" : "btn_cabmic_on_down_png");
+    setButtonImages (mUserButton, user ? "btn_user_on_png" : "btn_user_off_png",
+                     user ? "btn_user_on_down_png" : "btn_user_off_down_png");
 }
 
 void KRImpulseManager::buttonClicked (juce::Button* button)

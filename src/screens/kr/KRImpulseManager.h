@@ -153,6 +153,7 @@ private:
     void showWelcomeIfDue();
     void followScale();
     void setMode (int mode);
+    void setModeButtonImages();
     int runAlert (const juce::String& title, const juce::String& text, int layout);
     /** The four-button rename prompt: 0 rename, 1 rename all, 2 skip, 3 skip all. entered
         holds the name shown first and, after a rename, the name typed. */

@@ -53,7 +53,9 @@ namespace
         l.hoverRight = 1010;
         l.hoverTop = 886;
         l.hoverBottom = 912;
-        l.pageArea = { 303, 48, 206, 414 };
+        // The page's panel (list_bg / preview_bg at the panel's corner): the picture, the story
+        // and the stars of the cabinet shown before are all repainted when the page changes.
+        l.pageArea = { 603, 97, 414, 830 };
         l.download = { 758, 404 };
         l.add = { 613, 473 };
         l.addPack = { 753, 348 };

@@ -251,8 +251,14 @@ void StoreScreen::layoutStorePage()
     placeLabel (mPreviewTitle.get(), l.previewTitle, 45);
     placeLabel (mStudioName.get(), l.studioName, 25);
     placeLabel (mPreviewDescription.get(), l.previewDescription, 27);
-    // The price's box is lower than its font: it grows about its centre so the figures are whole.
-    placeLabel (mCabPrice.get(), l.cabPrice.withSizeKeepingCentre (l.cabPrice.getWidth(), juce::jmax (l.cabPrice.getHeight(), 28)), 27);
+    // The price's box is lower and narrower than its font ("12.00€") and reaches past the page's
+    // right edge, where the panel beside it hides its end: it grows about its centre in height and
+    // leftwards in width, and ends inside the page, so the figures are whole.
+    {
+        const auto grown = l.cabPrice.withSizeKeepingCentre (l.cabPrice.getWidth(), juce::jmax (l.cabPrice.getHeight(), priceBoxHeight));
+        const int right = juce::jmin (grown.getRight(), l.cabList.getRight() - pageInnerMargin);
+        placeLabel (mCabPrice.get(), grown.withLeft (right - priceBoxWidth).withRight (right), 27);
+    }
     placeLabel (mCartDiscount.get(), l.cartDiscount, 27);
     placeLabel (mCartTotal.get(), l.cartTotal, 27);
     placeLabel (mWaitLabel.get(), l.waitLabel, 40);

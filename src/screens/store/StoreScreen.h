@@ -104,6 +104,11 @@ class StoreScreen : public juce::Component,
 {
 public:
     static constexpr int numDownloadFrames = 31;
+    /** The cabinet page's price, in unscaled pixels: room for "999.99€" in its font, ending
+        this far inside the page. */
+    static constexpr int priceBoxWidth = 106;
+    static constexpr int priceBoxHeight = 28;
+    static constexpr int pageInnerMargin = 7;
 
     explicit StoreScreen (const StoreLayout& layout);
     ~StoreScreen() override;

@@ -1,0 +1,154 @@
+// The KR-404 store's cabinet page in the real window, against a simulated unit and the web
+// stand-in: the window that says a preview could not be downloaded, the price whole at every
+// scale, and nothing of the cabinet shown before left drawn when the page turns.
+#include "KREditorRoadFixture.h"
+
+#include "ui/CorvaneAlertWindow.h"
+
+namespace
+{
+    class KRStoreRoad : public KREditorRoad
+    {
+    protected:
+        /** A click on the category's row, once the store has its catalogue and shows the first
+            category; true once the category's list shows. */
+        static bool openCategory (KRVendoryComponent& store, const juce::String& name)
+        {
+            const auto& categories = store.mLists.categories;
+
+            if (! waitFor ([&] { return ! categories.isEmpty() && store.mPreviewTitle->getText() == categories.getReference (0).catName; }))
+                return false;
+
+            for (int row = 0; row < categories.size(); ++row)
+            {
+                if (categories.getReference (row).catName == name)
+                {
+                    click (*store.mCategoryList, store.mCategoryList->getRowPosition (row, true).getCentre());
+                    return waitFor ([&] { return store.mPreviewTitle->getText() == name && store.mCabList->isShowing(); });
+                }
+            }
+
+            return false;
+        }
+
+        static int rowOf (KRVendoryComponent& store, const juce::String& name)
+        {
+            const auto& shown = store.mLists.shown;
+
+            for (int row = 0; row < shown.size(); ++row)
+                if (shown.getReference (row).name == name)
+                    return row;
+
+            return -1;
+        }
+
+        /** The cabinet's page, by a click on the magnifier of its row in the list shown. */
+        static bool openPage (KRVendoryComponent& store, const juce::String& name)
+        {
+            // Where the magnifier is comes with the first painting of the rows.
+            if (! waitFor ([&] { return rowOf (store, name) >= 0 && store.mCabList->isShowing() && ! store.mCabModel->mMagnifierHit.isEmpty(); }))
+                return false;
+
+            auto& list = *store.mCabList;
+            const auto row = list.getRowPosition (rowOf (store, name), true);
+            click (list, row.getTopLeft() + store.mCabModel->mMagnifierHit.getCentre());
+            return waitFor ([&] { return store.mCabPrice->isShowing() && store.mPreviewTitle->getText() == name; });
+        }
+    };
+}
+
+TEST_F (KRStoreRoad, ACabinetThatCannotBeDownloadedIsSaidSoOverTheStore)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    returningUser ("0.75");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    auto* store = enterStore (*editor);
+    ASSERT_NE (store, nullptr);
+
+    ASSERT_TRUE (openCategory (*store, "British")) << store->mPreviewTitle->getText();
+    // The stand-in holds no package of this one.
+    ASSERT_TRUE (openPage (*store, "Old Version"));
+
+    juce::Rectangle<int> shownAt;
+    juce::String said;
+    UserScript user;
+    user.waitUntil ("the error", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
+        .then ("read it and close it", [&]
+        {
+            auto& alert = *topModalWindow();
+            shownAt = alert.getScreenBounds();
+            said = visibleText (alert);
+            clickButton (alert, "Ok");
+        });
+    user.start();
+    click (*store->mDownloadButton);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_TRUE (said.contains ("could not be downloaded")) << said;
+    const auto centre = store->getScreenBounds().getCentre();
+    EXPECT_LE (shownAt.getCentre().getDistanceFrom (centre), 2) << shownAt.toString() << " over " << store->getScreenBounds().toString();
+}
+
+TEST_F (KRStoreRoad, TheCabinetPagesPriceShowsWholeInsideThePageAtEveryScale)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    returningUser ("1");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    auto* store = enterStore (*editor);
+    ASSERT_NE (store, nullptr);
+
+    ASSERT_TRUE (openCategory (*store, "British")) << store->mPreviewTitle->getText();
+    // The longest price of the stand-in's cabinets.
+    ASSERT_TRUE (openPage (*store, "Zeta 4x12")) << store->mPreviewTitle->getText() << " " << rowOf (*store, "Zeta 4x12") << " " << store->mCabModel->mMagnifierHit.toString();
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        MouseDriver::pump (500);
+
+        auto& price = *store->mCabPrice;
+        ASSERT_TRUE (waitFor ([&] { return price.isShowing(); }));
+        EXPECT_EQ (price.getText(), juce::String::fromUTF8 ("12.00\xe2\x82\xac"));
+        // Drawn at its font's full width inside its box, and the box inside the page (the list's
+        // panel, which the page takes over): beyond it the panel's edge hides the end.
+        EXPECT_LE (price.getFont().getStringWidthFloat (price.getText()), (float) price.getWidth()) << price.getBounds().toString();
+        EXPECT_LE (price.getRight(), store->mCabList->getRight()) << price.getBounds().toString();
+        EXPECT_GE (price.getX(), store->mCabList->getX()) << price.getBounds().toString();
+    }
+}
+
+TEST_F (KRStoreRoad, TurningThePageRepaintsThePictureStoryAndStarsOfTheCabinetShown)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    returningUser ("0.75");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    auto* store = enterStore (*editor);
+    ASSERT_NE (store, nullptr);
+
+    ASSERT_TRUE (openCategory (*store, "British")) << store->mPreviewTitle->getText();
+    ASSERT_TRUE (openPage (*store, "Zeta 4x12")) << store->mPreviewTitle->getText();
+    MouseDriver::pump (200);
+
+    // The panel under the page, where the store paints the cabinet's picture and stars.
+    const auto& l = store->mLayout;
+    const auto& panel = store->mPanelPicture;
+    const juce::Rectangle<int> page (store->scaled (l.panel.x), store->scaled (l.panel.y),
+                                     store->scaled (panel.getWidth()), store->scaled (panel.getHeight()));
+
+    for (auto* arrow : { store->mPreviousButton.get(), store->mNextButton.get() })
+    {
+        store->mRepaintedAreas.clear();
+        const auto before = store->mPageItem.name;
+        click (*arrow);
+        ASSERT_TRUE (waitFor ([&] { return store->mPreviewTitle->getText() != before; })) << arrow->getName();
+        EXPECT_TRUE (store->mRepaintedAreas.containsRectangle (page))
+            << arrow->getName() << ": " << store->mRepaintedAreas.getBounds().toString() << " for " << page.toString();
+    }
+}
