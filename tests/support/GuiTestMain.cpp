@@ -10,6 +10,14 @@ namespace
     constexpr int keptControllerWaitMs = 10000;
 
     juce::JUCEApplicationBase* noApplication() { return nullptr; }
+
+    /** A test that fails before its windows open leaves its scripted answers behind; the
+        next test must not answer its own windows with them (they may point into the frame
+        of the test that is gone). */
+    class ScriptClearer : public ::testing::EmptyTestEventListener
+    {
+        void OnTestEnd (const ::testing::TestInfo&) override { DialogRunner::clearScript(); }
+    };
 }
 
 int main (int argc, char** argv)
@@ -23,6 +31,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     TestDataDir processWideDataDir;
+    ::testing::UnitTest::GetInstance()->listeners().Append (new ScriptClearer());
 
     // A window no test scripted would wait for a click that never comes: it fails the test
     // and closes as cancelled instead of hanging the whole run.

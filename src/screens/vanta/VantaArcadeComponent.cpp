@@ -53,6 +53,9 @@ VantaArcadeComponent::VantaArcadeComponent()
     if (mController != nullptr && mController->mPreviewDownloadThread != nullptr)
         mPreviewDownload = mController->mPreviewDownloadThread.get();
 
+    // Told of every pass from before the lists are taken: one that ends meanwhile is taken
+    // again on the first tick.
+    getGlobalFilterThread().addListener (this);
     mLists = CabinetBrowserSource::get();
     mTransfer = std::make_unique<CabinetTransferChain> (*this);
     mTransfer->mArcadeTexts = true;
@@ -75,11 +78,6 @@ VantaArcadeComponent::VantaArcadeComponent()
     refreshFlyCaseRows (cabinets);
 
     getInternetInfosThread().addListener (this);
-    getGlobalFilterThread().addListener (this);
-
-    // A pass that ended between taking the lists above and listening told no one: the
-    // first tick takes them again.
-    mFilterFinished = true;
     mLoginResultPending = false;
 
     if (mPreviewDownload != nullptr)

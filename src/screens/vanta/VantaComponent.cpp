@@ -73,6 +73,9 @@ VantaComponent::VantaComponent()
         mPreviewDownload->addListener (this);
     }
 
+    // Told of every pass from before the lists are taken: a pass that a screen left running
+    // ends either before they are read or into this screen.
+    getGlobalFilterThread().addListener (this);
     mLists = CabinetBrowserSource::get();
     mTransfer = std::make_unique<CabinetTransferChain> (*this);
     mTransfer->onSuccess = [this] (int bank, int slot, const juce::String& name) { transferSucceeded (bank, slot, name); };
@@ -89,12 +92,7 @@ VantaComponent::VantaComponent()
     setOpaque (true);
     addKeyListener (this);
     getInternetInfosThread().addListener (this);
-    getGlobalFilterThread().addListener (this);
     mLoginChanged = false;
-
-    // A pass that ended between taking the lists above and listening told no one: the
-    // lists are taken again once the window is up.
-    filterThreadFinished (nullptr);
     updateLoginState();
 
     // The browser's lists are built once before any screen needs them.
