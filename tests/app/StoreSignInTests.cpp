@@ -89,8 +89,7 @@ TEST_F (StoreSignIn, TheWindowAnswersWhileASlowServiceChecksTheAccount)
 
     ASSERT_TRUE (waitFor ([] { return gStoreLoggedIn.load() == 1; }, 20000));
     EXPECT_GE (juce::Time::getMillisecondCounter() - asked, (juce::uint32) serviceDelayMs / 2);
-    // The title follows on the shell's next tick.
-    EXPECT_TRUE (waitFor ([this] { return window().getName().endsWith (" - user@example.com"); })) << window().getName();
+    // With no unit linked the window keeps its no-unit title, so the login shows in the account only.
     EXPECT_EQ (getStoreAccountTexts().login, "user@example.com");
 }
 

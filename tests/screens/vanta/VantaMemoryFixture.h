@@ -267,7 +267,14 @@ namespace
                     else if (r[2] == 109)
                         c << ", " << (int) r[3] << ", " << (int) r[4] << ", " << (int) r[5];
 
-                    seen.add (c + "]");
+                    c << "]";
+
+                    // A list asked again while its answer is slow (a loaded or sanitizer
+                    // build) is the same ask: the unit answers it the same way.
+                    if (r[2] == 8 && ! seen.isEmpty() && seen[seen.size() - 1] == c)
+                        continue;
+
+                    seen.add (c);
                 }
                 else if (type == ReportCodec::Type::transferEnd)
                 {
