@@ -73,6 +73,9 @@ VantaComponent::VantaComponent()
         mPreviewDownload->addListener (this);
     }
 
+    // Told of every pass from before the lists are taken: a pass that a screen left running
+    // ends either before they are read or into this screen.
+    getGlobalFilterThread().addListener (this);
     mLists = CabinetBrowserSource::get();
     mTransfer = std::make_unique<CabinetTransferChain> (*this);
     mTransfer->onSuccess = [this] (int bank, int slot, const juce::String& name) { transferSucceeded (bank, slot, name); };
@@ -89,8 +92,6 @@ VantaComponent::VantaComponent()
     setOpaque (true);
     addKeyListener (this);
     getInternetInfosThread().addListener (this);
-    getGlobalFilterThread().addListener (this);
-    mFilterReady = false;
     mLoginChanged = false;
     updateLoginState();
 
