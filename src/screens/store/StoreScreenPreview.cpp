@@ -18,9 +18,11 @@ namespace
         return writer != nullptr && writer->isTransferBusy();
     }
 
-    void showBox (const juce::String& title, const juce::String& message)
+    void showBox (juce::Component& store, const juce::String& title, const juce::String& message)
     {
         CorvaneAlertWindow window (title, message, 0);
+        // Over the store, as the managers place theirs: left unplaced it opens in the display's corner.
+        window.centreAroundComponent (&store, window.getWidth(), window.getHeight());
         DialogRunner::runModal (window);
     }
 }
@@ -98,7 +100,7 @@ void StoreScreen::previewDownloadEnded (bool succeeded)
         mDownloadButton->stopTimer();
         mDownloadButton->timerCallback();
         mCabList->repaint();
-        showBox ("Error!", "The cabinet \"" + mPendingPreviewName + "\" could not be downloaded.\n Try again later.");
+        showBox (*this, "Error!", "The cabinet \"" + mPendingPreviewName + "\" could not be downloaded.\n Try again later.");
         return;
     }
 
@@ -216,7 +218,7 @@ void StoreScreen::finishVote (int itemId, int kind, bool rated, int rating)
     switch (kind)
     {
         case VendoryStore::VoteReply::failed:
-            showBox ("Error!", "An error occurred.\n Try again later.");
+            showBox (*this, "Error!", "An error occurred.\n Try again later.");
             break;
 
         case VendoryStore::VoteReply::registered:
@@ -239,7 +241,7 @@ void StoreScreen::finishVote (int itemId, int kind, bool rated, int rating)
                     star->setVisible (false);
 
             repaintScaled (mLayout.pageArea);
-            showBox ("Thank you", "Your rating has been registered.");
+            showBox (*this, "Thank you", "Your rating has been registered.");
             break;
 
         default:
