@@ -92,6 +92,7 @@ VantaArcadeComponent::VantaArcadeComponent()
 
     if (filter.getInstrumentFilter (2) || filter.getState() == FilterThread::idle)
     {
+        mUserFilesHidden = filter.getInstrumentFilter (2);
         filter.setInstrumentFilter (2, false);
         filter.startFiltering (0);
     }
@@ -112,6 +113,15 @@ VantaArcadeComponent::~VantaArcadeComponent()
 
         if (mPreviewDownload != nullptr)
             mPreviewDownload->removeListener (this);
+
+        // The user files hidden for this screen's lists come back for the editor's browser,
+        // which shows them under its own "User" toggle.
+        if (mUserFilesHidden)
+        {
+            auto& filter = getGlobalFilterThread();
+            filter.setInstrumentFilter (2, true);
+            filter.startFiltering (1);
+        }
     }
 
     mAnimator.removeChangeListener (this);

@@ -174,6 +174,7 @@ public:
     bool mMicLabelFadingIn = false, mMicLabelFadingOut = false;
     juce::Rectangle<float> mCabinetZone, mPendingCabinetZone, mOpaqueArea;
     bool mCabinetZonePending = false;
+    bool mUserFilesHidden = false;   // this screen turned the browser's user files off
     float mPictureScale = 1.0f;
     int mPictureTop = 0, mPictureLeft = 0;
     std::array<juce::ImageComponent*, 2> mCabPictures {};

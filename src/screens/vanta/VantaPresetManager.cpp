@@ -182,7 +182,9 @@ void VantaPresetManager::resized()
     setLabelBoundsScaled (&mFileCount, 146, 168, 450, 48, 26);
     setLabelBoundsScaled (&mDeviceLabel, 960, 128, 450, 48, 30);
     setLabelBoundsScaled (&mAction, 684, 230, 190, 24, 20);
-    setLabelBoundsScaled (&mTotalProgressLabel, 428, 632, 450, 48, 24);
+    // The caption ends before the bar: in this typeface the whole word needs more than the
+    // bar's left leaves from 428.
+    setLabelBoundsScaled (&mTotalProgressLabel, 384, 632, 180, 48, 24);
     setBoundsScaled (&mProgressBar, 570, 642, 450, 30);
     setBoundsScaled (&mLcdImage, 680, 224, 198, 36);
     setBoundsScaled (&mDragDropImage, 723, 300, 112, 112);

@@ -5,6 +5,7 @@
 
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "support/LogCapture.h"
+#include "support/TestImpulseFiles.h"
 #include "ui/DialogRunner.h"
 #include "ui/VeldmarkMessageWindow.h"
 
@@ -109,6 +110,70 @@ TEST_F (VantaWindow, TheArcadeCaptionsAreWholeAtEveryScale)
             EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()) * squeeze, (float) room.getWidth())
                 << name << " \"" << label->getText() << "\" is cut";
         }
+    }
+}
+
+// The arcade lists no user files; the editor the user comes back to lists them again under
+// its "User" toggle, left on as it was, whether the user converted back or the unit came
+// back playing a simulation preset.
+TEST_F (VantaWindow, TheEditorAfterTheArcadeListsTheUserFilesAgain)
+{
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::impulsesFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    TestImpulseFiles::writeRecording (folder.getChildFile ("Room IR.wav"));
+
+    const auto listsUserFile = [] (VantaComponent& editor)
+    {
+        for (const auto& item : cabinetItems (editor))
+            if (item.contains ("Room IR"))
+                return true;
+
+        return false;
+    };
+
+    enum class Leave { convert, replugInSimulation };
+
+    for (auto leave : { Leave::convert, Leave::replugInSimulation })
+    {
+        SCOPED_TRACE (leave == Leave::convert ? "converted back" : "plugged back playing a simulation preset");
+        auto& unit = addVanta();
+        unit.withModel ([] (SimUnitModel& m)
+        {
+            m.presetArcade[arcadeSlot] = true;
+            m.parameters[presetParameter] = arcadeSlot;
+            m.parameters[arcadeModeParameter] = 1;
+        });
+        startProgram();
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr) << idleText();
+        ASSERT_FALSE (getGlobalFilterThread().getInstrumentFilter (2));
+
+        if (leave == Leave::convert)
+        {
+            auto* convert = findChildNamed (*arcade, "Convert");
+            ASSERT_NE (convert, nullptr);
+            click (*convert);
+        }
+        else
+        {
+            ASSERT_TRUE (pullAndWait (unit));
+            unit.withModel ([] (SimUnitModel& m)
+            {
+                m.parameters[presetParameter] = 0;
+                m.parameters[arcadeModeParameter] = 0;
+            });
+            ASSERT_TRUE (plugBack (unit));
+        }
+
+        auto* editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        auto* userToggle = dynamic_cast<juce::Button*> (findChildNamed (*editor, "User"));
+        ASSERT_NE (userToggle, nullptr);
+        EXPECT_TRUE (userToggle->getToggleState());
+        EXPECT_TRUE (waitFor ([&] { return listsUserFile (*editor); }, 10000)) << cabinetItems (*editor).joinIntoString (", ");
+
+        closeProgram();
+        units.clear();
     }
 }
 

@@ -124,6 +124,29 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
         EXPECT_FALSE (text.contains ("Nothing was stored")) << text;
 }
 
+TEST_F (VantaManagers, ThePresetManagersProgressCaptionIsWholeBesideItsBarAtEveryScale)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        auto* manager = waitForScreen<VantaPresetManager>();
+        ASSERT_NE (manager, nullptr);
+
+        // Shown during every transfer: the word whole and unsqueezed, and clear of the bar.
+        const auto& label = manager->mTotalProgressLabel;
+        const auto room = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()), (float) room.getWidth())
+            << "\"" << label.getText() << "\" does not fit";
+        EXPECT_LE (label.getRight(), manager->mProgressBar.getX()) << "the caption runs under the bar";
+    }
+}
+
 TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
 {
     // A preset file in the tree to drag in; it is never let go on the unit's list.
