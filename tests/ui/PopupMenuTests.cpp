@@ -483,10 +483,10 @@ TEST (PopupMenuWindow, WheelScrollsALongMenuWithinItsEnds)
 
 TEST (PopupMenuWindow, MouseUpRightAfterOpeningChoosesNothing)
 {
-   #if defined (__SANITIZE_THREAD__)
-    // The menu's mouse-up delay is a quarter second of wall-clock time; under this sanitizer the
-    // menu's own events take longer than that to arrive, so "right after opening" cannot be staged.
-    GTEST_SKIP() << "the mouse-up delay cannot be staged in a ThreadSanitizer build";
+   #if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
+    // The menu's mouse-up delay is a quarter second of wall-clock time; in a sanitizer build the
+    // menu's own events can take longer than that to arrive, so "right after opening" cannot be staged.
+    GTEST_SKIP() << "the mouse-up delay cannot be staged in a sanitizer build";
    #endif
 
     CorvPopupMenu menu;
