@@ -80,6 +80,9 @@ namespace
                 file.replaceWithText ("cabinet");
             }
 
+            // A rebuild the screen started on opening is let finish and would swallow the
+            // filter request: the catalogue is offered once it is done, as the pass leaves it.
+            ASSERT_TRUE (MouseDriver::waitFor ([&] { return ! screen->mFilterThread->isThreadRunning(); }));
             screen->mFilterThread->setMergedInput (catalogue);
             screen->mFilterThread->startFiltering (1);
             ASSERT_TRUE (MouseDriver::waitFor ([&] { return screen->mLocalList.mRows.size() == names.size(); }));
