@@ -31,6 +31,24 @@ namespace
             return false;
         }
 
+        /** A returning user at the scale with a KR-404, in the store's British category. */
+        KRVendoryComponent* storeOnBritish (const juce::String& scale)
+        {
+            if (! startWeb (TestDataDir::fixture ("web")))
+                return nullptr;
+
+            returningUser (scale);
+            addUnit (Model::kr404);
+            auto* editor = openEditor();
+            auto* store = editor != nullptr ? enterStore (*editor) : nullptr;
+
+            if (store != nullptr && openCategory (*store, "British"))
+                return store;
+
+            ADD_FAILURE() << "no British category: " << (store != nullptr ? store->mPreviewTitle->getText() : juce::String ("no store"));
+            return nullptr;
+        }
+
         static int rowOf (KRVendoryComponent& store, const juce::String& name)
         {
             const auto& shown = store.mLists.shown;
@@ -59,15 +77,8 @@ namespace
 
 TEST_F (KRStoreRoad, ACabinetThatCannotBeDownloadedIsSaidSoOverTheStore)
 {
-    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
-    returningUser ("0.75");
-    addUnit (Model::kr404);
-    auto* editor = openEditor();
-    ASSERT_NE (editor, nullptr);
-    auto* store = enterStore (*editor);
+    auto* store = storeOnBritish ("0.75");
     ASSERT_NE (store, nullptr);
-
-    ASSERT_TRUE (openCategory (*store, "British")) << store->mPreviewTitle->getText();
     // The stand-in holds no package of this one.
     ASSERT_TRUE (openPage (*store, "Old Version"));
 
@@ -93,15 +104,8 @@ TEST_F (KRStoreRoad, ACabinetThatCannotBeDownloadedIsSaidSoOverTheStore)
 
 TEST_F (KRStoreRoad, TheCabinetPagesPriceShowsWholeInsideThePageAtEveryScale)
 {
-    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
-    returningUser ("1");
-    addUnit (Model::kr404);
-    auto* editor = openEditor();
-    ASSERT_NE (editor, nullptr);
-    auto* store = enterStore (*editor);
+    auto* store = storeOnBritish ("1");
     ASSERT_NE (store, nullptr);
-
-    ASSERT_TRUE (openCategory (*store, "British")) << store->mPreviewTitle->getText();
     // The longest price of the stand-in's cabinets.
     ASSERT_TRUE (openPage (*store, "Zeta 4x12")) << store->mPreviewTitle->getText() << " " << rowOf (*store, "Zeta 4x12") << " " << store->mCabModel->mMagnifierHit.toString();
 
@@ -124,15 +128,8 @@ TEST_F (KRStoreRoad, TheCabinetPagesPriceShowsWholeInsideThePageAtEveryScale)
 
 TEST_F (KRStoreRoad, TurningThePageRepaintsThePictureStoryAndStarsOfTheCabinetShown)
 {
-    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
-    returningUser ("0.75");
-    addUnit (Model::kr404);
-    auto* editor = openEditor();
-    ASSERT_NE (editor, nullptr);
-    auto* store = enterStore (*editor);
+    auto* store = storeOnBritish ("0.75");
     ASSERT_NE (store, nullptr);
-
-    ASSERT_TRUE (openCategory (*store, "British")) << store->mPreviewTitle->getText();
     ASSERT_TRUE (openPage (*store, "Zeta 4x12")) << store->mPreviewTitle->getText();
     MouseDriver::pump (200);
 

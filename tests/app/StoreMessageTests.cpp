@@ -15,15 +15,6 @@ namespace
     class StoreMessage : public VantaWindow
     {
     protected:
-        /** The store file as a run that signed in and shut down leaves it. */
-        static void keepAccount (const juce::String& login, const juce::String& password)
-        {
-            UserStore::setDefaultUserState (UserStore::present);
-            ASSERT_EQ (UserStore::getInstance()->saveUser ({ 1, login, password, {} }), UserStore::saved);
-            UserStore::deleteInstance();
-            UserStore::setDefaultUserState (UserStore::notRead);
-        }
-
         static int rowNamed (const VendoryCategoryArray& categories, const juce::String& name)
         {
             for (int i = 0; i < categories.size(); ++i)

@@ -11,15 +11,6 @@ namespace
     class StoredAccountStart : public VantaWindow
     {
     protected:
-        /** The store file as a run that signed in and shut down leaves it. */
-        static void keepAccount (const juce::String& login, const juce::String& password)
-        {
-            UserStore::setDefaultUserState (UserStore::present);
-            ASSERT_EQ (UserStore::getInstance()->saveUser ({ 1, login, password, {} }), UserStore::saved);
-            UserStore::deleteInstance();
-            UserStore::setDefaultUserState (UserStore::notRead);
-        }
-
         static bool samePixels (const juce::Image& a, const juce::Image& b)
         {
             if (! a.isValid() || a.getBounds() != b.getBounds())

@@ -15,16 +15,22 @@ namespace
     constexpr int arcadeModeParameter = 34;
     constexpr int presetParameter = 38;
 
-    /** The unit plays an arcade preset named "OLD". */
-    void playArcadePresetNamedOld (SimUnitServer& unit)
+    /** The unit plays the arcade preset of its arcade slot. */
+    void playArcadePreset (SimUnitServer& unit)
     {
         unit.withModel ([] (SimUnitModel& m)
         {
-            m.presetNames[arcadeSlot] = "OLD";
             m.presetArcade[arcadeSlot] = true;
             m.parameters[presetParameter] = arcadeSlot;
             m.parameters[arcadeModeParameter] = 1;
         });
+    }
+
+    /** The unit plays an arcade preset named "OLD". */
+    void playArcadePresetNamedOld (SimUnitServer& unit)
+    {
+        unit.withModel ([] (SimUnitModel& m) { m.presetNames[arcadeSlot] = "OLD"; });
+        playArcadePreset (unit);
     }
 
     juce::String unitPresetName (SimUnitServer& unit, int slot)
@@ -83,12 +89,7 @@ TEST_F (VantaWindow, TheArcadeSaveWindowStoresTheNameTypedIntoItAtEveryScale)
 TEST_F (VantaWindow, TheArcadeCaptionsAreWholeAtEveryScale)
 {
     auto& unit = addVanta();
-    unit.withModel ([] (SimUnitModel& m)
-    {
-        m.presetArcade[arcadeSlot] = true;
-        m.parameters[presetParameter] = arcadeSlot;
-        m.parameters[arcadeModeParameter] = 1;
-    });
+    playArcadePreset (unit);
     startProgram();
     ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
 
@@ -137,12 +138,7 @@ TEST_F (VantaWindow, TheEditorAfterTheArcadeListsTheUserFilesAgain)
     {
         SCOPED_TRACE (leave == Leave::convert ? "converted back" : "plugged back playing a simulation preset");
         auto& unit = addVanta();
-        unit.withModel ([] (SimUnitModel& m)
-        {
-            m.presetArcade[arcadeSlot] = true;
-            m.parameters[presetParameter] = arcadeSlot;
-            m.parameters[arcadeModeParameter] = 1;
-        });
+        playArcadePreset (unit);
         startProgram();
         auto* arcade = waitForScreen<VantaArcadeComponent>();
         ASSERT_NE (arcade, nullptr) << idleText();

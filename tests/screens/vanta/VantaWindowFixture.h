@@ -4,6 +4,7 @@
 
 #include "device/FactoryCabinetNames.h"
 #include "device/FileNames.h"
+#include "device/UserStore.h"
 #include "screens/vanta/VantaComponent.h"
 #include "ui/CorvPopupMenuWindow.h"
 
@@ -15,6 +16,15 @@ protected:
     using Model = SimUnitModel::Model;
 
     static constexpr const char* waitingText = "Waiting for connection...";
+
+    /** The store file as a run that signed in and shut down leaves it. */
+    static void keepAccount (const juce::String& login, const juce::String& password)
+    {
+        UserStore::setDefaultUserState (UserStore::present);
+        ASSERT_EQ (UserStore::getInstance()->saveUser ({ 1, login, password, {} }), UserStore::saved);
+        UserStore::deleteInstance();
+        UserStore::setDefaultUserState (UserStore::notRead);
+    }
 
     void SetUp() override
     {
