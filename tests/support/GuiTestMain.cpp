@@ -20,6 +20,12 @@ namespace
     };
 }
 
+#if defined (__SANITIZE_ADDRESS__)
+// X11 and font libraries that JUCE loads at run time keep allocations to the end; leaks of
+// the project's own objects in the GUI are caught by JUCE's leak detector.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main (int argc, char** argv)
 {
     // Counting as a standalone program makes the library install its X error
