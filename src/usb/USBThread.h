@@ -55,6 +55,9 @@ public:
     /** The reader's acknowledgement request: several before a pass give one report. */
     void requestAcknowledgement();
 
+    /** The reader has the unit's answer to the link opening (its device information). */
+    void noteLinkAnswered() { linkAnswered = true; }
+
     void setConnected (bool isConnected) { connected.store (isConnected, std::memory_order_release); }
     void setProgress (float ratio);
     float getProgress() const { return progress.load(); }
@@ -148,6 +151,10 @@ protected:
     /** Fills the mirror and queues the handshake of the family once the unit is open. */
     void beginLink (int productType);
 
+    /** Between passes: a link opening the unit leaves unanswered is asked again once, then the
+        link is given up, as after a failed write, for the watchdog to open afresh. */
+    void followLinkOpening();
+
     std::atomic<int> blockLength { ReportCodec::vantaBlockLength };
 
 private:
@@ -222,6 +229,11 @@ private:
     std::atomic<bool> multiBytePending { false };
     std::atomic<float> progress { 0.0f };
     std::chrono::steady_clock::time_point nextParameterSend {}; // pass thread only
+
+    // The link opening: when it last went (0: not since the last ask), and whether it was answered
+    std::atomic<juce::int64> linkOpenSentAt { 0 };
+    std::atomic<int> linkOpenAsks { 0 };
+    std::atomic<bool> linkAnswered { false };
 
     mutable std::mutex transferLock; // guards the stored request and the running record
     std::optional<TransferImage> storedTransfer;
