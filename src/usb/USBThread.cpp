@@ -336,6 +336,8 @@ bool USBThread::send (const ReportCodec::Report& report)
 
 void USBThread::runPass()
 {
+    const std::lock_guard<std::mutex> pass (passLock);
+
     // Read once: the pass may block in a write, and the controller is not used after that.
     auto* controller = MainTraitement::getInstance();
     const int productType = controller != nullptr ? controller->mProductType.load() : 0;

@@ -108,6 +108,11 @@ public:
         stored after its end report is kept. */
     void endTransfer (TransferEnd end);
 
+    /** The unit acknowledged the Vanta-family step under way: its next step (one report) goes
+        from the calling thread at once when no pass runs and nothing else waits for one. False
+        when the writer's pass must send it. */
+    bool sendNextStepNow();
+
     /** The identity of the last request taken; the ended transfers carry it (TransferEvents). */
     int getLastTransferId() const;
 
@@ -200,6 +205,9 @@ private:
         std::array<uint8_t, maxCommandBytes> bytes {};
     };
 
+    // Held by a pass, and by a step sent outside one: the two never overlap.
+    std::mutex passLock;
+
     // Guards the multi-byte requests; never held while writing to the unit.
     std::mutex mailboxLock;
     std::array<CommandSlot, numCommandSlots> commandSlots;
@@ -241,7 +249,7 @@ private:
     std::atomic<int> runningTransferId { 0 };
     std::atomic<bool> transferStepSent { false }; // a step waits: no request is taken
     int lastTransferId = 0;
-    RunningTransfer running; // pass thread only
+    RunningTransfer running; // under passLock
     std::atomic<int> transferSilenceMs { 5000 };
     std::atomic<int> transferCloseWaitMs { 1000 };
 

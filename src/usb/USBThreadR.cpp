@@ -588,7 +588,9 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
             if (kr)
                 controller->mLastAckTime = nowMs();
 
-            if (writer != nullptr && writer->transferWaiting.exchange (false))
+            // A Vanta-family transfer takes one piece per acknowledgement: the piece goes from
+            // here, sparing the writer a wake for each of a cabinet's thousands of pieces.
+            if (writer != nullptr && writer->transferWaiting.exchange (false) && (kr || ! writer->sendNextStepNow()))
             {
                 writer->transferSendNext = true;
                 writer->notify(); // the next step goes at once, not at the writer's next pass
