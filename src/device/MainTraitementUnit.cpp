@@ -4,6 +4,7 @@
 #include "device/CabinetSlotLock.h"
 #include "device/ParameterMirror.h"
 #include "files/FilterThread.h"
+#include "usb/USBList.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -122,6 +123,11 @@ void MainTraitement::treatUnitAsLost()
     // comes now, and the enumeration that lets the unit go follows the window as after any loss.
     mDeviceInfoReceived = 0;
     mLastSeenTime = juce::jmin (mLastSeenTime.load(), nowMs() - lostWindowStartMs - 1);
+
+    // The list is looked at once more now, not only when the enumeration rule acts: the shell
+    // names the unit in the window's title for as long as it is listed.
+    if (auto* enumerator = getUsbDeviceList())
+        enumerator->startPass();
 }
 
 void MainTraitement::takeFirstListedUnit()

@@ -96,6 +96,8 @@ void LinuxUSBThread::run()
             if (! manualPasses())
                 runPass();
 
+            followLinkOpening();
+
             wait (hasPendingRequests() ? passPeriodMs : idlePassPeriodMs);
         }
 

@@ -1,6 +1,7 @@
 #include "usb/USBThread.h"
 
 #include "device/AppState.h"
+#include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ThreadStops.h"
 #include "usb/LinuxUSBThread.h"
@@ -18,6 +19,14 @@ namespace
     constexpr int writerStopTimeoutMs = 1000;
     constexpr int pauseAfterParameterMs = 1;
     constexpr int pauseAfterFailedParameterMs = 5;
+    // A unit answers the link opening at once; one still starting up may miss it.
+    constexpr juce::int64 linkAnswerWaitMs = 1000;
+    constexpr int linkOpenAsksAgain = 1;
+
+    juce::int64 steadyMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
     std::atomic<bool> manualPassMode { false };
 
@@ -270,6 +279,9 @@ void USBThread::beginLink (int productType)
     transferWaiting = false;
     transferSendNext = false;
     linkDown = false;
+    linkAnswered = false;
+    linkOpenSentAt = 0;
+    linkOpenAsks = 0;
     resetRequests();
 
     if (auto* controller = MainTraitement::getInstance())
@@ -324,6 +336,8 @@ bool USBThread::send (const ReportCodec::Report& report)
 
 void USBThread::runPass()
 {
+    const std::lock_guard<std::mutex> pass (passLock);
+
     // Read once: the pass may block in a write, and the controller is not used after that.
     auto* controller = MainTraitement::getInstance();
     const int productType = controller != nullptr ? controller->mProductType.load() : 0;
@@ -379,9 +393,35 @@ void USBThread::sendCommands()
         ReportCodec::Report report {};
         const auto& message = pendingCommands[(size_t) i];
 
-        if (ReportCodec::encodeCommand (report, message.bytes.data(), message.length))
-            send (report);
+        if (ReportCodec::encodeCommand (report, message.bytes.data(), message.length) && send (report)
+            && message.bytes[0] == ReportCodec::Command::linkOpen && ! linkAnswered.load())
+            linkOpenSentAt = steadyMs(); // the answer is awaited from now (followLinkOpening)
     }
+}
+
+void USBThread::followLinkOpening()
+{
+    const auto sentAt = linkOpenSentAt.load();
+
+    if (linkAnswered.load() || sentAt == 0 || steadyMs() - sentAt < linkAnswerWaitMs)
+        return;
+
+    linkOpenSentAt = 0;
+
+    if (linkOpenAsks.fetch_add (1) < linkOpenAsksAgain)
+    {
+        const uint8_t open[] = { ReportCodec::Command::linkOpen };
+        sendMessage (1, open);
+        return;
+    }
+
+    debugLog ("The unit did not answer the link opening: the link is opened afresh");
+
+    if (auto* controller = MainTraitement::getInstance())
+        controller->mReconnectRequested = 1;
+
+    linkDown = true;
+    enabled = false;
 }
 
 void USBThread::sendParameters()

@@ -55,6 +55,9 @@ public:
     /** The reader's acknowledgement request: several before a pass give one report. */
     void requestAcknowledgement();
 
+    /** The reader has the unit's answer to the link opening (its device information). */
+    void noteLinkAnswered() { linkAnswered = true; }
+
     void setConnected (bool isConnected) { connected.store (isConnected, std::memory_order_release); }
     void setProgress (float ratio);
     float getProgress() const { return progress.load(); }
@@ -105,6 +108,11 @@ public:
         stored after its end report is kept. */
     void endTransfer (TransferEnd end);
 
+    /** The unit acknowledged the Vanta-family step under way: its next step (one report) goes
+        from the calling thread at once when no pass runs and nothing else waits for one. False
+        when the writer's pass must send it. */
+    bool sendNextStepNow();
+
     /** The identity of the last request taken; the ended transfers carry it (TransferEvents). */
     int getLastTransferId() const;
 
@@ -147,6 +155,10 @@ protected:
 
     /** Fills the mirror and queues the handshake of the family once the unit is open. */
     void beginLink (int productType);
+
+    /** Between passes: a link opening the unit leaves unanswered is asked again once, then the
+        link is given up, as after a failed write, for the watchdog to open afresh. */
+    void followLinkOpening();
 
     std::atomic<int> blockLength { ReportCodec::vantaBlockLength };
 
@@ -193,6 +205,9 @@ private:
         std::array<uint8_t, maxCommandBytes> bytes {};
     };
 
+    // Held by a pass, and by a step sent outside one: the two never overlap.
+    std::mutex passLock;
+
     // Guards the multi-byte requests; never held while writing to the unit.
     std::mutex mailboxLock;
     std::array<CommandSlot, numCommandSlots> commandSlots;
@@ -223,13 +238,18 @@ private:
     std::atomic<float> progress { 0.0f };
     std::chrono::steady_clock::time_point nextParameterSend {}; // pass thread only
 
+    // The link opening: when it last went (0: not since the last ask), and whether it was answered
+    std::atomic<juce::int64> linkOpenSentAt { 0 };
+    std::atomic<int> linkOpenAsks { 0 };
+    std::atomic<bool> linkAnswered { false };
+
     mutable std::mutex transferLock; // guards the stored request and the running record
     std::optional<TransferImage> storedTransfer;
     std::optional<TransferRecord> runningRecord;
     std::atomic<int> runningTransferId { 0 };
     std::atomic<bool> transferStepSent { false }; // a step waits: no request is taken
     int lastTransferId = 0;
-    RunningTransfer running; // pass thread only
+    RunningTransfer running; // under passLock
     std::atomic<int> transferSilenceMs { 5000 };
     std::atomic<int> transferCloseWaitMs { 1000 };
 

@@ -3,6 +3,7 @@
 #include "device/AppState.h"
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "device/ProductType.h"
 #include "device/ThreadStops.h"
 #include "device/VKActionBroadcaster.h"
 #include "files/PresetData.h"
@@ -33,6 +34,9 @@ namespace
     constexpr int vantaFirstBankValue = 9;
     constexpr int vantaSimulationValue = 6;
     constexpr int vantaArcadeValue = 34;
+
+    constexpr int linkModeUpdate = 1;
+    constexpr int linkModeNormal = 2;
 
     constexpr int krPresetSettingParameter = 93;
     constexpr int krCompareSettingParameter = 96;
@@ -83,6 +87,20 @@ void USBThreadR::acknowledge()
 {
     if (auto* writer = findUsbWriteThread())
         writer->requestAcknowledgement();
+}
+
+void USBThreadR::refuse (const ReportCodec::Report& report, const char* reason)
+{
+    if (refusalLogged.exchange (true))
+        return;
+
+    constexpr int shownBytes = 8;
+    juce::String bytes;
+
+    for (int i = 1; i <= shownBytes; ++i)
+        bytes << juce::String::toHexString ((int) report[(size_t) i]).paddedLeft ('0', 2) << (i < shownBytes ? " " : "");
+
+    debugLog ("Refused a report from the unit (%s ...): %s", bytes.toRawUTF8(), reason);
 }
 
 void USBThreadR::beginLink (int productType)
@@ -183,7 +201,10 @@ void USBThreadR::handleKR (MainTraitement* controller, const ReportCodec::Report
             const auto b = decodePresetBlock (report, family);
 
             if (b.part > 1)
-                break; // only instances A and B exist
+            {
+                refuse (report, "a preset block of no instance"); // only instances A and B exist
+                break;
+            }
 
             controller->mLinkMode = 2;
             const int length = blockLength.load();
@@ -299,12 +320,32 @@ void USBThreadR::handleDeviceInfo (MainTraitement* controller, const ReportCodec
     using namespace ReportCodec;
     const auto info = decodeDeviceInfo (report, family);
 
+    // The model decides every screen and the reading of every later report: one the program
+    // does not know would leave the link deaf, so the report is refused and the link goes on
+    // as it was (an opening still unanswered is asked again by the writer).
+    if (getProductModelName (info.model).isEmpty())
+    {
+        refuse (report, "a device information with an unknown model code");
+        return;
+    }
+
+    if (info.linkMode != linkModeUpdate && info.linkMode != linkModeNormal)
+    {
+        refuse (report, "a device information with an unknown link mode");
+        return;
+    }
+
     if (family == Family::vanta)
         acknowledge();
 
     // The requests are queued before the identity is published: whoever sees the
     // new version knows that the requests of the link mode are waiting.
-    if (auto* writer = findUsbWriteThread(); writer != nullptr && info.linkMode == 2)
+    auto* writer = findUsbWriteThread();
+
+    if (writer != nullptr)
+        writer->noteLinkAnswered();
+
+    if (writer != nullptr && info.linkMode == linkModeNormal)
     {
         auto queue = [writer] (std::initializer_list<uint8_t> message)
         {
@@ -349,7 +390,10 @@ void USBThreadR::handlePresetName (MainTraitement* controller, const ReportCodec
     const auto name = decodePresetName (report, layout);
 
     if (name.slot >= MainTraitement::numPresetNames)
+    {
+        refuse (report, "a preset name of no slot");
         return;
+    }
 
     if (layout == NameLayout::vanta32Arcade)
         MirrorAccess::setPresetArcadeFlag (name.slot, name.arcade);
@@ -382,7 +426,10 @@ void USBThreadR::handleVantaBlock (MainTraitement* controller, const ReportCodec
     const auto b = decodePresetBlock (report, Family::vanta);
 
     if (b.slot >= MainTraitement::numPresetNames)
+    {
+        refuse (report, "a preset block of no slot");
         return;
+    }
 
     const int cabinets = controller->mVantaCabinetCount.load();
     bool anyUserImpulse = false;
@@ -440,14 +487,20 @@ void USBThreadR::handleSlotPiece (MainTraitement* controller, const ReportCodec:
         const int count = family == Family::kr404 ? MainTraitement::numKRCabinetSlots : MainTraitement::numVantaCabinetSlots;
 
         if (piece.slot >= count)
+        {
+            refuse (report, "a cabinet record of no slot");
             return;
+        }
 
         storeSlotPiece (piece, records[piece.slot].bytes.data(), CabinetSlotRecord::size);
     }
     else if (piece.list <= MainTraitement::numUserBanks)
     {
         if (piece.slot >= MainTraitement::numUserSlotsPerBank)
+        {
+            refuse (report, "a user impulse record of no slot");
             return;
+        }
 
         auto& record = controller->mUserImpulseSlotsIncoming[(size_t) (piece.list - 1)][(size_t) piece.slot];
         storeSlotPiece (piece, record.bytes.data(), UserImpulseSlotRecord::size);
@@ -481,7 +534,10 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
         case Event::cabinetName:
         {
             if (kr && event.instance > 1)
+            {
+                refuse (report, "a cabinet name of no instance");
                 return;
+            }
 
             {
                 const juce::ScopedLock sl (textLock);
@@ -532,7 +588,9 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
             if (kr)
                 controller->mLastAckTime = nowMs();
 
-            if (writer != nullptr && writer->transferWaiting.exchange (false))
+            // A Vanta-family transfer takes one piece per acknowledgement: the piece goes from
+            // here, sparing the writer a wake for each of a cabinet's thousands of pieces.
+            if (writer != nullptr && writer->transferWaiting.exchange (false) && (kr || ! writer->sendNextStepNow()))
             {
                 writer->transferSendNext = true;
                 writer->notify(); // the next step goes at once, not at the writer's next pass
@@ -575,7 +633,10 @@ void USBThreadR::handleEvent (MainTraitement* controller, const ReportCodec::Rep
                 break;
             case Event::instance:
                 if (event.value > 1)
+                {
+                    refuse (report, "an instance the unit does not have");
                     return;
+                }
 
                 controller->mCurrentInstance = event.value;
                 break;

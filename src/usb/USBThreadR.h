@@ -68,6 +68,10 @@ protected:
     /** Called once the unit is open: per family, block length and link mode. */
     void beginLink (int productType);
 
+    /** A report the program cannot read: neither handled nor acknowledged. The link's first
+        refusal is logged, so that a unit repeating it cannot flood the log. */
+    void refuse (const ReportCodec::Report& report, const char* reason);
+
 private:
     void handleKR (MainTraitement* controller, const ReportCodec::Report& report);
     void handleVanta (MainTraitement* controller, const ReportCodec::Report& report);
@@ -81,6 +85,7 @@ private:
     void setListTime (int kind);
 
     std::atomic<float> progress { 0.0f };
+    std::atomic<bool> refusalLogged { false };
 
     mutable juce::CriticalSection textLock;
     juce::String lastName, cabinetName;

@@ -184,6 +184,34 @@ void USBThread::runTransferStep (int productType)
     }
 }
 
+bool USBThread::sendNextStepNow()
+{
+    // Tests drive the passes themselves; a request waiting for a pass keeps the pass's order.
+    if (manualPasses() || hasPendingRequests() || linkDown.load() || ! connected.load())
+        return false;
+
+    std::unique_lock<std::mutex> pass (passLock, std::try_to_lock);
+
+    if (! pass.owns_lock() || hasPendingRequests())
+        return false;
+
+    auto* controller = MainTraitement::getInstance();
+    const int productType = controller != nullptr ? controller->mProductType.load() : 0;
+    const int id = running.image.record.id;
+
+    // One report per acknowledgement: the Vanta family's cabinets, impulses and packages. The
+    // KR-404 family's steps stream, and its firmware images pause; those stay with the pass.
+    if (ReportCodec::familyOf (productType) != ReportCodec::Family::vanta || id == 0 || runningTransferId.load() != id
+        || running.phase == TransferPhase::done || ReportCodec::Transfer::isFirmwareImage (running.image.record.kind))
+        return false;
+
+    if (running.phase == TransferPhase::header)
+        running.phase = TransferPhase::data;
+
+    sendTransferData (productType);
+    return true;
+}
+
 bool USBThread::startPendingTransfer (int productType, juce::int64 now)
 {
     if (running.image.record.id != 0)

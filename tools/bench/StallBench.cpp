@@ -359,11 +359,17 @@ namespace
         pump (1000);
         r.quiet = program.quiet();
 
-        Clock::time_point pulled, idle, plugged;
+        Clock::time_point pulled, idle, untitled, plugged;
+        const auto namedTitle = program.window->getName();
         bool finished = false;
         r.stall = program.measure ([&] { pulled = Clock::now(); unit.vanish(); },
                                    [&]
                                    {
+                                       // The title stops naming the pulled unit (before it is plugged back).
+                                       if (untitled == Clock::time_point() && plugged == Clock::time_point()
+                                           && pulled != Clock::time_point() && program.window->getName() != namedTitle)
+                                           untitled = Clock::now();
+
                                        if (idle == Clock::time_point() && program.showsWaiting())
                                        {
                                            idle = Clock::now();
@@ -377,6 +383,8 @@ namespace
         r.ok = finished;
         r.extra = "pulled to \"" + waitingText + "\" "
                   + (idle == Clock::time_point() ? juce::String ("never") : juce::String (juce::roundToInt (StallProbe::milliseconds (idle - pulled))) + " ms")
+                  + ", to the title without it "
+                  + (untitled == Clock::time_point() ? juce::String ("not before the plug-back") : juce::String (juce::roundToInt (StallProbe::milliseconds (untitled - pulled))) + " ms")
                   + ", plugged back (1 s later) to the editor "
                   + (finished ? juce::String (juce::roundToInt (StallProbe::milliseconds (Clock::now() - plugged))) + " ms" : juce::String ("never"));
 

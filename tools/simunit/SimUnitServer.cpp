@@ -296,6 +296,12 @@ void SimUnitServer::takeDueReports()
                 return;
             }
 
+            if (! ReportCodec::isAcknowledgement (report) && ignoredRequests.load() > 0)
+            {
+                --ignoredRequests;
+                break;
+            }
+
             broadcast (model.handle (report));
             applyModelFaults();
             break;

@@ -50,6 +50,9 @@ public:
     void vanishAtReport (int n);
     /** Keeps the connection but sends nothing, heartbeat included. */
     void setSilent (bool silent);
+    /** Takes the next n requests (acknowledgements aside) without answering them, as a unit
+        still starting up; its heartbeat goes on. */
+    void ignoreRequests (int n) { ignoredRequests = n; }
     /** Sends any report as it stands (malformed or out of range ones included). */
     void inject (const ReportCodec::Report& report);
 
@@ -107,6 +110,7 @@ private:
     std::atomic<bool> running { false };
     std::atomic<bool> silent { false };
     std::atomic<int> vanishCountdown { 0 };
+    std::atomic<int> ignoredRequests { 0 };
     std::atomic<int> heartbeatPeriodMs { 1000 };
     std::atomic<int> framePeriodUs { 0 };
     std::chrono::steady_clock::time_point nextFrame;

@@ -40,6 +40,17 @@ namespace
                 server.reportLevels (input, output, inputClip != 0, outputClip != 0);
             }
         }
+        else if (command == "report")
+        {
+            // Any report as it stands, malformed or out of range: bytes 1.. (the type first).
+            ReportCodec::Report report {};
+            int value = 0;
+
+            for (size_t i = 1; i < report.size() && words >> value; ++i)
+                report[i] = (uint8_t) value;
+
+            server.inject (report);
+        }
         else if (command == "program")
         {
             server.restartInUpdateMode();
@@ -103,9 +114,11 @@ namespace
                       "usage: corvane-simunit --model kr404|orrel|vanta|dxr --socket PATH\n"
                       "       [--serial S] [--name N] [--link-mode 1|2] [--firmware MAJOR.MINOR]\n"
                       "       [--frame-us MICROSECONDS] [--busy-every PIECES] [--vanish-at-piece N]\n"
-                      "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S] [--log]\n"
+                      "       [--factory-cabinets] [--missing-factory N] [--foreign-slot S]\n"
+                      "       [--ignore-requests N] [--log]\n"
                       "stdin, one command a line: \"param NUMBER VALUE\" (turned on the unit),\n"
                       "       \"levels INPUT OUTPUT [INPUT_CLIP OUTPUT_CLIP]\" (0..255, clips 0/1),\n"
+                      "       \"report TYPE BYTE...\" (sends that report as it stands, bytes 1.. in decimal),\n"
                       "       \"program\" (restarts in the update mode, as when \"PROGRAM\" is held),\n"
                       "       \"log\" (prints the parameters and commands received since the last \"log\"\n"
                       "       and the last image that landed)\n");
@@ -122,6 +135,7 @@ int main (int argc, char** argv)
     bool factoryCabinets = false;
     int missingFactory = 0;
     int foreignSlot = -1;
+    int ignoredRequests = 0;
     bool logReports = false;
 
     for (int i = 1; i < argc; ++i)
@@ -144,6 +158,7 @@ int main (int argc, char** argv)
         else if (arg == "--factory-cabinets")       factoryCabinets = true;
         else if (arg == "--missing-factory" && hasValue) missingFactory = std::atoi (argv[++i]);
         else if (arg == "--foreign-slot" && hasValue) foreignSlot = std::atoi (argv[++i]);
+        else if (arg == "--ignore-requests" && hasValue) ignoredRequests = std::atoi (argv[++i]);
         else if (arg == "--log")                    logReports = true;
         else if (arg == "--firmware" && hasValue)
         {
@@ -173,6 +188,9 @@ int main (int argc, char** argv)
 
     if (logReports)
         server.setReportObserver (printReport);
+
+    // A unit still starting up: the first requests of the program go unanswered.
+    server.ignoreRequests (ignoredRequests);
 
     if (! server.start())
     {
