@@ -14,22 +14,29 @@ juce::Font ButtonCaption::font (float height)
     return UiResources::getFont (UiResources::boldTypeface, height);
 }
 
-void ButtonCaption::draw (juce::Graphics& g, juce::Rectangle<int> buttonArea, const juce::String& text, float height, bool highlighted)
+juce::Colour ButtonCaption::colour (bool highlighted)
+{
+    return highlighted ? juce::Colours::white : captionText;
+}
+
+void ButtonCaption::draw (juce::Graphics& g, juce::Rectangle<int> buttonArea, const juce::String& text, float height,
+                          juce::Colour colour, bool aboveLampStrip)
 {
     if (text.isEmpty() || buttonArea.isEmpty())
         return;
 
-    auto area = buttonArea.withTrimmedBottom (juce::roundToInt ((float) buttonArea.getHeight() * lampShare));
+    auto area = aboveLampStrip ? buttonArea.withTrimmedBottom (juce::roundToInt ((float) buttonArea.getHeight() * lampShare))
+                               : buttonArea;
     g.setFont (font (height));
     g.setColour (shadow);
     g.drawFittedText (text, area.translated (0, 1), juce::Justification::centred, 1, narrowestSqueeze);
-    g.setColour (highlighted ? juce::Colours::white : captionText);
+    g.setColour (colour);
     g.drawFittedText (text, area, juce::Justification::centred, 1, narrowestSqueeze);
 }
 
 //==============================================================================
-CaptionedDrawableButton::CaptionedDrawableButton (const juce::String& name, const juce::String& captionText)
-    : CorvaneDrawableButton (name), caption (captionText)
+CaptionedDrawableButton::CaptionedDrawableButton (const juce::String& name, const juce::String& text)
+    : CorvaneDrawableButton (name), caption (text)
 {
 }
 
@@ -45,12 +52,12 @@ void CaptionedDrawableButton::setCaptionHeight (float height)
 void CaptionedDrawableButton::paintOverChildren (juce::Graphics& g)
 {
     // The picture is a child of the button: the text goes over it.
-    ButtonCaption::draw (g, getLocalBounds(), caption, captionHeight, isOver());
+    ButtonCaption::draw (g, getLocalBounds(), caption, captionHeight, ButtonCaption::colour (isOver()));
 }
 
 //==============================================================================
-CaptionedImagesButton::CaptionedImagesButton (const juce::String& name, const juce::String& captionText)
-    : CorvaneImagesButton (name), caption (captionText)
+CaptionedImagesButton::CaptionedImagesButton (const juce::String& name, const juce::String& text)
+    : CorvaneImagesButton (name), caption (text)
 {
 }
 
@@ -66,5 +73,40 @@ void CaptionedImagesButton::setCaptionHeight (float height)
 void CaptionedImagesButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     CorvaneImagesButton::paintButton (g, highlighted, down);
-    ButtonCaption::draw (g, getLocalBounds(), caption, captionHeight, highlighted);
+    ButtonCaption::draw (g, getLocalBounds(), caption, captionHeight, ButtonCaption::colour (highlighted));
+}
+
+//==============================================================================
+void CaptionedImageButton::setCaption (const juce::String& text)
+{
+    caption = text;
+    repaint();
+}
+
+void CaptionedImageButton::setCaptionHeight (float height)
+{
+    if (height != captionHeight)
+    {
+        captionHeight = height;
+        repaint();
+    }
+}
+
+void CaptionedImageButton::setCaptionColour (juce::Colour colour)
+{
+    captionColour = colour;
+    repaint();
+}
+
+void CaptionedImageButton::setAboveLampStrip (bool above)
+{
+    aboveLampStrip = above;
+    repaint();
+}
+
+void CaptionedImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    juce::ImageButton::paintButton (g, highlighted, down);
+    const auto colour = captionColour.isTransparent() ? ButtonCaption::colour (highlighted) : captionColour;
+    ButtonCaption::draw (g, getLocalBounds(), caption, captionHeight, colour, aboveLampStrip);
 }

@@ -16,15 +16,23 @@ namespace ButtonCaption
     /** The typeface of the captions at that height. */
     juce::Font font (float height);
 
-    /** The caption on one line, centred above the lamp strip, squeezed sideways to fit. */
-    void draw (juce::Graphics& g, juce::Rectangle<int> buttonArea, const juce::String& text, float height, bool highlighted);
+    /** A chosen tab's caption: the pictures' accent. */
+    inline const juce::Colour chosenColour { 0xffffa834 };
+
+    /** The captions' light grey, and white under the mouse. */
+    juce::Colour colour (bool highlighted);
+
+    /** The caption on one line, centred (above the lamp strip when the picture has one),
+        squeezed sideways to fit. */
+    void draw (juce::Graphics& g, juce::Rectangle<int> buttonArea, const juce::String& text, float height,
+               juce::Colour colour, bool aboveLampStrip = true);
 }
 
 /** A two-state picture button with its caption drawn as text. */
 class CaptionedDrawableButton : public CorvaneDrawableButton
 {
 public:
-    CaptionedDrawableButton (const juce::String& name, const juce::String& captionText);
+    CaptionedDrawableButton (const juce::String& name, const juce::String& text);
 
     void setCaptionHeight (float height);
     float getCaptionHeight() const noexcept         { return captionHeight; }
@@ -41,7 +49,7 @@ private:
 class CaptionedImagesButton : public CorvaneImagesButton
 {
 public:
-    CaptionedImagesButton (const juce::String& name, const juce::String& captionText);
+    CaptionedImagesButton (const juce::String& name, const juce::String& text);
 
     void setCaptionHeight (float height);
     float getCaptionHeight() const noexcept         { return captionHeight; }
@@ -52,4 +60,30 @@ public:
 private:
     const juce::String caption;
     float captionHeight = 12.0f;
+};
+
+/** A plain picture button (the managers' mode tabs, the firmware screen's button) with its
+    caption drawn as text; a chosen tab's caption takes the colour its owner gives. */
+class CaptionedImageButton : public juce::ImageButton
+{
+public:
+    CaptionedImageButton() = default;
+
+    void setCaption (const juce::String& text);
+    void setCaptionHeight (float height);
+    /** Transparent: the usual grey, white under the mouse. */
+    void setCaptionColour (juce::Colour colour);
+    /** False for a picture without a strip along its lower edge: the caption takes the whole height. */
+    void setAboveLampStrip (bool above);
+
+    float getCaptionHeight() const noexcept         { return captionHeight; }
+    const juce::String& getCaption() const noexcept { return caption; }
+
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+private:
+    juce::String caption;
+    float captionHeight = 12.0f;
+    juce::Colour captionColour;
+    bool aboveLampStrip = true;
 };

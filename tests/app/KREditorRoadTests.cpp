@@ -7,6 +7,7 @@
 #include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "support/PixelChecks.h"
+#include "support/TextHeights.h"
 #include "support/TestImpulseFiles.h"
 #include "ui/CaptionedButtons.h"
 #include "ui/CorvaneSlider.h"
@@ -282,47 +283,6 @@ TEST_F (KREditorRoad, TheMixersCaptionsAreAsTallAsTheEditorsSmallestTextAtEveryS
     auto* editor = openEditor();
     ASSERT_NE (editor, nullptr);
 
-    // The smallest text the editor writes elsewhere: its labels, its selectors' texts and its
-    // knobs' values that show now.
-    auto smallestText = [] (juce::Component& root)
-    {
-        float smallest = std::numeric_limits<float>::max();
-        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
-        {
-            for (auto* child : c.getChildren())
-            {
-                if (! child->isShowing())
-                    continue;
-
-                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
-                    smallest = juce::jmin (smallest, label->getFont().getHeight());
-
-                visit (*child);
-            }
-        };
-        visit (root);
-        return smallest;
-    };
-
-    // The rows of light caption strokes on the button's dark face.
-    auto litRows = [] (juce::Button& b)
-    {
-        const auto painted = b.createComponentSnapshot (b.getLocalBounds());
-        int rows = 0;
-
-        for (int y = 0; y < painted.getHeight(); ++y)
-        {
-            int light = 0;
-
-            for (int x = 0; x < painted.getWidth(); ++x)
-                light += painted.getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
-
-            rows += light >= 2 ? 1 : 0;
-        }
-
-        return rows;
-    };
-
     const char* captioned[] = { "Amp A", "Miking A", "Solo A", "LC A", "EQ A", "Exc A", "Comp A", "Mute A",
                                 "Amp B", "Miking B", "Solo B", "LC B", "EQ B", "Exc B", "Comp B", "Mute B",
                                 "Spkr Mic OnOff", "Post FX OnOff" };
@@ -334,7 +294,7 @@ TEST_F (KREditorRoad, TheMixersCaptionsAreAsTallAsTheEditorsSmallestTextAtEveryS
         editor = waitForScreen<KRComponent>();
         ASSERT_NE (editor, nullptr);
         MouseDriver::pump (500);
-        const float smallest = smallestText (*editor);
+        const float smallest = smallestTextHeight (*editor);
 
         for (auto* name : captioned)
         {

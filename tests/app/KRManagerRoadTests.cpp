@@ -9,6 +9,7 @@
 #include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
 #include "support/TestImpulseFiles.h"
+#include "support/TextHeights.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/ReplaceDialogComponent.h"
 
@@ -443,8 +444,12 @@ TEST_P (KRManagerRoadPerModel, TheBankButtonsAreReadableAndClickableAtEveryScale
             MouseDriver::pump (100);
 
             for (auto* shown : { &manager->mCabinetButton, &manager->mUserButton })
+            {
                 EXPECT_GE (captionRows (*shown), shown->getHeight() * 2 / 5)
                     << shown->getName() << " " << shown->getWidth() << "x" << shown->getHeight();
+                // As tall as the screen's other text.
+                EXPECT_GE (shown->getCaptionHeight(), smallestTextHeight (*manager)) << shown->getName();
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 // window's peer.
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/TestImpulseFiles.h"
+#include "support/TextHeights.h"
 
 #include "files/LoadedPreset.h"
 #include "screens/vanta/VantaImpulseManager.h"
@@ -427,5 +428,33 @@ TEST_F (VantaManagers, WavFilesNamedInJapaneseAreListedWithTheirOwnLetters)
 
         // Each letter's own strokes: well over a few pixels apart.
         EXPECT_GT (differing, rows[0].getHeight() * 2) << "the names are drawn alike";
+    }
+}
+
+TEST_F (VantaManagers, TheModeTabsCaptionsAreWholeAndAsTallAsTheScreensTextAtEveryScale)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (openMemoryManager(), nullptr);
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* manager = waitForScreen<VantaImpulseManager>();
+        ASSERT_NE (manager, nullptr);
+        MouseDriver::pump (300);
+        const float smallest = smallestTextHeight (*manager);
+
+        for (auto* name : { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3" })
+        {
+            SCOPED_TRACE (name);
+            auto* tab = dynamic_cast<CaptionedImageButton*> (findChildNamed (*manager, name));
+            ASSERT_NE (tab, nullptr);
+            EXPECT_GE (tab->getCaptionHeight(), smallest);
+            EXPECT_LE (ButtonCaption::font (tab->getCaptionHeight()).getStringWidthFloat (tab->getCaption()) * 0.75f,
+                       (float) tab->getWidth()) << tab->getCaption();
+            EXPECT_GE (litRows (*tab, 0.5f), juce::roundToInt (tab->getCaptionHeight() * 0.4f)) << tab->getCaption() << " is not drawn";
+        }
     }
 }
