@@ -34,6 +34,22 @@ namespace
             return -1;
         }
 
+        /** Picks the category by its row, as a user does, until its cabinets are listed: a click
+            while the store still fills its lists is lost. */
+        bool showCategoryOf (VantaVendoryComponent& store, const juce::String& category, const juce::String& name)
+        {
+            if (! waitFor ([&] { return rowNamed (store.mLists.categories, category) >= 0; }, 10000))
+                return false;
+
+            for (int attempt = 0; attempt < 5 && shownRowNamed (store.mLists.shown, name) < 0; ++attempt)
+            {
+                mouse().click (MouseDriver::rowBody (*store.mCategoryList, rowNamed (store.mLists.categories, category)));
+                waitFor ([&] { return shownRowNamed (store.mLists.shown, name) >= 0; }, 3000);
+            }
+
+            return shownRowNamed (store.mLists.shown, name) >= 0;
+        }
+
         /** How far apart two colours are, as the eye takes them: 0 the same, 1 black and white. */
         static float contrast (juce::Colour a, juce::Colour b)
         {
@@ -55,9 +71,7 @@ TEST_F (StoreRows, ACabinetInTheCartReadsOnTheSelectionBarOnceItsRowIsPicked)
     auto* store = waitForScreen<VantaVendoryComponent>();
     ASSERT_NE (store, nullptr) << idleText();
 
-    ASSERT_TRUE (waitFor ([&] { return rowNamed (store->mLists.categories, "British") >= 0; }, 10000));
-    mouse().click (MouseDriver::rowBody (*store->mCategoryList, rowNamed (store->mLists.categories, "British")));
-    ASSERT_TRUE (waitFor ([&] { return shownRowNamed (store->mLists.shown, cabinet) >= 0; }, 10000));
+    ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
 
     auto element = [&]
     {
@@ -107,9 +121,7 @@ TEST_F (StoreRows, NoTwoStoreControlsOverlapAtAnyScale)
         ASSERT_TRUE (setScale (scale));
         auto* store = waitForScreen<VantaVendoryComponent>();
         ASSERT_NE (store, nullptr) << idleText();
-        ASSERT_TRUE (waitFor ([&] { return rowNamed (store->mLists.categories, "British") >= 0; }, 10000));
-        mouse().click (MouseDriver::rowBody (*store->mCategoryList, rowNamed (store->mLists.categories, "British")));
-        ASSERT_TRUE (waitFor ([&] { return shownRowNamed (store->mLists.shown, cabinet) >= 0; }, 10000));
+        ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
         MouseDriver::pump (300);
         EXPECT_EQ (overlappingControls (*store).joinIntoString ("\n"), "") << "the list page";
 
