@@ -14,6 +14,8 @@ packages=(
     libfftw3-dev libsamplerate0-dev libsoxr-dev
     xvfb xauth x11-utils imagemagick xdotool x11-xserver-utils
     fonts-urw-base35 fonts-dseg
+    # Read at run time, not embedded (some 20 MB): the letters of names in other scripts.
+    fonts-noto-cjk
 )
 
 missing=()

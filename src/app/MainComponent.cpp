@@ -33,6 +33,8 @@ MainComponent::MainComponent (RemoteWindow* window)
 
     lookAndFeel.uiScale = uiScale;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    // Faces looked up before keep no letters of other scripts: they are looked up again.
+    juce::Typeface::clearTypefaceCache();
 
     ShellState::requestManager (-1);
     getDownloadUpdateThread().addListener (this);

@@ -7,6 +7,7 @@
 #include "device/ProductType.h"
 #include "files/CabinetPackage.h"
 #include "files/FilterThread.h"
+#include "files/NameRules.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -108,7 +109,7 @@ void MainTraitement::resendSelectedCabinet()
             sendCabinetFile (mFactoryImpulseFolder.getChildFile (selected.name + ".rmp"), mirrorValue (13), mirrorValue (16));
         else
             writeUserImpulse (ReportCodec::Transfer::userImpulse, selected.file, userImpulseAuditionDestination, 0,
-                              selected.file.getFileNameWithoutExtension(), false);
+                              NameRules::filterName (selected.file.getFileNameWithoutExtension()), false);
     }
     else if (selected.source == CabinetInfo::sourceOnline && selected.flag != 0 && selected.name.isNotEmpty())
     {

@@ -4,6 +4,7 @@
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
 #include "files/LegacyPresetBank.h"
+#include "files/NameRules.h"
 #include "files/PresetSendSteps.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
@@ -22,6 +23,12 @@ namespace
     {
         const juce::ScopedLock sl (loadedPresetLock);
         loadedPreset = preset;
+    }
+
+    // The name goes to the unit, which shows only what a typed name may hold.
+    juce::String unitNameOf (const juce::File& file)
+    {
+        return NameRules::filterName (file.getFileNameWithoutExtension());
     }
 
     LoadedPreset fromPresetData (const juce::String& name, const PresetData& data)
@@ -69,7 +76,7 @@ bool loadPresetFile (const juce::File& file)
 
     if (data.readFile (file) == 0)
     {
-        store (fromPresetData (file.getFileNameWithoutExtension(), data));
+        store (fromPresetData (unitNameOf (file), data));
         return true;
     }
 
@@ -82,7 +89,7 @@ bool loadPresetFile (const juce::File& file)
     }
 
     LoadedPreset preset;
-    preset.presetName = file.getFileNameWithoutExtension();
+    preset.presetName = unitNameOf (file);
     preset.cabinetName = bank.getName();
     preset.arcade = false;
 

@@ -7,6 +7,7 @@
 #include "device/ParameterTables.h"
 #include "device/ProgramVersion.h"
 #include "device/SafeFileWriter.h"
+#include "files/NameRules.h"
 #include "files/PresetData.h"
 #include "files/PresetSendSteps.h"
 #include "files/XmlInput.h"
@@ -441,7 +442,8 @@ bool loadPresetFileToSlot (const juce::File& file, int slot)
     if (writer == nullptr)
         return false;
 
-    writer->queuePresetName (slot, file.getFileNameWithoutExtension(), presetNameChars);
+    // The unit shows only what a typed name may hold.
+    writer->queuePresetName (slot, NameRules::filterName (file.getFileNameWithoutExtension()), presetNameChars);
 
     // The writer sends commands before names within a pass: the name goes out first.
     if (! PresetSendSteps::waitTaken (*writer, -1, 0, sender))

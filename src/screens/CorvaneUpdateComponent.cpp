@@ -19,6 +19,9 @@ struct CorvaneUpdateComponent::Notice
 
 namespace
 {
+    // The height of the warning and remaining-time texts, the smallest the screen writes.
+    constexpr float captionHeight = 21.0f;
+
     using Notice = CorvaneUpdateComponent::Notice;
     constexpr int notReported = 255;
     constexpr uint8_t secondImageCommand = 100;
@@ -91,8 +94,14 @@ CorvaneUpdateComponent::CorvaneUpdateComponent()
     mStatusLabel = makeLabel (font, juce::Justification::topLeft);
     addAndMakeVisible (*mStatusLabel);
 
-    mUpdateButton = std::make_unique<juce::ImageButton> ("mUpdateButton");
+    mUpdateButton = std::make_unique<CaptionedImageButton>();
+    mUpdateButton->setName ("mUpdateButton");
     mUpdateButton->setButtonText ("Update");
+    // Written as text as tall as the screen's other text: a picture's own letters are some five
+    // pixels high on a button this small.
+    mUpdateButton->setCaption ("FIRMWARE");
+    mUpdateButton->setCaptionHeight (captionHeight);
+    mUpdateButton->setAboveLampStrip (false);
     mUpdateButton->addListener (this);
     const auto normal = UiResources::getImage ("button_firmware_update_png");
     const auto pressed = UiResources::getImage ("button_firmware_update_pressed_png");

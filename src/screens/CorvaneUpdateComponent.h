@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/CaptionedButtons.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -64,7 +66,7 @@ private:
     std::unique_ptr<juce::Label> mStatusLabel;
     std::unique_ptr<juce::Label> mWarningTitleLabel;
     std::unique_ptr<juce::Label> mWarningTextLabel;
-    std::unique_ptr<juce::ImageButton> mUpdateButton;
+    std::unique_ptr<CaptionedImageButton> mUpdateButton;
 
     // How the running transfer is followed: by its published end, not by the bar's value.
     std::unique_ptr<juce::Label> mRemainingTimeLabel;

@@ -2,6 +2,7 @@
 
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
+#include "ui/FallbackGlyphs.h"
 #include "ui/UiResources.h"
 #include "ui/UiScale.h"
 
@@ -726,4 +727,9 @@ void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (attributed, (float) maxTooltipWidth);
     layout.draw (g, juce::Rectangle<float> (5.0f, 2.0f, (float) width - 5.0f, (float) height));
+}
+
+juce::Typeface::Ptr CorvaneLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    return TypefaceWithFallback::wrap (juce::LookAndFeel_V3::getTypefaceForFont (font));
 }

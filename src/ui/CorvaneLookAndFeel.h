@@ -84,6 +84,10 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    /** The library's face for the font, drawing the letters it lacks (names in other scripts)
+        from the fallback face. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
 private:
     int scaled (int value) const noexcept;
     float tooltipFontHeight() const;

@@ -1,6 +1,7 @@
 #include "ui/UiResources.h"
 
 #include "resources/EmbeddedResources.h"
+#include "ui/FallbackGlyphs.h"
 
 #include <map>
 #include <string>
@@ -19,7 +20,31 @@ namespace
         return trueType || openType;
     }
 
-    juce::Typeface::Ptr buildTypeface (const char* data, int size)
+    /** The program's own face: the letters it lacks (names in other scripts) come from the
+        fallback face, read when first drawn. */
+    class EmbeddedTypeface : public juce::CustomTypeface
+    {
+    public:
+        EmbeddedTypeface (juce::InputStream& stream, bool boldFace) : juce::CustomTypeface (stream), bold (boldFace) {}
+
+    protected:
+        bool loadGlyphIfPossible (juce::juce_wchar c) override
+        {
+            juce::Path outline;
+            float advance = 0.0f;
+
+            if (! FallbackGlyphs::find (c, bold, outline, advance))
+                return false;
+
+            addGlyph (c, outline, advance);
+            return true;
+        }
+
+    private:
+        const bool bold;
+    };
+
+    juce::Typeface::Ptr buildTypeface (const char* data, int size, bool bold)
     {
         // Font files are handed to the font engine; anything else is the library's
         // serialised typeface form.
@@ -27,7 +52,7 @@ namespace
             return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 
         juce::MemoryInputStream stream (data, (size_t) size, false);
-        juce::Typeface::Ptr typeface (new juce::CustomTypeface (stream));
+        juce::Typeface::Ptr typeface (new EmbeddedTypeface (stream, bold));
 
         if (typeface->getName().isEmpty())
             return {};
@@ -111,6 +136,8 @@ void UiResources::releaseTypefaces()
 {
     typefaceCache().clear();
     keptImages().clear();
+    TypefaceWithFallback::releaseWrapped();
+    FallbackGlyphs::release();
 }
 
 juce::Typeface::Ptr UiResources::getTypeface (const char* resourceName)
@@ -130,7 +157,7 @@ juce::Typeface::Ptr UiResources::getTypeface (const char* resourceName)
     juce::Typeface::Ptr typeface;
 
     if (data != nullptr && size > 0)
-        typeface = buildTypeface (data, size);
+        typeface = buildTypeface (data, size, isBoldResource (resourceName));
 
     cache[key] = typeface;
     return typeface;

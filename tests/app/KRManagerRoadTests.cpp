@@ -9,6 +9,7 @@
 #include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
 #include "support/TestImpulseFiles.h"
+#include "support/TextHeights.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/ReplaceDialogComponent.h"
 
@@ -443,8 +444,12 @@ TEST_P (KRManagerRoadPerModel, TheBankButtonsAreReadableAndClickableAtEveryScale
             MouseDriver::pump (100);
 
             for (auto* shown : { &manager->mCabinetButton, &manager->mUserButton })
+            {
                 EXPECT_GE (captionRows (*shown), shown->getHeight() * 2 / 5)
                     << shown->getName() << " " << shown->getWidth() << "x" << shown->getHeight();
+                // As tall as the screen's other text.
+                EXPECT_GE (shown->getCaptionHeight(), smallestTextHeight (*manager)) << shown->getName();
+            }
         }
     }
 }
@@ -558,4 +563,44 @@ TEST_F (KRManagerRoad, WavsTheUnitRefusesAreNamedOnceAtTheEnd)
     EXPECT_EQ (messageWindowTexts().size(), 1);
     EXPECT_EQ (findWindow ("Transfer to the unit"), nullptr);
     closeMessageWindows();
+}
+
+TEST_F (KRManagerRoad, APresetFileNamedWithLettersTheUnitCannotShowReachesItWithBlanksInTheirPlace)
+{
+    returningUser ("1");
+    auto& unit = addUnit (Model::kr404);
+    startProgram();
+    ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+
+    // The editor's preset saved as a file whose name holds letters outside A-Z.
+    const auto file = presetFolder().getChildFile (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xaf T\xc3\xb8ne \xc3\x97" "2.cvn"));
+    ASSERT_TRUE (savePresetToFile (file, false));
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+    auto* manager = waitForScreen<KRPresetManager>();
+    ASSERT_NE (manager, nullptr);
+    auto& tree = treeOf (*manager->mBrowser);
+    auto& list = manager->mUnitList;
+    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && MouseDriver::treeRow (tree, file) != juce::Point<int>(); }))
+        << "the file is not listed";
+
+    UserScript user;
+    user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
+        .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); });
+    user.start();
+    const auto from = MouseDriver::treeRow (tree, file);
+    mouse().click (from);
+    mouse().drag (from, MouseDriver::rowBody (list, 3));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // Each letter the unit cannot show is one blank, as a typed name would be.
+    const std::string expected (" N  T NE  2");
+    auto unitName = [&unit]
+    {
+        std::string name;
+        unit.withModel ([&] (SimUnitModel& m) { name = m.presetNames[3]; });
+        return name.substr (0, name.find_last_not_of (std::string (" \0", 2)) + 1);
+    };
+    EXPECT_TRUE (waitFor ([&] { return unitName() == expected; }, 10000)) << "the unit holds \"" << unitName() << "\"";
+    EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && listNames (list, 4).endsWith ("," + juce::String (expected)); }, 10000))
+        << listNames (list, 4);
 }

@@ -4,6 +4,7 @@
 
 #include "device/FirmwarePackages.h"
 #include "screens/CorvaneUpdateComponent.h"
+#include "support/TextHeights.h"
 #include "usb/ReportCodec.h"
 
 #include <random>
@@ -383,4 +384,25 @@ TEST_F (UpdateScreen, TheScreenAsksForUpdateOnlyWhileItShowsTheButton)
     ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
     EXPECT_TRUE (screen->getStatusText().contains ("press Update again")) << screen->getStatusText();
     EXPECT_TRUE (screen->getStatusText().contains ("Firmware to be installed : 3.25")) << screen->getStatusText();
+}
+
+TEST_F (UpdateScreen, TheButtonsCaptionIsWholeAndAsTallAsTheScreensOtherText)
+{
+    linkedUpdateUnit (Model::vanta, 3, 2, 20);
+    addPackage ("Corvane_Vanta_3_14.kfu", 3, { 3, 14 }, 60 * 150 + 7);
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+
+    // The button shows with the status and the warning.
+    CaptionedImageButton* captioned = nullptr;
+
+    for (auto* child : screen->getChildren())
+        if (child->getName() == "mUpdateButton")
+            captioned = dynamic_cast<CaptionedImageButton*> (child);
+
+    ASSERT_NE (captioned, nullptr);
+    const auto height = captioned->getCaptionHeight();
+    EXPECT_GE (height, smallestTextHeight (*screen));
+    EXPECT_LE (ButtonCaption::font (height).getStringWidthFloat (captioned->getCaption()) * 0.75f, (float) captioned->getWidth());
+    EXPECT_GE (litRows (*captioned), juce::roundToInt (height * 0.4f)) << "the caption is not drawn at its height";
 }

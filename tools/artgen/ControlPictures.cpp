@@ -30,6 +30,22 @@ namespace
     {
         look::buttonFace (g, a, picture.isPressed(), picture.isOver(), 3.0f);
         auto inner = a.reduced (3.0f);
+
+        // Without a caption the program writes the caption over the face, whole width, at
+        // the height of its other text: the state shows in a lamp strip along the lower edge
+        // (the text leaves that share of the height free).
+        if (captionText (picture).isEmpty())
+        {
+            constexpr float lampShare = 0.14f;
+            auto strip = a.withTop (a.getBottom() - a.getHeight() * lampShare).reduced (a.getWidth() * 0.12f, 0.0f)
+                             .translated (0.0f, -a.getHeight() * 0.04f);
+            auto colour = picture.isLinked() ? look::ledOrange : look::ledGreen;
+            const bool lit = picture.isOn() || picture.isLinked();
+            g.setColour (lit ? colour : colour.darker (2.2f).withMultipliedSaturation (0.4f));
+            g.fillRoundedRectangle (strip, strip.getHeight() * 0.5f);
+            return;
+        }
+
         auto ledArea = inner.removeFromLeft (inner.getHeight()).reduced (inner.getHeight() * 0.12f);
         auto colour = picture.isLinked() ? look::ledOrange : look::ledGreen;
         look::led (g, ledArea, colour, picture.isOn() || picture.isLinked());

@@ -7,6 +7,7 @@
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
 #include "device/ParameterTables.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneHideComponent.h"
@@ -16,6 +17,8 @@
 #include "ui/CorvaneVUMeter.h"
 #include "ui/UiResources.h"
 #include "web/StoreSession.h"
+
+#include <map>
 
 namespace
 {
@@ -45,6 +48,21 @@ namespace
             return { off, on, on, link };
 
         return { off, on, link };
+    }
+
+    /** The mixer strip's and chain switches' captions: their pictures carry no letters. */
+    juce::String captionOf (const juce::String& buttonName)
+    {
+        static const std::map<juce::String, const char*> captions {
+            { "Amp A", "AMP" }, { "Amp B", "AMP" }, { "Miking A", "MIC" }, { "Miking B", "MIC" },
+            { "Solo A", "SOLO" }, { "Solo B", "SOLO" }, { "LC A", "CUT" }, { "LC B", "CUT" },
+            { "EQ A", "EQ" }, { "EQ B", "EQ" }, { "Exc A", "EXC" }, { "Exc B", "EXC" },
+            { "Comp A", "COMP" }, { "Comp B", "COMP" }, { "Mute A", "MUTE" }, { "Mute B", "MUTE" },
+            { "Spkr Mic OnOff", "SPKR" }, { "Post FX OnOff", "FX" },
+        };
+
+        const auto found = captions.find (buttonName);
+        return found != captions.end() ? juce::String (found->second) : juce::String();
     }
 
     const char* ledPicture (int index)
@@ -94,7 +112,11 @@ void KRComponent::loadSliderValue (CorvaneSlider& slider, int number, int select
 
 CorvaneDrawableButton* KRComponent::addTwoState (std::unique_ptr<CorvaneDrawableButton>& member, const juce::String& name)
 {
-    member = std::make_unique<CorvaneDrawableButton> (name);
+    if (const auto caption = captionOf (name); caption.isNotEmpty())
+        member = std::make_unique<CaptionedDrawableButton> (name, caption);
+    else
+        member = std::make_unique<CorvaneDrawableButton> (name);
+
     member->addListener (this);
     addAndMakeVisible (*member);
     return member.get();
@@ -104,7 +126,11 @@ CorvaneImagesButton* KRComponent::addMultiState (std::unique_ptr<CorvaneImagesBu
                                                  int numStates, const juce::StringArray& pictures,
                                                  const juce::Array<int>& cycle, int number, int selector)
 {
-    member = std::make_unique<CorvaneImagesButton> (name);
+    if (const auto caption = captionOf (name); caption.isNotEmpty())
+        member = std::make_unique<CaptionedImagesButton> (name, caption);
+    else
+        member = std::make_unique<CorvaneImagesButton> (name);
+
     auto& b = *member;
     b.setName (name);
     b.setNumStates (numStates);

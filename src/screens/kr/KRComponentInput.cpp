@@ -9,6 +9,7 @@
 #include "device/CabinetRecord.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
+#include "files/NameRules.h"
 #include "device/ParameterTables.h"
 #include "device/SlotRecords.h"
 #include "ui/CorvaneComboBox.h"
@@ -180,7 +181,7 @@ void KRComponent::comboBoxChanged (juce::ComboBox* combo)
             if (file.existsAsFile() && services.previewUserImpulse)
             {
                 // A file that cannot be played is refused with its reason.
-                const auto result = services.previewUserImpulse (file, file.getFileNameWithoutExtension());
+                const auto result = services.previewUserImpulse (file, NameRules::filterName (file.getFileNameWithoutExtension()));
                 sent = result.wasOk();
 
                 if (result.failed())

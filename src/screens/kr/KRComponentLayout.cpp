@@ -7,6 +7,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneHideComponent.h"
@@ -17,6 +18,10 @@
 
 namespace
 {
+    // The height of a selector's text at full size (its 20-pixel box less a pixel above and
+    // below), the smallest the editor writes.
+    constexpr float mixerCaptionHeight = 18.0f;
+
     juce::Image picture (const char* name)
     {
         return UiResources::getImage (name);
@@ -239,6 +244,15 @@ void KRComponent::resized()
     smallKnob (outputVolumeR.get(), 1693, 726);
     setLabelBoundsScaled (cabLabelB.get(), 1092, 746, 178, 24, 20);
     setLabelBoundsScaled (micLabelB.get(), 1092, 768, 178, 24, 20);
+
+    // The mixer's captions are as tall as the editor's smallest text, a selector's, at every scale.
+    for (auto* child : getChildren())
+    {
+        if (auto* images = dynamic_cast<CaptionedImagesButton*> (child))
+            images->setCaptionHeight (mixerCaptionHeight * mScale);
+        else if (auto* twoState = dynamic_cast<CaptionedDrawableButton*> (child))
+            twoState->setCaptionHeight (mixerCaptionHeight * mScale);
+    }
 
     updateCabPicture();
 }

@@ -20,6 +20,10 @@ juce::String KRImpulseManager::lastStopMessage;
 
 namespace
 {
+    // The height of the selected files' and empty slots' counts at full size, the smallest
+    // text the screen shows beside its tabs.
+    constexpr float tabCaptionHeight = 26.0f;
+
     const char* const welcomeTitle = "Welcome to the Memory Manager!";
     const char* const welcomeText =
         "The local list (on the left) shows the Veldmark cabinets and user files on your computer.\n\n\t\t\t\t"
@@ -105,6 +109,8 @@ KRImpulseManager::KRImpulseManager()
     };
     button (mCabinetButton, "cab mic button", "Manage your Veldmark cabinets", "btn_cabmic_on_png", "btn_cabmic_on_down_png");
     button (mUserButton, "User button", "Manage your user impulse responses", "btn_user_off_png", "btn_user_off_down_png");
+    mCabinetButton.setCaption ("CABINETS");
+    mUserButton.setCaption ("USER");
     button (mCloseButton, "Close button", "Quit the memory manager", "btn_quit_png", "btn_quit_pressed_png");
 
     label (mFileProgressLabel, "File Progress Label", "File Progress");
@@ -256,6 +262,10 @@ void KRImpulseManager::resized()
     setBoundsScaled (&mTrashImage, 729, 460, 96, 96);
     setBoundsScaled (&mCabinetButton, 696, 96, 112, 26);
     setBoundsScaled (&mUserButton, 836, 96, 112, 26);
+
+    // The tabs' captions are as tall as the screen's smallest text.
+    for (auto* tab : { &mCabinetButton, &mUserButton })
+        tab->setCaptionHeight (tabCaptionHeight * mScale);
     setBoundsScaled (&mCloseButton, 1400, 96, 60, 26);
     setBoundsScaled (&mProgressBar, 570, 642, 450, 30);
     setButtonImages (mCloseButton, "btn_quit_png", "btn_quit_pressed_png");
@@ -322,6 +332,8 @@ void KRImpulseManager::setModeButtonImages()
                      user ? "btn_cabmic_off_down_png" : "btn_cabmic_on_down_png");
     setButtonImages (mUserButton, user ? "btn_user_on_png" : "btn_user_off_png",
                      user ? "btn_user_on_down_png" : "btn_user_off_down_png");
+    mCabinetButton.setCaptionColour (user ? juce::Colour() : ButtonCaption::chosenColour);
+    mUserButton.setCaptionColour (user ? ButtonCaption::chosenColour : juce::Colour());
 }
 
 void KRImpulseManager::buttonClicked (juce::Button* button)

@@ -2,6 +2,7 @@
 
 #include "device/RemainingTimeEstimate.h"
 #include "device/TransferSteps.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneListBox.h"
 #include "ui/ResizableEditor.h"
 
@@ -112,7 +113,8 @@ public:
     juce::Label mLeftTitle, mLeftCount, mBankLabel, mAction, mFileProgressLabel, mTotalProgressLabel,
                 mRemainingTimeLabel, mDeviceLabel, mEmptySlotLabel;
     juce::ImageComponent mLcdImage, mDragDropImage, mTrashImage;
-    juce::ImageButton mCabinetButton, mUserButton, mCloseButton;
+    CaptionedImageButton mCabinetButton, mUserButton;
+    juce::ImageButton mCloseButton;
     UserIRFileFilter mFilter;
     std::unique_ptr<juce::FileBrowserComponent> mBrowser;
     CorvaneListBox mLocalList { false, false, false, false, numSlots };

@@ -221,6 +221,11 @@ StoreCabListModel::StoreCabListModel (StoreScreen& screen, bool drawsRows)
 {
 }
 
+juce::Colour StoreCabListModel::selectedText() const
+{
+    return mScreen.mCabList != nullptr ? mScreen.mCabList->findColour (juce::ListBox::textColourId) : juce::Colours::white;
+}
+
 int StoreCabListModel::getNumRows()
 {
     return mScreen.mLists.shown.size();
@@ -271,6 +276,10 @@ void StoreCabListModel::paintListBoxItem (int row, juce::Graphics& g, int width,
         iconX = 330;
     }
 
+    // The bought and in-cart colours do not read on the selection bar.
+    if (selected)
+        nameColour = sizeColour = selectedText();
+
     g.setColour (nameColour);
     g.setFont (mNameFont.withHeight (27.0f * s));
     g.drawText (item.name, 4, 0, width - 4, height, juce::Justification::topLeft, true);
@@ -284,7 +293,7 @@ void StoreCabListModel::paintListBoxItem (int row, juce::Graphics& g, int width,
     mCartHit = { px (340.0f * s), px (10.0f * s), iconW, iconH };
 }
 
-juce::Component* StoreCabListModel::refreshComponentForRow (int row, bool, juce::Component* existing)
+juce::Component* StoreCabListModel::refreshComponentForRow (int row, bool selected, juce::Component* existing)
 {
     if (mDrawsRows || row >= mScreen.mLists.shown.size())
     {
@@ -333,8 +342,9 @@ juce::Component* StoreCabListModel::refreshComponentForRow (int row, bool, juce:
     if (item.bought || mScreen.isInCart (item))
     {
         const bool bought = item.bought;
-        element->mName.setColour (juce::Label::textColourId, bought ? boughtName : inCartName);
-        element->mSize.setColour (juce::Label::textColourId, bought ? boughtName : inCartName);
+        const auto colour = selected ? selectedText() : bought ? boughtName : inCartName;
+        element->mName.setColour (juce::Label::textColourId, colour);
+        element->mSize.setColour (juce::Label::textColourId, colour);
         const auto picture = img (bought ? "icone_stock_png" : "icone_buy_png");
         element->mStatus.setImage (picture);
         placeByPicture (element->mStatus, picture, 365.0f - a, 10.0f);
@@ -343,8 +353,8 @@ juce::Component* StoreCabListModel::refreshComponentForRow (int row, bool, juce:
     }
     else
     {
-        element->mName.setColour (juce::Label::textColourId, juce::Colours::white);
-        element->mSize.setColour (juce::Label::textColourId, juce::Colour (0xff909090));
+        element->mName.setColour (juce::Label::textColourId, selected ? selectedText() : juce::Colours::white);
+        element->mSize.setColour (juce::Label::textColourId, selected ? selectedText() : juce::Colour (0xff909090));
         element->mStatus.setVisible (false);
         placeByPicture (element->mAddToCart, img ("add_short_png"), 355.0f - a, 10.0f);
         element->mAddToCart.setVisible (true);

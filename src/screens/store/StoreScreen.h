@@ -87,6 +87,9 @@ public:
     juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
 
+    /** A selected row's text: the list's own text colour, which reads on the selection bar. */
+    juce::Colour selectedText() const;
+
     StoreScreen& mScreen;
     const bool mDrawsRows;
     juce::Font mNameFont, mSizeFont;

@@ -464,6 +464,11 @@ void VantaVendoryComponent::resized()
         toggle->changeWidthToFitText();
     }
 
+    // Fitted in the library's font, the left column's toggles reach the right column's at S:
+    // their own text is narrowed to the gap instead.
+    for (auto* toggle : { mGuitar.get(), mBass.get() })
+        toggle->setSize (juce::jmin (toggle->getWidth(), mComputer->getX() - toggle->getX() - scaled (2)), toggle->getHeight());
+
     if (const auto& online = mOnline->getImage(); online.isValid())
         setImageBoundsScaled (mOnline.get(), 1688, 3, online);
 

@@ -3,6 +3,7 @@
 #include "app/ShellState.h"
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "files/NameRules.h"
 #include "screens/vanta/CabinetTransferChain.h"
 
 namespace
@@ -40,7 +41,7 @@ bool CabinetLoading::load (const CabinetInfo& entry, Editor& editor)
             // written before the mode changes, so a file that cannot be played changes nothing.
             showOverlay();
             const auto written = CabinetTransferDevice::get().writeUserImpulse (entry.file, temporaryImpulseBank, 0,
-                                                                                entry.file.getFileNameWithoutExtension());
+                                                                                NameRules::filterName (entry.file.getFileNameWithoutExtension()));
             hideOverlay();
 
             if (written.failed())

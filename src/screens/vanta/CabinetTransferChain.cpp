@@ -78,14 +78,17 @@ namespace
         return names;
     }
 
-    /** The name a user impulse takes in a bank, renamed when the bank holds it; empty when the user cancels. */
-    juce::String nameForBank (const juce::String& proposed, const juce::StringArray& bankNames)
+    /** The name a user impulse file takes in a bank (only what the unit can show), renamed
+        when the bank holds it; empty when the user cancels. */
+    juce::String nameForBank (const juce::String& fileName, const juce::StringArray& bankNames)
     {
+        const auto proposed = RenameWindow::filterName (fileName);
+
         if (! bankNames.contains (proposed))
             return proposed;
 
         juce::String edited = proposed;
-        RenameWindow rename (proposed, edited, bankNames, maxNameLength);
+        RenameWindow rename (fileName, edited, bankNames, maxNameLength);
         return DialogRunner::runModal (rename) == 0 ? juce::String() : edited;
     }
 }

@@ -13,6 +13,10 @@ juce::String VantaImpulseManager::lastStopMessage;
 
 namespace
 {
+    // The height of the selected files' and empty slots' counts at full size, the smallest
+    // text the screen shows beside its tabs.
+    constexpr float tabCaptionHeight = 26.0f;
+
     const char* const welcomeText =
         "The local list (on the left) shows the Veldmark cabinets and user files on your computer.\n\n\t\t\t\t"
         "The Corvane list (on the right) shows the Veldmark cabinets and user files on your Corvane device. \n\n\t\t\t\t"
@@ -96,6 +100,7 @@ VantaImpulseManager::VantaImpulseManager()
     {
         auto& b = mModeButtons[(size_t) i];
         b.setName (i == 0 ? juce::String ("cab mic button") : "KurWav button " + juce::String (i - 1));
+        b.setCaption (i == 0 ? juce::String ("CABINETS") : "BANK " + juce::String (i - 1));
         b.setTooltip (i == 0 ? juce::String ("Manage your Veldmark cabinets")
                              : "Manage your user impulse responses (Bank " + juce::String (i - 1) + ")");
         b.addListener (this);
@@ -266,6 +271,7 @@ void VantaImpulseManager::setModePictures (int mode)
         const auto normal = UiResources::getImage (picture);
         mModeButtons[(size_t) i].setImages (false, true, true, normal, 1.0f, {}, normal, 1.0f, {},
                                             downPicture (picture), 1.0f, {});
+        mModeButtons[(size_t) i].setCaptionColour (i == mode ? ButtonCaption::chosenColour : juce::Colour());
     }
 }
 
@@ -450,8 +456,12 @@ void VantaImpulseManager::resized()
     setBoundsScaled (&mTotalProgressLabel, 626, 592, 302, 26);
     setBoundsScaled (&mLcdImage, 680, 224, 198, 36);
 
+    // The tabs' captions are as tall as the screen's smallest text.
     for (int i = 0; i < numModes; ++i)
+    {
         setBoundsScaled (&mModeButtons[(size_t) i], 596 + 140 * i, 96, 112, 26);
+        mModeButtons[(size_t) i].setCaptionHeight (tabCaptionHeight * mScale);
+    }
 
     setBoundsScaled (&mCloseButton, 1400, 96, 60, 26);
     setBoundsScaled (&mGuitarToggle, 176, 212, 168, 22);

@@ -3,6 +3,7 @@
 #include "device/RemainingTimeEstimate.h"
 #include "device/TransferSteps.h"
 #include "files/FilterThread.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneListBox.h"
 #include "ui/ResizableEditor.h"
@@ -152,7 +153,7 @@ public:
     juce::Label mLocalLabel, mSelectedLabel, mBankLabel, mAction, mFileProgressLabel, mTotalProgressLabel,
                 mRemainingLabel, mDeviceLabel, mEmptySlotLabel;
     juce::ImageComponent mLcdImage, mDragDropImage, mTrashImage;
-    std::array<juce::ImageButton, numModes> mModeButtons;
+    std::array<CaptionedImageButton, numModes> mModeButtons;
     juce::ImageButton mCloseButton;
     juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mCorvaneToggle { "Corvane" },
                        mComputerToggle { "Computer" };

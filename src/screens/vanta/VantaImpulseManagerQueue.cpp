@@ -3,6 +3,7 @@
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
+#include "device/TransferQueues.h"
 #include "files/ComputerCabinets.h"
 #include "screens/ManagerScreens.h"
 #include "screens/vanta/CabinetTransferChain.h"
@@ -280,7 +281,7 @@ void VantaImpulseManager::actOnEntry()
 
         case TransferSteps::Action::checkNameAndSendFile:
         {
-            auto name = op.deviceName.isNotEmpty() ? op.deviceName : op.file.getFileNameWithoutExtension();
+            auto name = op.deviceName.isNotEmpty() ? op.deviceName : TransferQueues::deviceNameForFile (op.file);
 
             if (! checkDuplicates (name))
             {

@@ -4,6 +4,7 @@
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "screens/vanta/VantaArcadeComponent.h"
+#include "support/ControlOverlaps.h"
 #include "support/LogCapture.h"
 #include "support/TestImpulseFiles.h"
 #include "ui/DialogRunner.h"
@@ -277,3 +278,21 @@ INSTANTIATE_TEST_SUITE_P (Moments, VantaArcadePulledSave,
                                              PulledSlotSave { "UnitGoesAsTheSaveCommandArrives", "1", PulledAt::saveCommand, "OLD" },
                                              PulledSlotSave { "CableOutOnceSaved", "0.5", PulledAt::afterSave, "NEW TONE" }),
                           [] (const ::testing::TestParamInfo<PulledSlotSave>& info) { return std::string (info.param.what); });
+
+TEST_F (VantaWindow, NoTwoArcadeControlsOverlapAtAnyScale)
+{
+    auto& unit = addVanta();
+    playArcadePresetNamedOld (unit);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr);
+        MouseDriver::pump (500);
+        EXPECT_EQ (overlappingControls (*arcade).joinIntoString ("\n"), "");
+    }
+}

@@ -1,10 +1,13 @@
 // The Vanta memory and preset managers' roads in the real window against a simulated
 // Vanta: a replace of several impulses and a save of presets to the computer cut by the
-// unit's cable, and the hints a drag over the preset manager's list and trash shows, each by
-// the mouse through the window's peer.
+// unit's cable, the hints a drag over the preset manager's list and trash shows, a preset
+// file's name as the unit gets it and WAV names in other scripts, each by the mouse through the
+// window's peer.
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/TestImpulseFiles.h"
+#include "support/TextHeights.h"
 
+#include "files/LoadedPreset.h"
 #include "screens/vanta/VantaImpulseManager.h"
 #include "screens/vanta/VantaPresetManager.h"
 #include "ui/CorvaneAlertWindow.h"
@@ -336,4 +339,122 @@ TEST_F (VantaManagers, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNot
         clickButton (*alert, "OK");
 
     EXPECT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
+}
+
+TEST_F (VantaManagers, APresetFileNamedWithLettersTheUnitCannotShowReachesItWithBlanksInTheirPlace)
+{
+    auto& unit = addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+    // The unit's current preset saved as a file whose name holds letters outside A-Z.
+    const auto presets = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (presets.createDirectory());
+    const auto file = presets.getChildFile (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xaf T\xc3\xb8ne \xc3\x97" "2.cvn"));
+    ASSERT_TRUE (saveCurrentPresetToFile (file, false));
+
+    auto* manager = openPresetManager();
+    ASSERT_NE (manager, nullptr) << idleText();
+    auto& list = manager->mDeviceList;
+    auto& tree = treeOf (*manager->mBrowser);
+    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, file) != juce::Point<int>(); })) << "the file is not listed";
+
+    UserScript user;
+    user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
+        .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); });
+    user.start();
+    const auto from = MouseDriver::treeRow (tree, file);
+    mouse().click (from);
+    mouse().drag (from, MouseDriver::rowBody (list, 3));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // Each letter the unit cannot show is one blank, as a typed name would be.
+    const std::string expected (" N  T NE  2");
+    auto unitName = [&unit]
+    {
+        std::string name;
+        unit.withModel ([&] (SimUnitModel& m) { name = m.presetNames[3]; });
+        return name.substr (0, name.find_last_not_of (std::string (" \0", 2)) + 1);
+    };
+    EXPECT_TRUE (waitFor ([&] { return unitName() == expected; }, 10000)) << "the unit holds \"" << unitName() << "\"";
+    EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows[3].name.trimEnd() == juce::String (expected); }, 10000))
+        << list.mRows[3].name;
+}
+
+TEST_F (VantaManagers, WavFilesNamedInJapaneseAreListedWithTheirOwnLetters)
+{
+    // Two names of the same length in letters the program's own faces lack: drawn as the
+    // face's "missing" boxes, both rows would look the same.
+    const auto folder = userFolder();
+    const juce::File wavs[] = {
+        TestImpulseFiles::writeRecording (folder.getChildFile (juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac.wav"))),
+        TestImpulseFiles::writeRecording (folder.getChildFile (juce::CharPointer_UTF8 ("\xe9\x9f\xb3\xe6\xa5\xbd.wav"))),
+    };
+
+    addVanta();
+    startProgram();
+    auto* manager = openMemoryManager();
+    ASSERT_NE (manager, nullptr);
+    click (*findButton (*manager, "KurWav button 0"));
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        manager = waitForScreen<VantaImpulseManager>();
+        ASSERT_NE (manager, nullptr);
+        auto& shownTree = treeOf (*manager->mBrowser);
+        ASSERT_TRUE (waitFor ([&] { return MouseDriver::findTreeItem (shownTree, wavs[0]) != nullptr
+                                            && MouseDriver::findTreeItem (shownTree, wavs[1]) != nullptr; }, 10000))
+            << "the files are not listed";
+        MouseDriver::pump (300);
+
+        juce::Image rows[2];
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* item = MouseDriver::findTreeItem (shownTree, wavs[i]);
+            ASSERT_FALSE (item->isSelected());
+            rows[i] = shownTree.createComponentSnapshot (item->getItemPosition (true));
+        }
+
+        // The names' side of the rows; a wide row also shows each file's size and date.
+        ASSERT_EQ (rows[0].getBounds(), rows[1].getBounds());
+        int differing = 0;
+
+        for (int y = 0; y < rows[0].getHeight(); ++y)
+            for (int x = 0; x < rows[0].getWidth() * 3 / 5; ++x)
+                differing += rows[0].getPixelAt (x, y) != rows[1].getPixelAt (x, y) ? 1 : 0;
+
+        // Each letter's own strokes: well over a few pixels apart.
+        EXPECT_GT (differing, rows[0].getHeight() * 2) << "the names are drawn alike";
+    }
+}
+
+TEST_F (VantaManagers, TheModeTabsCaptionsAreWholeAndAsTallAsTheScreensTextAtEveryScale)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (openMemoryManager(), nullptr);
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* manager = waitForScreen<VantaImpulseManager>();
+        ASSERT_NE (manager, nullptr);
+        MouseDriver::pump (300);
+        const float smallest = smallestTextHeight (*manager);
+
+        for (auto* name : { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3" })
+        {
+            SCOPED_TRACE (name);
+            auto* tab = dynamic_cast<CaptionedImageButton*> (findChildNamed (*manager, name));
+            ASSERT_NE (tab, nullptr);
+            EXPECT_GE (tab->getCaptionHeight(), smallest);
+            EXPECT_LE (ButtonCaption::font (tab->getCaptionHeight()).getStringWidthFloat (tab->getCaption()) * 0.75f,
+                       (float) tab->getWidth()) << tab->getCaption();
+            EXPECT_GE (litRows (*tab, 0.5f), juce::roundToInt (tab->getCaptionHeight() * 0.4f)) << tab->getCaption() << " is not drawn";
+        }
+    }
 }

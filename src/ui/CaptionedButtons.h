@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/CorvaneDrawableButton.h"
+#include "ui/CorvaneImagesButton.h"
+
+/** A small picture button's caption drawn as text over its picture. A picture's own letters
+    shrink with the UI scale until they cannot be read on the smallest buttons; text drawn at
+    the height the screen gives stays as tall as the rest of the window's text. The picture
+    carries no letters of its own; its state shows in the lamp strip along its lower edge,
+    which the text leaves free. */
+namespace ButtonCaption
+{
+    /** Share of the button's height the lamp strip of a captionless picture takes. */
+    inline constexpr float lampShare = 0.14f;
+
+    /** The typeface of the captions at that height. */
+    juce::Font font (float height);
+
+    /** A chosen tab's caption: the pictures' accent. */
+    inline const juce::Colour chosenColour { 0xffffa834 };
+
+    /** The captions' light grey, and white under the mouse. */
+    juce::Colour colour (bool highlighted);
+
+    /** The caption on one line, centred (above the lamp strip when the picture has one),
+        squeezed sideways to fit. */
+    void draw (juce::Graphics& g, juce::Rectangle<int> buttonArea, const juce::String& text, float height,
+               juce::Colour colour, bool aboveLampStrip = true);
+}
+
+/** A two-state picture button with its caption drawn as text. */
+class CaptionedDrawableButton : public CorvaneDrawableButton
+{
+public:
+    CaptionedDrawableButton (const juce::String& name, const juce::String& text);
+
+    void setCaptionHeight (float height);
+    float getCaptionHeight() const noexcept         { return captionHeight; }
+    const juce::String& getCaption() const noexcept { return caption; }
+
+    void paintOverChildren (juce::Graphics&) override;
+
+private:
+    const juce::String caption;
+    float captionHeight = 12.0f;
+};
+
+/** A multi-state picture button with its caption drawn as text. */
+class CaptionedImagesButton : public CorvaneImagesButton
+{
+public:
+    CaptionedImagesButton (const juce::String& name, const juce::String& text);
+
+    void setCaptionHeight (float height);
+    float getCaptionHeight() const noexcept         { return captionHeight; }
+    const juce::String& getCaption() const noexcept { return caption; }
+
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+private:
+    const juce::String caption;
+    float captionHeight = 12.0f;
+};
+
+/** A plain picture button (the managers' mode tabs, the firmware screen's button) with its
+    caption drawn as text; a chosen tab's caption takes the colour its owner gives. */
+class CaptionedImageButton : public juce::ImageButton
+{
+public:
+    CaptionedImageButton() = default;
+
+    void setCaption (const juce::String& text);
+    void setCaptionHeight (float height);
+    /** Transparent: the usual grey, white under the mouse. */
+    void setCaptionColour (juce::Colour colour);
+    /** False for a picture without a strip along its lower edge: the caption takes the whole height. */
+    void setAboveLampStrip (bool above);
+
+    float getCaptionHeight() const noexcept         { return captionHeight; }
+    const juce::String& getCaption() const noexcept { return caption; }
+
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+private:
+    juce::String caption;
+    float captionHeight = 12.0f;
+    juce::Colour captionColour;
+    bool aboveLampStrip = true;
+};

@@ -1,0 +1,138 @@
+// The store in the real window: a cabinet put in the cart keeps its mark colour in the list,
+// and once the user picks its row it reads on the selection bar; at every scale no two of
+// the store's controls lie over one another, on the list page or on a cabinet's page.
+#include "screens/vanta/VantaWindowFixture.h"
+
+#include "device/UserStore.h"
+#include "screens/store/VantaVendoryComponent.h"
+#include "support/ControlOverlaps.h"
+#include "support/TestDataDir.h"
+#include "web/StoreSession.h"
+
+namespace
+{
+    constexpr const char* cabinet = "Zeta 4x12";
+
+    class StoreRows : public VantaWindow
+    {
+    protected:
+        static int rowNamed (const VendoryCategoryArray& categories, const juce::String& name)
+        {
+            for (int i = 0; i < categories.size(); ++i)
+                if (categories.getReference (i).catName == name)
+                    return i;
+
+            return -1;
+        }
+
+        static int shownRowNamed (const VendoryItemArray& shown, const juce::String& name)
+        {
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.getReference (i).name == name)
+                    return i;
+
+            return -1;
+        }
+
+        /** Picks the category by its row, as a user does, until its cabinets are listed: a click
+            while the store still fills its lists is lost. */
+        bool showCategoryOf (VantaVendoryComponent& store, const juce::String& category, const juce::String& name)
+        {
+            if (! waitFor ([&] { return rowNamed (store.mLists.categories, category) >= 0; }, 10000))
+                return false;
+
+            for (int attempt = 0; attempt < 5 && shownRowNamed (store.mLists.shown, name) < 0; ++attempt)
+            {
+                mouse().click (MouseDriver::rowBody (*store.mCategoryList, rowNamed (store.mLists.categories, category)));
+                waitFor ([&] { return shownRowNamed (store.mLists.shown, name) >= 0; }, 3000);
+            }
+
+            return shownRowNamed (store.mLists.shown, name) >= 0;
+        }
+
+        /** How far apart two colours are, as the eye takes them: 0 the same, 1 black and white. */
+        static float contrast (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getPerceivedBrightness() - b.getPerceivedBrightness());
+        }
+    };
+}
+
+TEST_F (StoreRows, ACabinetInTheCartReadsOnTheSelectionBarOnceItsRowIsPicked)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    keepAccount ("user@example.com", "password");
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    ASSERT_TRUE (waitFor ([] { return gStoreLoggedIn.load() == 1; }, 10000));
+    click (*findChildNamed (*editor, "Vendory Button"));
+    auto* store = waitForScreen<VantaVendoryComponent>();
+    ASSERT_NE (store, nullptr) << idleText();
+
+    ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+
+    auto element = [&]
+    {
+        return dynamic_cast<StoreCabListModel::CabElement*> (
+            store->mCabList->getComponentForRowNumber (shownRowNamed (store->mLists.shown, cabinet)));
+    };
+    ASSERT_NE (element(), nullptr);
+    const auto unmarked = element()->mName.findColour (juce::Label::textColourId);
+    click (element()->mAddToCart);
+    ASSERT_TRUE (waitFor ([&] { return element() != nullptr && ! element()->mAddToCart.isVisible(); }))
+        << "the cabinet did not go into the cart";
+
+    // Unpicked, the row is marked as in the cart by its colour.
+    EXPECT_NE (element()->mName.findColour (juce::Label::textColourId), unmarked);
+
+    // Picked, its texts take the list's own text colour, which stands out from the bar.
+    const int row = shownRowNamed (store->mLists.shown, cabinet);
+    mouse().click (MouseDriver::on (*store->mCabList, store->mCabList->getRowPosition (row, true).getCentre().withX (10)));
+    ASSERT_TRUE (waitFor ([&] { return store->mCabList->isRowSelected (row); })) << "the row is not picked";
+    ASSERT_TRUE (waitFor ([&] { return element() != nullptr; }));
+    const auto listText = store->mCabList->findColour (juce::ListBox::textColourId);
+    const auto rowArea = store->mCabList->getRowPosition (row, true);
+    const auto bar = store->mCabList->createComponentSnapshot (rowArea).getPixelAt (1, 1);
+
+    for (auto* label : { &element()->mName, &element()->mSize })
+    {
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), listText) << label->getText();
+        EXPECT_GT (contrast (label->findColour (juce::Label::textColourId), bar), 0.5f) << label->getText();
+    }
+}
+
+TEST_F (StoreRows, NoTwoStoreControlsOverlapAtAnyScale)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    keepAccount ("user@example.com", "password");
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    ASSERT_TRUE (waitFor ([] { return gStoreLoggedIn.load() == 1; }, 10000));
+    click (*findChildNamed (*editor, "Vendory Button"));
+    ASSERT_NE (waitForScreen<VantaVendoryComponent>(), nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        auto* store = waitForScreen<VantaVendoryComponent>();
+        ASSERT_NE (store, nullptr) << idleText();
+        ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+        MouseDriver::pump (300);
+        EXPECT_EQ (overlappingControls (*store).joinIntoString ("\n"), "") << "the list page";
+
+        auto* element = dynamic_cast<StoreCabListModel::CabElement*> (
+            store->mCabList->getComponentForRowNumber (shownRowNamed (store->mLists.shown, cabinet)));
+        ASSERT_NE (element, nullptr);
+        click (element->mMoreInfo);
+        ASSERT_TRUE (waitFor ([&] { return store->mCabPrice->isVisible(); })) << "no cabinet page";
+        MouseDriver::pump (300);
+        EXPECT_EQ (overlappingControls (*store).joinIntoString ("\n"), "") << "the cabinet's page";
+        click (*store->mBackButton);
+        ASSERT_TRUE (waitFor ([&] { return ! store->mCabPrice->isVisible(); }));
+    }
+}
