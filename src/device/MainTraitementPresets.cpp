@@ -77,16 +77,50 @@ void MainTraitement::buildFactoryPresetList()
 //==============================================================================
 namespace
 {
+    juce::File backupRoot (MainTraitement& c)
+    {
+        return c.getMakerFolder().getChildFile (FileNames::presetsFolderName).getChildFile (backupFolderName);
+    }
+
     juce::File serialBackupFolder (MainTraitement& c)
     {
-        return c.getMakerFolder().getChildFile (FileNames::presetsFolderName)
-                                 .getChildFile (backupFolderName)
-                                 .getChildFile (PresetBackupJob::fileNamePart (c.getSerial()));
+        return backupRoot (c).getChildFile (PresetBackupJob::folderName (c.getSerial()));
     }
 
     juce::File todaysFolder (MainTraitement& c)
     {
         return serialBackupFolder (c).getChildFile (PresetBackupJob::dateFolderName (presetBackupNow()));
+    }
+
+    /** Folders named from the unit's serial are made and removed only below the backups. */
+    bool isBelowBackups (MainTraitement& c, const juce::File& folder)
+    {
+        if (folder.isAChildOf (backupRoot (c)))
+            return true;
+
+        debugLog ("Refused a preset backup folder outside the backups: %s", folder.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    bool createBackupFolder (MainTraitement& c, const juce::File& folder)
+    {
+        return isBelowBackups (c, folder) && ensureDirectory (folder);
+    }
+
+    /** True once the folder is gone; a name the listing cannot show keeps it, and that is a failure. */
+    bool removeBackupFolder (MainTraitement& c, const juce::File& folder)
+    {
+        if (! folder.exists())
+            return true;
+
+        if (! isBelowBackups (c, folder))
+            return false;
+
+        if (folder.deleteRecursively() && ! folder.exists())
+            return true;
+
+        debugLog ("Cannot remove the preset backup folder %s", folder.getFullPathName().toRawUTF8());
+        return false;
     }
 
     /** This run's last backup of the unit, even after midnight; else today's. */
@@ -101,26 +135,26 @@ namespace
     }
 
     /** A backup that passed its check replaces the day's earlier one. */
-    juce::File promote (const juce::File& folder)
+    juce::File promote (MainTraitement& c, const juce::File& folder)
     {
         if (! isStaging (folder))
             return folder;
 
         const auto target = folder.getParentDirectory().getSiblingFile (folder.getFileName());
 
-        if (target.exists() && ! target.deleteRecursively())
+        if (! removeBackupFolder (c, target))
         {
             debugLog ("Cannot replace the preset backup %s", target.getFullPathName().toRawUTF8());
             return folder;
         }
 
-        if (! folder.moveFileTo (target))
+        if (! isBelowBackups (c, target) || ! folder.moveFileTo (target))
         {
             debugLog ("Cannot move the preset backup to %s", target.getFullPathName().toRawUTF8());
             return folder;
         }
 
-        folder.getParentDirectory().deleteRecursively();
+        removeBackupFolder (c, folder.getParentDirectory());
         return target;
     }
 }
@@ -129,7 +163,7 @@ juce::File MainTraitement::getPresetBackupFolder()
 {
     const auto folder = todaysFolder (*this);
 
-    if (! ensureDirectory (folder))
+    if (! createBackupFolder (*this, folder))
         debugLog ("Cannot create the preset backup folder %s", folder.getFullPathName().toRawUTF8());
 
     return folder;
@@ -159,7 +193,7 @@ void MainTraitement::saveDevicePresetsToBackup()
     const auto staging = serialBackupFolder (*this).getChildFile (stagingFolderName)
                                                    .getChildFile (PresetBackupJob::dateFolderName (presetBackupNow()));
 
-    if (! staging.deleteRecursively() || ! ensureDirectory (staging))
+    if (! removeBackupFolder (*this, staging) || ! createBackupFolder (*this, staging))
     {
         debugLog ("Cannot create the preset backup folder %s", staging.getFullPathName().toRawUTF8());
         mBackupState = (int) PresetBackupJob::State::failed;
@@ -172,7 +206,7 @@ void MainTraitement::saveDevicePresetsToBackup()
                                                               if (ok)
                                                                   mLastPresetBackup = staging;
                                                               else
-                                                                  staging.getParentDirectory().deleteRecursively();
+                                                                  removeBackupFolder (*this, staging.getParentDirectory());
                                                           });
     mPresetBackupJob->start();
 }
@@ -191,7 +225,7 @@ void MainTraitement::startPresetCheck (int count, int firstSlot)
                                                           [this, folder] (bool ok)
                                                           {
                                                               if (ok)
-                                                                  mLastPresetBackup = promote (folder);
+                                                                  mLastPresetBackup = promote (*this, folder);
                                                           });
     mPresetBackupJob->start();
 }
@@ -231,7 +265,7 @@ bool MainTraitement::verifyDevicePresets (int count, int firstSlot)
     const bool ok = job.runToEnd();
 
     if (ok)
-        mLastPresetBackup = promote (folder);
+        mLastPresetBackup = promote (*this, folder);
 
     return ok;
 }
@@ -250,7 +284,7 @@ void MainTraitement::checkDevicePresets (int count, int firstSlot, std::function
                                                           [this, folder, done] (bool ok)
                                                           {
                                                               if (ok)
-                                                                  mLastPresetBackup = promote (folder);
+                                                                  mLastPresetBackup = promote (*this, folder);
 
                                                               done (ok);
                                                           });

@@ -8,6 +8,7 @@
 #include "files/CabinetPackage.h"
 #include "files/FilterThread.h"
 #include "files/NameRules.h"
+#include "files/Utf8Text.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -214,8 +215,8 @@ bool MainTraitement::loadPreviewPackage (const juce::MemoryBlock& package, const
         auto& entry = mMicrophoneTable.at (MicrophoneTable::previewBlock, i);
         using namespace CabinetImageLayout;
         entry.number = record.header[(size_t) (microphoneNumberOffset + i)];
-        const auto* field = reinterpret_cast<const char*> (record.header.data() + microphoneNameOffset + microphoneNameLength * i);
-        const auto text = juce::String::fromUTF8 (field, (int) strnlen (field, microphoneNameLength));
+        const auto text = Utf8Text::fromField (record.header.data() + microphoneNameOffset + microphoneNameLength * i,
+                                               (size_t) microphoneNameLength);
         entry.name = text;
         entry.shownName = text;
         entry.kind = juce::jmin (3, (int) record.header[(size_t) (microphoneKindOffset + i)]);

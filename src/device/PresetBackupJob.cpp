@@ -43,6 +43,16 @@ juce::String PresetBackupJob::fileNamePart (const juce::String& text)
     return (part == "." || part == "..") ? juce::String ("_") : part;
 }
 
+juce::String PresetBackupJob::folderName (const juce::String& serial)
+{
+    const auto part = fileNamePart (serial);
+
+    if (part.isEmpty())
+        return "_";
+
+    return part.startsWithChar ('~') ? "_" + part.substring (1) : part;
+}
+
 juce::String PresetBackupJob::dateFolderName (juce::Time time)
 {
     return juce::String (time.getYear()) + "-" + juce::String (time.getMonth() + 1) + "-" + juce::String (time.getDayOfMonth());

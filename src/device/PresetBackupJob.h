@@ -42,6 +42,10 @@ public:
         characters become "_", and "." or ".." become "_". */
     static juce::String fileNamePart (const juce::String& text);
 
+    /** A unit's serial as the name of one folder: as fileNamePart, and a leading "~"
+        (which the library reads as a home folder) or an empty serial becomes "_". */
+    static juce::String folderName (const juce::String& serial);
+
     /** The backup folder's name for a day: year-month-day without leading zeros. */
     static juce::String dateFolderName (juce::Time time);
 

@@ -1,6 +1,7 @@
 #include "files/FolderListing.h"
 
 #include "device/Log.h"
+#include "files/DirectoryEntries.h"
 #include "files/Utf8Text.h"
 
 #include <dirent.h>
@@ -73,7 +74,7 @@ namespace FolderListing
         const bool wantFolders = (whatToLookFor & juce::File::findDirectories) != 0;
         const bool skipHidden = (whatToLookFor & juce::File::ignoreHiddenFiles) != 0;
 
-        while (const auto* de = readdir (dir.get()))
+        while (const auto* de = DirectoryEntries::readRaw (dir.get()))
         {
             const char* rawName = de->d_name;
 

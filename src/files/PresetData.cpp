@@ -326,11 +326,14 @@ void PresetData::readXml (const juce::XmlElement& root)
     }
     else if (levelDb != nullptr)
     {
-        // Limited before it is rounded: a number beyond the stored range (or no number
-        // at all) in a file must not reach the conversion to an integer.
-        const auto stored = levelDb->getDoubleAttribute (valueAttribute, 0.0) + zeroDbLevel;
-        values[levelIndex] = std::isnan (stored) ? zeroDbLevel
-                                                 : roundHalfEven (juce::jlimit (0.0, (double) maxStoredLevel, stored));
+        // The dB value is rounded, then moved by the 0 dB level. It is limited first: a number
+        // beyond the stored range (or no number at all) in a file must not reach the conversion
+        // to an integer.
+        const auto db = levelDb->getDoubleAttribute (valueAttribute, 0.0);
+        values[levelIndex] = std::isnan (db) ? zeroDbLevel
+                                             : roundHalfEven (juce::jlimit ((double) -zeroDbLevel,
+                                                                            (double) (maxStoredLevel - zeroDbLevel), db))
+                                                   + zeroDbLevel;
     }
 
     values[levelIndex] = juce::jlimit (0, maxStoredLevel, values[levelIndex]);

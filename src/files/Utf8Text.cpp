@@ -63,6 +63,25 @@ namespace Utf8Text
         return juce::String::fromUTF8 (bytes, (int) size);
     }
 
+    juce::String fromField (const void* data, size_t fieldLength)
+    {
+        const auto* p = static_cast<const uint8_t*> (data);
+        size_t length = 0;
+
+        while (length < fieldLength && p[length] != 0)
+            ++length;
+
+        if (auto text = toString (p, length))
+            return *text;
+
+        juce::String text;
+
+        for (size_t i = 0; i < length; ++i)
+            text += juce::String::charToString ((juce::juce_wchar) p[i]);
+
+        return text;
+    }
+
     juce::String escaped (const void* data, size_t size)
     {
         const auto* p = static_cast<const uint8_t*> (data);

@@ -17,6 +17,10 @@ namespace Utf8Text
     /** The text of the bytes, or nothing when they are not valid UTF-8. */
     std::optional<juce::String> toString (const void* data, size_t size);
 
+    /** A text field of fixed length (a name from the unit): its bytes up to the first zero
+        and never past the field; as UTF-8 when they are valid, else each byte as one character. */
+    juce::String fromField (const void* data, size_t fieldLength);
+
     /** The bytes with every one outside printable ASCII written as "\xNN": for a log line. */
     juce::String escaped (const void* data, size_t size);
 }

@@ -2,10 +2,12 @@
 // simulated unit and the web stand-in: offered, downloaded, backed up, written, and said to
 // be up to date only once the unit reports the new version; a file the unit could not read
 // refused before the unit is restarted; the unit pulled while the question is asked.
+#include "support/HomeFolder.h"
 #include "support/RealWindowFixture.h"
 
 #include "device/FileNames.h"
 #include "device/FirmwarePackages.h"
+#include "device/PresetBackupJob.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "usb/ReportCodec.h"
@@ -130,6 +132,46 @@ TEST_F (FirmwareUpdateWalk, AnOlderVantaIsUpToDateOnlyOnceItReportsTheNewFirmwar
         EXPECT_EQ (m.getSettings().firmwareMajor, 3);
         EXPECT_EQ (m.getSettings().firmwareMinor, 25);
     });
+}
+
+TEST_F (FirmwareUpdateWalk, AVantaWhoseSerialIsTheHomeFolderKeepsItsBackupInTheDataFolder)
+{
+    // "~" taken for a path is the home folder: the presets saved before the update once
+    // landed there, in place of the user's own folder of the day's name.
+    struct BackupDay
+    {
+        BackupDay()  { setPresetBackupClock ([] { return juce::Time (2026, 2, 1, 12, 0); }); }
+        ~BackupDay() { setPresetBackupClock (nullptr); }
+    } backupDay;
+    const HomeFolder home (dataDir.getFolder().getChildFile ("home"));
+    const auto usersOwn = home.getFolder().getChildFile ("2026-3-1/mine.txt");
+    ASSERT_TRUE (usersOwn.create().wasOk());
+
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    addUnit (Model::vanta, [] (SimUnitModel::Settings& s)
+    {
+        s.firmwareMajor = 3;
+        s.firmwareMinor = 12;
+        s.serial = "~";
+    });
+    startProgram();
+
+    UserScript user;
+    downloadTheOfferedFirmware (user)
+        .waitUntil ("the question", [] { return topShows (question); })
+        .then ("OK", [] { clickOnTop ("OK"); })
+        .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
+        .then ("Update", [] { clickOnTop ("Update"); })
+        .waitUntil ("up to date", [] { return topShows (upToDate); })
+        .then ("OK", [] { clickOnTop ("OK"); });
+    user.start (180000);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    const auto backup = dataDir.getFolder().getChildFile ("Presets/Backup/_/2026-3-1");
+    EXPECT_EQ (backup.findChildFiles (juce::File::findFiles, false, "*.cvn").size(), 100);
+    EXPECT_EQ (usersOwn.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false),
+               juce::Array<juce::File> ({ usersOwn }));
+    EXPECT_FALSE (home.getFolder().getChildFile (".partial").exists());
 }
 
 TEST_F (FirmwareUpdateWalk, AFileTheUnitCouldNotReadIsRefusedBeforeTheUnitRestarts)

@@ -1,3 +1,4 @@
+#include "support/HomeFolder.h"
 #include "support/PresetLinkFixture.h"
 
 #include "device/PresetBackupJob.h"
@@ -101,6 +102,38 @@ TEST_F (PresetBackupTest, SilentUnitFailsInBoundedTimeAndKeepsTheEarlierBackup)
 
     // The check stops at a silent slot too.
     EXPECT_FALSE (c.verifyDevicePresets (1, 40));
+}
+
+TEST_F (PresetBackupTest, SerialOfTheHomeFolderBacksUpInsideTheBackups)
+{
+    // "~" taken for a path is the home folder: the backup once landed there and replaced
+    // the user's folder of the same date.
+    setPresetBackupClock (firstOfMarch);
+    const HomeFolder home (dataDir.getFolder().getChildFile ("home"));
+    ASSERT_TRUE (home.getFolder().getChildFile ("2026-3-1/mine.txt").create().wasOk());
+    ASSERT_TRUE (home.getFolder().getChildFile (".partial/2026-3-1/mine.txt").create().wasOk());
+
+    auto& c = buildController();
+    auto settings = settingsFor (SimUnitModel::Model::vanta, 2, 3, 20);
+    settings.serial = "~";
+    auto& unit = addUnit (settings);
+    ASSERT_TRUE (link (c, unit, 3));
+    ASSERT_TRUE (eventually ([&] { return c.mPresetNamesReceived.load() != 0; }, 5000));
+    ASSERT_EQ (c.getSerial(), "~");
+
+    ASSERT_TRUE (runBackup (c));
+    ASSERT_TRUE (c.verifyDevicePresets (100, 0));
+
+    const auto folder = dataDir.getFolder().getChildFile ("Presets/Backup/_/2026-3-1");
+    EXPECT_EQ (c.mLastPresetBackup, folder);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.cvn").size(), 100);
+    juce::StringArray inHome;
+
+    for (const auto& f : home.getFolder().findChildFiles (juce::File::findFilesAndDirectories, true))
+        inHome.add (f.getRelativePathFrom (home.getFolder()));
+
+    inHome.sort (false);
+    EXPECT_EQ (inHome.joinIntoString (","), ".partial,.partial/2026-3-1,.partial/2026-3-1/mine.txt,2026-3-1,2026-3-1/mine.txt");
 }
 
 TEST_F (PresetBackupTest, KR404UnitsHaveNoBackup)

@@ -2,12 +2,14 @@
 // each goes through the program's own reader and is refused with its reason (or read
 // within its limits), inside a time bound, with nothing written outside its folder.
 #include "support/ControllerFixture.h"
+#include "support/HomeFolder.h"
 #include "support/LogCapture.h"
 #include "support/RecordingNotifier.h"
 #include "support/StandInServer.h"
 
 #include "device/FileNames.h"
 #include "device/FirmwarePackages.h"
+#include "device/PresetBackupJob.h"
 #include "device/ProductType.h"
 #include "device/UserStore.h"
 #include "files/CabinetPackage.h"
@@ -20,6 +22,7 @@
 #include "web/UrlEncoding.h"
 #include "web/WebRequest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -162,11 +165,16 @@ namespace
         const LogCapture& log;
         const RecordingNotifier& notifier;
         std::vector<std::string> rawPaths {};
+        /** Folders outside its own where the case expects the program to write. */
+        juce::Array<juce::File> alsoWritten {};
 
         /** A file whose name is raw bytes (which need not be UTF-8). */
-        void writeRawName (const std::string& rawName, const std::string& bytes)
+        void writeRawName (const std::string& rawName, const std::string& bytes) { writeRawName (folder, rawName, bytes); }
+
+        void writeRawName (const juce::File& parent, const std::string& rawName, const std::string& bytes)
         {
-            rawPaths.push_back (folder.getFullPathName().toStdString() + "/" + rawName);
+            parent.createDirectory();
+            rawPaths.push_back (parent.getFullPathName().toStdString() + "/" + rawName);
             std::ofstream (rawPaths.back(), std::ios::binary) << bytes;
         }
 
@@ -243,6 +251,23 @@ namespace
                    .getErrorMessage();
     }
 
+    /** The day the backup rows run on. */
+    juce::Time backupDay() { return juce::Time (2026, 2, 1, 12, 0); }
+
+    juce::File backupsFolder (Sandbox& s)
+    {
+        return s.controller.getMakerFolder().getChildFile ("Presets/Backup");
+    }
+
+    /** Where the day's backup of a unit with this serial goes, from the data folder. */
+    juce::String backupFolderFor (Sandbox& s, const char* serial)
+    {
+        s.alsoWritten.add (backupsFolder (s));
+        s.controller.setSerial (serial);
+        const auto folder = s.controller.getPresetBackupFolder();
+        return folder.getRelativePathFrom (s.controller.getMakerFolder()) + (folder.isDirectory() ? " made" : " not made");
+    }
+
     const OutsideCase outsideCases[] = {
         { "FirmwareFolderWithNonUtf8Name", [] (Sandbox& s)
           {
@@ -271,6 +296,29 @@ namespace
               return juce::String (found) + " cabinets; " + joined (s.log.lines());
           },
           "0 cabinets; Skipped a name that is not UTF-8" },
+        { "BackupStagingWithNonUtf8Name", [] (Sandbox& s)
+          {
+              // A name the listing leaves out keeps the day's unfinished backup from going:
+              // the new backup is refused rather than started over it.
+              s.alsoWritten.add (backupsFolder (s));
+              s.controller.setSerial ("U1");
+              s.controller.mProductType = 3;
+              const auto staging = backupsFolder (s).getChildFile ("U1/.partial/2026-3-1");
+              s.writeRawName (staging, "0 \xE0" + std::string (220, 'A') + ".cvn", "x");
+              s.controller.saveDevicePresetsToBackup();
+              const bool failed = s.controller.mBackupState.load() == (int) PresetBackupJob::State::failed;
+              return juce::String (failed ? "failed" : "not failed")
+                     + (s.log.contains ("Skipped a name that is not UTF-8 in " + staging.getFullPathName()) ? ", name logged" : "")
+                     + (s.log.contains ("Cannot remove the preset backup folder " + staging.getFullPathName()) ? ", not removed" : "");
+          },
+          "failed, name logged, not removed" },
+        { "SerialOfTheHomeFolder", [] (Sandbox& s) { return backupFolderFor (s, "~"); }, "Presets/Backup/_/2026-3-1 made" },
+        { "SerialOfAUsersHome", [] (Sandbox& s) { return backupFolderFor (s, "~nosuchuser"); }, "Presets/Backup/_nosuchuser/2026-3-1 made" },
+        { "SerialOfAFolderBelowHome", [] (Sandbox& s) { return backupFolderFor (s, "~/x"); }, "Presets/Backup/__x/2026-3-1 made" },
+        { "SerialOfTheParentFolder", [] (Sandbox& s) { return backupFolderFor (s, ".."); }, "Presets/Backup/_/2026-3-1 made" },
+        { "SerialClimbingOut", [] (Sandbox& s) { return backupFolderFor (s, "../../x"); }, "Presets/Backup/.._.._x/2026-3-1 made" },
+        { "SerialOfAnAbsolutePath", [] (Sandbox& s) { return backupFolderFor (s, "/tmp"); }, "Presets/Backup/_tmp/2026-3-1 made" },
+        { "EmptySerial", [] (Sandbox& s) { return backupFolderFor (s, ""); }, "Presets/Backup/_/2026-3-1 made" },
         { "PresetWithInstructionInside", [] (Sandbox& s) { return presetRead (s, instructionInside); }, "readFile 2" },
         { "PresetWithBrokenUtf8", [] (Sandbox& s) { return presetRead (s, brokenUtf8); }, "readFile 2" },
         { "TwoInstancePresetWithInstructionInside", [] (Sandbox& s) { return twoInstanceRead (s, instructionInside); },
@@ -351,6 +399,7 @@ namespace
     protected:
         void TearDown() override
         {
+            setPresetBackupClock (nullptr);
             web.stop();
             UserStore::deleteInstance();
             ControllerFixture::TearDown();
@@ -362,6 +411,9 @@ namespace
 
 TEST_F (OutsideInputTest, EveryInputIsRefusedInTimeAndNothingLeavesItsFolder)
 {
+    // A home folder of the test's own: a name taken for a path from home lands here, in view.
+    const HomeFolder home (dataDir.getFolder().getChildFile ("home"));
+    setPresetBackupClock (backupDay);
     auto& controller = buildController();
     const auto webRoot = dataDir.getFolder().getChildFile ("web");
     ASSERT_TRUE (webRoot.createDirectory());
@@ -388,8 +440,11 @@ TEST_F (OutsideInputTest, EveryInputIsRefusedInTimeAndNothingLeavesItsFolder)
         {
             const juce::File file (path);
 
+            const bool expected = std::any_of (sandbox.alsoWritten.begin(), sandbox.alsoWritten.end(),
+                                               [&] (const juce::File& f) { return file == f || file.isAChildOf (f); });
+
             if (before.count (path) == 0 && ! file.isAChildOf (folder) && ! file.isAChildOf (dataDir.getProgramFolder())
-                && ! file.isAChildOf (webRoot))
+                && ! file.isAChildOf (webRoot) && ! expected)
                 ADD_FAILURE() << "written outside its folder: " << path;
         }
     }
@@ -404,6 +459,7 @@ TEST_F (OutsideInputTest, OutOfRangeLevelsEndAtTheTablesLimits)
         { "-1e300", 0 },
         { "nan", OlderPresetFiles::zeroDbLevel },
         { "-3", OlderPresetFiles::zeroDbLevel - 3 },
+        { "2.5", OlderPresetFiles::zeroDbLevel + 2 },
     };
 
     const auto folder = dataDir.getFolder().getChildFile ("levels");

@@ -7,6 +7,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
+#include "files/Utf8Text.h"
 #include "ui/CaptionedButtons.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneDrawableButton.h"
@@ -61,12 +62,7 @@ namespace
 
     juce::String recordName (const uint8_t* bytes, int offset, int length)
     {
-        int n = 0;
-
-        while (n < length && bytes[offset + n] != 0)
-            ++n;
-
-        return juce::String (juce::CharPointer_UTF8 ((const char*) bytes + offset), (size_t) n).trimEnd();
+        return Utf8Text::fromField (bytes + offset, (size_t) length).trimEnd();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
 #include "device/ParameterMirror.h"
+#include "files/Utf8Text.h"
 #include "screens/store/StoreMiniEditorParts.h"
 #include "screens/store/StoreServices.h"
 #include "ui/CorvaneEditorComponent.h"
@@ -265,14 +266,9 @@ void KRVendoryComponent::readMicNames (int refresh)
 
         for (int i = 0; i < 8; ++i)
         {
-            const auto* name = bytes.data() + slotMicNamesAt + i * micNameLength;
-            int length = 0;
-
-            while (length < micNameLength && name[length] != 0)
-                ++length;
-
             auto& entry = mController->mMicrophoneTable.at (instance, i);
-            entry.name = entry.shownName = juce::String (juce::CharPointer_UTF8 ((const char*) name), (size_t) length).trimEnd();
+            entry.name = entry.shownName = Utf8Text::fromField (bytes.data() + slotMicNamesAt + i * micNameLength,
+                                                                (size_t) micNameLength).trimEnd();
             entry.kind = juce::jmin (3, (int) bytes[(size_t) (slotMicKindsAt + i)]);
         }
     }

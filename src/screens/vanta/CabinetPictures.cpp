@@ -4,6 +4,7 @@
 #include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
 #include "files/NameRules.h"
+#include "files/Utf8Text.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/MicPositioner.h"
 
@@ -18,12 +19,7 @@ namespace
 
     juce::String fixedText (const uint8_t* bytes, int length)
     {
-        int n = 0;
-
-        while (n < length && bytes[n] != 0)
-            ++n;
-
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), n).trimEnd();
+        return Utf8Text::fromField (bytes, (size_t) length).trimEnd();
     }
 
     /** The computer catalogue's record of the cabinet: the one at its index while that still
