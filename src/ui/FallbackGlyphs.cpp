@@ -241,15 +241,23 @@ juce::Typeface::Ptr TypefaceWithFallback::wrap (juce::Typeface::Ptr primary)
         return primary;
 
     auto& wrapped = wrappedTypefaces();
-    const std::lock_guard<std::mutex> guard (wrapped.mutex);
     const auto key = primary->getName() + "\n" + primary->getStyle();
 
-    if (auto known = wrapped.byName.find (key); known != wrapped.byName.end())
-        return known->second;
+    {
+        const std::lock_guard<std::mutex> guard (wrapped.mutex);
 
+        if (auto known = wrapped.byName.find (key); known != wrapped.byName.end())
+            return known->second;
+    }
+
+    // Made outside the lock: asking a face of the program's own for a letter it lacks makes the
+    // library look up its fallback face, which comes back here for its own wrapper.
     juce::Typeface::Ptr typeface (new TypefaceWithFallback (primary));
-    wrapped.byName[key] = typeface;
-    return typeface;
+
+    const std::lock_guard<std::mutex> guard (wrapped.mutex);
+    auto [entry, added] = wrapped.byName.emplace (key, typeface);
+    juce::ignoreUnused (added);
+    return entry->second;
 }
 
 void TypefaceWithFallback::releaseWrapped()

@@ -1,4 +1,5 @@
 #include "ui/CorvaneLookAndFeel.h"
+#include "ui/FallbackGlyphs.h"
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
 #include "ui/UiResources.h"
@@ -121,4 +122,26 @@ TEST (CorvaneLookAndFeel, SingleLineLabelsKeepALongTextOutOfTheRowsBelow)
     EXPECT_TRUE (inkOutsideTheMiddleLine());
 
     label.setLookAndFeel (nullptr);
+}
+
+TEST (CorvaneLookAndFeel, TheProgramsOwnFaceIsMeasuredBeforeTheFallbackFaceIsKnown)
+{
+    // The program's face asks the library for its fallback face on a letter it lacks, and that
+    // face comes back through the look and feel for its own wrapper: measuring must not wait
+    // on itself. Both caches are emptied so the fallback face is looked up afresh.
+    auto& lf = CorvaneLookAndFeel::getInstance();
+    auto* previous = &juce::LookAndFeel::getDefaultLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel (&lf);
+    juce::Typeface::clearTypefaceCache();
+    TypefaceWithFallback::releaseWrapped();
+
+    for (auto* resource : { UiResources::regularTypeface, UiResources::boldTypeface })
+    {
+        // A style of its own sends the font through the library's cache and the look and feel.
+        const auto font = juce::Font (UiResources::getTypeface (resource)).withHeight (18.0f).withStyle (juce::Font::underlined);
+        EXPECT_GT (font.getStringWidth ("I forgot my password"), 0) << resource;
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (previous);
+    juce::Typeface::clearTypefaceCache();
 }
