@@ -341,7 +341,7 @@ int PresetData::readFile (const juce::File& file)
     if (file.getFileExtension() != ".cvn")
         return 1;
 
-    auto root = XmlInput::parseFile (file);
+    auto root = XmlInput::parseFile (file, XmlInput::Kind::preset);
 
     if (root == nullptr)
         return 2;
@@ -352,7 +352,7 @@ int PresetData::readFile (const juce::File& file)
 
 int PresetData::readXmlText (const juce::String& text)
 {
-    auto root = XmlInput::parse (text);
+    auto root = XmlInput::parse (text, XmlInput::Kind::preset);
 
     if (root == nullptr)
         return 1;

@@ -41,7 +41,7 @@ juce::String WebRequest::readText() const
 std::unique_ptr<juce::XmlElement> WebRequest::readXml() const
 {
     const auto text = readText();
-    return text.isEmpty() ? nullptr : XmlInput::parse (text);
+    return text.isEmpty() ? nullptr : XmlInput::parse (text, XmlInput::Kind::serviceReply);
 }
 
 void WebRequest::setTimeoutMs (int milliseconds)
