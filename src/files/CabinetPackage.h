@@ -34,6 +34,9 @@ namespace CabinetPackage
     inline constexpr size_t fullImageSize = 1148376;
     /** Largest package text accepted: more is taken as a damaged stream. */
     inline constexpr size_t maxTextSize = XmlInput::maxBytes (XmlInput::Kind::package);
+    /** Largest package taken from the service: compressed, a package is smaller than the text
+        it holds, and a real one comes to a few megabytes. */
+    inline constexpr juce::int64 maxPackageSize = (juce::int64) maxTextSize;
 
     enum class ParseStatus
     {
