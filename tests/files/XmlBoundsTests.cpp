@@ -12,6 +12,7 @@
 #include "files/XmlInput.h"
 #include "web/WebRequest.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -177,11 +178,11 @@ TEST_F (XmlBoundsTest, EachKindRefusesWhatItCannotHoldAndReadsWhatItCan)
           [=] (const Reader& r) { return withEntityAttribute (r.document, pastTheBudget - 1); }, true },
         { "entities just past the parser's work",
           [=] (const Reader& r) { return withEntityAttribute (r.document, pastTheBudget); }, false },
-        // Filling a service reply, the parser would take many seconds; a package, hours.
-        { "as many entities as its size holds", [=] (const Reader& r)
+        // Filling a service reply, the parser would take many seconds (a package holds more).
+        { "as many entities as it holds, up to 4 MB", [=] (const Reader& r)
           {
-              const auto room = XmlInput::maxBytes (r.kind) - r.document.size() - 16;
-              return withEntityAttribute (r.document, room / wideEntity.size(), wideEntity);
+              const auto size = std::min (XmlInput::maxBytes (r.kind), XmlInput::maxBytes (Kind::serviceReply));
+              return withEntityAttribute (r.document, (size - r.document.size() - 16) / wideEntity.size(), wideEntity);
           },
           false },
         // The library's parser expands it without end, until its stack overflows.
