@@ -127,6 +127,8 @@ private:
     bool checkUnitReady (MainTraitement& controller);
     void offerConnectResult();
     bool offerUpdates (MainTraitement& controller);
+    bool offerProgramUpdate();
+    void endManualCheckWithoutUnit (MainTraitement& controller);
     bool offer (std::unique_ptr<juce::Component> window, int code);
     void followConnectWindow();
     bool checkFirmware (MainTraitement& controller);

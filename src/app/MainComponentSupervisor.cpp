@@ -92,7 +92,10 @@ void MainComponent::timerCallback()
     watchFactoryResetStall (c);
 
     if (checkUnitPresent (c))
+    {
+        endManualCheckWithoutUnit (c);
         return;
+    }
 
     if (checkUnitReady (c))
         return;
@@ -243,14 +246,10 @@ bool MainComponent::offerUpdates (MainTraitement& c)
     if (! updateReady || c.mFirmwareUpdateStart != 0 || isOpenDialogModal())
         return false;
 
-    const auto programState = updates.programItem.state.load();
     auto& firmwareItem = updates.firmwareItems[0];
 
-    if (programState == DownloadItem::newerAvailable)
-        return offer (ShellWindows::createUpdate (0, true), 12);
-
-    if (programState == DownloadItem::verified)
-        return offer (ShellWindows::createUpdate (1, true), 13);
+    if (offerProgramUpdate())
+        return true;
 
     if (firmwareItem.state == DownloadItem::newerAvailable)
         return offer (ShellWindows::createUpdate (2, true), 14);
@@ -285,6 +284,41 @@ bool MainComponent::offerUpdates (MainTraitement& c)
         updateReady = false;
 
     return false;
+}
+
+bool MainComponent::offerProgramUpdate()
+{
+    const auto programState = getDownloadUpdateThread().programItem.state.load();
+
+    if (programState == DownloadItem::newerAvailable)
+        return offer (ShellWindows::createUpdate (0, true), 12);
+
+    if (programState == DownloadItem::verified)
+        return offer (ShellWindows::createUpdate (1, true), 13);
+
+    return false;
+}
+
+void MainComponent::endManualCheckWithoutUnit (MainTraitement& c)
+{
+    // Without a unit the tick ends before its offers, yet a check the user asked for still
+    // ends in a window: the connection's trouble, the program's own update, or none found.
+    // The unit's firmware and cabinets wait for a unit.
+    offerConnectResult();
+
+    if (manualUpdateCheck == 0 || ! updateReady || isOpenDialogModal())
+        return;
+
+    if (offerProgramUpdate())
+        return;
+
+    if (manualUpdateCheck == 1)
+        runNonBlocking (ShellWindows::createUpdate (5, true), 0);
+
+    manualUpdateCheck = 0;
+
+    if (getDownloadUpdateThread().getNumCabinetItems() == 0 || c.mMissingCabinetWindowShown != 0)
+        updateReady = false;
 }
 
 bool MainComponent::offer (std::unique_ptr<juce::Component> window, int code)

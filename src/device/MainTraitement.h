@@ -427,7 +427,7 @@ public:
     /** Downloads the store preview of a cabinet into mPreviewData; the cabinet becomes the
         preview once the download has succeeded and its package was read. */
     void startPreviewDownload (const juce::String& name);
-    /** Makes the package in mPreviewData the preview cabinet and sends it (message thread). */
+    /** Sends the preview cabinet read from the package in mPreviewData again (message thread). */
     void onPreviewDownloaded (const juce::String& name);
     /** Sends the preview cabinet for the unit's current microphone and side. */
     void loadPreviewCabinet();
@@ -577,8 +577,9 @@ private:
     void sendChainMessage (std::initializer_list<uint8_t> bytes);
     void continueVendoryMode();
     void resendSelectedCabinet();
-    void previewDownloadArrived (const juce::MemoryBlock& package, const juce::String& name);
-    bool loadPreviewPackage (const juce::MemoryBlock& package, const juce::String& name);
+    /** A preview read on the download thread (null when it could not be read) reaches the message thread. */
+    void previewDownloadArrived (const CabinetRecord* record, const juce::String& name);
+    bool usePreviewRecord (const CabinetRecord* record, const juce::String& name);
 
     juce::File mMakerFolder;
     juce::File mProgramFolder;

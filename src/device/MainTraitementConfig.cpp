@@ -17,7 +17,7 @@ namespace
         if (! file.existsAsFile())
             return {};
 
-        return XmlInput::parseFile (file);
+        return XmlInput::parseFile (file, XmlInput::Kind::configuration);
     }
 
     /** A file that cannot be read is kept beside it as ".bad" (the user may still recover

@@ -140,22 +140,30 @@ void MainTraitement::startPreviewDownload (const juce::String& name)
 
 void MainTraitement::downloadFinished()
 {
-    // On the download thread, which has just written the block: take a copy for the message
-    // thread, where the records this depends on live. One post per download.
+    // On the download thread, which has just written the block: the package is read here, so
+    // a large one never holds the window, and the record goes to the message thread, where
+    // the records this depends on live. One post per download.
     auto* thread = mPreviewDownloadThread.get();
 
     if (thread == nullptr || ! thread->isSuccessful())
         return;
 
+    const auto name = thread->getDownloadName();
+    auto record = std::make_shared<CabinetRecord>();
+    const bool read = name.isNotEmpty() && readPreviewCabinet (mPreviewData, name, *record);
+
+    if (! read)
+        record.reset();
+
     std::weak_ptr<int> life = mLifeToken;
-    juce::MessageManager::callAsync ([this, life, package = mPreviewData, name = thread->getDownloadName()]
+    juce::MessageManager::callAsync ([this, life, record, name]
     {
         if (life.lock() != nullptr)
-            previewDownloadArrived (package, name);
+            previewDownloadArrived (record.get(), name);
     });
 }
 
-void MainTraitement::previewDownloadArrived (const juce::MemoryBlock& package, const juce::String& name)
+void MainTraitement::previewDownloadArrived (const CabinetRecord* record, const juce::String& name)
 {
     const int type = mProductType.load();
 
@@ -180,22 +188,25 @@ void MainTraitement::previewDownloadArrived (const juce::MemoryBlock& package, c
         return;
     }
 
-    loadPreviewPackage (package, name);
+    usePreviewRecord (record, name);
 }
 
 void MainTraitement::onPreviewDownloaded (const juce::String& name)
 {
-    loadPreviewPackage (mPreviewData, name);
+    // The package in memory was read when it arrived: its record is the preview's.
+    if (name.isEmpty() || getPreviewCabinetName() != name)
+        return;
+
+    const auto record = getPreviewCabinetRecord();
+    usePreviewRecord (&record, name);
 }
 
-bool MainTraitement::loadPreviewPackage (const juce::MemoryBlock& package, const juce::String& name)
+bool MainTraitement::usePreviewRecord (const CabinetRecord* record, const juce::String& name)
 {
     if (name.isEmpty())
         return false;
 
-    CabinetRecord record;
-
-    if (! readPreviewCabinet (package, name, record))
+    if (record == nullptr)
     {
         getNotifier().showMessage ("Store preview", "The preview of \"" + name + "\" could not be read, so nothing "
                                    "was sent to the unit. Download it again.");
@@ -204,7 +215,7 @@ bool MainTraitement::loadPreviewPackage (const juce::MemoryBlock& package, const
 
     {
         const juce::ScopedLock sl (mPreviewNameLock);
-        mPreviewCabinet = record;
+        mPreviewCabinet = *record;
         mPreviewCabinetName = name;
     }
 
@@ -214,12 +225,12 @@ bool MainTraitement::loadPreviewPackage (const juce::MemoryBlock& package, const
     {
         auto& entry = mMicrophoneTable.at (MicrophoneTable::previewBlock, i);
         using namespace CabinetImageLayout;
-        entry.number = record.header[(size_t) (microphoneNumberOffset + i)];
-        const auto text = Utf8Text::fromField (record.header.data() + microphoneNameOffset + microphoneNameLength * i,
+        entry.number = record->header[(size_t) (microphoneNumberOffset + i)];
+        const auto text = Utf8Text::fromField (record->header.data() + microphoneNameOffset + microphoneNameLength * i,
                                                (size_t) microphoneNameLength);
         entry.name = text;
         entry.shownName = text;
-        entry.kind = juce::jmin (3, (int) record.header[(size_t) (microphoneKindOffset + i)]);
+        entry.kind = juce::jmin (3, (int) record->header[(size_t) (microphoneKindOffset + i)]);
     }
 
     return true;

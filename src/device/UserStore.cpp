@@ -206,7 +206,7 @@ std::unique_ptr<juce::XmlElement> UserStore::readFile (const char* corruptLogLin
         return nullptr;
     }
 
-    auto document = XmlInput::parseFile (file);
+    auto document = XmlInput::parseFile (file, XmlInput::Kind::account);
 
     if (document == nullptr || ! document->hasTagName ("UsersInfo"))
     {
@@ -395,7 +395,7 @@ int UserStore::saveLoggedOutSettings()
         return notSaved;
 
     // An unreadable file is left to the next start, which sets it aside and says so.
-    auto document = file.existsAsFile() ? XmlInput::parseFile (file) : std::make_unique<juce::XmlElement> ("UsersInfo");
+    auto document = file.existsAsFile() ? XmlInput::parseFile (file, XmlInput::Kind::account) : std::make_unique<juce::XmlElement> ("UsersInfo");
 
     if (document == nullptr || ! document->hasTagName ("UsersInfo"))
         return writeFailed;

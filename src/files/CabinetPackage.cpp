@@ -131,7 +131,7 @@ namespace CabinetPackage
             return nullptr;
 
         status = ParseStatus::noRoot;
-        auto root = XmlInput::parse (text.data(), used);
+        auto root = XmlInput::parse (text.data(), used, XmlInput::Kind::package);
 
         if (root != nullptr)
             status = ParseStatus::ok;

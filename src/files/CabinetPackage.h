@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CabinetRecord.h"
+#include "files/XmlInput.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,7 +33,10 @@ namespace CabinetPackage
     /** Size of the full 96000 Hz cabinet image a preview carries. */
     inline constexpr size_t fullImageSize = 1148376;
     /** Largest package text accepted: more is taken as a damaged stream. */
-    inline constexpr size_t maxTextSize = (size_t) 64 * 1024 * 1024;
+    inline constexpr size_t maxTextSize = XmlInput::maxBytes (XmlInput::Kind::package);
+    /** Largest package taken from the service: compressed, a package is smaller than the text
+        it holds, and a real one comes to a few megabytes. */
+    inline constexpr juce::int64 maxPackageSize = (juce::int64) maxTextSize;
 
     enum class ParseStatus
     {

@@ -344,7 +344,7 @@ int PresetData::readFile (const juce::File& file)
     if (file.getFileExtension() != ".cvn")
         return 1;
 
-    auto root = XmlInput::parseFile (file);
+    auto root = XmlInput::parseFile (file, XmlInput::Kind::preset);
 
     if (root == nullptr)
         return 2;
@@ -355,7 +355,7 @@ int PresetData::readFile (const juce::File& file)
 
 int PresetData::readXmlText (const juce::String& text)
 {
-    auto root = XmlInput::parse (text);
+    auto root = XmlInput::parse (text, XmlInput::Kind::preset);
 
     if (root == nullptr)
         return 1;

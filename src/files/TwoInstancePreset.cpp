@@ -418,7 +418,7 @@ bool loadPresetFileToSlot (const juce::File& file, int slot)
     }
 
     TwoInstanceForm::Image image;
-    auto root = XmlInput::parseFile (file);
+    auto root = XmlInput::parseFile (file, XmlInput::Kind::preset);
 
     if (root == nullptr || ! TwoInstanceForm::read (*root, image))
     {

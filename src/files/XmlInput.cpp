@@ -10,6 +10,9 @@ namespace XmlInput
     {
         using Pointer = juce::String::CharPointerType;
 
+        // A byte-order mark is no part of the document.
+        constexpr uint8_t byteOrderMark[] = { 0xef, 0xbb, 0xbf };
+
         /** Moves p past the closing text; false when it never comes. */
         bool skipPast (Pointer& p, const char* closing)
         {
@@ -45,6 +48,63 @@ namespace XmlInput
         {
             return juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII (text), (int) std::strlen (text)) == 0;
         }
+
+        /** True when no attribute value of the elements from p on passes the entity work the
+            parser can take. The delimiters are ASCII, so the UTF-8 bytes are scanned as they stand. */
+        bool attributeEntitiesWithinBudget (const char* p)
+        {
+            for (;;)
+            {
+                p = std::strchr (p, '<');
+
+                if (p == nullptr)
+                    return true;
+
+                const char* skipTo = nullptr;
+
+                if (std::strncmp (p, "<!--", 4) == 0)
+                    skipTo = "-->";
+                else if (std::strncmp (p, "<![CDATA[", 9) == 0)
+                    skipTo = "]]>";
+
+                if (skipTo != nullptr)
+                {
+                    p = std::strstr (p + 4, skipTo);
+
+                    if (p == nullptr)
+                        return true;
+
+                    p += 3;
+                    continue;
+                }
+
+                // A tag: its quoted values, up to the '>' that closes it.
+                for (++p; *p != 0 && *p != '>'; ++p)
+                {
+                    if (*p != '"' && *p != '\'')
+                        continue;
+
+                    const auto quote = *p;
+                    const auto* value = ++p;
+                    juce::int64 entities = 0;
+
+                    for (; *p != 0 && *p != quote; ++p)
+                        if (*p == '&')
+                            ++entities;
+
+                    if (entities * (juce::int64) (p - value) > maxAttributeEntityWork)
+                        return false;
+
+                    if (*p == 0)
+                        return true;
+                }
+
+                if (*p == 0)
+                    return true;
+
+                ++p;
+            }
+        }
     }
 
     bool isSafeToParse (const juce::String& text)
@@ -72,8 +132,11 @@ namespace XmlInput
                 if (! skipDocumentType (p))
                     return true;
 
-                // An entity declared here is parsed where it is used, inside the document.
-                if (juce::String (start, p).contains ("<?"))
+                // An entity declared here is parsed where it is used, inside the document, and
+                // one declared in terms of itself never ends: no document of ours declares any.
+                const juce::String documentType (start, p);
+
+                if (documentType.contains ("<?") || documentType.containsIgnoreCase ("<!ENTITY"))
                     return false;
             }
             else
@@ -82,24 +145,23 @@ namespace XmlInput
             }
         }
 
-        return p.indexOf (juce::CharPointer_ASCII ("<?")) < 0;
+        return p.indexOf (juce::CharPointer_ASCII ("<?")) < 0 && attributeEntitiesWithinBudget (p.getAddress());
     }
 
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Kind kind)
     {
-        if (text.isEmpty() || ! Utf8Text::isValid (text.toRawUTF8(), text.getNumBytesAsUTF8()) || ! isSafeToParse (text))
+        const auto size = text.getNumBytesAsUTF8();
+
+        if (text.isEmpty() || size > maxBytes (kind) || ! Utf8Text::isValid (text.toRawUTF8(), size) || ! isSafeToParse (text))
             return nullptr;
 
         return juce::parseXML (text);
     }
 
-    std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size)
+    std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, Kind kind)
     {
-        if (data == nullptr || size == 0)
+        if (data == nullptr || size == 0 || size > maxBytes (kind) + sizeof (byteOrderMark))
             return nullptr;
-
-        // A byte-order mark is no part of the document.
-        constexpr uint8_t byteOrderMark[] = { 0xef, 0xbb, 0xbf };
 
         if (size >= sizeof (byteOrderMark) && std::memcmp (data, byteOrderMark, sizeof (byteOrderMark)) == 0)
         {
@@ -108,23 +170,25 @@ namespace XmlInput
         }
 
         if (const auto text = Utf8Text::toString (data, size))
-            return parse (*text);
+            return parse (*text, kind);
 
         return nullptr;
     }
 
-    std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)
+    std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes, Kind kind)
     {
-        return parse (bytes.getData(), bytes.getSize());
+        return parse (bytes.getData(), bytes.getSize(), kind);
     }
 
-    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, Kind kind)
     {
         juce::MemoryBlock bytes;
 
-        if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+        // Measured before it is read: a file past its kind never reaches the memory.
+        if (! file.existsAsFile() || file.getSize() > (juce::int64) (maxBytes (kind) + sizeof (byteOrderMark))
+            || ! file.loadFileAsData (bytes))
             return nullptr;
 
-        return parse (bytes);
+        return parse (bytes, kind);
     }
 }

@@ -22,21 +22,24 @@ DownloadThread::~DownloadThread()
     stopThread (destructionTimeoutMs);
 }
 
-void DownloadThread::setFileDownload (const juce::URL& newAddress, const juce::File& file)
+void DownloadThread::setFileDownload (const juce::URL& newAddress, const juce::File& file, juce::int64 maxBytes)
 {
     const juce::ScopedLock sl (settingsLock);
     kind = toFile;
     address = withEncodedSpaces (newAddress);
     destinationFile = file;
+    limit = maxBytes;
 }
 
-void DownloadThread::setMemoryDownload (const juce::URL& newAddress, const juce::String& newName, juce::MemoryBlock* block)
+void DownloadThread::setMemoryDownload (const juce::URL& newAddress, const juce::String& newName, juce::MemoryBlock* block,
+                                        juce::int64 maxBytes)
 {
     const juce::ScopedLock sl (settingsLock);
     kind = toMemory;
     name = newName;
     address = withEncodedSpaces (newAddress);
     destinationBlock = block;
+    limit = maxBytes;
 }
 
 juce::String DownloadThread::getDownloadName() const
@@ -78,6 +81,7 @@ void DownloadThread::run()
     juce::URL url;
     juce::File file;
     juce::MemoryBlock* block = nullptr;
+    juce::int64 maxBytes = 0;
 
     {
         const juce::ScopedLock sl (settingsLock);
@@ -85,12 +89,13 @@ void DownloadThread::run()
         url = address;
         file = destinationFile;
         block = destinationBlock;
+        maxBytes = limit;
     }
 
     if (passKind == toFile)
-        downloadToFile (url, file);
+        downloadToFile (url, file, maxBytes);
     else if (passKind == toMemory)
-        downloadToMemory (url, block);
+        downloadToMemory (url, block, maxBytes);
 
     notifyListeners();
 }
@@ -116,11 +121,11 @@ namespace
     }
 }
 
-void DownloadThread::downloadToFile (const juce::URL& url, const juce::File& file)
+void DownloadThread::downloadToFile (const juce::URL& url, const juce::File& file, juce::int64 maxBytes)
 {
     using WebTransfer::Outcome;
     mProgress = 0.0;
-    const auto result = WebTransfer::toFile (url, file, progressOf (*this, mProgress));
+    const auto result = WebTransfer::toFile (url, file, maxBytes, progressOf (*this, mProgress));
 
     switch (result.outcome)
     {
@@ -133,7 +138,8 @@ void DownloadThread::downloadToFile (const juce::URL& url, const juce::File& fil
         case Outcome::noStream:      debugLog ("Err 801"); mDownloadStatus = failed; break;
         case Outcome::emptyReply:    debugLog ("Err 802"); mDownloadStatus = failed; break;
         case Outcome::notWritable:   debugLog ("Err 803"); mDownloadStatus = notWritable; break;
-        case Outcome::incomplete:    debugLog ("Err 805"); mDownloadStatus = endedEarly; break;
+        case Outcome::incomplete:
+        case Outcome::tooLarge:      debugLog ("Err 805"); mDownloadStatus = endedEarly; break;
         case Outcome::cannotOpen:
         case Outcome::notVerified:
         case Outcome::notRenamed:    debugLog ("Err 804"); mDownloadStatus = failed; break;
@@ -142,7 +148,7 @@ void DownloadThread::downloadToFile (const juce::URL& url, const juce::File& fil
     success = false;
 }
 
-void DownloadThread::downloadToMemory (const juce::URL& url, juce::MemoryBlock* block)
+void DownloadThread::downloadToMemory (const juce::URL& url, juce::MemoryBlock* block, juce::int64 maxBytes)
 {
     using WebTransfer::Outcome;
     mProgress = 0.0;
@@ -154,7 +160,7 @@ void DownloadThread::downloadToMemory (const juce::URL& url, juce::MemoryBlock* 
         return;
     }
 
-    const auto result = WebTransfer::toMemory (url, *block, progressOf (*this, mProgress));
+    const auto result = WebTransfer::toMemory (url, *block, maxBytes, progressOf (*this, mProgress));
 
     switch (result.outcome)
     {
@@ -166,7 +172,8 @@ void DownloadThread::downloadToMemory (const juce::URL& url, juce::MemoryBlock* 
 
         case Outcome::noStream:      debugLog ("Err 806"); mDownloadStatus = failed; break;
         case Outcome::emptyReply:    mDownloadStatus = failed; break;
-        case Outcome::incomplete:    debugLog ("Err 809"); mDownloadStatus = endedEarly; break;
+        case Outcome::incomplete:
+        case Outcome::tooLarge:      debugLog ("Err 809"); mDownloadStatus = endedEarly; break;
         case Outcome::notWritable:
         case Outcome::cannotOpen:
         case Outcome::notVerified:

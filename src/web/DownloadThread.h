@@ -1,13 +1,16 @@
 #pragma once
 
 #include "device/WorkerListeners.h"
+#include "files/CabinetPackage.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 
 /** Fetches one address, into a file or a memory block, on its own thread, in blocks of
-    32,768 bytes. A download replaces its destination only when the reply is whole. */
+    32,768 bytes. A download replaces its destination only when the reply is whole, and ends
+    early (as a transfer that ended early) when the reply announces or brings more than its
+    limit: by default the size of a cabinet package, what the program fetches this way. */
 class DownloadThread : public juce::Thread
 {
 public:
@@ -42,10 +45,12 @@ public:
     ~DownloadThread() override;
 
     /** Download into file; spaces in the address are sent as "%20". */
-    void setFileDownload (const juce::URL& address, const juce::File& file);
+    void setFileDownload (const juce::URL& address, const juce::File& file,
+                          juce::int64 maxBytes = CabinetPackage::maxPackageSize);
 
     /** Download into block (owned by the caller); name is the owner's label. */
-    void setMemoryDownload (const juce::URL& address, const juce::String& name, juce::MemoryBlock* block);
+    void setMemoryDownload (const juce::URL& address, const juce::String& name, juce::MemoryBlock* block,
+                            juce::int64 maxBytes = CabinetPackage::maxPackageSize);
 
     /** Stops a running pass (it is cancelled, not killed) and starts a new one. */
     void startDownload();
@@ -65,8 +70,8 @@ public:
     std::atomic<int> mDownloadStatus { notStarted };
 
 private:
-    void downloadToFile (const juce::URL& url, const juce::File& file);
-    void downloadToMemory (const juce::URL& url, juce::MemoryBlock* block);
+    void downloadToFile (const juce::URL& url, const juce::File& file, juce::int64 maxBytes);
+    void downloadToMemory (const juce::URL& url, juce::MemoryBlock* block, juce::int64 maxBytes);
     void notifyListeners();
 
     const int priority;
@@ -75,6 +80,7 @@ private:
     juce::URL address;
     juce::MemoryBlock* destinationBlock = nullptr;
     juce::File destinationFile;
+    juce::int64 limit = CabinetPackage::maxPackageSize;
     int kind = nothingSet;
     std::atomic<bool> success { false };
 

@@ -57,7 +57,8 @@ bool DownloadUpdateThread::downloadItem (DownloadItem& item, float progressStart
         return file.getSize() == expectedSize && expectedSize > 0 && sums.first() == sum1 && sums.second() == sum2;
     };
 
-    const auto result = WebTransfer::toFile (item.url, item.file, progress, verify);
+    // No more than the list announced: a longer reply could never verify.
+    const auto result = WebTransfer::toFile (item.url, item.file, juce::jmax ((juce::int64) 0, expectedSize), progress, verify);
 
     if (result.total < 0)
         mProgress = progressStart + progressShare;

@@ -3,6 +3,7 @@
 
 #include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "files/CabinetPackage.h"
 #include "web/CabinetUnpack.h"
 #include "web/DownloadUpdateThread.h"
 #include "web/StoreCatalogue.h"
@@ -113,7 +114,7 @@ bool InternetInfosThread::fetchCabinetInfo (const juce::String& name)
 {
     const auto info = gCabinetFolder.getChildFile (name + ".infocab");
     const auto address = gStoreBaseUrl + "veldmark_data/cabinets_info/" + UrlEncoding::encode (name) + ".infocab";
-    const auto result = WebTransfer::toFile (juce::URL::createWithoutParsing (address), info,
+    const auto result = WebTransfer::toFile (juce::URL::createWithoutParsing (address), info, CabinetPackage::maxPackageSize,
                                              { {}, [this] { return threadShouldExit(); }, {} });
 
     switch (result.outcome)
@@ -124,6 +125,7 @@ bool InternetInfosThread::fetchCabinetInfo (const juce::String& name)
         case WebTransfer::Outcome::notWritable: debugLog ("Err 627"); return false;
         case WebTransfer::Outcome::cannotOpen:
         case WebTransfer::Outcome::incomplete:
+        case WebTransfer::Outcome::tooLarge:
         case WebTransfer::Outcome::notVerified:
         case WebTransfer::Outcome::notRenamed:  debugLog ("Err 628"); return false;
     }

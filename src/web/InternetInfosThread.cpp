@@ -332,7 +332,7 @@ void InternetInfosThread::runCategories()
 
     if (reply != "false")
     {
-        if (auto document = XmlInput::parse (reply))
+        if (auto document = XmlInput::parse (reply, XmlInput::Kind::serviceReply))
         {
             for (auto* element : document->getChildWithTagNameIterator ("category"))
             {

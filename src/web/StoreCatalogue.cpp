@@ -83,7 +83,7 @@ namespace StoreCatalogue
             return nullptr;
         }
 
-        auto document = XmlInput::parse (reply);
+        auto document = XmlInput::parse (reply, XmlInput::Kind::serviceReply);
 
         if (document == nullptr)
             debugLog ("%s", noDocumentLog);

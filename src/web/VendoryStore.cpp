@@ -235,7 +235,7 @@ VoteReply readVoteReply (const juce::String& reply)
         return result;
     }
 
-    const auto document = XmlInput::parse (reply);
+    const auto document = XmlInput::parse (reply, XmlInput::Kind::serviceReply);
 
     if (document == nullptr)
         return result;

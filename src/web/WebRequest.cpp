@@ -10,6 +10,9 @@
 namespace
 {
     std::atomic<int> timeoutMs { WebRequest::defaultTimeoutMs };
+
+    static_assert (WebRequest::maxReplyBytes == (juce::int64) XmlInput::maxBytes (XmlInput::Kind::serviceReply),
+                   "every answer that arrives whole can be parsed");
 }
 
 WebRequest::WebRequest (const juce::String& baseAddress)
@@ -32,7 +35,7 @@ juce::String WebRequest::readText() const
 {
     juce::MemoryBlock reply;
 
-    if (! WebTransfer::toMemory (getUrl(), reply, {}).ok())
+    if (! WebTransfer::toMemory (getUrl(), reply, maxReplyBytes, {}).ok())
         return {};
 
     return Utf8Text::toString (reply.getData(), reply.getSize()).value_or (juce::String());
@@ -41,7 +44,7 @@ juce::String WebRequest::readText() const
 std::unique_ptr<juce::XmlElement> WebRequest::readXml() const
 {
     const auto text = readText();
-    return text.isEmpty() ? nullptr : XmlInput::parse (text);
+    return text.isEmpty() ? nullptr : XmlInput::parse (text, XmlInput::Kind::serviceReply);
 }
 
 void WebRequest::setTimeoutMs (int milliseconds)

@@ -12,6 +12,9 @@ class WebRequest
 public:
     static constexpr int defaultTimeoutMs = 30000;
     static constexpr int maxRedirects = 5;
+    /** The most a text or XML answer may carry: the longest, a store list, holds a few
+        hundred kilobytes. A longer reply counts as no answer. */
+    static constexpr juce::int64 maxReplyBytes = 4 * 1024 * 1024;
 
     /** The base text as it stands: it must already be a valid address. */
     explicit WebRequest (const juce::String& baseAddress);
@@ -23,7 +26,7 @@ public:
     juce::URL getUrl() const;
 
     /** The reply as text; empty when there is no answer (no connection, refused, time-out,
-        an error status or the calling thread asked to stop) or it is not UTF-8. */
+        an error status, past maxReplyBytes or the calling thread asked to stop) or it is not UTF-8. */
     juce::String readText() const;
 
     /** The reply parsed as XML, or null. */

@@ -31,8 +31,9 @@ namespace WebTransfer
         class Transfer : private juce::Thread::Listener
         {
         public:
-            Transfer (juce::OutputStream& destination, const Progress& progressToReport)
-                : out (destination), progress (progressToReport), owner (juce::Thread::getCurrentThread())
+            Transfer (juce::OutputStream& destination, juce::int64 maxBytes, const Progress& progressToReport)
+                : out (destination), progress (progressToReport), owner (juce::Thread::getCurrentThread()),
+                  limit (maxBytes)
             {
                 if (owner != nullptr)
                     owner->addListener (this);
@@ -94,6 +95,8 @@ namespace WebTransfer
                     result.outcome = Outcome::noStream;
                 else if (writeFailed)
                     result.outcome = Outcome::cannotOpen;
+                else if (overLimit)
+                    result.outcome = Outcome::tooLarge;
                 else if (! started)
                     result.outcome = Outcome::emptyReply;
                 else if (stopped || cancelled || code != CURLE_OK || (total >= 0 && received != total))
@@ -137,6 +140,13 @@ namespace WebTransfer
                 if (self.stopRequested())
                     return 0;
 
+                // Refused as soon as the announced length or the bytes themselves pass the limit.
+                if (self.total > self.limit || (juce::int64) bytes > self.limit - self.received)
+                {
+                    self.overLimit = true;
+                    return 0;
+                }
+
                 if (! self.out.write (data, bytes))
                 {
                     self.writeFailed = true;
@@ -162,14 +172,15 @@ namespace WebTransfer
             juce::OutputStream& out;
             const Progress& progress;
             juce::Thread* owner = nullptr;
+            const juce::int64 limit;
             CURL* curl = nullptr;
             std::atomic<bool> cancelled { false };
-            bool stopped = false, started = false, writeFailed = false;
+            bool stopped = false, started = false, writeFailed = false, overLimit = false;
             juce::int64 received = 0, total = -1;
         };
     }
 
-    Result toFile (const juce::URL& url, const juce::File& target, const Progress& progress,
+    Result toFile (const juce::URL& url, const juce::File& target, juce::int64 maxBytes, const Progress& progress,
                    const std::function<bool (const juce::File&)>& verify)
     {
         Result result;
@@ -205,7 +216,7 @@ namespace WebTransfer
                 return result;
             }
 
-            result = Transfer (out, progress).perform (url);
+            result = Transfer (out, maxBytes, progress).perform (url);
             out.flush();
 
             if (result.ok() && out.getStatus().failed())
@@ -227,14 +238,14 @@ namespace WebTransfer
         return result;
     }
 
-    Result toMemory (const juce::URL& url, juce::MemoryBlock& block, const Progress& progress)
+    Result toMemory (const juce::URL& url, juce::MemoryBlock& block, juce::int64 maxBytes, const Progress& progress)
     {
         juce::MemoryBlock received;
         Result result;
 
         {
             juce::MemoryOutputStream out (received, false);
-            result = Transfer (out, progress).perform (url);
+            result = Transfer (out, maxBytes, progress).perform (url);
         }
 
         if (result.ok())

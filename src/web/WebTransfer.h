@@ -9,7 +9,8 @@
     WebRequest. JUCE's own curl stream copies its buffer down after every read and runs a
     fast transfer at a fraction of libcurl's speed. A file is written to a temporary file
     beside its target and renamed over it only when the reply is whole (and verified, when
-    asked), so a failed download leaves the old file. */
+    asked), so a failed download leaves the old file. Every reply has a limit fitting what it
+    carries: one that announces or brings more ends there, with nothing kept. */
 namespace WebTransfer
 {
     /** The output buffer of a file download. */
@@ -23,6 +24,7 @@ namespace WebTransfer
         notWritable,    // the target or its folder is not writable
         cannotOpen,     // the output could not be opened for another reason
         incomplete,     // fewer or more bytes than announced, or stopped during the reply
+        tooLarge,       // the reply announced or brought more than its limit
         notVerified,    // whole, but the check of the received file failed
         notRenamed      // whole and verified, but the target could not be replaced
     };
@@ -46,11 +48,11 @@ namespace WebTransfer
         bool ok() const { return outcome == Outcome::complete; }
     };
 
-    /** Downloads into target. verify, when given, is asked about the whole temporary file
-        before it replaces the target. */
-    Result toFile (const juce::URL& url, const juce::File& target, const Progress& progress,
+    /** Downloads at most maxBytes into target. verify, when given, is asked about the whole
+        temporary file before it replaces the target. */
+    Result toFile (const juce::URL& url, const juce::File& target, juce::int64 maxBytes, const Progress& progress,
                    const std::function<bool (const juce::File&)>& verify = {});
 
-    /** Downloads into block; the block is replaced only by a whole reply. */
-    Result toMemory (const juce::URL& url, juce::MemoryBlock& block, const Progress& progress);
+    /** Downloads at most maxBytes into block; the block is replaced only by a whole reply. */
+    Result toMemory (const juce::URL& url, juce::MemoryBlock& block, juce::int64 maxBytes, const Progress& progress);
 }

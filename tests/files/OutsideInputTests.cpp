@@ -214,7 +214,7 @@ namespace
         writeFile (config, bytes);
         s.controller.loadConfig();
         const auto aside = config.withFileExtension (".cfg.bad");
-        const auto fresh = XmlInput::parseFile (config);
+        const auto fresh = XmlInput::parseFile (config, XmlInput::Kind::configuration);
         return juce::String (aside.getSize() == (juce::int64) bytes.size() ? "kept aside" : "not kept")
                + (fresh != nullptr && fresh->hasTagName ("Duzude") ? ", defaults written" : ", no defaults");
     }

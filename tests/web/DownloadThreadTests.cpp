@@ -32,11 +32,15 @@ namespace
 
 TEST_F (DownloadThreadTests, FileDownloadsAndTheirFailuresLeaveTheOldFileAlone)
 {
+    const auto expected = dataFile ("firmware/Vanta_3_25.kfu");
+    const auto size = expected.getSize();
+
     struct Case
     {
         WebStandIn::FaultKind fault;
         int status;
         const char* logLine;
+        juce::int64 limit = CabinetPackage::maxPackageSize;
     };
 
     using F = WebStandIn::FaultKind;
@@ -46,19 +50,23 @@ TEST_F (DownloadThreadTests, FileDownloadsAndTheirFailuresLeaveTheOldFileAlone)
         { F::truncated,  DownloadThread::endedEarly, "Err 805" },
         { F::zeroLength, DownloadThread::failed,     "Err 802" },
         { F::notFound,   DownloadThread::failed,     "Err 801" },
+        // Past the limit, announced or not: ended there, the old file kept.
+        { F::none,       DownloadThread::complete,   nullptr,   size },
+        { F::none,       DownloadThread::endedEarly, "Err 805", size - 1 },
+        { F::chunked,    DownloadThread::endedEarly, "Err 805", size - 1 },
+        { F::endless,    DownloadThread::endedEarly, "Err 805" },
     };
-
-    const auto expected = dataFile ("firmware/Vanta_3_25.kfu");
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE ("fault " + juce::String ((int) c.fault) + ", limit " + juce::String (c.limit));
         LogCapture log;
         ASSERT_TRUE (target().getParentDirectory().createDirectory());
         ASSERT_TRUE (target().replaceWithText ("old image"));
         standIn->setFault (firmwarePath, { c.fault });
 
         DownloadThread thread ("test download", -1);
-        thread.setFileDownload (firmwareUrl(), target());
+        thread.setFileDownload (firmwareUrl(), target(), c.limit);
         runPass (thread);
 
         const bool ok = c.status == DownloadThread::complete;
@@ -85,26 +93,32 @@ TEST_F (DownloadThreadTests, FileDownloadsAndTheirFailuresLeaveTheOldFileAlone)
 
 TEST_F (DownloadThreadTests, MemoryDownloadsReplaceTheBlockOnlyWhenWhole)
 {
-    struct Case { WebStandIn::FaultKind fault; int status; const char* logLine; };
+    juce::MemoryBlock expected;
+    dataFile ("firmware/Vanta_3_25.kfu").loadFileAsData (expected);
+    const auto size = (juce::int64) expected.getSize();
+
+    struct Case { WebStandIn::FaultKind fault; int status; const char* logLine; juce::int64 limit = CabinetPackage::maxPackageSize; };
     using F = WebStandIn::FaultKind;
     const Case cases[] = {
         { F::none,       DownloadThread::complete,   nullptr },
         { F::truncated,  DownloadThread::endedEarly, "Err 809" },
         { F::zeroLength, DownloadThread::failed,     nullptr },
         { F::notFound,   DownloadThread::failed,     "Err 806" },
+        { F::none,       DownloadThread::complete,   nullptr,   size },
+        { F::none,       DownloadThread::endedEarly, "Err 809", size - 1 },
+        { F::chunked,    DownloadThread::endedEarly, "Err 809", size - 1 },
+        { F::endless,    DownloadThread::endedEarly, "Err 809" },
     };
-
-    juce::MemoryBlock expected;
-    dataFile ("firmware/Vanta_3_25.kfu").loadFileAsData (expected);
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE ("fault " + juce::String ((int) c.fault) + ", limit " + juce::String (c.limit));
         LogCapture log;
         standIn->setFault (firmwarePath, { c.fault });
         juce::MemoryBlock block ("untouched", 9);
 
         DownloadThread thread ("test download", -1);
-        thread.setMemoryDownload (firmwareUrl(), "Vanta", &block);
+        thread.setMemoryDownload (firmwareUrl(), "Vanta", &block, c.limit);
         runPass (thread);
 
         EXPECT_EQ (thread.mDownloadStatus.load(), c.status) << (int) c.fault;

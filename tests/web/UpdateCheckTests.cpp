@@ -269,6 +269,21 @@ TEST_F (UpdateCheckTests, WrongSumsOrAMissingFileKeepTheOldImageAndSayDownloadEr
     EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::failed);
     EXPECT_EQ (target.loadFileAsString(), "old image");
     EXPECT_EQ (notifier.messages.size(), 1);
+
+    // Longer than the list announced, or without end: ended at the announced size, the same.
+    for (const auto fault : { WebStandIn::FaultKind::chunked, WebStandIn::FaultKind::endless })
+    {
+        notifier.messages.clear();
+        standIn->setFault ("/veldmark_data/rmp/firmware/Vanta_3_25.kfu", { fault });
+        editList ("firmware/VantaV3/filesize", juce::String (dataFile ("firmware/Vanta_3_25.kfu").getSize() - 1));
+        updates.requestFirmwareCheck();
+        updates.requestFirmwareDownload();
+        runPass();
+        EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::failed) << (int) fault;
+        EXPECT_EQ (target.loadFileAsString(), "old image");
+        EXPECT_EQ (notifier.messages.size(), 1);
+        EXPECT_EQ (controller().mBinariesFolder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
 }
 
 TEST_F (UpdateCheckTests, UnsafeServerNamesAreSkippedAndLogged)
@@ -401,6 +416,13 @@ TEST_F (UpdateCheckTests, NoListOrAWrongRootChangesNothing)
     }
 
     ASSERT_TRUE (webRoot().getChildFile ("update.xml").replaceWithText ("<other><products/></other>"));
+    updates.requestSoftwareCheck();
+    runPass();
+    EXPECT_EQ (updates.getProgramItem().state.load(), DownloadItem::declined);
+
+    // A list that announces 10 GB and never ends is no list.
+    ASSERT_TRUE (webRoot().getChildFile ("update.xml").replaceWithText (TestDataDir::fixture ("web/update.xml").loadFileAsString()));
+    standIn->setFault ("/modules/riDodudare/update.php", { WebStandIn::FaultKind::endless });
     updates.requestSoftwareCheck();
     runPass();
     EXPECT_EQ (updates.getProgramItem().state.load(), DownloadItem::declined);

@@ -1,5 +1,7 @@
 #include "web/WebTestSupport.h"
 
+#include "support/WithinBound.h"
+
 #include "web/UrlEncoding.h"
 #include "web/WebTransfer.h"
 
@@ -87,11 +89,43 @@ TEST_F (WebRequestTests, AStalledReplyEndsAtTheTimeOut)
     const auto started = juce::Time::getMillisecondCounter();
     juce::MemoryBlock block;
     const auto result = WebTransfer::toMemory (WebRequest (base() + "veldmark_data/rmp/firmware/Vanta_3_25.kfu").getUrl(),
-                                               block, {});
+                                               block, WebRequest::maxReplyBytes, {});
 
     EXPECT_FALSE (result.ok());
     EXPECT_TRUE (block.isEmpty());
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 15000u);
+}
+
+TEST_F (WebRequestTests, AnAnswerPastItsLimitIsNoAnswer)
+{
+    struct Case
+    {
+        const char* label;
+        juce::int64 size;
+        WebStandIn::FaultKind fault;
+        bool whole;
+    };
+
+    using F = WebStandIn::FaultKind;
+    constexpr auto limit = WebRequest::maxReplyBytes;
+    const Case cases[] = {
+        { "at its limit", limit, F::none, true },
+        { "a byte past its limit", limit + 1, F::none, false },
+        { "past its limit, no length announced", limit + 1, F::chunked, false },
+        { "10 GB announced, sent without end", 1, F::endless, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        juce::MemoryBlock reply ((size_t) c.size);
+        reply.fillWith ('a');
+        ASSERT_TRUE (webRoot().getChildFile ("reply.txt").replaceWithData (reply.getData(), reply.getSize()));
+        standIn->setFault ("/reply.txt", { c.fault });
+
+        const auto text = withinBound<juce::String> (c.label, [this] { return WebRequest (base() + "reply.txt").readText(); });
+        EXPECT_EQ (text.length(), c.whole ? (int) c.size : 0);
+    }
 }
 
 TEST_F (WebRequestTests, StoppingTheThreadCancelsAnOpenStream)
@@ -105,7 +139,7 @@ TEST_F (WebRequestTests, StoppingTheThreadCancelsAnOpenStream)
         void run() override
         {
             started.signal();
-            result = WebTransfer::toMemory (WebRequest (address).getUrl(), block, {});
+            result = WebTransfer::toMemory (WebRequest (address).getUrl(), block, WebRequest::maxReplyBytes, {});
         }
 
         juce::String address;

@@ -14,6 +14,7 @@
 namespace
 {
     constexpr size_t servedBlockSize = 65536;
+    constexpr size_t endlessAnnouncedBytes = (size_t) 10 * 1024 * 1024 * 1024;
     constexpr int pauseStepMs = 20;
     constexpr const char* servicePath = "/modules/riDodudare/";
 
@@ -64,6 +65,16 @@ struct WebStandIn::Impl
         if (fault.kind == FaultKind::zeroLength)
         {
             res.set_content ("", type);
+            return;
+        }
+
+        if (fault.kind == FaultKind::endless)
+        {
+            res.set_content_provider (endlessAnnouncedBytes, type, [this] (size_t, size_t length, httplib::DataSink& sink)
+            {
+                static const std::string block (servedBlockSize, ' ');
+                return ! stopping && sink.write (block.data(), std::min (length, block.size()));
+            });
             return;
         }
 

@@ -24,7 +24,8 @@ public:
         zeroLength,  // 200 with an empty body
         truncated,   // the full length announced, half the bytes sent, the connection closed
         slow,        // the headers sent, then a pause of delayMs before the body
-        chunked      // no length announced
+        chunked,     // no length announced
+        endless      // 10 GB announced, and bytes sent until the client gives up
     };
 
     struct Fault

@@ -1,7 +1,7 @@
 // corvane-webstandin: the local stand-in for the maker's web service.
 //
 //     corvane-webstandin --root <fixtures folder> [--port N] [--key <private key DER>]
-//                        [--fault <path>=<404|zero|truncated|chunked|slow:ms>]...
+//                        [--fault <path>=<404|zero|truncated|chunked|endless|slow:ms>]...
 //                        [--catalogue <cabinet folder>=<name>,<name>...] [--preview <name>]...
 //
 // It serves a copy of the root folder, removed when it stops, so the folder given is never
@@ -31,6 +31,7 @@ namespace
         else if (kind == "zero")      fault.kind = WebStandIn::FaultKind::zeroLength;
         else if (kind == "truncated") fault.kind = WebStandIn::FaultKind::truncated;
         else if (kind == "chunked")   fault.kind = WebStandIn::FaultKind::chunked;
+        else if (kind == "endless")   fault.kind = WebStandIn::FaultKind::endless;
         else if (kind.startsWith ("slow"))
         {
             fault.kind = WebStandIn::FaultKind::slow;

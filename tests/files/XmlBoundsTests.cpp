@@ -1,0 +1,231 @@
+// XML from outside reaches the library's parser only within what its kind can hold: each kind
+// through the program's own reader, a document past its size, an attribute dense with
+// character entities (whose parse time grows with the square of its length) and a document
+// type that declares entities are refused in time, and what lies within the bounds still reads.
+#include "support/ControllerFixture.h"
+#include "support/StandInServer.h"
+#include "support/WithinBound.h"
+
+#include "device/UserStore.h"
+#include "files/CabinetPackage.h"
+#include "files/PresetData.h"
+#include "files/XmlInput.h"
+#include "web/WebRequest.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace
+{
+    using Kind = XmlInput::Kind;
+
+    /** Where the root element starts: after the declaration, comments and document type. */
+    size_t rootStart (const std::string& document)
+    {
+        for (size_t at = document.find ('<'); at != std::string::npos; at = document.find ('<', at + 1))
+            if (document.compare (at, 2, "<?") != 0 && document.compare (at, 2, "<!") != 0)
+                return at;
+
+        return 0;
+    }
+
+    /** The document grown to exactly size bytes by white space before its root. */
+    std::string paddedTo (const std::string& document, size_t size)
+    {
+        auto padded = document;
+        padded.insert (rootStart (document), std::string (size - document.size(), ' '));
+        return padded;
+    }
+
+    /** The document with one more attribute on its root: count times the entity. */
+    std::string withEntityAttribute (const std::string& document, size_t count, const std::string& entity = "&#48;")
+    {
+        const auto start = rootStart (document);
+        const auto nameEnd = document.find_first_of (" />", start + 1);
+        std::string attribute = " entities=\"";
+        attribute.reserve (count * entity.size() + 16);
+
+        for (size_t i = 0; i < count; ++i)
+            attribute += entity;
+
+        return document.substr (0, nameEnd) + attribute + "\"" + document.substr (nameEnd);
+    }
+
+    /** An entity of the document type declared in terms of itself, used in an attribute. */
+    std::string withSelfReference (const std::string& document)
+    {
+        const auto start = rootStart (document);
+        const auto nameEnd = document.find_first_of (" />", start + 1);
+        return document.substr (0, start) + "<!DOCTYPE root [<!ENTITY e \"x&e;\">]>"
+               + document.substr (start, nameEnd - start) + " self=\"&e;\"" + document.substr (nameEnd);
+    }
+
+    /** The fewest entities, five bytes each, whose attribute passes the parser's work budget. */
+    size_t entitiesPastTheBudget()
+    {
+        size_t count = 1;
+
+        while ((juce::int64) (count * count * 5) <= XmlInput::maxAttributeEntityWork)
+            ++count;
+
+        return count;
+    }
+
+    juce::MemoryBlock compress (const std::string& text)
+    {
+        juce::MemoryOutputStream compressed;
+
+        {
+            juce::GZIPCompressorOutputStream zipper (compressed);
+            zipper.write (text.data(), text.size());
+        }
+
+        return compressed.getMemoryBlock();
+    }
+
+    /** One kind of document: a plain one, and the program's reader of it (true: read). */
+    struct Reader
+    {
+        const char* label;
+        Kind kind;
+        std::string document;
+        std::function<bool (const std::string&)> reads;
+    };
+
+    class XmlBoundsTest : public ControllerFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            web.stop();
+            UserStore::deleteInstance();
+            ControllerFixture::TearDown();
+        }
+
+        std::vector<Reader> readers()
+        {
+            PresetData preset;
+            preset.initHeader (false);
+
+            return {
+                { "preset", Kind::preset, preset.toXmlText().toStdString(), [this] (const std::string& text)
+                  {
+                      const auto file = inputs().getChildFile ("chosen.cvn");
+                      file.replaceWithData (text.data(), text.size());
+                      PresetData read;
+                      return read.readFile (file) == 0;
+                  } },
+                { "configuration", Kind::configuration, "<Duzude Version=\"2\"><UpdateAlert value=\"0\"/></Duzude>",
+                  [this] (const std::string& text)
+                  {
+                      auto& controller = *MainTraitement::getInstance();
+                      const auto config = controller.getConfigFile();
+                      const auto aside = config.withFileExtension (".cfg.bad");
+                      aside.deleteFile();
+                      config.replaceWithData (text.data(), text.size());
+                      controller.loadConfig();
+                      return ! aside.exists();
+                  } },
+                { "account", Kind::account, "<UsersInfo/>", [] (const std::string& text)
+                  {
+                      auto& store = *UserStore::getInstance();
+                      store.getStoreFile().getParentDirectory().createDirectory();
+                      store.getStoreFile().replaceWithData (text.data(), text.size());
+                      return store.openXfgs() != UserStore::fileUnreadable;
+                  } },
+                { "service reply", Kind::serviceReply, "<veldmark><products/></veldmark>", [this] (const std::string& text)
+                  {
+                      inputs().getChildFile ("list.xml").replaceWithData (text.data(), text.size());
+                      return WebRequest (web.getBaseUrl() + "list.xml").readXml() != nullptr;
+                  } },
+                { "package", Kind::package, "<CabInfo Version=\"2\" Hauteur=\"120\"/>", [] (const std::string& text)
+                  {
+                      const auto package = compress (text);
+                      CabinetPackage::ParseStatus status;
+                      return CabinetPackage::parse (package.getData(), package.getSize(), status) != nullptr;
+                  } },
+            };
+        }
+
+        /** The documents the user chose and the service's folder. */
+        juce::File inputs() const { return dataDir.getFolder().getChildFile ("inputs"); }
+
+        StandInServer web;
+    };
+}
+
+TEST_F (XmlBoundsTest, EachKindRefusesWhatItCannotHoldAndReadsWhatItCan)
+{
+    buildController();
+    ASSERT_TRUE (inputs().createDirectory());
+    ASSERT_TRUE (web.start (inputs()));
+
+    struct Case
+    {
+        const char* label;
+        std::function<std::string (const Reader&)> document;
+        bool read;
+    };
+
+    const auto pastTheBudget = entitiesPastTheBudget();
+    const std::string wideEntity = "&#128512;";
+    const Case cases[] = {
+        { "plain", [] (const Reader& r) { return r.document; }, true },
+        { "at its size", [] (const Reader& r) { return paddedTo (r.document, XmlInput::maxBytes (r.kind)); }, true },
+        { "a byte past its size", [] (const Reader& r) { return paddedTo (r.document, XmlInput::maxBytes (r.kind) + 1); }, false },
+        { "entities just within the parser's work",
+          [=] (const Reader& r) { return withEntityAttribute (r.document, pastTheBudget - 1); }, true },
+        { "entities just past the parser's work",
+          [=] (const Reader& r) { return withEntityAttribute (r.document, pastTheBudget); }, false },
+        // Filling a service reply, the parser would take many seconds (a package holds more).
+        { "as many entities as it holds, up to 4 MB", [=] (const Reader& r)
+          {
+              const auto size = std::min (XmlInput::maxBytes (r.kind), XmlInput::maxBytes (Kind::serviceReply));
+              return withEntityAttribute (r.document, (size - r.document.size() - 16) / wideEntity.size(), wideEntity);
+          },
+          false },
+        // The library's parser expands it without end, until its stack overflows.
+        { "an entity declared in terms of itself", [] (const Reader& r) { return withSelfReference (r.document); }, false },
+    };
+
+    for (const auto& reader : readers())
+    {
+        for (const auto& c : cases)
+        {
+            const auto label = std::string (reader.label) + ", " + c.label;
+            SCOPED_TRACE (label);
+            const auto document = c.document (reader);
+            const auto before = pathsBelow (dataDir.getFolder());
+            const auto read = withinBound<bool> (label, [&] { return reader.reads (document); });
+            EXPECT_EQ (read, c.read);
+
+            // What a reader may write: its own file and, refused, that file kept aside beside it.
+            for (const auto& path : pathsBelow (dataDir.getFolder()))
+                if (before.count (path) == 0 && ! juce::File (path).isAChildOf (programFolder())
+                    && ! juce::File (path).isAChildOf (inputs()))
+                    ADD_FAILURE() << "written: " << path;
+        }
+    }
+}
+
+TEST_F (XmlBoundsTest, NamesTheProgramWritesInEntitiesReadBack)
+{
+    // The library writes every character outside ASCII as an entity: a long name of them is
+    // an attribute dense with entities that the program itself made.
+    juce::String name;
+
+    for (int i = 0; i < 1000; ++i)
+        name << juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe4\xb8\xad"));
+
+    PresetData preset;
+    preset.initHeader (false);
+    preset.setCabinetName (name);
+    const auto file = dataDir.getFolder().getChildFile ("long name.cvn");
+    ASSERT_TRUE (preset.writeXml (file));
+    ASSERT_GT (file.loadFileAsString().length(), 10000);
+
+    PresetData read;
+    ASSERT_EQ (read.readFile (file), 0);
+    EXPECT_EQ (read.getCabinetName(), name);
+}
