@@ -16,8 +16,6 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
-juce::String KRImpulseManager::lastStopMessage;
-
 namespace
 {
     const char* const welcomeTitle = "Welcome to the Memory Manager!";
@@ -196,10 +194,8 @@ KRImpulseManager::~KRImpulseManager()
     }
     else if (const auto failed = failureText(); failed.isNotEmpty())
     {
-        lastStopMessage = failed;
-
         if (showStopMessage)
-            showStopMessage (lastStopMessage);
+            showStopMessage (failed);
     }
 
     if (mWelcomeWindow != nullptr)

@@ -9,8 +9,6 @@
 #include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
 
-juce::String VantaImpulseManager::lastStopMessage;
-
 namespace
 {
     const char* const welcomeText =
