@@ -13,6 +13,7 @@
 #include "device/VKActionBroadcaster.h"
 #include "files/CabinetPackage.h"
 #include "files/FilterThread.h"
+#include "usb/LinkClock.h"
 #include "usb/USBList.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -57,7 +58,7 @@ namespace
         }
     }
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 
     // Never the library's forced stop: a worker still running after the wait is left to end.
     void stopIfRunning (juce::Thread& thread)

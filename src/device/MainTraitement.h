@@ -117,9 +117,6 @@ public:
     bool isLinkRestarting() const noexcept { return mRestartPhase != RestartPhase::idle; }
     /** True while a restart, an enumeration pass or a unit step waits for its next step. */
     bool hasPendingLinkSteps() const noexcept;
-    /** Runs the link-step timer's ticks on this thread until nothing waits or the time is up;
-        true when nothing waits (tests and benchmarks that drive the timers themselves). */
-    bool runLinkStepsUntilSettled (int timeoutMs);
     /** Any thread: a read on the unit ended (unplugged, or an error from the HID layer). The
         unit counts as lost at once; the watchdog's next tick treats it so. */
     void noteUnitGone();

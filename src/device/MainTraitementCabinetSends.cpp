@@ -2,6 +2,7 @@
 
 #include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
+#include "usb/LinkClock.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -80,7 +81,7 @@ struct MainTraitement::PendingAudition
     int destinationA = 0;
     int destinationB = 0;
     juce::String name;
-    juce::uint32 dropAfter = 0;
+    juce::int64 dropAfter = 0;
 };
 
 //==============================================================================
@@ -203,7 +204,7 @@ bool MainTraitement::requestAudition (juce::MemoryBlock image, int destinationA,
     pending->destinationA = destinationA;
     pending->destinationB = destinationB;
     pending->name = name;
-    pending->dropAfter = juce::Time::getMillisecondCounter() + (juce::uint32) auditionWaitMs;
+    pending->dropAfter = LinkClock::nowMs() + auditionWaitMs;
     mPendingAudition = std::move (pending);
     startTimer (auditionTimerId, auditionRetryMs);
     return true;
@@ -213,7 +214,7 @@ void MainTraitement::sendPendingAudition()
 {
     auto pending = mPendingAudition;
 
-    if (pending == nullptr || juce::Time::getMillisecondCounter() > pending->dropAfter)
+    if (pending == nullptr || LinkClock::nowMs() > pending->dropAfter)
     {
         mPendingAudition.reset();
         stopTimer (auditionTimerId);

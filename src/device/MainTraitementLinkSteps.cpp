@@ -4,6 +4,7 @@
 #include "device/MainTraitement.h"
 
 #include "device/AppState.h"
+#include "usb/LinkClock.h"
 #include "usb/USBList.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -21,7 +22,7 @@ namespace
     constexpr juce::int64 enumerationWaitMs = 3000;
     constexpr int stepSearchLimit = 100;
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 }
 
 //==============================================================================
@@ -368,22 +369,6 @@ void MainTraitement::updateLinkStepTimer()
         startTimer (linkStepTimerId, linkStepPeriodMs);
     else if (! wanted)
         stopTimer (linkStepTimerId);
-}
-
-bool MainTraitement::runLinkStepsUntilSettled (int timeoutMs)
-{
-    const auto until = nowMs() + timeoutMs;
-
-    while (hasPendingLinkSteps())
-    {
-        if (nowMs() > until)
-            return false;
-
-        juce::Thread::sleep (1);
-        timerCallback (linkStepTimerId);
-    }
-
-    return true;
 }
 
 void MainTraitement::noteUnitGone()

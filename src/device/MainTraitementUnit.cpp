@@ -4,6 +4,7 @@
 #include "device/CabinetSlotLock.h"
 #include "device/ParameterMirror.h"
 #include "files/FilterThread.h"
+#include "usb/LinkClock.h"
 #include "usb/USBList.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -17,7 +18,7 @@ namespace
     constexpr int migrationUpdateRequested = 7;
     constexpr int migrationUpdateRequestedToo = 8;
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 
     bool silenceRestartsModel (int productType)
     {

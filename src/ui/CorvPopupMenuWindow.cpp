@@ -19,6 +19,18 @@ namespace juce
             static Array<CorvPopupMenu::Window*> windows;
             return windows;
         }
+
+        CorvPopupMenu::Window::Clock menuClock = nullptr; // message thread only
+
+        uint32 nowMs()
+        {
+            return menuClock != nullptr ? menuClock() : Time::getMillisecondCounter();
+        }
+    }
+
+    void CorvPopupMenu::Window::setClock (Clock clock)
+    {
+        menuClock = clock;
     }
 
     //==============================================================================
@@ -123,7 +135,7 @@ namespace juce
         addToDesktop (ComponentPeer::windowIsTemporary | ComponentPeer::windowIgnoresKeyPresses
                       | getLookAndFeel().getMenuWindowFlags());
 
-        windowCreationTime = Time::getMillisecondCounter();
+        windowCreationTime = nowMs();
         lastPolledScreenPos = Desktop::getMousePosition();
         wasButtonDown = ModifierKeys::currentModifiers.isAnyMouseButtonDown();
 
@@ -275,7 +287,7 @@ namespace juce
         if (currentChild != nullptr)
         {
             currentChild->setHighlighted (true);
-            timeEnteredCurrentChild = Time::getMillisecondCounter();
+            timeEnteredCurrentChild = nowMs();
             ensureItemIsVisible (currentChild);
         }
     }
@@ -521,7 +533,7 @@ namespace juce
 
     void CorvPopupMenu::Window::mouseUp (const MouseEvent& e)
     {
-        if (Time::getMillisecondCounter() < windowCreationTime + (uint32) mouseUpDelayMs)
+        if (nowMs() < windowCreationTime + (uint32) mouseUpDelayMs)
             return;
 
         const auto pos = e.getPosition();
@@ -594,7 +606,7 @@ namespace juce
             return;
         }
 
-        const auto now = Time::getMillisecondCounter();
+        const auto now = nowMs();
         const auto screenPos = Desktop::getMousePosition();
         const auto localPos = getLocalPoint (nullptr, screenPos);
 

@@ -66,6 +66,11 @@ namespace juce
         /** Closes every open menu; true when there was one. */
         static bool dismissAll();
 
+        /** The clock of the menus' delays (milliseconds): the system's, unless a test gives its
+            own; null gives the system's back. */
+        using Clock = uint32 (*)();
+        static void setClock (Clock clock);
+
         /** The files and names of the folder sub-menu this window has open; file item k is at k - 1. */
         StringArray subMenuPaths, subMenuNames;
         /** The folder sub-menu this window has open. */

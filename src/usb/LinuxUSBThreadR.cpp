@@ -3,6 +3,7 @@
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
 #include "device/VKActionBroadcaster.h"
+#include "usb/LinkClock.h"
 #include "usb/UnitDiscovery.h"
 
 namespace
@@ -18,7 +19,7 @@ namespace
     // the silence is still measured over the whole 5000 ms.
     constexpr int readSliceMs = 100;
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 }
 
 LinuxUSBThreadR::~LinuxUSBThreadR()

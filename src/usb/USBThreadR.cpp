@@ -7,6 +7,7 @@
 #include "device/ThreadStops.h"
 #include "device/VKActionBroadcaster.h"
 #include "files/PresetData.h"
+#include "usb/LinkClock.h"
 #include "usb/LinuxUSBThreadR.h"
 #include "usb/MirrorAccess.h"
 #include "usb/RetiredLinkThreads.h"
@@ -28,7 +29,7 @@ namespace
 
     void signalStop (USBThreadR& reader) { RetiredLinkThreads<USBThreadR>::signalStop (reader); }
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 
     constexpr int vantaCabinetValue = 8;
     constexpr int vantaFirstBankValue = 9;

@@ -1,6 +1,7 @@
 #include "usb/USBThread.h"
 
 #include "device/MainTraitement.h"
+#include "usb/LinkClock.h"
 #include "usb/TransferEvents.h"
 
 #include <thread>
@@ -9,7 +10,7 @@ namespace
 {
     constexpr int pauseBeforeFirmwareEndMs = 5;
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 
     std::atomic<int> transferIds { 0 };
 }

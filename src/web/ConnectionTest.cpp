@@ -33,11 +33,6 @@ void ConnectionTest::send()
     passes.start();
 }
 
-void ConnectionTest::setAfterAnswerForTests (std::function<void()> hook)
-{
-    afterAnswer = std::move (hook);
-}
-
 void ConnectionTest::run()
 {
     for (;;)
@@ -51,9 +46,6 @@ void ConnectionTest::run()
             gInternetReachable = answer ? 1 : 0;
             ++answered;
             passes.finished();
-
-            if (afterAnswer != nullptr)
-                afterAnswer();
         }
 
         // A send made since the answer is sent here: the thread has not exited yet.

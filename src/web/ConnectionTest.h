@@ -5,7 +5,6 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <functional>
 
 /** The web service's connection test, gApiBaseUrl + "&opt=ti", sent on a worker of its
     own. Its answer sets the reachability the shell and the store read (gInternetReachable):
@@ -24,10 +23,6 @@ public:
         another before the thread exits. */
     void send();
 
-    /** Tests: called on the worker once an answer is recorded, before the thread looks for
-        another send. Set before the first send. */
-    void setAfterAnswerForTests (std::function<void()> hook);
-
     /** True when the reply says the service is there. */
     static bool isReachableReply (const juce::String& reply);
 
@@ -40,7 +35,6 @@ private:
     void run() override;
 
     WorkerPasses passes { *this, state, running, finished };
-    std::function<void()> afterAnswer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionTest)
 };

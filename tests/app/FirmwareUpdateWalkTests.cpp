@@ -201,7 +201,9 @@ TEST_F (FirmwareUpdateWalk, AFileTheUnitCouldNotReadIsRefusedBeforeTheUnitRestar
     auto* download = findButton (*window, "Download");
     ASSERT_NE (download, nullptr);
     EXPECT_TRUE (download->isEnabled());
-    MouseDriver::pump (500);
+    // The shell's next ticks, and whatever the writer had to send by then, go by.
+    ASSERT_TRUE (MouseDriver::letTicksPass (MainComponent::supervisorPeriodMs, 3));
+    ASSERT_TRUE (waitFor ([] { return findUsbWriteThread() == nullptr || ! findUsbWriteThread()->hasPendingRequests(); }));
     EXPECT_EQ (restartsAsked (unit), 0);
     EXPECT_EQ (MainTraitement::getInstance()->mLinkMode.load(), 2);
 

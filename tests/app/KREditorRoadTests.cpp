@@ -59,7 +59,6 @@ TEST_F (KREditorRoad, TheSavePanelsCaptionsStandOutFromItsDarkMetalAtEveryScale)
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
-        MouseDriver::pump (500);
 
         auto* panel = openSavePanel (*editor, true);
         ASSERT_NE (panel, nullptr);
@@ -201,7 +200,7 @@ TEST_P (KREditorRoadPerModel, AKnobsValueBoxGoesWithThePointer)
     mouse().moveInSteps (centre + juce::Point<int> (0, 30), 6);
     EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, 4) != before; })) << before;
     const int turned = unitParameter (unit, 4);
-    MouseDriver::pump (CorvaneSlider::valueBoxPinTicks * KRComponent::refreshPeriodMs * 2);
+    ASSERT_TRUE (MouseDriver::letTicksPass (KRComponent::refreshPeriodMs, CorvaneSlider::valueBoxPinTicks + 1));
     // Sideways, so that the vertical drag leaves the value where it is.
     mouse().moveInSteps (centre + juce::Point<int> (-2 * knob->getWidth(), 30));
     mouse().release();

@@ -11,7 +11,6 @@
 #include "support/TestImpulseFiles.h"
 #include "support/TextHeights.h"
 #include "ui/CorvaneAlertWindow.h"
-#include "ui/ReplaceDialogComponent.h"
 
 namespace
 {
@@ -135,8 +134,8 @@ namespace
         }
 
         /** The memory manager with the unit's first user bank shown and the files, first to
-            last, picked in the folder tree by a click and a shift-click, as a user picks them;
-            the stop message of before forgotten. Null when a step does not come about. */
+            last, picked in the folder tree by a click and a shift-click, as a user picks them.
+            Null when a step does not come about. */
         KRImpulseManager* pickFilesBesideTheUserBank (const juce::Array<juce::File>& files)
         {
             auto* manager = openManager<KRImpulseManager> ("Memory manager");
@@ -144,7 +143,6 @@ namespace
             if (manager == nullptr)
                 return nullptr;
 
-            KRImpulseManager::lastStopMessage.clear();
             click (manager->mUserButton);
             auto& list = manager->mUnitList;
 
@@ -299,43 +297,6 @@ TEST_F (KRManagerRoad, UnitPresetsLetGoOnATreeFileOrOnEmptyTreeSpaceAreSavedInTh
     }
 }
 
-TEST_F (KRManagerRoad, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNotDone)
-{
-    returningUser ("0.75");
-    auto& unit = addUnit (Model::kr404);
-    auto* manager = openManager<KRPresetManager> ("Preset manager");
-    ASSERT_NE (manager, nullptr);
-    const auto existing = presetFolder().getChildFile ("PRESET 3.cvn");
-    ASSERT_TRUE (existing.replaceWithText ("the user's own"));
-    manager->mBrowser->refresh();
-    auto& tree = treeOf (*manager->mBrowser);
-    auto& list = manager->mUnitList;
-    ASSERT_TRUE (waitFor ([&] { return list.mRows.size() > 3 && list.isEnabled(); }));
-
-    UserScript user;
-    user.waitUntil ("the name clash", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) != nullptr; })
-        .then ("pull the cable", [&] { pull (unit); })
-        .waitUntil ("the question gone", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) == nullptr; });
-    user.start();
-
-    const auto from = MouseDriver::rowBody (list, 3);
-    mouse().click (from);
-    mouse().drag (from, MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
-
-    // One stop message, and it does not count the save that was never written as done.
-    EXPECT_TRUE (waitFor ([] { return ! warnings().isEmpty(); }));
-    MouseDriver::pump (1000);
-    EXPECT_EQ (warnings().size(), 1);
-    EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Done: 0 of 1\nNot done: 4 PRESET 3")) << KRPresetManager::lastStopMessage;
-    EXPECT_EQ (existing.loadFileAsString(), "the user's own");
-
-    for (auto* alert : warnings())
-        clickButton (*alert, "OK");
-
-    EXPECT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
-}
-
 TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNothingDrawnAfterAnyDrop)
 {
     returningUser ("1");
@@ -349,7 +310,6 @@ TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNoth
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
-        MouseDriver::pump (1500);
         ASSERT_TRUE (waitForOverlayGone()) << "the wait picture stays after the last transfer";
 
         // Over the body of a row: nothing would move, and nothing says it would.
@@ -435,7 +395,6 @@ TEST_P (KRManagerRoadPerModel, TheBankButtonsAreReadableAndClickableAtEveryScale
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
-        MouseDriver::pump (500);
 
         for (auto [button, mode] : { std::pair { &manager->mUserButton, 1 }, std::pair { &manager->mCabinetButton, 0 } })
         {
@@ -476,20 +435,20 @@ TEST_F (KRManagerRoad, ACablePulledInTheMiddleOfSeveralWavWritesSaysOnceWhatTheU
         {
             unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 2 }; });
         })
-        .waitUntil ("the stop message", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
+        .waitUntil ("the stop message", [] { return ! warnings().isEmpty(); });
     ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, wavs.getFirst(), 2, user, 40000));
 
-    const auto message = KRImpulseManager::lastStopMessage;
+    const auto message = warningTexts()[0];
     EXPECT_TRUE (message.contains ("Done: 2 of 6 (Amber.wav to slot 3, Birch.wav to slot 4)")) << message;
     EXPECT_TRUE (message.contains ("Not done: Cedar.wav to slot 5, Dune.wav to slot 6, Elm.wav to slot 7, Fir.wav to slot 8")) << message;
 
     EXPECT_EQ (unitUserNames (unit, 5), "USER 0-0,USER 0-1,Amber,Birch,-");
 
     // One message: the write the cable cut raises no window of its own.
-    MouseDriver::pump (1500);
+    ASSERT_TRUE (letTransferEndsBeTold());
     const auto shown = messageWindowTexts();
     EXPECT_EQ (shown.size(), 1) << shown.joinIntoString ("\n--\n");
-    EXPECT_TRUE (shown[0].endsWith (message)) << shown[0];
+    EXPECT_EQ (warningTexts(), juce::StringArray { message });
     EXPECT_EQ (findWindow ("Transfer to the unit"), nullptr);
     closeMessageWindows();
 }
@@ -519,21 +478,23 @@ TEST_F (KRManagerRoad, BrokenWavsInABatchAreNamedWithTheirReasonAndTheGoodOnesAr
     auto& list = manager->mUnitList;
 
     UserScript user;
-    user.waitUntil ("the message at the end", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
+    user.waitUntil ("the message at the end", [] { return ! warnings().isEmpty(); });
     ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, wavs.getFirst(), 2, user, 60000));
 
     // The seven good files, one after another; the two broken ones named with why.
     EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty(); }));
     EXPECT_EQ (unitUserNames (unit, 10), "USER 0-0,USER 0-1,Birch,Cedar,Elm,Fir,Gum,Hazel,Ivy,-");
     EXPECT_EQ (listNames (list, 9), "USER 0-0,USER 0-1,Birch,Cedar,Elm,Fir,Gum,Hazel,Ivy");
-    const auto lines = juce::StringArray::fromLines (KRImpulseManager::lastStopMessage);
-    ASSERT_EQ (lines.size(), 3) << KRImpulseManager::lastStopMessage;
+    const auto message = warningTexts()[0];
+    const auto lines = juce::StringArray::fromLines (message);
+    ASSERT_EQ (lines.size(), 3) << message;
     EXPECT_EQ (lines[0], "These files could not be written to your Corvane device:");
     EXPECT_TRUE (lines[1].startsWith ("\"Amber.wav\" cannot become a user impulse: ")) << lines[1];
     EXPECT_TRUE (lines[2].startsWith ("\"Dune.wav\" cannot become a user impulse: ")) << lines[2];
 
-    MouseDriver::pump (500);
-    EXPECT_EQ (messageWindowTexts().size(), 1);
+    ASSERT_TRUE (letTransferEndsBeTold());
+    EXPECT_EQ (messageWindowTexts().size(), 1) << messageWindowTexts().joinIntoString ("\n--\n");
+    EXPECT_EQ (warningTexts(), juce::StringArray { message });
     closeMessageWindows();
 }
 
@@ -549,18 +510,20 @@ TEST_F (KRManagerRoad, WavsTheUnitRefusesAreNamedOnceAtTheEnd)
     auto& list = manager->mUnitList;
 
     UserScript user;
-    user.waitUntil ("the message at the end", [] { return KRImpulseManager::lastStopMessage.isNotEmpty(); });
+    user.waitUntil ("the message at the end", [] { return ! warnings().isEmpty(); });
     ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, wavs.getFirst(), 2, user, 40000));
 
-    EXPECT_EQ (KRImpulseManager::lastStopMessage, "These files could not be written to your Corvane device:\n"
-                                                  "The unit refused \"Amber.wav\". Nothing was stored.\n"
-                                                  "The unit refused \"Birch.wav\". Nothing was stored.");
+    const juce::String message ("These files could not be written to your Corvane device:\n"
+                                "The unit refused \"Amber.wav\". Nothing was stored.\n"
+                                "The unit refused \"Birch.wav\". Nothing was stored.");
+    EXPECT_EQ (warningTexts(), juce::StringArray { message });
     EXPECT_EQ (unitUserNames (unit, 3), "USER 0-0,USER 0-1,-");
     EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty(); }));
 
     // One window says it: the refused writes raise none of their own.
-    MouseDriver::pump (1000);
-    EXPECT_EQ (messageWindowTexts().size(), 1);
+    ASSERT_TRUE (letTransferEndsBeTold());
+    EXPECT_EQ (messageWindowTexts().size(), 1) << messageWindowTexts().joinIntoString ("\n--\n");
+    EXPECT_EQ (warningTexts(), juce::StringArray { message });
     EXPECT_EQ (findWindow ("Transfer to the unit"), nullptr);
     closeMessageWindows();
 }

@@ -113,7 +113,6 @@ TEST_F (KRStoreRoad, TheCabinetPagesPriceShowsWholeInsideThePageAtEveryScale)
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
-        MouseDriver::pump (500);
 
         auto& price = *store->mCabPrice;
         ASSERT_TRUE (waitFor ([&] { return price.isShowing(); }));

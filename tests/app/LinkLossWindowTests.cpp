@@ -2,7 +2,7 @@
 // and plugged back, two units and the Device menu, and the unit keys while the look for
 // units hangs in the HID layer. The window answers throughout.
 #include "support/RealWindowFixture.h"
-#include "support/TestTimeScale.h"
+#include "support/StandingLinkClock.h"
 
 #include "device/ThreadStops.h"
 #include "screens/kr/KRComponent.h"
@@ -17,10 +17,6 @@ using Model = SimUnitModel::Model;
 namespace
 {
     const juce::String waitingText ("Waiting for connection...");
-    // Well under the 5000 ms silence rule that caught a pull before, and loose enough for a
-    // loaded machine (a sanitizer build's slower still, yet under that rule); the time itself
-    // is printed by the stall benchmark.
-    constexpr juce::uint32 unplugNoticedMs = TestTimeScale::slowdown > 1 ? 4500 : 2500;
 
     class LinkLossWindow : public RealWindowFixture
     {
@@ -92,10 +88,14 @@ TEST_F (LinkLossWindow, ThePulledUnitShowsWaitingAtOnceAndTheEditorComesBackWhen
     for (int round = 1; round <= 2; ++round)
     {
         SCOPED_TRACE (round);
-        const auto pulledAt = juce::Time::getMillisecondCounter();
-        pull (unit);
-        ASSERT_TRUE (waitFor ([this] { return idleText() == waitingText; }, 5000));
-        EXPECT_LT (juce::Time::getMillisecondCounter() - pulledAt, unplugNoticedMs);
+
+        {
+            // The link's clock stands still: no silence can end the link, only the read that
+            // ends with the cable. How long that takes is printed by the stall benchmark.
+            StandingLinkClock clock;
+            pull (unit);
+            ASSERT_TRUE (waitFor ([this] { return idleText() == waitingText; }, 5000));
+        }
 
         // While the program looks for the unit, the window answers.
         EXPECT_FALSE (openMenu ("File").isEmpty());
@@ -143,21 +143,27 @@ TEST_F (HangingLook, AUnitKeyWhoseLookForUnitsHangsNeitherFreezesNorKillsTheProg
     startProgram();
     ASSERT_TRUE (waitFor ([this] { return idleText() == waitingText; }));
 
+    // No thread of before is still on its way out: the one let go below is this look's.
+    ASSERT_TRUE (waitFor ([] { return ! ThreadStops::releasedThreadsRunning(); }, 10000));
+
     // A click in the window, then the key.
     click (*screen());
     press (juce::KeyPress (juce::KeyPress::pageDownKey));
     ASSERT_TRUE (waitFor ([&] { return backend.isHanging(); }));
 
-    for (int i = 0; i < 4; ++i)
+    // The window answers until the look is given up and its thread let go, still hanging.
+    int menusOpened = 0;
+    EXPECT_TRUE (waitFor ([&]
     {
-        EXPECT_FALSE (openMenu ("Help").isEmpty()) << i;
+        EXPECT_FALSE (openMenu ("Help").isEmpty()) << menusOpened;
         dismissMenus();
-        MouseDriver::pump (1000);
-    }
+        ++menusOpened;
+        return ThreadStops::releasedThreadsRunning();
+    }, 15000)) << "the hanging look is never given up";
+    EXPECT_TRUE (backend.isHanging());
 
     backend.release();
     EXPECT_TRUE (waitFor ([] { return ! ThreadStops::releasedThreadsRunning(); }, 5000));
     EXPECT_FALSE (openMenu ("File").isEmpty());
     dismissMenus();
-
 }

@@ -66,8 +66,8 @@ TEST_F (MigrationOffer, ACancelledOfferComesBackForTheUnitPluggedInAgain)
     auto& unit = addOldVanta();
     ASSERT_TRUE (startAndCancelTheOffer());
 
-    // The same unit, as it is: not asked again.
-    MouseDriver::pump (1500);
+    // The same unit, as it is: not asked again on the shell's next ticks.
+    ASSERT_TRUE (MouseDriver::letTicksPass (MainComponent::supervisorPeriodMs, 3));
     EXPECT_EQ (offer(), nullptr);
 
     // Plugged in again: a new start for that unit, and the offer with it.
@@ -76,8 +76,8 @@ TEST_F (MigrationOffer, ACancelledOfferComesBackForTheUnitPluggedInAgain)
     second.start();
     pull (unit);
     ASSERT_TRUE (waitFor ([this] { return idleText() == "Waiting for connection..."; }, 10000));
-    // Out long enough for the program to have looked for units again without it.
-    MouseDriver::pump (5000);
+    // Out until the program has looked for units again, found none and let the unit go.
+    ASSERT_TRUE (waitFor ([] { return MainTraitement::getInstance()->mProductType.load() == 0; }, 15000));
     ASSERT_TRUE (plugBack (unit));
     ASSERT_TRUE (second.finish()) << "waiting for " << second.getWaitingFor();
 }
@@ -116,12 +116,12 @@ TEST_F (MigrationOffer, UpdateFirmwareAfterACancelOpensOneBackupWindowThatStays)
     // The user asks for the update: the backup window opens and stays the one open, while the
     // shell's ticks go on behind it.
     BackupAndMigrateStep1Window* asked = nullptr;
-    juce::uint32 openedAt = 0;
+    std::unique_ptr<MouseDriver::TickCounter> ticks;
     bool stayed = false;
     UserScript user;
     user.waitUntil ("the backup window", [] { return offer() != nullptr; })
-        .then ("note it", [&] { asked = offer(); openedAt = juce::Time::getMillisecondCounter(); })
-        .waitUntil ("a few ticks", [&] { return juce::Time::getMillisecondCounter() - openedAt > 1500; })
+        .then ("note it", [&] { asked = offer(); ticks = std::make_unique<MouseDriver::TickCounter> (MainComponent::supervisorPeriodMs); })
+        .waitUntil ("a few ticks", [&] { return ticks->fired >= 5; })
         .then ("look and close it", [&] { stayed = offer() == asked && backupWindowsOpen() == 1; DialogRunner::endAllLoops(); });
     user.start();
     ASSERT_TRUE (chooseMenuItem ("Update", "Update firmware"));

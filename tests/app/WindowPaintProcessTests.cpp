@@ -112,11 +112,21 @@ namespace
         juce::String id;
     };
 
-    /** Gives a menu that was clicked open the time to show its items (a debug build on a busy
-        machine is slow) before one is clicked. */
-    void waitForMenu (ScreenWindow&)
+    /** The program's windows shown on the display. */
+    int shownWindows (const ProgramProcess& program)
     {
-        juce::Thread::sleep (TestTimeScale::ms (1000));
+        auto ids = juce::StringArray::fromLines (run ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (program.pid) }));
+        ids.removeEmptyStrings();
+        return ids.size();
+    }
+
+    /** Waits until a menu clicked open shows (one more window of the program than before), then
+        through the menu's first quarter second, when it takes no click. */
+    void waitForMenu (const ProgramProcess& program, int windowsBefore)
+    {
+        constexpr int menuDeafMs = 250;
+        EXPECT_TRUE (eventually ([&] { return shownWindows (program) > windowsBefore; }, TestTimeScale::ms (10000))) << "no menu";
+        juce::Thread::sleep (menuDeafMs);
     }
 
     /** Waits for the window to take a size other than the one it had, then for it to be painted. */
@@ -165,14 +175,16 @@ TEST (WindowPainting, GrownWindowIsPaintedEverywhere)
 
     // Managers / Setup manager, then View / XL: the setup screen grows with the scale.
     const auto editorSize = window.getSize();
+    auto windowsBefore = shownWindows (program);
     window.click (170, 12);
-    waitForMenu (window);
+    waitForMenu (program, windowsBefore);
     window.click (200, 112);
     expectGrownAndPainted (window, editorSize, "setup screen");
 
     const auto setupSize = window.getSize();
+    windowsBefore = shownWindows (program);
     window.click (304, 12);
-    waitForMenu (window);
+    waitForMenu (program, windowsBefore);
     window.click (310, 80);
     expectGrownAndPainted (window, setupSize, "scale XL");
 }

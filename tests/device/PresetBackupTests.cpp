@@ -33,9 +33,35 @@ namespace
                 && c.mBackupState.load() == (int) PresetBackupJob::State::done;
         }
     };
+
+    /** The two ways the program checks presets against the backup: blocking, and stepped on the
+        message thread's timer with the result told once it ends (the shell's way). */
+    enum class CheckWay { blocking, stepped };
+
+    class PresetCheckTest : public PresetBackupTest,
+                            public ::testing::WithParamInterface<CheckWay>
+    {
+    protected:
+        /** The check of count slots from the first, the parameter's way; its result. */
+        bool check (MainTraitement& c, int count, int firstSlot)
+        {
+            if (GetParam() == CheckWay::blocking)
+                return c.verifyDevicePresets (count, firstSlot);
+
+            auto result = std::make_shared<std::optional<bool>>();
+            c.checkDevicePresets (count, firstSlot, [result] (bool ok) { *result = ok; });
+            EXPECT_TRUE (pumpUntil ([&] { return result->has_value(); }, 20000)) << "the check never told its result";
+            return result->value_or (false);
+        }
+    };
+
+    std::string checkWayName (const ::testing::TestParamInfo<CheckWay>& info)
+    {
+        return info.param == CheckWay::blocking ? "Blocking" : "Stepped";
+    }
 }
 
-TEST_F (PresetBackupTest, BackupWritesOneFilePerSlotAndTheCheckPromotesIt)
+TEST_P (PresetCheckTest, BackupWritesOneFilePerSlotAndTheCheckPromotesIt)
 {
     setPresetBackupClock (firstOfMarch);
     auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
@@ -47,7 +73,7 @@ TEST_F (PresetBackupTest, BackupWritesOneFilePerSlotAndTheCheckPromotesIt)
 
     // Midnight passes between the backup and its check: the check still reads this run's backup.
     setPresetBackupClock ([] { return juce::Time (2026, 2, 2, 0, 5); });
-    ASSERT_TRUE (c.verifyDevicePresets (100, 0));
+    ASSERT_TRUE (check (c, 100, 0));
 
     const auto folder = serialFolder (c).getChildFile ("2026-3-1");
     const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.cvn");
@@ -72,16 +98,16 @@ TEST_F (PresetBackupTest, BackupWritesOneFilePerSlotAndTheCheckPromotesIt)
 
     // A difference in a cabinet value passes, one in a sound value does not.
     unit.withModel ([] (SimUnitModel& m) { m.presetBlocks[2][10] = 1; });
-    EXPECT_TRUE (c.verifyDevicePresets (3, 0));
+    EXPECT_TRUE (check (c, 3, 0));
     unit.withModel ([] (SimUnitModel& m) { m.presetBlocks[2][3] = (m.presetBlocks[2][3] + 1) % 128; });
-    EXPECT_FALSE (c.verifyDevicePresets (3, 0));
+    EXPECT_FALSE (check (c, 3, 0));
 
     // Two files for one slot make the check fail.
     ASSERT_TRUE (files[0].copyFileTo (folder.getChildFile ("0 OTHER.cvn")));
-    EXPECT_FALSE (c.verifyDevicePresets (1, 0));
+    EXPECT_FALSE (check (c, 1, 0));
 }
 
-TEST_F (PresetBackupTest, SilentUnitFailsInBoundedTimeAndKeepsTheEarlierBackup)
+TEST_P (PresetCheckTest, SilentUnitFailsInBoundedTimeAndKeepsTheEarlierBackup)
 {
     setPresetBackupClock (firstOfMarch);
     auto& unit = linkedUnit (SimUnitModel::Model::vanta, 3);
@@ -101,7 +127,7 @@ TEST_F (PresetBackupTest, SilentUnitFailsInBoundedTimeAndKeepsTheEarlierBackup)
     EXPECT_FALSE (serialFolder (c).getChildFile (".partial").exists());
 
     // The check stops at a silent slot too.
-    EXPECT_FALSE (c.verifyDevicePresets (1, 40));
+    EXPECT_FALSE (check (c, 1, 40));
 }
 
 TEST_F (PresetBackupTest, SerialOfTheHomeFolderBacksUpInsideTheBackups)
@@ -136,14 +162,32 @@ TEST_F (PresetBackupTest, SerialOfTheHomeFolderBacksUpInsideTheBackups)
     EXPECT_EQ (inHome.joinIntoString (","), ".partial,.partial/2026-3-1,.partial/2026-3-1/mine.txt,2026-3-1,2026-3-1/mine.txt");
 }
 
-TEST_F (PresetBackupTest, KR404UnitsHaveNoBackup)
+TEST_P (PresetCheckTest, ACheckAskedWhileTheBackupRunsIsRefusedAtOnceAndTheBackupGoesOn)
+{
+    setPresetBackupClock (firstOfMarch);
+    linkedUnit (SimUnitModel::Model::vanta, 3);
+    auto& c = *MainTraitement::getInstance();
+
+    c.saveDevicePresetsToBackup();
+    ASSERT_EQ (c.mBackupState.load(), (int) PresetBackupJob::State::running);
+    EXPECT_FALSE (check (c, 1, 0));
+    EXPECT_EQ (c.mBackupState.load(), (int) PresetBackupJob::State::running) << "the refusal waited for the backup";
+
+    EXPECT_TRUE (pumpUntil ([&] { return c.mBackupState.load() != (int) PresetBackupJob::State::running; }, 20000));
+    EXPECT_EQ (c.mBackupState.load(), (int) PresetBackupJob::State::done);
+    EXPECT_EQ (c.mBackupSlot.load(), 99);
+}
+
+TEST_P (PresetCheckTest, KR404UnitsHaveNoBackup)
 {
     auto& c = buildController();
     c.mProductType = 1;
     c.saveDevicePresetsToBackup();
     EXPECT_EQ (c.mBackupState.load(), (int) PresetBackupJob::State::failed);
-    EXPECT_FALSE (c.verifyDevicePresets (100, 0));
+    EXPECT_FALSE (check (c, 100, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P (Ways, PresetCheckTest, ::testing::Values (CheckWay::blocking, CheckWay::stepped), checkWayName);
 
 TEST (PresetBackupNames, UnitNamesBecomeSafeFileNames)
 {

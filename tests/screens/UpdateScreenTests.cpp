@@ -99,6 +99,19 @@ namespace
             }, timeoutMs);
         }
 
+        /** Rounds of a writer pass, a screen tick and the queued messages, however long they take. */
+        void runRounds (int rounds)
+        {
+            for (int i = 0; i < rounds; ++i)
+            {
+                if (auto* writer = findUsbWriteThread())
+                    writer->runPass();
+
+                screen->timerCallback();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            }
+        }
+
         /** The unit as the link would leave it, without a link: what the scan reads. */
         static void describeUnit (int productType, int major, int minor)
         {
@@ -353,8 +366,7 @@ TEST_F (UpdateScreen, VantaBarStaysFullWhileTheUnitInstallsAndRestarts)
     ASSERT_TRUE (eventually ([&] { return link (controller, unit, 3); }, 5000));
     settle (controller);
 
-    for (int i = 0; i < 10; ++i)
-        runUntil ([] { return false; }, 20);
+    runRounds (10);
 
     EXPECT_EQ (findUsbReadThread()->getProgress(), 0.0f);
 
@@ -373,8 +385,7 @@ TEST_F (UpdateScreen, TheScreenAsksForUpdateOnlyWhileItShowsTheButton)
     screen = std::make_unique<CorvaneUpdateComponent>();
     ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("could not be read"); })) << screen->getStatusText();
 
-    for (int i = 0; i < 5; ++i)
-        runUntil ([] { return false; }, 20);
+    runRounds (5);
 
     EXPECT_FALSE (screen->getStatusText().containsIgnoreCase ("press Update")) << screen->getStatusText();
     EXPECT_FALSE (screen->isUpdateButtonShown());

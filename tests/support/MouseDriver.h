@@ -68,6 +68,43 @@ public:
         return true;
     }
 
+    /** Pumps until a timer of that period, started now, has fired ticks times, and what those
+        ticks posted has been delivered. Every timer of the program with that period or a shorter
+        one has fired at least as often meanwhile, however slow the machine: for a check that
+        nothing more happens once the program's own timer has had its say. */
+    static bool letTicksPass (int periodMs, int ticks = 1, int timeoutMs = 10000)
+    {
+        TickCounter counter (periodMs);
+
+        if (! waitFor ([&] { return counter.fired >= ticks; }, timeoutMs))
+            return false;
+
+        counter.stopTimer();
+        return deliverPosted (timeoutMs);
+    }
+
+    /** Counts the ticks of a timer of that period from its making: the program's timers of that
+        period or a shorter one have ticked at least as often since. */
+    struct TickCounter : private juce::Timer
+    {
+        explicit TickCounter (int periodMs) { startTimer (periodMs); }
+        ~TickCounter() override { stopTimer(); }
+
+        using juce::Timer::stopTimer;
+        int fired = 0;
+
+    private:
+        void timerCallback() override { ++fired; }
+    };
+
+    /** Pumps until every message posted before the call has been delivered. */
+    static bool deliverPosted (int timeoutMs = 3000)
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        return waitFor ([delivered] { return *delivered; }, timeoutMs);
+    }
+
     //==============================================================================
     /** The screen position of a point given in a component's own coordinates. */
     static juce::Point<int> on (const juce::Component& c, juce::Point<int> local)

@@ -16,7 +16,10 @@
 namespace
 {
     constexpr int menuOpenTimeoutMs = 2000;
-    constexpr int menuSettleMs = 300;
+    // A menu takes no click in its first moments (the library's and the program's alike).
+    constexpr juce::uint32 menuDeafMs = 250;
+    // When the newest menu window was first seen open: it was made no later.
+    juce::uint32 menuSeenAt = 0;
 
     bool isMainWindow (juce::Component* c)
     {
@@ -45,6 +48,17 @@ namespace
             return handler->getTitle();
 
         return {};
+    }
+
+    /** True when the item is the one lit in its menu. */
+    bool isLit (juce::Component& item)
+    {
+        if (auto* own = dynamic_cast<juce::CorvPopupMenu::ItemComponent*> (&item))
+            return own->isHighlighted;
+
+        // The library's menu gives its lit item the accessibility focus.
+        auto* handler = item.getAccessibilityHandler();
+        return handler != nullptr && handler->hasFocus (false);
     }
 
     bool isChoosable (juce::Component& item)
@@ -224,6 +238,13 @@ bool RealWindowFixture::waitForLinkedScreen (int timeoutMs)
     return waitFor ([this] { return screen() != nullptr && dynamic_cast<IdleComponent*> (screen()) == nullptr; }, timeoutMs);
 }
 
+bool RealWindowFixture::letTransferEndsBeTold()
+{
+    // A restart is started by the watchdog's own tick, after it has taken the ends.
+    auto notRestarting = [] { auto* c = MainTraitement::getInstance(); return c == nullptr || ! c->isLinkRestarting(); };
+    return waitFor (notRestarting, 15000) && MouseDriver::letTicksPass (MainTraitement::watchdogPeriodMs);
+}
+
 juce::String RealWindowFixture::idleText() const
 {
     auto* idle = dynamic_cast<IdleComponent*> (screen());
@@ -296,6 +317,8 @@ juce::StringArray RealWindowFixture::openMenu (const juce::String& menu)
     if (! waitFor ([&] { return menuWindows().size() > before; }, menuOpenTimeoutMs))
         return {};
 
+    menuSeenAt = juce::Time::getMillisecondCounter();
+
     juce::StringArray texts;
     auto* popup = menuWindows().getLast();
 
@@ -322,7 +345,11 @@ bool RealWindowFixture::chooseFromList (juce::Component& box, const juce::String
     // The list runs in a loop of its own until an item is chosen: the hand picks it from there.
     UserScript hand;
     hand.waitUntil ("the list", [before] { return menuWindows().size() > before; })
-        .then ("its item", [&chosen, item] { chosen = chooseOpenMenuItem (item); });
+        .then ("its item", [&chosen, item]
+        {
+            menuSeenAt = juce::Time::getMillisecondCounter();
+            chosen = chooseOpenMenuItem (item);
+        });
     hand.start (menuOpenTimeoutMs);
     MouseDriver::movePointer (MouseDriver::on (box, box.getLocalBounds().getCentre()));
     click (box);
@@ -344,13 +371,15 @@ bool RealWindowFixture::chooseOpenMenuItem (const juce::String& item)
         // A popup item acts when the button comes up over it, after the pointer has moved there.
         MouseDriver hand (*popup);
         const auto at = MouseDriver::on (*child, child->getLocalBounds().getCentre());
-        // The menu follows the pointer on its own timer: it lights the item the pointer rests
-        // on, takes no click in its first moments, and acts when it sees the button come up.
+        // The menu follows the pointer: it lights the item the pointer rests on, takes no click
+        // in its first moments, and acts when it sees the button come up.
         MouseDriver::movePointer (at);
         hand.moveTo (at);
-        MouseDriver::pump (menuSettleMs);
+        juce::Component::SafePointer<juce::Component> pointed (child);
+        waitFor ([pointed] { return pointed != nullptr && isLit (*pointed) && juce::Time::getMillisecondCounter() - menuSeenAt > menuDeafMs; },
+                 menuOpenTimeoutMs);
         hand.press (at);
-        MouseDriver::pump (menuSettleMs / 2);
+        MouseDriver::pump (20);
         hand.release();
         waitFor ([] { return menuWindows().isEmpty(); }, menuOpenTimeoutMs);
         parkPointer();
@@ -359,6 +388,27 @@ bool RealWindowFixture::chooseOpenMenuItem (const juce::String& item)
 
     dismissMenus();
     return false;
+}
+
+bool RealWindowFixture::setScale (const juce::String& size)
+{
+    const float to = size == "S" ? 0.5f : size == "M" ? 0.75f : size == "XL" ? 1.0f : 0.0f;
+    juce::Component::SafePointer<juce::Component> view (screen());
+    const auto baseWidth = view != nullptr ? (float) view->getWidth() / shell().uiScale : 0.0f;
+
+    if (to == 0.0f || ! chooseMenuItem ("View", size))
+        return false;
+
+    // A screen built anew is built at the new scale; the one shown takes it on its tick.
+    return waitFor ([&]
+    {
+        if (view == nullptr || view.getComponent() != screen())
+            return true;
+
+        const auto wanted = baseWidth * to;
+        return std::abs ((float) view->getWidth() - wanted) <= juce::jmax (2.0f, wanted / 100.0f)
+            && shell().getWidth() == view->getWidth() && shell().getHeight() == view->getHeight();
+    });
 }
 
 void RealWindowFixture::dismissMenus()
@@ -464,4 +514,15 @@ juce::Array<juce::AlertWindow*> RealWindowFixture::warnings()
     auto shown = showingAlerts();
     shown.removeIf ([] (juce::AlertWindow* alert) { return alert->getName() != "Warning"; });
     return shown;
+}
+
+juce::StringArray RealWindowFixture::warningTexts()
+{
+    juce::StringArray texts;
+
+    // A message window describes itself as its title, ". " and its text.
+    for (auto* warning : warnings())
+        texts.add (warning->getDescription().fromFirstOccurrenceOf (warning->getName() + ". ", false, false));
+
+    return texts;
 }

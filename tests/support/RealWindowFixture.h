@@ -69,6 +69,11 @@ protected:
     /** Pumps until a view other than the idle one shows. */
     bool waitForLinkedScreen (int timeoutMs = 20000);
 
+    /** Pumps until the program has told what it tells of the transfers that have ended: the
+        controller's watchdog takes their ends on its tick, except while the link restarts; once
+        the link is not restarting, a tick of it goes by and the window it opens is shown. */
+    static bool letTransferEndsBeTold();
+
     template <typename Condition>
     static bool waitFor (Condition condition, int timeoutMs = 5000)
     {
@@ -98,8 +103,9 @@ protected:
     /** Closes any open popup menu (a click outside). */
     static void dismissMenus();
 
-    /** S, M or XL through the View menu. */
-    bool setScale (const juce::String& size)  { return chooseMenuItem ("View", size); }
+    /** S, M or XL through the View menu; true once the screen shown, which follows the scale
+        on its own tick, and the window around it have taken that size. */
+    bool setScale (const juce::String& size);
 
     //==============================================================================
     // What shows
@@ -117,6 +123,8 @@ protected:
     static juce::StringArray messageWindowTexts();
     /** The program's stop messages ("Warning" windows) showing now. */
     static juce::Array<juce::AlertWindow*> warnings();
+    /** What each of those says, without its title. */
+    static juce::StringArray warningTexts();
 
     std::vector<std::unique_ptr<SimUnitServer>> units;
 

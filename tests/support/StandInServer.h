@@ -2,12 +2,15 @@
 
 #include "support/RunUntil.h"
 #include "support/TestDataDir.h"
+#include "support/TestTimeScale.h"
 #include "device/FileNames.h"
 #include "device/ProgramVersion.h"
 #include "web/ConnectionTest.h"
 #include "web/WebAddresses.h"
 #include "web/WebRequest.h"
 #include "WebStandIn.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -57,12 +60,16 @@ public:
         return programFolder.getChildFile (FileNames::localConfigFileName).replaceWithText (getBaseUrl());
     }
 
-    /** The shell's way: the web addresses set from the base at once. */
-    /** The connection test reads the addresses on its own thread: they change once it is idle. */
+    /** The shell's way: the web addresses set from the base at once. The connection test
+        reads them on its own thread: they change once that thread has ended, and a thread that
+        does not end fails the test (the addresses are left as they were). */
     void pointWebAddresses() const
     {
-        for (int waited = 0; waited < connectionTestWaitMs && getConnectionTest().isThreadRunning(); waited += 10)
-            juce::Thread::sleep (10);
+        if (! getConnectionTest().waitForThreadToExit (TestTimeScale::ms (connectionTestWaitMs)))
+        {
+            ADD_FAILURE() << "the connection test's thread did not end: the web addresses stay as they were";
+            return;
+        }
 
         WebAddresses::setFromBase (getBaseUrl(), gProgramVersionText);
     }

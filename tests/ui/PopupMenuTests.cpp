@@ -483,35 +483,50 @@ TEST (PopupMenuWindow, WheelScrollsALongMenuWithinItsEnds)
 
 TEST (PopupMenuWindow, MouseUpRightAfterOpeningChoosesNothing)
 {
-   #if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
-    // The menu's mouse-up delay is a quarter second of wall-clock time; in a sanitizer build the
-    // menu's own events can take longer than that to arrive, so "right after opening" cannot be staged.
-    GTEST_SKIP() << "the mouse-up delay cannot be staged in a sanitizer build";
-   #endif
+    // The menu's clock stands still where the test puts it, however slowly the menu's own
+    // events arrive: a quarter second after opening is exactly that.
+    static juce::uint32 menuTime = 0;
+    menuTime = 100000;
+    CorvPopupMenu::Window::setClock ([] { return menuTime; });
 
     CorvPopupMenu menu;
     menu.addItem (1, "One");
     menu.addItem (2, "Two");
 
-    int chosenEarly = -1;
-    const auto result = showAndDrive (menu, [&chosenEarly] (CorvPopupMenu::Window& root)
+    // Mouse-ups over the first item, in turn until one chooses it.
+    struct Up { const char* when; juce::uint32 sinceOpening; };
+    const Up ups[] = {
+        { "as it opens", 0 },
+        { "just inside the delay", CorvPopupMenu::Window::mouseUpDelayMs - 1 },
+        { "once the delay is over", CorvPopupMenu::Window::mouseUpDelayMs },
+    };
+
+    juce::StringArray chosenAt;
+    const auto result = showAndDrive (menu, [&] (CorvPopupMenu::Window& root)
     {
+        const auto openedAt = menuTime;
         auto* first = root.getItemComponents().getFirst();
         const auto position = first->getBounds().getCentre().toFloat();
         const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f,
                                              0.0f, 0.0f, 0.0f, 0.0f, &root, &root, juce::Time::getCurrentTime(),
                                              position, juce::Time::getCurrentTime(), 1, false);
-        root.mouseUp (event);
-        chosenEarly = currentMenuWindow() == nullptr ? 1 : 0;
-
         juce::Component::SafePointer<CorvPopupMenu::Window> safeRoot (&root);
-        juce::Timer::callAfterDelay (CorvPopupMenu::Window::mouseUpDelayMs + 50, [safeRoot, event]
+
+        for (const auto& up : ups)
         {
-            if (safeRoot != nullptr)
-                safeRoot->mouseUp (event);
-        });
+            menuTime = openedAt + up.sinceOpening;
+
+            if (safeRoot == nullptr || currentMenuWindow() != safeRoot.getComponent())
+                break;
+
+            safeRoot->mouseUp (event);
+
+            if (currentMenuWindow() == nullptr)
+                chosenAt.add (up.when);
+        }
     });
 
-    EXPECT_EQ (chosenEarly, 0);
+    CorvPopupMenu::Window::setClock (nullptr);
+    EXPECT_EQ (chosenAt, juce::StringArray { "once the delay is over" });
     EXPECT_EQ (result, 1);
 }

@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "support/StandingLinkClock.h"
 
 #include "files/ComputerCabinets.h"
 #include "usb/MirrorAccess.h"
@@ -211,7 +212,9 @@ TEST_F (CabinetSendTest, BusyWriterKeepsTheNewestAuditionForHalfASecond)
     const auto second = addCabinet ("SECOND", cabinetData (6));
     const auto third = addCabinet ("THIRD", cabinetData (7));
 
-    // A unit that stops answering keeps the writer busy.
+    // A unit that stops answering keeps the writer busy; the link's clock stands still, so
+    // the writer never gives up on it meanwhile, and the half second is the test's own.
+    StandingLinkClock clock;
     unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::silentAtPiece, 3 }; });
     ASSERT_TRUE (controller.writeComputerCabinet (5, first, 0, 0, "FIRST", false));
 
@@ -222,25 +225,31 @@ TEST_F (CabinetSendTest, BusyWriterKeepsTheNewestAuditionForHalfASecond)
 
     // Returns without waiting for the writer (still busy); the newer audition replaces the older one.
     EXPECT_TRUE (controller.sendComputerCabinet (second, 0, 0));
-    const auto before = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (controller.sendComputerCabinet (third, 0, 0));
     EXPECT_TRUE (findUsbWriteThread()->isTransferBusy());
-    EXPECT_NE (controller.mPendingAudition, nullptr);
+    ASSERT_NE (controller.mPendingAudition, nullptr);
 
-    // Still busy half a second later: the audition is dropped, never sent.
-    const bool dropped = eventually ([&]
+    // Kept while the writer is busy for half a second, then dropped, never sent.
+    clock.advance (MainTraitement::auditionWaitMs);
+    controller.timerCallback (MainTraitement::auditionTimerId);
+    pass();
+    EXPECT_NE (controller.mPendingAudition, nullptr) << "dropped before half a second";
+
+    clock.advance (1);
+    controller.timerCallback (MainTraitement::auditionTimerId);
+    pass();
+    EXPECT_EQ (controller.mPendingAudition, nullptr) << "kept past half a second";
+
+    // The unit holds the first write's header, and no audition's: what the passes wrote has
+    // reached it once that header has and its log is quiet.
+    auto headersAtUnit = [&unit]
     {
-        controller.timerCallback (MainTraitement::auditionTimerId);
-        pass();
-        return controller.mPendingAudition == nullptr;
-    }, 10000);
-
-    EXPECT_TRUE (dropped);
-    EXPECT_GE (juce::Time::getMillisecondCounter() - before, 500u) << "kept for half a second";
-
-    const auto log = unit.receivedReports();
-    const auto headers = std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == 110 && r[2] == 0; });
-    EXPECT_EQ (headers, 1);
+        const auto log = unit.receivedReports();
+        return std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == 110 && r[2] == 0; });
+    };
+    ASSERT_TRUE (eventually ([&] { return headersAtUnit() >= 1; }));
+    settledLog (unit, 1);
+    EXPECT_EQ (headersAtUnit(), 1);
 
     // Once the writer frees, a waiting audition goes.
     unit.withModel ([] (SimUnitModel& m) { m.transferFault = {}; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ControllerFixture.h"
+#include "support/LinkSteps.h"
 
 #include "SimUnitServer.h"
 #include "usb/TransferEvents.h"
@@ -79,7 +80,7 @@ protected:
     static void restart (MainTraitement& controller)
     {
         controller.timerCallback (MainTraitement::watchdogTimerId);
-        EXPECT_TRUE (controller.runLinkStepsUntilSettled (10000));
+        EXPECT_TRUE (runLinkStepsUntilSettled (controller, 10000));
     }
 
     static void pass() { findUsbWriteThread()->runPass(); }

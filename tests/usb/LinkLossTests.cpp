@@ -163,7 +163,7 @@ TEST_F (LinkLossTest, ARestartGoesOnInStepsWhileTheWatchdogWaitsForIt)
     EXPECT_EQ (controller.mReconnectRequested.load(), 1);
 
     // Past the connection wait it gives up; the next tick tries again.
-    EXPECT_TRUE (controller.runLinkStepsUntilSettled (6000));
+    EXPECT_TRUE (runLinkStepsUntilSettled (controller, 6000));
     EXPECT_FALSE (usbLinkConnected());
     controller.timerCallback (MainTraitement::watchdogTimerId);
     EXPECT_TRUE (controller.isLinkRestarting());

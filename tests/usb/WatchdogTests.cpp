@@ -129,7 +129,7 @@ TEST_F (WatchdogTest, SteppingAmongThreeUnitsWrapsAround)
         else
             controller.selectPreviousUnit();
 
-        ASSERT_TRUE (controller.runLinkStepsUntilSettled (3000));
+        ASSERT_TRUE (runLinkStepsUntilSettled (controller, 3000));
 
         EXPECT_EQ (controller.getSerial(), step.expected) << step.from << " " << step.direction;
         EXPECT_EQ (controller.mReconnectRequested.load(), 1);
@@ -139,7 +139,7 @@ TEST_F (WatchdogTest, SteppingAmongThreeUnitsWrapsAround)
     controller.selectUnit ("01BBB", 1, "B", "");
     controller.mReconnectRequested = 0;
     controller.selectNextUnit();
-    ASSERT_TRUE (controller.runLinkStepsUntilSettled (3000));
+    ASSERT_TRUE (runLinkStepsUntilSettled (controller, 3000));
     EXPECT_EQ (controller.getSerial(), "01BBB");
     EXPECT_EQ (controller.mReconnectRequested.load(), 0);
 }
@@ -155,7 +155,7 @@ TEST_F (WatchdogTest, SteppingWithOneUnitOnlyEnumerates)
     controller.setPresetName (1, "KEPT");
 
     controller.selectNextUnit();
-    ASSERT_TRUE (controller.runLinkStepsUntilSettled (3000));
+    ASSERT_TRUE (runLinkStepsUntilSettled (controller, 3000));
     EXPECT_EQ (controller.getSerial(), juce::String (unit.getSerial()));
     EXPECT_EQ (controller.getPresetName (1), "KEPT");
     EXPECT_EQ (controller.mReconnectRequested.load(), 0);

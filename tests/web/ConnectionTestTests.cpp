@@ -2,6 +2,7 @@
 #include "web/WebTestSupport.h"
 
 #include "web/ConnectionTest.h"
+#include "web/WorkerPasses.h"
 
 namespace
 {
@@ -84,28 +85,79 @@ TEST_F (ConnectionTestTests, NoAnswerWithinTheTimeOutIsUnreachable)
     EXPECT_EQ (gInternetReachable.load(), 0);
 }
 
-// A send made once the last test has its answer, while its thread is still on its way out,
-// sends a test of its own: the reachability never rests on an answer older than the send.
-TEST_F (ConnectionTestTests, ASendAsTheLastTestFinishesIsNeverLost)
+namespace
 {
-    standIn.pointWebAddresses();
-
-    // Holds the first test's thread between its answer and its look for another send.
-    struct Gate
+    /** A worker of one pass at a time whose pass the test holds at work and again once its
+        result is out, before it looks for another start. */
+    class HeldWorker : public juce::Thread
     {
-        juce::WaitableEvent answered, letGo { true };
+    public:
+        HeldWorker() : juce::Thread ("HeldWorker") {}
+
+        ~HeldWorker() override
+        {
+            atWork.signal();
+            resultOut.signal();
+            stopThread (5000);
+        }
+
+        void run() override
+        {
+            do
+            {
+                ++passesRun;
+                reachedWork.signal();
+                atWork.wait (10000);
+                passes.finished();
+                reachedResult.signal();
+                resultOut.wait (10000);
+            }
+            while (passes.runAgain());
+        }
+
+        static constexpr int running = 1, finished = 2;
+        std::atomic<int> state { 0 };
+        WorkerPasses passes { *this, state, running, finished };
+        std::atomic<int> passesRun { 0 };
+        // The holds stay open once let go, for every later pass.
+        juce::WaitableEvent atWork { true }, resultOut { true };
+        juce::WaitableEvent reachedWork, reachedResult;
+    };
+}
+
+// A start while a pass is at work is served by that pass; one made once the pass has its
+// result, while its thread is still on its way out, runs a pass of its own: the result
+// never rests on a pass older than the start.
+TEST (WorkerPassesTests, AStartAsThePassFinishesIsNeverLost)
+{
+    struct Case { const char* label; bool afterResult; int passes; };
+    const Case cases[] = {
+        { "while the pass is at work", false, 1 },
+        { "once its result is out", true, 2 },
     };
 
-    auto gate = std::make_shared<Gate>();
-    test->setAfterAnswerForTests ([gate] { gate->answered.signal(); gate->letGo.wait (10000); });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        HeldWorker worker;
+        worker.passes.start();
 
-    test->send();
-    ASSERT_TRUE (gate->answered.wait (10000));
-    test->send();
-    gate->letGo.signal();
+        if (c.afterResult)
+        {
+            worker.atWork.signal();
+            ASSERT_TRUE (worker.reachedResult.wait (10000));
+        }
+        else
+        {
+            ASSERT_TRUE (worker.reachedWork.wait (10000));
+        }
 
-    EXPECT_TRUE (waitUntil ([this] { return test->answered.load() == 2; })) << "the second send was lost";
-    EXPECT_TRUE (test->waitForThreadToExit (5000));
-    EXPECT_EQ (test->state.load(), ConnectionTest::finished);
-    EXPECT_EQ (targets().size(), 2);
+        worker.passes.start();
+        worker.atWork.signal();
+        worker.resultOut.signal();
+
+        EXPECT_TRUE (worker.waitForThreadToExit (10000));
+        EXPECT_EQ (worker.passesRun.load(), c.passes);
+        EXPECT_EQ (worker.state.load(), HeldWorker::finished);
+    }
 }

@@ -9,6 +9,7 @@
 #include "SimUnitServer.h"
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
+#include "support/LinkSteps.h"
 #include "device/ParameterMirror.h"
 #include "screens/IdleComponent.h"
 #include "screens/kr/KRComponent.h"
@@ -81,7 +82,7 @@ int main (int argc, char** argv)
         controller.mGuiSize = 1.0f;
         controller.selectUnit (unit.getSerial(), 1, "bench", unit.getSocketPath());
         controller.timerCallback (MainTraitement::watchdogTimerId);
-        controller.runLinkStepsUntilSettled (10000);
+        runLinkStepsUntilSettled (controller, 10000);
 
         for (int waited = 0; controller.mPresetNamesReceived.load() == 0 && waited < 10000; waited += 10)
             runFor (10);

@@ -4,6 +4,7 @@
 
 #include "SimUnitServer.h"
 #include "device/MainTraitement.h"
+#include "support/LinkSteps.h"
 #include "device/PresetBackupJob.h"
 
 #include <juce_events/juce_events.h>
@@ -101,7 +102,7 @@ int main()
     auto* controller = createMainTraitement();
     controller->selectUnit (unit.getSerial(), 3, "bench", unit.getSocketPath());
     controller->timerCallback (MainTraitement::watchdogTimerId);
-    controller->runLinkStepsUntilSettled (10000);
+    runLinkStepsUntilSettled (*controller, 10000);
 
     const auto linkEnd = Clock::now() + std::chrono::seconds (10);
 

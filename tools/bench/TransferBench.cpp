@@ -6,6 +6,7 @@
 #include "SimUnitServer.h"
 #include "ProcessTicks.h"
 #include "device/MainTraitement.h"
+#include "support/LinkSteps.h"
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -112,7 +113,7 @@ namespace
         auto* controller = createMainTraitement();
         controller->selectUnit (unit.getSerial(), productType, "bench", unit.getSocketPath());
         controller->timerCallback (MainTraitement::watchdogTimerId);
-        controller->runLinkStepsUntilSettled (10000);
+        runLinkStepsUntilSettled (*controller, 10000);
 
         const auto linkedBy = Clock::now() + std::chrono::seconds (20);
 

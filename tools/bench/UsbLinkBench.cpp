@@ -1,22 +1,29 @@
 // Prints the USB link's figures against the simulated unit: edit latency
 // (parameter setter to the report reaching the unit), unit to mirror (a unit
-// report sent to the mirror holding it), and the CPU of a linked, idle link.
+// report sent to the mirror holding it), the CPU of a linked, idle link, and an
+// audition asked while the writer is busy (how long the call takes, and how long
+// the audition waits before it is dropped).
 
 #include "ProcessTicks.h"
 #include "SimUnitServer.h"
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
+#include "files/ComputerCabinets.h"
+#include "support/LinkSteps.h"
 #include "usb/MirrorAccess.h"
+#include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <dirent.h>
 #include <poll.h>
 #include <pthread.h>
@@ -36,6 +43,8 @@ namespace
     // they would queue behind the 1 ms spacing the unit gets between parameter reports.
     constexpr int editSpacingMs = 3;
     constexpr int idleSeconds = 5;
+    // The writer gives a silent unit 5 s: the auditions measured must fit in them.
+    constexpr int auditionSamples = 6;
 
     double microseconds (Clock::duration d) { return std::chrono::duration<double, std::micro> (d).count(); }
 
@@ -158,6 +167,39 @@ namespace
         pthread_setaffinity_np (pthread_self(), sizeof (set), &set);
     }
 
+    /** A full 96000 Hz cabinet in the computer's list: a file of a length, a block and the data. */
+    juce::File addComputerCabinet (const juce::File& folder, const std::string& name)
+    {
+        constexpr size_t dataSize = 1148160;
+        std::array<uint8_t, CabinetRecord::headerSize> header {};
+        header[0] = 8;
+        header[1] = (uint8_t) CabinetRecord::headerSize;
+        std::copy (name.begin(), name.end(), header.begin() + 2);
+
+        std::vector<uint8_t> data (dataSize);
+
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = (uint8_t) ((i * 13) >> 2);
+
+        const uint8_t block[] = { 1, 2, 3 };
+        juce::MemoryOutputStream out;
+        out.writeInt ((int) sizeof (block));
+        out.write (block, sizeof (block));
+        out.write (data.data(), data.size());
+
+        const auto file = folder.getChildFile (juce::String (name) + ".rmp");
+        file.replaceWithData (out.getData(), out.getDataSize());
+
+        CabinetRecord record;
+        record.name = name;
+        record.file = file;
+        record.header = header;
+        auto list = ComputerCabinets::getList();
+        list.add (record);
+        ComputerCabinets::setList (list);
+        return file;
+    }
+
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
     {
         const auto end = Clock::now() + std::chrono::milliseconds (timeoutMs);
@@ -212,7 +254,7 @@ int main()
     auto* controller = createMainTraitement();
     controller->selectUnit (unit.getSerial(), 1, "bench", unit.getSocketPath());
     controller->timerCallback (MainTraitement::watchdogTimerId);
-    controller->runLinkStepsUntilSettled (10000);
+    runLinkStepsUntilSettled (*controller, 10000);
 
     if (! waitUntil ([&] { return controller->mPresetNamesReceived.load() != 0; }, 10000))
     {
@@ -280,6 +322,52 @@ int main()
     std::printf ("edit p99 over 2-processor hop %.1f x (the floor the edit meets)\n", apartP99 > 0.0 ? editP99 / apartP99 : 0.0);
     printFigures ("unit to mirror", incoming, 100);
 
+    // Auditions asked while a cabinet write keeps the writer busy (the unit has stopped
+    // answering it): the call returns without waiting for the writer, and the audition waits
+    // for it on the controller's timer until it is dropped.
+    {
+        const auto cabinets = juce::File (folder).getChildFile ("Cabinets");
+        cabinets.createDirectory();
+        const auto busy = addComputerCabinet (cabinets, "BUSY");
+        const auto tried = addComputerCabinet (cabinets, "TRIED");
+        unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::silentAtPiece, 3 }; });
+        auto* writer = getUsbWriteThread (false);
+        std::vector<double> calls, waits;
+
+        if (controller->writeComputerCabinet (5, busy, 0, 0, "BUSY", false)
+            && waitUntil ([writer] { return writer->isTransferBusy(); }, 2000))
+        {
+            for (int i = 0; i < auditionSamples && writer->isTransferBusy(); ++i)
+            {
+                const auto start = Clock::now();
+                controller->sendComputerCabinet (tried, 0, 0);
+                const auto returned = Clock::now();
+                calls.push_back (microseconds (returned - start));
+
+                while (controller->mPendingAudition != nullptr && Clock::now() - returned < std::chrono::seconds (5))
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+                if (controller->mPendingAudition == nullptr && writer->isTransferBusy())
+                    waits.push_back (microseconds (Clock::now() - returned) / 1000.0);
+            }
+        }
+
+        std::sort (calls.begin(), calls.end());
+        std::sort (waits.begin(), waits.end());
+        const auto median = [] (const std::vector<double>& v) { return v.empty() ? 0.0 : v[v.size() / 2]; };
+        std::printf ("audition, writer busy        call n=%zu  p50 %8.1f us  max %8.1f us\n",
+                     calls.size(), median (calls), calls.empty() ? 0.0 : calls.back());
+        std::printf ("  dropped after              n=%zu  p50 %8.1f ms  max %8.1f ms  (kept %d ms)\n",
+                     waits.size(), median (waits), waits.empty() ? 0.0 : waits.back(), MainTraitement::auditionWaitMs);
+
+        unit.withModel ([] (SimUnitModel& m) { m.transferFault = {}; });
+        unit.setSilent (false);
+        writer->endTransfer (USBThread::TransferEnd::interrupted);
+        waitUntil ([writer] { return ! writer->isTransferBusy(); }, 10000);
+        // The write cut short here is the benchmark's own doing: nobody is told of it.
+        TransferEvents::clear();
+    }
+
     controller->start();
     const long ticksPerSecond = sysconf (_SC_CLK_TCK);
     const long before = programTicks();
@@ -298,6 +386,7 @@ int main()
     const long used = programTicks() - before;
     std::printf ("linked and idle CPU          %.2f %% of one core over %d s (target < 1.5 %%)\n",
                  100.0 * (double) used / (double) (ticksPerSecond * idleSeconds), idleSeconds);
+
 
     deleteMainTraitement();
     unit.stop();

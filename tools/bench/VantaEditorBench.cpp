@@ -5,6 +5,7 @@
 
 #include "device/AppState.h"
 #include "device/MainTraitement.h"
+#include "support/LinkSteps.h"
 #include "screens/IdleComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
@@ -74,7 +75,7 @@ int main (int argc, char** argv)
         c.mGuiSize = 1.0f;
         c.selectUnit (unit.getSerial(), 3, "bench", unit.getSocketPath());
         c.timerCallback (MainTraitement::watchdogTimerId);
-        c.runLinkStepsUntilSettled (10000);
+        runLinkStepsUntilSettled (c, 10000);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
 
         const double editor = measure (std::make_unique<VantaComponent>(), seconds);

@@ -16,8 +16,6 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
-juce::String KRImpulseManager::lastStopMessage;
-
 namespace
 {
     // The height of the selected files' and empty slots' counts at full size, the smallest
@@ -202,10 +200,8 @@ KRImpulseManager::~KRImpulseManager()
     }
     else if (const auto failed = failureText(); failed.isNotEmpty())
     {
-        lastStopMessage = failed;
-
         if (showStopMessage)
-            showStopMessage (lastStopMessage);
+            showStopMessage (failed);
     }
 
     if (mWelcomeWindow != nullptr)

@@ -88,9 +88,8 @@ public:
 
     void welcomeFinished (int code, int result);
 
-    /** The last message of a queue the unit left unfinished, and how it is shown: by default
-        in a window the screen does not own, so it outlives the change to the idle view. */
-    static juce::String lastStopMessage;
+    /** How the message of a queue the unit left unfinished is shown: by default in a window
+        the screen does not own, so it outlives the change to the idle view. */
     std::function<void (const juce::String& message)> showStopMessage;
     /** The "Send preview" notice when a handed-over file finds no free slot. */
     std::function<void (const juce::String& message)> showNoSlotNotice;

@@ -138,10 +138,8 @@ bool KRImpulseManager::refreshIfListArrived()
 
         if (failed.isNotEmpty())
         {
-            lastStopMessage = failed;
-
             if (showStopMessage)
-                showStopMessage (lastStopMessage);
+                showStopMessage (failed);
         }
     }
 
@@ -217,10 +215,10 @@ void KRImpulseManager::runSteps()
         {
             const auto failed = failureText();
             endQueueWait();
-            lastStopMessage = "The Corvane device did not send its slot list." + (failed.isEmpty() ? juce::String() : "\n\n" + failed);
+            const juce::String stopText = "The Corvane device did not send its slot list." + (failed.isEmpty() ? juce::String() : "\n\n" + failed);
 
             if (showStopMessage)
-                showStopMessage (lastStopMessage);
+                showStopMessage (stopText);
         }
 
         return;
@@ -449,7 +447,7 @@ void KRImpulseManager::stopQueue (const juce::String& reason)
             notDone.add (describe (op) + (failed != mFailures.end() ? " (" + failed->second + ")" : juce::String()));
     }
 
-    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
+    const juce::String stopText = ManagerScreens::stopMessage (reason, done, notDone);
 
     mFailures.clear();
     mTransferId = 0;
@@ -465,7 +463,7 @@ void KRImpulseManager::stopQueue (const juce::String& reason)
     hideOverlay();
 
     if (showStopMessage)
-        showStopMessage (lastStopMessage);
+        showStopMessage (stopText);
 }
 
 void KRImpulseManager::showDragHints()

@@ -16,8 +16,6 @@
 #include "ui/UiResources.h"
 #include "ui/VeldmarkMessageWindow.h"
 
-juce::String KRPresetManager::lastStopMessage;
-
 namespace
 {
     const juce::Colour lightBlue (173, 216, 230);

@@ -79,9 +79,8 @@ public:
     std::function<bool (const juce::File& file, int slot)> loadPresetFile;
     std::function<bool (const juce::File& file)> savePreset;
 
-    /** The last message of a queue the unit left unfinished, and how it is shown: by default
-        in a window the screen does not own, so it outlives the change to the idle view. */
-    static juce::String lastStopMessage;
+    /** How the message of a queue the unit left unfinished is shown: by default in a window
+        the screen does not own, so it outlives the change to the idle view. */
     std::function<void (const juce::String& message)> showStopMessage;
 
     TransferQueue mQueue;

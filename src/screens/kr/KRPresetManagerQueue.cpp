@@ -90,10 +90,10 @@ void KRPresetManager::timerCallback()
         mUnitList.setEnabled (true);
         mAction.setText ({}, juce::dontSendNotification);
         hideOverlay();
-        lastStopMessage = "The Corvane device did not send its preset names.";
+        const juce::String stopText = "The Corvane device did not send its preset names.";
 
         if (showStopMessage)
-            showStopMessage (lastStopMessage);
+            showStopMessage (stopText);
     }
 
     if (mUnitList.mDropped && mUnitList.mDropRow >= 0)
@@ -405,7 +405,7 @@ void KRPresetManager::stopQueue (const juce::String& reason)
         (mQueue.getReference (i).status == TransferOperation::statusDone ? done : notDone)
             .add (describe (mQueue.getReference (i), mController));
 
-    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
+    const juce::String stopText = ManagerScreens::stopMessage (reason, done, notDone);
 
     mQueue.clear();
     mQueueIndex = 0;
@@ -417,7 +417,7 @@ void KRPresetManager::stopQueue (const juce::String& reason)
     hideOverlay();
 
     if (showStopMessage)
-        showStopMessage (lastStopMessage);
+        showStopMessage (stopText);
 }
 
 juce::File KRPresetManager::dropTargetFolder (juce::Point<int> screenPoint) const

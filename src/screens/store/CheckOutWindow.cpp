@@ -8,8 +8,7 @@ namespace
     constexpr int contentWidth = VeldmarkDialogWindow::contentWidth;
     constexpr int waitFrames = 31;
     constexpr int waitStepMs = 100;
-    // A launcher that finds no browser gives up within moments; later it has handed the page over.
-    constexpr int watchPeriodMs = 250;
+    // Past these looks the launcher has handed the page over.
     constexpr int watchTicks = 20;
 
     struct LaunchNote

@@ -21,6 +21,9 @@ public:
     /** True while the window says the browser could not be opened. */
     bool showsLaunchFailure() const noexcept { return mAddressEditor.isVisible(); }
 
+    /** A launcher that finds no browser gives up within moments: the window looks this often. */
+    static constexpr int watchPeriodMs = 250;
+
     static constexpr const char* waitText = "Your web browser has been opened on the Veldmark Vendory to complete your purchase.\n"
                                             "Once the purchase is validated, the cabinets you bought are downloaded into Corvane Remote; "
                                             "you then load them into your unit from the memory manager.";

@@ -9,8 +9,6 @@
 #include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
 
-juce::String VantaImpulseManager::lastStopMessage;
-
 namespace
 {
     // The height of the selected files' and empty slots' counts at full size, the smallest

@@ -121,9 +121,8 @@ public:
     void handleDeviceListDrop();
     void handleLocalListDrop();
 
-    /** The last message of a queue the unit left unfinished, and how it is shown: by default
-        in a window the screen does not own, so it outlives the change to the idle view. */
-    static juce::String lastStopMessage;
+    /** How the message of a queue the unit left unfinished is shown: by default in a window
+        the screen does not own, so it outlives the change to the idle view. */
     std::function<void (const juce::String& message)> showStopMessage;
 
     // State

@@ -145,10 +145,10 @@ void VantaImpulseManager::tick()
 
                 if (! failed.isEmpty())
                 {
-                    lastStopMessage = "These files could not be written to your Corvane device:\n" + failed.joinIntoString ("\n");
+                    const juce::String stopText = "These files could not be written to your Corvane device:\n" + failed.joinIntoString ("\n");
 
                     if (showStopMessage)
-                        showStopMessage (lastStopMessage);
+                        showStopMessage (stopText);
                 }
             }
 
@@ -357,7 +357,7 @@ void VantaImpulseManager::failEntry (const juce::String& reason)
 
 void VantaImpulseManager::stopQueue (const juce::String& reason)
 {
-    lastStopMessage = describeQueue (reason);
+    const juce::String stopText = describeQueue (reason);
 
     mQueue.clear();
     mEntryTitles.clear();
@@ -373,7 +373,7 @@ void VantaImpulseManager::stopQueue (const juce::String& reason)
     hideOverlay();
 
     if (showStopMessage)
-        showStopMessage (lastStopMessage);
+        showStopMessage (stopText);
 }
 
 void VantaImpulseManager::showRemainingTime()

@@ -13,8 +13,6 @@
 #include "ui/UiResources.h"
 #include "ui/VeldmarkMessageWindow.h"
 
-juce::String VantaPresetManager::lastStopMessage;
-
 bool VantaPresetManager::PresetFileFilter::isFileSuitable (const juce::File& file) const
 {
     const auto extension = file.getFileExtension();

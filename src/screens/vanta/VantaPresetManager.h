@@ -87,9 +87,8 @@ public:
     std::function<bool (const juce::File& file, int slot)> sendPresetFile;
     std::function<bool (const juce::File& file)> saveReceivedPreset;
 
-    /** The last message of a queue the unit left unfinished, and how it is shown: by default
-        in a window the screen does not own, so it outlives the change to the idle view. */
-    static juce::String lastStopMessage;
+    /** How the message of a queue the unit left unfinished is shown: by default in a window
+        the screen does not own, so it outlives the change to the idle view. */
     std::function<void (const juce::String& message)> showStopMessage;
 
     float mScaleTaken = 0.0f;

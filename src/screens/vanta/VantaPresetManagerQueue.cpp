@@ -281,11 +281,11 @@ void VantaPresetManager::stepQueue()
 
         if (! mSkippedFiles.isEmpty())
         {
-            lastStopMessage = "These preset files could not be sent to your Corvane device:\n" + mSkippedFiles.joinIntoString ("\n");
+            const juce::String stopText = "These preset files could not be sent to your Corvane device:\n" + mSkippedFiles.joinIntoString ("\n");
             mSkippedFiles.clear();
 
             if (showStopMessage)
-                showStopMessage (lastStopMessage);
+                showStopMessage (stopText);
         }
     }
     else if (mWatchdog.hasExpired())
@@ -396,7 +396,7 @@ void VantaPresetManager::stopQueue (const juce::String& reason)
         (op.status == TransferOperation::statusDone ? done : notDone).add (juce::String (slot + 1) + " " + name);
     }
 
-    lastStopMessage = ManagerScreens::stopMessage (reason, done, notDone);
+    const juce::String stopText = ManagerScreens::stopMessage (reason, done, notDone);
     mQueue.clear();
     mStepIndex = 0;
     mStepReady = false;
@@ -408,7 +408,7 @@ void VantaPresetManager::stopQueue (const juce::String& reason)
     hideOverlay();
 
     if (showStopMessage)
-        showStopMessage (lastStopMessage);
+        showStopMessage (stopText);
 }
 
 juce::File VantaPresetManager::nextNumberedFile (const juce::File& file)

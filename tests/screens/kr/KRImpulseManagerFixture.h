@@ -28,7 +28,6 @@ protected:
     {
         LinkFixture::SetUp();
         ComputerCabinets::setList ({});
-        KRImpulseManager::lastStopMessage = {};
     }
 
     void TearDown() override

@@ -258,9 +258,9 @@ TEST_F (KRImpulseLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
         unit.vanishAtReport (40);
         ASSERT_TRUE (eventually ([&] { tick(); pass(); return screen->mQueue.isEmpty(); }, 20000));
 
-        EXPECT_TRUE (KRImpulseManager::lastStopMessage.startsWith ("The Corvane device was disconnected."));
-        EXPECT_TRUE (KRImpulseManager::lastStopMessage.contains (juce::String (c.done) + "\n" + c.notDone)) << KRImpulseManager::lastStopMessage;
-        EXPECT_EQ (shownMessages, juce::StringArray { KRImpulseManager::lastStopMessage });
+        ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
+        EXPECT_TRUE (shownMessages[0].startsWith ("The Corvane device was disconnected.")) << shownMessages[0];
+        EXPECT_TRUE (shownMessages[0].contains (juce::String (c.done) + "\n" + c.notDone)) << shownMessages[0];
         EXPECT_TRUE (screen->mUnitList.isEnabled());
         EXPECT_FALSE (screen->mProgressBar.isVisible());
 
@@ -298,8 +298,9 @@ TEST_F (KRImpulseLive, SilentUnitHitsTheTimeOut)
     now += 1;
     tick();
     EXPECT_TRUE (screen->mQueue.isEmpty());
-    EXPECT_TRUE (KRImpulseManager::lastStopMessage.startsWith ("The Corvane device did not answer."));
-    EXPECT_TRUE (KRImpulseManager::lastStopMessage.contains ("Done: 0 of 1\nNot done: erase of slot 2")) << KRImpulseManager::lastStopMessage;
+    ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
+    EXPECT_TRUE (shownMessages[0].startsWith ("The Corvane device did not answer.")) << shownMessages[0];
+    EXPECT_TRUE (shownMessages[0].contains ("Done: 0 of 1\nNot done: erase of slot 2")) << shownMessages[0];
 }
 
 TEST_F (KRImpulseLive, HandedOverFileGoesToTheFirstBankWithRoomAndTheScreenCloses)

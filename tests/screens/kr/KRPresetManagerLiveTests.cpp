@@ -206,11 +206,10 @@ TEST_F (KRPresetLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
     unit.vanishAtReport (2);
 
     ASSERT_TRUE (eventually ([&] { screen->timerCallback(); pass(); return screen->mQueue.isEmpty(); }));
-    EXPECT_TRUE (KRPresetManager::lastStopMessage.startsWith ("The Corvane device was disconnected."));
-    EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Done: 1 of 3 (2 P1)\nNot done: 3 P2, 4 P3"))
-        << KRPresetManager::lastStopMessage;
+    ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
+    EXPECT_TRUE (shownMessages[0].startsWith ("The Corvane device was disconnected.")) << shownMessages[0];
+    EXPECT_TRUE (shownMessages[0].contains ("Done: 1 of 3 (2 P1)\nNot done: 3 P2, 4 P3")) << shownMessages[0];
     EXPECT_TRUE (screen->mUnitList.isEnabled());
-    EXPECT_EQ (shownMessages, juce::StringArray { KRPresetManager::lastStopMessage });
     EXPECT_EQ (unitNames (unit, 4), "P0,PRESET 1,P2,P3");
 }
 
@@ -231,7 +230,8 @@ TEST_F (KRPresetLive, SilentUnitHitsTheTimeOut)
     now += 1;
     screen->timerCallback();
     EXPECT_TRUE (screen->mQueue.isEmpty());
-    EXPECT_TRUE (KRPresetManager::lastStopMessage.contains ("Not done: 2 P1")) << KRPresetManager::lastStopMessage;
+    ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
+    EXPECT_TRUE (shownMessages[0].contains ("Not done: 2 P1")) << shownMessages[0];
 }
 
 TEST_F (KRPresetLive, NamesThatNeverComeAfterAQueueGiveTheListBackAfterTheTimeOut)

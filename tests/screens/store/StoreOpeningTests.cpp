@@ -2,6 +2,7 @@
 
 #include "app/ShellWindows.h"
 #include "screens/store/CheckOutWindow.h"
+#include "support/MouseDriver.h"
 #include "support/RecordingBrowser.h"
 #include "screens/store/StoreOpening.h"
 #include "screens/store/VendoryLoginWindow.h"
@@ -253,7 +254,8 @@ TEST_F (StoreOpeningTest, CheckOutWindowSaysWhenTheBrowserDidNotOpen)
         browser.giveUpLater = c.giveUpLater;
         CheckOutWindow::noteBrowserLaunch (address, BrowserLauncher::openPage (address));
         CheckOutWindow window;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
+        // The window's first look at the launch.
+        ASSERT_TRUE (MouseDriver::letTicksPass (CheckOutWindow::watchPeriodMs));
 
         EXPECT_EQ (window.showsLaunchFailure(), c.failureShown);
         EXPECT_EQ (window.mTextLabel.getText(), c.failureShown ? CheckOutWindow::failureText : CheckOutWindow::waitText);

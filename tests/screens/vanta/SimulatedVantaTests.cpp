@@ -49,18 +49,17 @@ TEST_F (SimulatedVanta, MetersMoveWithTheClipLedsDarkAtANormalLevel)
     std::set<int> inputLevels, outputLevels;
     int clipsSeen = 0;
 
-    for (int i = 0; i < 60; ++i)
+    // Watched until both meters have shown three levels; no clip LED lights meanwhile.
+    EXPECT_TRUE (waitFor ([&]
     {
-        MouseDriver::pump (50);
         inputLevels.insert (input->getDisplayedLevel());
         outputLevels.insert (output->getDisplayedLevel());
 
         for (auto* meter : all)
             clipsSeen += clipLit (*meter) ? 1 : 0;
-    }
 
-    EXPECT_GE (inputLevels.size(), 3u);
-    EXPECT_GE (outputLevels.size(), 3u);
+        return inputLevels.size() >= 3 && outputLevels.size() >= 3;
+    }, 10000)) << inputLevels.size() << " input and " << outputLevels.size() << " output levels";
     EXPECT_EQ (clipsSeen, 0);
 
     // A clip the unit reports does light its own meter's LED, and only that one.

@@ -5,7 +5,6 @@
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/TestImpulseFiles.h"
 
-#include "app/GuiNotifier.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 TEST_F (VantaWindow, TheBrowserListsTheUnitsCabinetsAfterTheLinkAndAfterAReplug)
@@ -94,12 +93,6 @@ TEST_F (VantaWindow, SelectDirectoryInTheCabinetSelectorAsksForTheFolderAndKeeps
 {
     const auto other = dataDir.getFolder().getChildFile ("Other impulses");
     ASSERT_TRUE (other.createDirectory());
-    juce::StringArray asked;
-    GuiNotifier::answerChoosersForTests ([&] (const juce::String& title, const juce::File&, int) -> std::optional<juce::File>
-    {
-        asked.add (title);
-        return other;
-    });
 
     addVanta();
     startProgram();
@@ -110,14 +103,58 @@ TEST_F (VantaWindow, SelectDirectoryInTheCabinetSelectorAsksForTheFolderAndKeeps
     const auto shown = box->getText();
     ASSERT_TRUE (shown.isNotEmpty());
 
+    // The library's own chooser on top, its file browser, and the box at its top that shows
+    // the folder the chooser is in, where another can be typed.
+    static const auto chooserOnTop = [] { return dynamic_cast<juce::FileChooserDialogBox*> (topModalWindow()); };
+    static const auto chooserBrowser = [] () -> juce::FileBrowserComponent*
+    {
+        auto* chooser = chooserOnTop();
+        return chooser == nullptr ? nullptr
+                                  : dynamic_cast<juce::FileBrowserComponent*> (findChild (*chooser, [] (juce::Component& c)
+                                    {
+                                        return dynamic_cast<juce::FileBrowserComponent*> (&c) != nullptr;
+                                    }));
+    };
+    static const auto chooserPathBox = [] () -> juce::ComboBox*
+    {
+        auto* browser = chooserBrowser();
+        return browser == nullptr ? nullptr
+                                  : dynamic_cast<juce::ComboBox*> (findChild (*browser, [] (juce::Component& c)
+                                    {
+                                        return dynamic_cast<juce::ComboBox*> (&c) != nullptr && c.isShowing();
+                                    }));
+    };
+    static const auto typingIntoPathBox = []
+    {
+        auto* box = chooserPathBox();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return box != nullptr && dynamic_cast<juce::TextEditor*> (focused) != nullptr && box->isParentOf (focused);
+    };
+
+    // The folder chooser, as a user takes it: a click on the folder it shows, the other
+    // folder's path typed there and Return, which takes the chooser into it, then its button.
+    UserScript user;
+    user.waitUntil ("the folder chooser", [] { return chooserPathBox() != nullptr; })
+        .then ("a click on the folder shown", [] { click (*chooserPathBox(), juce::Point<int> (10, chooserPathBox()->getHeight() / 2)); })
+        .waitUntil ("the folder's name open to the keys", [] { return typingIntoPathBox(); })
+        .then ("the other folder typed over it, and Return", [other]
+        {
+            press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+            type (other.getFullPathName() + "\n");
+        })
+        .waitUntil ("the chooser in that folder", [other] { return chooserBrowser() != nullptr && chooserBrowser()->getRoot() == other; })
+        .then ("its button", [] { clickButton (*chooserOnTop(), "Open"); })
+        .waitUntil ("the chooser gone", [] { return chooserOnTop() == nullptr; });
+    user.start (30000);
+
     click (*box);
     ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
     ASSERT_TRUE (chooseInTreeMenu ({ "User", "Computer", "Select directory..." })) << treeMenuRows().joinIntoString (", ");
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
-    EXPECT_TRUE (waitFor ([&] { return ! asked.isEmpty(); }, 3000)) << "no folder chooser opened";
-    EXPECT_TRUE (waitFor ([&] { return MainTraitement::getInstance()->mUserImpulseFolder == other; }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return MainTraitement::getInstance()->mUserImpulseFolder == other; }, 3000))
+        << MainTraitement::getInstance()->mUserImpulseFolder.getFullPathName();
     EXPECT_EQ (box->getText(), shown);
-    GuiNotifier::answerChoosersForTests ({});
 }
 
 TEST_F (VantaWindow, TextTypedIntoAValueBoxThatIsNoNumberLeavesTheValueAsItWas)
@@ -221,7 +258,6 @@ TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsS
     {
         SCOPED_TRACE (c.name);
         ASSERT_TRUE (setScale (c.size));
-        MouseDriver::pump (500);
         const auto shown = box->getText();
         const auto modeBefore = unitMode();
         ASSERT_NE (modeBefore, userFileMode);

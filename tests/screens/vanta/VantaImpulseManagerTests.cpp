@@ -319,9 +319,9 @@ TEST_F (VantaMemoryLive, APulledCableStopsTheQueueAndSaysWhatWasDone)
     const auto sentBefore = unit->receivedReports().size();
 
     ASSERT_TRUE (eventually ([&] { screen->tick(); if (findUsbWriteThread() != nullptr) pass(); return screen->mQueue.isEmpty(); }, 8000));
-    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Written: 2 A\n")) << VantaImpulseManager::lastStopMessage;
-    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Not written: 3 B, 4 C")) << VantaImpulseManager::lastStopMessage;
-    EXPECT_EQ (shownMessages.size(), 1);
+    ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
+    EXPECT_TRUE (shownMessages[0].contains ("Written: 2 A\n")) << shownMessages[0];
+    EXPECT_TRUE (shownMessages[0].contains ("Not written: 3 B, 4 C")) << shownMessages[0];
     EXPECT_TRUE (screen->mDeviceList.isEnabled());
     EXPECT_TRUE (screen->mCloseButton.isEnabled());
 
@@ -351,7 +351,8 @@ TEST_F (VantaMemoryLive, SilentUnitHitsTheTimeOut)
     now += 1;
     screen->tick();
     EXPECT_TRUE (screen->mQueue.isEmpty());
-    EXPECT_TRUE (VantaImpulseManager::lastStopMessage.contains ("Erase asked, not confirmed: 3 C2")) << VantaImpulseManager::lastStopMessage;
+    ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
+    EXPECT_TRUE (shownMessages[0].contains ("Erase asked, not confirmed: 3 C2")) << shownMessages[0];
 }
 
 //==============================================================================

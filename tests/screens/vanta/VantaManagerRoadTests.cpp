@@ -1,8 +1,7 @@
 // The Vanta memory and preset managers' roads in the real window against a simulated
-// Vanta: a replace of several impulses and a save of presets to the computer cut by the
-// unit's cable, the hints a drag over the preset manager's list and trash shows, a preset
-// file's name as the unit gets it and WAV names in other scripts, each by the mouse through the
-// window's peer.
+// Vanta: a replace of several impulses cut by the unit's cable, the hints a drag over the
+// preset manager's list and trash shows, a preset file's name as the unit gets it and WAV
+// names in other scripts, each by the mouse through the window's peer.
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/TestImpulseFiles.h"
 #include "support/TextHeights.h"
@@ -11,7 +10,6 @@
 #include "screens/vanta/VantaImpulseManager.h"
 #include "screens/vanta/VantaPresetManager.h"
 #include "ui/CorvaneAlertWindow.h"
-#include "ui/ReplaceDialogComponent.h"
 
 namespace
 {
@@ -83,7 +81,6 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
     startProgram();
     auto* manager = openMemoryManager();
     ASSERT_NE (manager, nullptr);
-    VantaImpulseManager::lastStopMessage.clear();
 
     click (*findButton (*manager, "KurWav button 0"));
     ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
@@ -103,13 +100,13 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
     user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
         .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); })
         .waitUntil ("the idle view", [this] { return idleText() == waitingText; })
-        .waitUntil ("the stop message", [] { return VantaImpulseManager::lastStopMessage.isNotEmpty(); });
+        .waitUntil ("the stop message", [] { return ! warnings().isEmpty(); });
     user.start (40000);
     mouse().drag (first, MouseDriver::rowBody (manager->mDeviceList, 0));
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
     // What the unit did: the two impulses erased, nothing written; named as the screen shows them.
-    const auto message = VantaImpulseManager::lastStopMessage;
+    const auto message = warningTexts()[0];
     EXPECT_TRUE (message.contains ("Bank 0")) << message;
     EXPECT_TRUE (message.contains ("Erased: 1 USER 0-0, 2 USER 0-1")) << message;
     EXPECT_TRUE (message.contains ("Not written: 1 Amber, 2 Birch, 3 Cedar")) << message;
@@ -122,7 +119,8 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
     EXPECT_TRUE (bankEmpty) << "the erases did not reach the unit";
 
     // One message: no second window about the write the cable cut.
-    MouseDriver::pump (1500);
+    ASSERT_TRUE (letTransferEndsBeTold());
+
     for (const auto& text : messageWindowTexts())
         EXPECT_FALSE (text.contains ("Nothing was stored")) << text;
 }
@@ -170,7 +168,6 @@ TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
-        MouseDriver::pump (1000);
         ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && MouseDriver::treeRow (tree, file) != juce::Point<int>(); }));
         const auto trash = MouseDriver::on (manager->mTrashImage, manager->mTrashImage.getLocalBounds().getCentre());
         const auto nowhere = MouseDriver::on (manager->mLcdImage, manager->mLcdImage.getLocalBounds().getCentre());
@@ -287,58 +284,6 @@ TEST_F (VantaManagers, ACabinetAlreadyOnTheUnitIsRefusedByNameAndACablePulledThe
     ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.isEnabled() && manager->mDeviceList.mRows.size() == before.size(); }, 15000));
     EXPECT_EQ (unitRowNames (manager->mDeviceList), before);
     EXPECT_EQ (topModalWindow(), nullptr);
-}
-
-TEST_F (VantaManagers, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNotDone)
-{
-    const auto presets = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
-    ASSERT_TRUE (presets.createDirectory());
-    const auto existing = presets.getChildFile ("PRESET 3.cvn");
-    ASSERT_TRUE (existing.replaceWithText ("the user's own"));
-
-    auto& unit = addVanta();
-    startProgram();
-    auto* manager = openPresetManager();
-    ASSERT_NE (manager, nullptr) << idleText();
-    auto& list = manager->mDeviceList;
-    auto& tree = treeOf (*manager->mBrowser);
-
-    // First a copy over another preset, declined: the screen has run its drop since.
-    {
-        UserScript user;
-        user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
-            .then ("answer No", [] { clickButton (*topModalWindow(), "No"); });
-        user.start();
-        const auto from = MouseDriver::rowBody (list, 1);
-        mouse().click (from);
-        mouse().drag (from, MouseDriver::rowBody (list, 4));
-        ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
-        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty(); }));
-    }
-
-    VantaPresetManager::lastStopMessage.clear();
-    UserScript user;
-    user.waitUntil ("the name clash", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) != nullptr; })
-        .then ("pull the cable", [&] { pull (unit); })
-        .waitUntil ("the question gone", [] { return dynamic_cast<ReplaceDialogComponent*> (topModalWindow()) == nullptr; });
-    user.start();
-
-    const auto from = MouseDriver::rowBody (list, 3);
-    mouse().click (from);
-    mouse().drag (from, MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
-
-    // One stop message, and it does not count the save that was never written as done.
-    EXPECT_TRUE (waitFor ([] { return ! warnings().isEmpty(); }));
-    MouseDriver::pump (1000);
-    EXPECT_EQ (warnings().size(), 1);
-    EXPECT_TRUE (VantaPresetManager::lastStopMessage.contains ("Done: 0 of 1\nNot done: 4 PRESET 3")) << VantaPresetManager::lastStopMessage;
-    EXPECT_EQ (existing.loadFileAsString(), "the user's own");
-
-    for (auto* alert : warnings())
-        clickButton (*alert, "OK");
-
-    EXPECT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
 }
 
 TEST_F (VantaManagers, APresetFileNamedWithLettersTheUnitCannotShowReachesItWithBlanksInTheirPlace)

@@ -109,7 +109,7 @@ TEST_F (VantaPresetLive, APulledCableStopsTheQueueAndSaysWhatWasDone)
     screen->confirmErase (true);
     unit->vanishAtReport (2);
     ASSERT_TRUE (eventually ([&] { screen->timerCallback(); if (findUsbWriteThread() != nullptr) pass(); return screen->mQueue.isEmpty(); }, 6000));
-    EXPECT_TRUE (VantaPresetManager::lastStopMessage.contains ("Done: 1 of 3 (2 P1)")) << VantaPresetManager::lastStopMessage;
+    ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
+    EXPECT_TRUE (shownMessages[0].contains ("Done: 1 of 3 (2 P1)")) << shownMessages[0];
     EXPECT_TRUE (screen->mDeviceList.isEnabled());
-    EXPECT_EQ (shownMessages.size(), 1);
 }

@@ -110,6 +110,8 @@ protected:
                 return false;
 
             auto* menu = topTreeMenu();
+            // The window was made no later than this: it takes no click in its first moments.
+            const auto seenAt = juce::Time::getMillisecondCounter();
             juce::CorvPopupMenu::ItemComponent* row = nullptr;
 
             for (auto* item : menu->getItemComponents())
@@ -123,7 +125,6 @@ protected:
             const auto at = MouseDriver::on (*row, row->getLocalBounds().getCentre());
             MouseDriver::movePointer (at);
             hand.moveTo (at);
-            MouseDriver::pump (juce::CorvPopupMenu::Window::mouseUpDelayMs + 100);
 
             if (level + 1 < path.size())
             {
@@ -140,6 +141,11 @@ protected:
                 continue;
             }
 
+            // The row lit under the pointer, and the menu past its first moments.
+            juce::Component::SafePointer<juce::CorvPopupMenu::Window> shown (menu);
+            waitFor ([&] { return shown != nullptr && shown->getHighlightedChild() == row
+                                  && juce::Time::getMillisecondCounter() - seenAt > (juce::uint32) juce::CorvPopupMenu::Window::mouseUpDelayMs; },
+                     2000);
             hand.press (at);
             MouseDriver::pump (20);
             hand.release();
