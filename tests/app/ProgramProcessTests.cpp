@@ -2,7 +2,10 @@
 #include <juce_core/juce_core.h>
 
 #include "ProgramProcess.h"
+#include "device/FileNames.h"
+#include "files/CabinetTestSupport.h"
 #include "support/TestDataDir.h"
+#include "support/TestTimeScale.h"
 
 #include <csignal>
 
@@ -84,4 +87,75 @@ TEST (ProgramProcess, StartsOnceWritesItsFilesAndQuitsCleanlyOnSigterm)
     EXPECT_FALSE (errorText.contains ("JUCE Assertion")) << errorText;
 
     ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+}
+
+namespace
+{
+    juce::String runTool (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess process;
+        return process.start (arguments) ? process.readAllProcessOutput() : juce::String();
+    }
+
+    /** Cabinets on the computer as the store leaves them, listed by the program at start. */
+    void writeComputerCabinets (const juce::File& folder, const juce::StringArray& names)
+    {
+        for (auto& name : names)
+        {
+            juce::XmlElement info ("Cab");
+            info.setAttribute ("Version", 2);
+            info.setAttribute ("Instrument", 0);
+            info.setAttribute ("Size", 3);
+            info.createNewChildElement ("CabDsc")->addTextElement (name);
+            CabinetTestFiles::writePackage (folder.getChildFile (name + FileNames::cabinetFileExtension), info);
+            const auto image = CabinetTestFiles::fullImage (name);
+            folder.getChildFile (name + FileNames::cabinetLibraryExtension).replaceWithData (image.getData(), image.getSize());
+        }
+    }
+}
+
+TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeftBehind)
+{
+    if (runTool ({ "which", "xdotool" }).trim().isEmpty())
+        GTEST_SKIP() << "xdotool is needed";
+
+    TestDataDir dataDir;
+    const auto home = dataDir.getFolder().getChildFile ("home");
+    home.createDirectory();
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    writeComputerCabinets (dataDir.getFolder().getChildFile (FileNames::cabinetsFolderName), { "Blue 1x12", "Brit 2x12" });
+
+    const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+    ProgramProcess program (errors);
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    ASSERT_TRUE (program.started);
+    ASSERT_TRUE (waitForWindowCount (1, 15000)) << errors.loadFileAsString();
+
+    // The File menu opened by a click on its name, and left open.
+    juce::String id;
+
+    for (const auto& candidate : juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + windowTitle })))
+        if (candidate.trim().isNotEmpty())
+            id = candidate.trim();
+
+    ASSERT_TRUE (id.isNotEmpty());
+    runTool ({ "xdotool", "mousemove", "--window", id, "20", "12" });
+    juce::Thread::sleep (200);
+    runTool ({ "xdotool", "click", "1" });
+    juce::Thread::sleep (TestTimeScale::ms (1000));
+
+    // The quit signal takes the close button's road.
+    program.signal (SIGTERM);
+    const auto status = program.waitForExit (TestTimeScale::ms (15000));
+    ASSERT_TRUE (status.has_value());
+    EXPECT_EQ (*status, 0);
+
+    // Nothing of the program is left alive at its end, and nothing was refused on the way out:
+    // a debug build of the library says so in the error output or in the program's log.
+    const auto said = errors.loadFileAsString() + "\n"
+                    + dataDir.getProgramFolder().getChildFile ("RemoteKR404LogFile.txt").loadFileAsString();
+
+    for (auto* text : { "Leaked objects", "JUCE Assertion", "LeakSanitizer", "AddressSanitizer" })
+        EXPECT_FALSE (said.contains (text)) << said;
 }
