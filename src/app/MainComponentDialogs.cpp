@@ -317,8 +317,9 @@ int MainComponent::askLoadDefaultCabinets()
                          + " minutes.\n\nYou can also install virtual cabinets manually. Choose this option if you want "
                            "to install virtual cabinets other than the default ones, or if you want to to it later.";
 
+    // Escape leaves the cabinets to the user rather than starting a long load.
     auto window = ShellWindows::createYesNoLongButtons ("Cabinet installation window", "Veldmark virtual cabinet installation",
-                                                        message, "Load default cabinets", "Load cabinets manually");
+                                                        message, "Load default cabinets", "Load cabinets manually", true);
     stopTimer();
     const auto answer = runBlocking (std::move (window), false, false, DialogRunner::Owner::shell);
 
