@@ -122,6 +122,14 @@ void MainComponent::finishDialog (juce::Component* window, int code, int exitCod
     if (exitCode == -1 || window == nullptr || window != openDialog.get())
         return;
 
+    // Run without a loop of its own, the window hands the keyboard back as it goes, however
+    // it was answered (a key or its close button leave no click on the main window).
+    if (auto* dialog = dynamic_cast<VeldmarkDialogWindow*> (window))
+    {
+        dialog->setVisible (false);
+        dialog->returnFocusToOwner();
+    }
+
     openDialog.reset();
 
     auto* controller = MainTraitement::getInstance();

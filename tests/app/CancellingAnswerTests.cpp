@@ -53,7 +53,15 @@ namespace
         }
 
         juce::Component* hotkeys()      { return findWindow ("HotKeys"); }
-        bool noOpenDialog()             { return shell().getOpenDialog() == nullptr; }
+        bool noOpenDialog()             { return shell().getOpenDialog() == nullptr && keysGoToTheMainWindow(); }
+
+        // A window without a loop of its own hands the keyboard back however it was answered:
+        // the user's next key reaches the main window.
+        bool keysGoToTheMainWindow()
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && (focused == &window() || window().isParentOf (focused));
+        }
 
         // User > Log In: a message with two buttons and fields, the keyboard in the e-mail field.
         void openSignIn()

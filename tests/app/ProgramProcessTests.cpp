@@ -132,19 +132,43 @@ TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeft
     ASSERT_TRUE (program.started);
     ASSERT_TRUE (waitForWindowCount (1, 15000)) << errors.loadFileAsString();
 
-    // The File menu opened by a click on its name, and left open.
-    juce::String id;
+    // The File menu opened by a click on its name, and left open: a window of its own.
+    const auto programWindows = [&] (const juce::String& name)
+    {
+        juce::StringArray ids;
+        ids.addTokens (runTool ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (program.pid), "--name", name }), true);
+        ids.removeEmptyStrings();
+        return ids;
+    };
 
-    for (const auto& candidate : juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "^" + windowTitle })))
-        if (candidate.trim().isNotEmpty())
-            id = candidate.trim();
+    const auto waitUntil = [] (int timeoutMs, auto&& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
 
-    ASSERT_TRUE (id.isNotEmpty());
-    runTool ({ "xdotool", "mousemove", "--window", id, "20", "12" });
-    juce::Thread::sleep (200);
-    runTool ({ "xdotool", "click", "1" });
-    juce::Thread::sleep (TestTimeScale::ms (1000));
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (condition())
+                return true;
 
+            juce::Thread::sleep (50);
+        }
+
+        return false;
+    };
+
+    ASSERT_TRUE (waitUntil (15000, [&] { return ! programWindows ("^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
+    const auto id = programWindows ("^" + windowTitle)[0];
+    const auto menuIsOpen = [&] { return ! programWindows ("^menu$").isEmpty(); };
+
+    // A window only just mapped may not take the first click yet: click again until it does.
+    for (int attempt = 0; attempt < 10 && ! menuIsOpen(); ++attempt)
+    {
+        runTool ({ "xdotool", "mousemove", "--window", id, "20", "12" });
+        runTool ({ "xdotool", "click", "1" });
+        waitUntil (1500, menuIsOpen);
+    }
+
+    ASSERT_TRUE (menuIsOpen()) << "the menu did not open";
     // The quit signal takes the close button's road.
     program.signal (SIGTERM);
     const auto status = program.waitForExit (TestTimeScale::ms (15000));
