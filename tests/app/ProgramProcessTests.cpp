@@ -126,9 +126,19 @@ TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeft
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     writeComputerCabinets (dataDir.getFolder().getChildFile (FileNames::cabinetsFolderName), { "Blue 1x12", "Brit 2x12" });
 
+    // Under AddressSanitizer the program counts what it leaves behind at its end, whatever
+    // the test program itself is told (it keeps the display libraries' allocations).
+    const juce::String previousAsanOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    ::setenv ("ASAN_OPTIONS", "detect_leaks=1", 1);
+
     const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
     ProgramProcess program (errors);
     ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    if (previousAsanOptions.isEmpty())
+        ::unsetenv ("ASAN_OPTIONS");
+    else
+        ::setenv ("ASAN_OPTIONS", previousAsanOptions.toRawUTF8(), 1);
     ASSERT_TRUE (program.started);
     ASSERT_TRUE (waitForWindowCount (1, 15000)) << errors.loadFileAsString();
 
