@@ -212,6 +212,17 @@ void BackupAndMigrateStep1Window::buttonClicked (juce::Button* button)
     showStep();
 }
 
+juce::Button* BackupAndMigrateStep1Window::getCancellingButton()
+{
+    if (mCancelButton.isVisible())
+        return &mCancelButton;
+
+    if (mIgnoreButton.isVisible() && mIgnoreButton.getButtonText() == "OK")
+        return &mIgnoreButton;
+
+    return nullptr;
+}
+
 void BackupAndMigrateStep1Window::startBackup()
 {
     auto* c = controller();

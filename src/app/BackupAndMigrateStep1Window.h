@@ -20,6 +20,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override {}
     void timerCallback() override;
+    /** "Cancel" where the step shows it, else its lone "OK". */
+    juce::Button* getCancellingButton() override;
 
     static constexpr int timerPeriodMs = 5;
     /** The controller's asynchronous tasks this window asks for: save the presets, check them. */

@@ -68,6 +68,7 @@ DownloadMissingCabWindow::DownloadMissingCabWindow()
 
     addBodyButton (mLaterButton, "Later", { 130, 270, 100, 24 });
     addBodyButton (mDownloadButton, "Download", { 380, 270, 100, 24 });
+    setCancellingButton (&mLaterButton);
 
     getDownloadUpdateThread().addListener (this);
 }

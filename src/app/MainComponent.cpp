@@ -166,7 +166,9 @@ void MainComponent::deferView (int index)
 
     deferredViewPosted = true;
 
-    juce::Timer::callAfterDelay (deferredViewRetryMs, [safeThis = juce::Component::SafePointer<MainComponent> (this)]
+    // However long the screen's code takes to come back out of its loops, the screen goes
+    // only once it has.
+    DialogRunner::callWhenScreenLoopsEnd ([safeThis = juce::Component::SafePointer<MainComponent> (this)]
     {
         if (safeThis == nullptr)
             return;

@@ -165,7 +165,6 @@ private:
     void refreshWindowTitle();
 
     // The view asked for while a screen's loop was being ended.
-    static constexpr int deferredViewRetryMs = 5;
     int deferredView = -1;
     bool deferredViewPosted = false;
 

@@ -122,6 +122,14 @@ void MainComponent::finishDialog (juce::Component* window, int code, int exitCod
     if (exitCode == -1 || window == nullptr || window != openDialog.get())
         return;
 
+    // Run without a loop of its own, the window hands the keyboard back as it goes, however
+    // it was answered (a key or its close button leave no click on the main window).
+    if (auto* dialog = dynamic_cast<VeldmarkDialogWindow*> (window))
+    {
+        dialog->setVisible (false);
+        dialog->returnFocusToOwner();
+    }
+
     openDialog.reset();
 
     auto* controller = MainTraitement::getInstance();
@@ -317,8 +325,9 @@ int MainComponent::askLoadDefaultCabinets()
                          + " minutes.\n\nYou can also install virtual cabinets manually. Choose this option if you want "
                            "to install virtual cabinets other than the default ones, or if you want to to it later.";
 
+    // Escape leaves the cabinets to the user rather than starting a long load.
     auto window = ShellWindows::createYesNoLongButtons ("Cabinet installation window", "Veldmark virtual cabinet installation",
-                                                        message, "Load default cabinets", "Load cabinets manually");
+                                                        message, "Load default cabinets", "Load cabinets manually", true);
     stopTimer();
     const auto answer = runBlocking (std::move (window), false, false, DialogRunner::Owner::shell);
 

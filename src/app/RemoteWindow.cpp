@@ -8,14 +8,16 @@ namespace
     constexpr int windowLeft = 10;
     constexpr int windowTop = 30;
     constexpr int quitSettleMs = 5;
-    constexpr int closeRetryMs = 5;
-    // A loop that does not end within about a second no longer holds the close back.
-    constexpr int maxCloseRetries = 200;
+    constexpr int settleRepaintDelayMs = 150;
 }
 
-RemoteWindow::RemoteWindow()
-    : juce::DocumentWindow ("Corvane Duzude KR404", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+RemoteWindow::RemoteWindow (std::function<void()> closed)
+    : juce::DocumentWindow ("Corvane Duzude KR404", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+      onClosed (std::move (closed))
 {
+    if (! onClosed)
+        onClosed = [] { juce::JUCEApplication::quit(); };
+
     mMainComponent = new MainComponent (this);
     setContentOwned (mMainComponent, true);
     setMenuBar (mMainComponent);
@@ -26,33 +28,37 @@ RemoteWindow::RemoteWindow()
 
 RemoteWindow::~RemoteWindow()
 {
+    stopTimer();
     setMenuBar (nullptr);
     clearContentComponent();
 }
 
 void RemoteWindow::closeButtonPressed()
 {
-    if (mMainComponent == nullptr)
+    if (mMainComponent == nullptr || closing)
         return;
+
+    closing = true;
+
+    // Nothing opens any more; threads and timers that poll the flag stop their work.
+    setQuitting();
+    juce::PopupMenu::dismissAllActiveMenus();
 
     // Code waits after each open window's loop, in screens that closing deletes: the loops
-    // end as cancelled first, and the window closes once they have all returned.
-    if (DialogRunner::getLoopDepth() > 0 && closeRetries < maxCloseRetries)
+    // end as cancelled, and the window closes once the last of them has returned, however
+    // long that takes.
+    DialogRunner::endAllLoops();
+    DialogRunner::callWhenAllLoopsEnd ([safe = juce::Component::SafePointer<RemoteWindow> (this)]
     {
-        ++closeRetries;
-        DialogRunner::endAllLoops();
+        if (safe != nullptr)
+            safe->finishClose();
+    });
+}
 
-        juce::Timer::callAfterDelay (closeRetryMs, [safe = juce::Component::SafePointer<RemoteWindow> (this)]
-        {
-            if (safe != nullptr)
-                safe->closeButtonPressed();
-        });
-
-        return;
-    }
-
+void RemoteWindow::finishClose()
+{
+    stopTimer();
     setMenuBar (nullptr);
-    setQuitting();
 
     // Threads and timers that poll the flag see it before anything goes away.
     juce::Thread::sleep (quitSettleMs);
@@ -60,12 +66,7 @@ void RemoteWindow::closeButtonPressed()
     clearContentComponent();
     mMainComponent = nullptr;
 
-    juce::JUCEApplication::quit();
-}
-
-namespace
-{
-    constexpr int settleRepaintDelayMs = 150;
+    onClosed();
 }
 
 void RemoteWindow::resized()
@@ -78,10 +79,14 @@ void RemoteWindow::resized()
     repaint();
 
     // The display may still be taking the new size (or the area under a menu that closed
-    // while it did): ask once more when it has settled.
-    juce::Timer::callAfterDelay (settleRepaintDelayMs, [safe = juce::Component::SafePointer<RemoteWindow> (this)]
-    {
-        if (safe != nullptr)
-            safe->repaint();
-    });
+    // while it did): ask once more when it has settled. The window's own timer, so that
+    // nothing of it outlives the window.
+    if (! closing)
+        startTimer (settleRepaintDelayMs);
+}
+
+void RemoteWindow::timerCallback()
+{
+    stopTimer();
+    repaint();
 }

@@ -64,10 +64,14 @@ std::unique_ptr<juce::Component> createYesNo (const juce::String& name, const ju
 
 std::unique_ptr<juce::Component> createYesNoLongButtons (const juce::String& name, const juce::String& title,
                                                          const juce::String& message, const juce::String& left,
-                                                         const juce::String& right)
+                                                         const juce::String& right, bool rightCancels)
 {
     auto window = std::make_unique<VeldmarkYesNoMessageWindowLongButtons> (name, title, message, left, right);
     window->mDontShowAgainToggle.setVisible (false);
+
+    if (rightCancels)
+        window->setCancellingButton (&window->mRightButton);
+
     return window;
 }
 

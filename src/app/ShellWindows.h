@@ -33,10 +33,12 @@ namespace ShellWindows
     std::unique_ptr<juce::Component> createYesNo (const juce::String& name, const juce::String& title,
                                                   const juce::String& message, const juce::String& left,
                                                   const juce::String& right);
-    /** The wide-button question, without its "Don't Show again" switch. */
+    /** The wide-button question, without its "Don't Show again" switch. Escape and the close
+        button answer with the left button, or with the right one when that is the answer
+        that changes nothing. */
     std::unique_ptr<juce::Component> createYesNoLongButtons (const juce::String& name, const juce::String& title,
                                                              const juce::String& message, const juce::String& left,
-                                                             const juce::String& right);
+                                                             const juce::String& right, bool rightCancels = false);
     /** Mode 0 "Connection" (contacting the server), 1 "No Internet connection found". */
     std::unique_ptr<juce::Component> createCheckInternet (int mode);
     std::unique_ptr<juce::Component> createFactoryResetConfirmation (const juce::String& deviceTitle);

@@ -92,6 +92,7 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
 
     addBodyButton (mLaterButton, "Later", { 130, 270, 100, 24 });
     addBodyButton (mActionButton, "Download", { 380, 270, 100, 24 });
+    setCancellingButton (&mLaterButton);
     mActionButton.setName ("Download");
 
     const auto reboot = EmbeddedArt::getImageOr ("bootloader_png", 400, 300, juce::Colours::lightgrey, "PROGRAM");

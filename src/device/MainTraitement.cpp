@@ -12,6 +12,7 @@
 #include "device/ThreadStops.h"
 #include "device/VKActionBroadcaster.h"
 #include "files/CabinetPackage.h"
+#include "files/ComputerCabinets.h"
 #include "files/FilterThread.h"
 #include "usb/LinkClock.h"
 #include "usb/USBList.h"
@@ -238,6 +239,9 @@ void MainTraitement::shutDown()
         stopIfRunning (getGlobalFilterThread());
         getInternetInfosThread().clearStoreLists();
         getGlobalFilterThread().clearLists();
+        // The program-wide list of the computer's cabinets goes with the last controller,
+        // not with the statics after the library has counted what is still alive.
+        ComputerCabinets::setList ({});
         UserStore::deleteInstance();
     }
 

@@ -24,6 +24,7 @@ CheckInternetWindow::CheckInternetWindow (int mode)
     hideSocialButtons();
     addBodyButton (mCancelButton, "Cancel", { 255, 270, 100, 24 });
     mCancelButton.setWantsKeyboardFocus (false);
+    setCancellingButton (&mCancelButton);
 
     // The cancel button was added after the wait cursor was set.
     if (mode == 0)

@@ -114,6 +114,32 @@ void CorvaneAlertWindow::resized()
     }
 }
 
+void CorvaneAlertWindow::answerCancel()
+{
+    for (auto* button : { mOkButton.get(), mNoButton.get(), mCancelButton.get() })
+    {
+        if (button != nullptr && button->getCommandID() == getCancelCode())
+        {
+            button->triggerClick();
+            return;
+        }
+    }
+}
+
+bool CorvaneAlertWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return juce::TopLevelWindow::keyPressed (key);
+
+    answerCancel();
+    return true;
+}
+
+void CorvaneAlertWindow::userTriedToCloseWindow()
+{
+    answerCancel();
+}
+
 void CorvaneAlertWindow::buttonClicked (juce::Button* button)
 {
     if (auto* parent = button->getParentComponent())

@@ -28,6 +28,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void buttonClicked (juce::Button* button) override;
+    /** Escape, whichever control has the keyboard, and the window's close button: the
+        cancelling button's answer. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void userTriedToCloseWindow() override;
 
     juce::ComponentBoundsConstrainer mConstrainer;
     juce::ComponentDragger mDragger;
@@ -36,6 +40,7 @@ public:
     std::unique_ptr<juce::ImageButton> mOkButton, mYesButton, mNoButton, mYesForAllButton, mCancelButton;
 
 private:
+    void answerCancel();
     std::unique_ptr<juce::ImageButton> makeButton (const juce::String& caption, const char* normalName,
                                                    const char* pressedName, int width, int commandId,
                                                    std::initializer_list<int> keys);

@@ -206,10 +206,14 @@ void CorvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     const auto face = createBaseColour (backgroundColour, focused, isMouseOverButton, isButtonDown)
                           .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
 
-    drawGlassLozenge (g, left, top,
-                      (float) button.getWidth() - left - right,
-                      (float) button.getHeight() - top - bottom,
-                      face, thickness, buttonCornerSize,
+    // A corner larger than half the lozenge's smaller side would give its edge shading a
+    // negative width on small buttons.
+    const float width = (float) button.getWidth() - left - right;
+    const float height = (float) button.getHeight() - top - bottom;
+    const float corner = juce::jmin (buttonCornerSize, width * 0.5f, height * 0.5f);
+
+    drawGlassLozenge (g, left, top, width, height,
+                      face, thickness, corner,
                       button.isConnectedOnLeft(), button.isConnectedOnRight(),
                       button.isConnectedOnTop(), button.isConnectedOnBottom());
 }

@@ -1,5 +1,7 @@
 #include "ui/DialogRunner.h"
 
+#include "device/AppState.h"
+
 #include <deque>
 #include <vector>
 
@@ -25,12 +27,55 @@ namespace
         return loops;
     }
 
-    /** True while a cancelled loop is still on the stack: whatever opens on the way out
-        of it is answered as cancelled too. */
-    bool isUnwinding()
+    /** A callback that waits for the loops to unwind. */
+    struct Waiter
+    {
+        std::function<void()> callback;
+        bool screenLoopsOnly = false;
+    };
+
+    std::vector<Waiter>& getWaiters()
+    {
+        static std::vector<Waiter> waiters;
+        return waiters;
+    }
+
+    bool isUnwound (bool screenLoopsOnly)
+    {
+        return screenLoopsOnly ? ! DialogRunner::isScreenLoopRunning() : getLoops().empty();
+    }
+
+    void post (Waiter waiter)
+    {
+        juce::MessageManager::callAsync ([waiter = std::move (waiter)]() mutable
+        {
+            if (isUnwound (waiter.screenLoopsOnly))
+            {
+                waiter.callback();
+                return;
+            }
+
+            // The code after the last loop opened another one before this came: it ends
+            // as cancelled too, and is waited for.
+            if (waiter.screenLoopsOnly)
+                DialogRunner::endScreenLoops();
+            else
+                DialogRunner::endAllLoops();
+
+            getWaiters().push_back (std::move (waiter));
+        });
+    }
+
+    /** True while a cancelled loop is still on the stack, or something waits for the loops
+        to end: whatever opens on the way out is answered as cancelled too. */
+    bool opensCancelled (DialogRunner::Owner owner)
     {
         for (auto* loop : getLoops())
             if (loop->wasCancelled())
+                return true;
+
+        for (auto& waiter : getWaiters())
+            if (! waiter.screenLoopsOnly || owner == DialogRunner::Owner::screen)
                 return true;
 
         return false;
@@ -39,7 +84,7 @@ namespace
 
 //==============================================================================
 DialogRunner::NestedLoop::NestedLoop (std::function<void()> cancel, Owner ownerToUse)
-    : cancelFunction (std::move (cancel)), owner (ownerToUse)
+    : cancelFunction (std::move (cancel)), owner (ownerToUse), cancelled (opensCancelled (ownerToUse))
 {
     getLoops().push_back (this);
 }
@@ -49,6 +94,7 @@ DialogRunner::NestedLoop::~NestedLoop()
     auto& loops = getLoops();
     jassert (! loops.empty() && loops.back() == this);
     loops.erase (std::remove (loops.begin(), loops.end(), this), loops.end());
+    notifyIfUnwound();
 }
 
 //==============================================================================
@@ -57,7 +103,7 @@ int DialogRunner::runModal (juce::Component& window, int cancelCode, Owner owner
     if (auto* cancellable = dynamic_cast<const Cancellable*> (&window))
         cancelCode = cancellable->getCancelCode();
 
-    if (isUnwinding())
+    if (opensCancelled (owner))
         return cancelCode;
 
     auto& answers = getScript();
@@ -99,7 +145,7 @@ int DialogRunner::runUnscriptedLoop (juce::Component& window, int cancelCode, Ow
     if (auto* cancellable = dynamic_cast<const Cancellable*> (&window))
         cancelCode = cancellable->getCancelCode();
 
-    if (isUnwinding())
+    if (opensCancelled (owner))
         return cancelCode;
 
     return runLoop (window, cancelCode, owner);
@@ -107,6 +153,10 @@ int DialogRunner::runUnscriptedLoop (juce::Component& window, int cancelCode, Ow
 
 int DialogRunner::runLoop (juce::Component& window, int cancelCode, Owner owner)
 {
+    // The program is closing: a window opened on the way out is answered as cancelled.
+    if (isQuitting())
+        return cancelCode;
+
     juce::Component::SafePointer<juce::Component> safeWindow (&window);
 
     NestedLoop loop ([safeWindow, cancelCode]
@@ -155,8 +205,9 @@ void DialogRunner::endAllLoops()
 
 void DialogRunner::cancelFrom (size_t index)
 {
-    // A copy: a cancel function may run messages that end loops.
-    const auto loops = getLoops();
+    // The live stack at each step: a cancel function may run messages that end loops
+    // (a pointer kept from before would be to a loop that is gone) or open one.
+    const auto& loops = getLoops();
 
     for (size_t i = index; i < loops.size(); ++i)
     {
@@ -169,6 +220,44 @@ void DialogRunner::cancelFrom (size_t index)
 
         if (loop->cancelFunction)
             loop->cancelFunction();
+    }
+}
+
+void DialogRunner::callWhenScreenLoopsEnd (std::function<void()> callback)
+{
+    callWhenUnwound (std::move (callback), true);
+}
+
+void DialogRunner::callWhenAllLoopsEnd (std::function<void()> callback)
+{
+    callWhenUnwound (std::move (callback), false);
+}
+
+void DialogRunner::callWhenUnwound (std::function<void()> callback, bool screenLoopsOnly)
+{
+    Waiter waiter { std::move (callback), screenLoopsOnly };
+
+    if (isUnwound (screenLoopsOnly))
+        post (std::move (waiter));
+    else
+        getWaiters().push_back (std::move (waiter));
+}
+
+void DialogRunner::notifyIfUnwound()
+{
+    auto& waiters = getWaiters();
+
+    for (auto it = waiters.begin(); it != waiters.end();)
+    {
+        if (isUnwound (it->screenLoopsOnly))
+        {
+            post (std::move (*it));
+            it = waiters.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
     }
 }
 

@@ -74,6 +74,14 @@ public:
     /** Ends every loop, the shell's too (the program is closing). */
     static void endAllLoops();
 
+    /** Calls back once no loop of a screen is on the stack any more, however long that takes:
+        from the message loop, after the code that follows the last of them has returned
+        (posted at once when none runs), so a screen may be deleted from there. Meanwhile a
+        screen's window that opens answers as cancelled. */
+    static void callWhenScreenLoopsEnd (std::function<void()> callback);
+    /** The same once no loop at all is on the stack; meanwhile every window answers as cancelled. */
+    static void callWhenAllLoopsEnd (std::function<void()> callback);
+
     /** Queues an answer for the next runModal. */
     static void script (Answer answer);
     /** Queues an exit code for the next runModal. */
@@ -91,4 +99,6 @@ public:
 private:
     static int runLoop (juce::Component& window, int cancelCode, Owner owner);
     static void cancelFrom (size_t index);
+    static void callWhenUnwound (std::function<void()> callback, bool screenLoopsOnly);
+    static void notifyIfUnwound();
 };

@@ -46,6 +46,7 @@ FactoryResetConfirmationWindow::FactoryResetConfirmationWindow (const juce::Stri
 
     addBodyButton (mBackButton, "< Back", { 130, 270, 100, 24 });
     mBackButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    setCancellingButton (&mBackButton);
     mBackButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     addBodyButton (mOkButton, "OK", { 380, 270, 100, 24 });

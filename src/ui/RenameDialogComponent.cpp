@@ -129,6 +129,23 @@ void RenameDialogComponent::resized()
     }
 }
 
+void RenameDialogComponent::answerCancel()
+{
+    auto* button = mFourButtons ? mNoForAllButton.get() : &mNoButton;
+
+    if (button != nullptr)
+        button->triggerClick();
+}
+
+bool RenameDialogComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return juce::TopLevelWindow::keyPressed (key);
+
+    answerCancel();
+    return true;
+}
+
 void RenameDialogComponent::buttonClicked (juce::Button* button)
 {
     const auto isYes = button == &mYesButton;

@@ -33,7 +33,11 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override {}
-    void textEditorEscapeKeyPressed (juce::TextEditor&) override {}
+    /** Escape (in the editor or anywhere else in the window) and the window's close button:
+        the cancelling answer, No (No for all of the four buttons). */
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override   { answerCancel(); }
+    bool keyPressed (const juce::KeyPress& key) override;
+    void userTriedToCloseWindow() override                           { answerCancel(); }
 
     int mMaxLength;
     juce::String mOriginalName;
@@ -47,5 +51,7 @@ public:
     bool mFourButtons;
 
 private:
+    void answerCancel();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenameDialogComponent)
 };

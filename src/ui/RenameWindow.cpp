@@ -40,6 +40,7 @@ RenameWindow::RenameWindow (const juce::String& clashingName, juce::String& resu
     mNoButton.setName ("No");
     mNoButton.setBounds (130, 270, 100, 24);
     mNoButton.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
+    setCancellingButton (&mNoButton);
     mNoButton.addListener (this);
     mBody.addAndMakeVisible (mNoButton);
 

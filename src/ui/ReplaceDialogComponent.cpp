@@ -8,6 +8,8 @@
 namespace
 {
     constexpr int choiceGroup = 1;
+    constexpr int forAllOffset = 10;
+    constexpr int doNothingCode = 3;
 }
 
 ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& existingFilePath, juce::String& result)
@@ -46,7 +48,6 @@ ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& existingFile
     for (auto* toggle : { &mReplaceToggle, &mRenameToggle, &mDoNothingToggle })
         toggle->setRadioGroupId (choiceGroup);
 
-    mDoNothingToggle.addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
     PromptPictures::setButtonImages (mOkButton, "button_ok_png", "button_ok_pressed_png", 39, 24, "OK", false);
     mOkButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 
@@ -117,17 +118,34 @@ void ReplaceDialogComponent::buttonClicked (juce::Button* button)
     {
         mResult = mNameEditor.getText();
 
-        auto code = mApplyToAllToggle.getToggleState() ? 10 : 0;
+        auto code = mApplyToAllToggle.getToggleState() ? forAllOffset : 0;
 
         if (mReplaceToggle.getToggleState())
             code += 1;
         else if (mRenameToggle.getToggleState())
             code += 2;
         else if (mDoNothingToggle.getToggleState())
-            code += 3;
+            code += doNothingCode;
 
         exitModalState (code);
     }
+}
+
+void ReplaceDialogComponent::answerDoNothing()
+{
+    // Answered at once, as "OK" would answer it: a posted click could come after the
+    // starting choice that the window posts to itself.
+    mDoNothingToggle.setToggleState (true, juce::sendNotificationSync);
+    exitModalState ((mApplyToAllToggle.getToggleState() ? forAllOffset : 0) + doNothingCode);
+}
+
+bool ReplaceDialogComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return juce::TopLevelWindow::keyPressed (key);
+
+    answerDoNothing();
+    return true;
 }
 
 void ReplaceDialogComponent::textEditorTextChanged (juce::TextEditor&)

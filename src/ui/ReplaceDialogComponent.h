@@ -32,6 +32,11 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    /** Escape (in the editor or anywhere else in the window) and the window's close button:
+        the cancelling answer, "Do Nothing", confirmed at once. */
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override   { answerDoNothing(); }
+    bool keyPressed (const juce::KeyPress& key) override;
+    void userTriedToCloseWindow() override                           { answerDoNothing(); }
 
     juce::String mFilePath;
     juce::String& mResult;
@@ -44,6 +49,7 @@ public:
 
 private:
     void updateOkForRename();
+    void answerDoNothing();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReplaceDialogComponent)
 };

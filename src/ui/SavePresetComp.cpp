@@ -148,6 +148,9 @@ SavePresetComp::SavePresetComp()
     showTargetControls();
     setSize ((int) std::lround (180.0f * mScale), (int) std::lround (222.0f * mScale));
     mNameEditor.setWantsKeyboardFocus (true);
+    // Without its name field (saving to a file) the panel holds the keyboard itself, so that
+    // Escape reaches it.
+    setWantsKeyboardFocus (true);
 }
 
 SavePresetComp::~SavePresetComp()
@@ -230,6 +233,15 @@ void SavePresetComp::textEditorEscapeKeyPressed (juce::TextEditor&)
     mCancelButton.triggerClick();
 }
 
+bool SavePresetComp::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    mCancelButton.triggerClick();
+    return true;
+}
+
 void SavePresetComp::textEditorTextChanged (juce::TextEditor&)
 {
     showTargetControls();
@@ -237,9 +249,25 @@ void SavePresetComp::textEditorTextChanged (juce::TextEditor&)
 
 void SavePresetComp::visibilityChanged()
 {
+    takeKeyboard();
+}
+
+void SavePresetComp::parentHierarchyChanged()
+{
+    // Made visible before it is added to its screen, the panel comes on screen here.
+    takeKeyboard();
+}
+
+void SavePresetComp::takeKeyboard()
+{
     // The name editor takes the keyboard as soon as the panel is on screen.
-    if (isShowing() && mNameEditor.isVisible())
+    if (! isShowing())
+        return;
+
+    if (mNameEditor.isVisible())
         mNameEditor.grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
 }
 
 void SavePresetComp::saveToUnit()

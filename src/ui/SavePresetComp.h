@@ -22,8 +22,11 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
+    /** Escape with the keyboard anywhere in the panel cancels it, as in its name field. */
+    bool keyPressed (const juce::KeyPress& key) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
     juce::TextEditor mNameEditor;
     juce::Label mRenameLabel;
@@ -36,6 +39,7 @@ public:
     bool mSaveToUnit = false;
 
 private:
+    void takeKeyboard();
     void saveToUnit();
     void saveToFile();
     void showTargetControls();

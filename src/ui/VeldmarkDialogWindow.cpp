@@ -107,10 +107,12 @@ void VeldmarkDialogWindow::buildFrame()
 
     mKnowledgeBaseButton.setBounds (130, 12, 260, 24);
     mKnowledgeBaseButton.addListener (this);
+    mKnowledgeBaseButton.setWantsKeyboardFocus (false);
     mBottomPicture.addAndMakeVisible (mKnowledgeBaseButton);
 
     mSupportTicketButton.setBounds (410, 12, 180, 24);
     mSupportTicketButton.addListener (this);
+    mSupportTicketButton.setWantsKeyboardFocus (false);
     mBottomPicture.addAndMakeVisible (mSupportTicketButton);
 
     mVersionLabel.setName ("mVersionLabel");
@@ -132,6 +134,9 @@ void VeldmarkDialogWindow::setUpImageButton (juce::ImageButton& button, const ju
     button.setBounds (x, y, image.getWidth(), image.getHeight());
     button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     button.addListener (this);
+    // The frame's links never hold the keyboard: a Return meant for the window's answer
+    // would open a web page.
+    button.setWantsKeyboardFocus (false);
     mTopPicture.addAndMakeVisible (button);
 }
 
@@ -184,6 +189,49 @@ void VeldmarkDialogWindow::buttonClicked (juce::Button* button)
     // A page that cannot be opened leaves the dialog as it is.
     if (page != nullptr)
         BrowserLauncher::openPage (juce::URL (page));
+}
+
+void VeldmarkDialogWindow::setCancellingButton (juce::Button* button)
+{
+    mCancellingButton = button;
+}
+
+juce::Button* VeldmarkDialogWindow::getCancellingButton()
+{
+    return mCancellingButton.getComponent();
+}
+
+bool VeldmarkDialogWindow::answerCancel()
+{
+    auto* button = getCancellingButton();
+
+    if (button == nullptr || ! button->isShowing() || ! button->isEnabled())
+        return false;
+
+    button->triggerClick();
+    return true;
+}
+
+bool VeldmarkDialogWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        answerCancel();
+        return true;
+    }
+
+    return juce::ResizableWindow::keyPressed (key);
+}
+
+void VeldmarkDialogWindow::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    // An editor with the keyboard keeps the key from the buttons' own shortcuts.
+    answerCancel();
+}
+
+void VeldmarkDialogWindow::userTriedToCloseWindow()
+{
+    answerCancel();
 }
 
 void VeldmarkDialogWindow::addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text,

@@ -32,6 +32,20 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox*) override {}
 
+    /** The button of the window's cancelling answer ("Later", "No", "Cancel", or "OK" where
+        it is the only one): Escape and the window's close button click it. */
+    void setCancellingButton (juce::Button* button);
+    virtual juce::Button* getCancellingButton();
+    /** Clicks the cancelling button when it shows and can be clicked; false when the window
+        offers no such answer now (a download under way, a wait only its owner ends). */
+    bool answerCancel();
+
+    /** Escape: the cancelling answer, whichever control of the window has the keyboard. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+    /** The window's close button: the cancelling answer. */
+    void userTriedToCloseWindow() override;
+
     /** The pages behind the frame's link buttons. */
     /** Decodes the next of the pictures every dialog window shows and keeps it; false once
         all are. Called one at a time from a timer, so that the first window to open does
@@ -74,6 +88,7 @@ private:
     void buildFrame();
 
     juce::Component::SafePointer<juce::Component> mCentredOn;
+    juce::Component::SafePointer<juce::Button> mCancellingButton;
     void setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeldmarkDialogWindow)

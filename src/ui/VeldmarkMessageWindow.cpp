@@ -56,6 +56,7 @@ void VeldmarkMessageWindow::setOneButton (const juce::String& text)
 {
     mSingleButton = makeButton (text, { middleX, buttonY, buttonWidth, buttonHeight });
     mSingleButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    setCancellingButton (mSingleButton.get());
 }
 
 void VeldmarkMessageWindow::setTwoButtons (const juce::String& leftText, const juce::String& rightText)
@@ -64,6 +65,7 @@ void VeldmarkMessageWindow::setTwoButtons (const juce::String& leftText, const j
     mLeftButton->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
     mRightButton = makeButton (rightText, { rightX, buttonY, buttonWidth, buttonHeight });
     mRightButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    setCancellingButton (mLeftButton.get());
 }
 
 void VeldmarkMessageWindow::setThreeButtons (const juce::String& leftText, const juce::String& middleText,
@@ -74,6 +76,7 @@ void VeldmarkMessageWindow::setThreeButtons (const juce::String& leftText, const
     mMiddleButton = makeButton (middleText, { middleX, buttonY, buttonWidth, buttonHeight });
     mRightButton = makeButton (rightText, { rightX, buttonY, buttonWidth, buttonHeight });
     mRightButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    setCancellingButton (mLeftButton.get());
 }
 
 void VeldmarkMessageWindow::addDontShowAgainToggle()
@@ -83,6 +86,8 @@ void VeldmarkMessageWindow::addDontShowAgainToggle()
     // Clear of the button row below it (buttons start at buttonY).
     mDontShowAgainToggle->setBounds (50, buttonY - toggleHeight - toggleGap, 140, toggleHeight);
     mDontShowAgainToggle->changeWidthToFitText();
+    // The keyboard stays with the buttons: Return answers, it does not tick the toggle.
+    mDontShowAgainToggle->setWantsKeyboardFocus (false);
     mBody.addAndMakeVisible (*mDontShowAgainToggle);
 }
 
@@ -127,11 +132,22 @@ bool VeldmarkMessageWindow::isDontShowAgainOn() const
 
 void VeldmarkMessageWindow::grabInitialFocus()
 {
-    if (mTextEditor == nullptr || ! mTextEditor->isShowing())
+    if (mTextEditor != nullptr && mTextEditor->isShowing())
+    {
+        mTextEditor->grabKeyboardFocus();
+        mTextEditor->selectAll();
         return;
+    }
 
-    mTextEditor->grabKeyboardFocus();
-    mTextEditor->selectAll();
+    // Otherwise the button that Return answers with, so that the window has the keyboard.
+    for (auto* button : { mSingleButton.get(), mRightButton.get() })
+    {
+        if (button != nullptr && button->isShowing())
+        {
+            button->grabKeyboardFocus();
+            return;
+        }
+    }
 }
 
 void VeldmarkMessageWindow::buttonClicked (juce::Button* button)
@@ -167,6 +183,5 @@ void VeldmarkMessageWindow::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void VeldmarkMessageWindow::textEditorEscapeKeyPressed (juce::TextEditor&)
 {
-    if (mLeftButton != nullptr)
-        mLeftButton->triggerClick();
+    answerCancel();
 }

@@ -11,6 +11,7 @@ VeldmarkYesNoMessageWindow::VeldmarkYesNoMessageWindow (const juce::String& name
 
     addBodyButton (mLeftButton, leftText, { 130, 270, 100, 24 });
     addBodyButton (mRightButton, rightText, { 380, 270, 100, 24 });
+    setCancellingButton (&mLeftButton);
     takeFocusIfShowing (mLeftButton);
     takeFocusIfShowing (mRightButton);
 }

@@ -24,6 +24,7 @@ VeldmarkYesNoMessageWindowLongButtons::VeldmarkYesNoMessageWindowLongButtons (co
 
     addBodyButton (mLeftButton, leftText, { 100, 270, 180, 24 });
     addBodyButton (mRightButton, rightText, { 610 - 280, 270, 180, 24 });
+    setCancellingButton (&mLeftButton);
     takeFocusIfShowing (mLeftButton);
     takeFocusIfShowing (mRightButton);
 }

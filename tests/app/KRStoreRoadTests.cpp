@@ -3,6 +3,7 @@
 // scale, and nothing of the cabinet shown before left drawn when the page turns.
 #include "KREditorRoadFixture.h"
 
+#include "support/StderrCapture.h"
 #include "ui/CorvaneAlertWindow.h"
 
 namespace
@@ -73,7 +74,47 @@ namespace
             return waitFor ([&] { return store.mCabPrice->isShowing() && store.mPreviewTitle->getText() == name; });
         }
     };
+
+    /** A first visit, the welcome notice not yet seen, and the key that answers it. */
+    class StoreWelcome : public KRStoreRoad,
+                         public ::testing::WithParamInterface<int>
+    {
+    };
 }
+
+TEST_P (StoreWelcome, TheNoticeShowsWithTheKeyboardOnceTheStoreIsOnScreenAndTakesTheKey)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    writeProgramFile (FileNames::deviceConfigFileName,
+                      "<Duzude Version=\"2\"><ShowWelcomeVendoryWindow value=\"1\"/><UpdateAlert value=\"0\"/>"
+                      "<GUISize value=\"0.75\"/></Duzude>");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    // A debug build of the library reports a focus given to what is not on screen.
+    StderrCapture reported;
+    ASSERT_NE (enterStore (*editor), nullptr);
+
+    juce::Component::SafePointer<juce::Component> notice;
+    ASSERT_TRUE (waitFor ([&] { notice = findWindow ("Welcome to La Vendory!"); return notice != nullptr; }));
+    EXPECT_TRUE (notice->isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+    // The window under it shows that it does not take the keys or the menus meanwhile.
+    EXPECT_TRUE (waitFor ([this] { return ! window().getMenuBarComponent()->isEnabled(); }));
+
+    press (juce::KeyPress (GetParam()));
+    EXPECT_TRUE (waitFor ([&] { return notice == nullptr || ! notice->isShowing(); }));
+    EXPECT_NE (screenAs<KRVendoryComponent>(), nullptr);
+    EXPECT_TRUE (waitFor ([this] { return window().getMenuBarComponent()->isEnabled(); }));
+    const auto said = reported.stop();
+    EXPECT_FALSE (said.contains ("JUCE Assertion")) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P (Keys, StoreWelcome, ::testing::Values (juce::KeyPress::returnKey, juce::KeyPress::escapeKey),
+                          [] (const ::testing::TestParamInfo<int>& info)
+                          {
+                              return std::string (info.param == juce::KeyPress::returnKey ? "Return" : "Escape");
+                          });
 
 TEST_F (KRStoreRoad, ACabinetThatCannotBeDownloadedIsSaidSoOverTheStore)
 {

@@ -2,7 +2,10 @@
 #include <juce_core/juce_core.h>
 
 #include "ProgramProcess.h"
+#include "device/FileNames.h"
+#include "files/CabinetTestSupport.h"
 #include "support/TestDataDir.h"
+#include "support/TestTimeScale.h"
 
 #include <csignal>
 
@@ -84,4 +87,109 @@ TEST (ProgramProcess, StartsOnceWritesItsFilesAndQuitsCleanlyOnSigterm)
     EXPECT_FALSE (errorText.contains ("JUCE Assertion")) << errorText;
 
     ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+}
+
+namespace
+{
+    juce::String runTool (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess process;
+        return process.start (arguments) ? process.readAllProcessOutput() : juce::String();
+    }
+
+    /** Cabinets on the computer as the store leaves them, listed by the program at start. */
+    void writeComputerCabinets (const juce::File& folder, const juce::StringArray& names)
+    {
+        for (auto& name : names)
+        {
+            juce::XmlElement info ("Cab");
+            info.setAttribute ("Version", 2);
+            info.setAttribute ("Instrument", 0);
+            info.setAttribute ("Size", 3);
+            info.createNewChildElement ("CabDsc")->addTextElement (name);
+            CabinetTestFiles::writePackage (folder.getChildFile (name + FileNames::cabinetFileExtension), info);
+            const auto image = CabinetTestFiles::fullImage (name);
+            folder.getChildFile (name + FileNames::cabinetLibraryExtension).replaceWithData (image.getData(), image.getSize());
+        }
+    }
+}
+
+TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeftBehind)
+{
+    if (runTool ({ "which", "xdotool" }).trim().isEmpty())
+        GTEST_SKIP() << "xdotool is needed";
+
+    TestDataDir dataDir;
+    const auto home = dataDir.getFolder().getChildFile ("home");
+    home.createDirectory();
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    writeComputerCabinets (dataDir.getFolder().getChildFile (FileNames::cabinetsFolderName), { "Blue 1x12", "Brit 2x12" });
+
+    // Under AddressSanitizer the program counts what it leaves behind at its end, whatever
+    // the test program itself is told (it keeps the display libraries' allocations).
+    const juce::String previousAsanOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
+    ::setenv ("ASAN_OPTIONS", "detect_leaks=1", 1);
+
+    const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+    ProgramProcess program (errors);
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    if (previousAsanOptions.isEmpty())
+        ::unsetenv ("ASAN_OPTIONS");
+    else
+        ::setenv ("ASAN_OPTIONS", previousAsanOptions.toRawUTF8(), 1);
+    ASSERT_TRUE (program.started);
+    ASSERT_TRUE (waitForWindowCount (1, 15000)) << errors.loadFileAsString();
+
+    // The File menu opened by a click on its name, and left open: a window of its own.
+    const auto programWindows = [&] (const juce::String& name)
+    {
+        juce::StringArray ids;
+        ids.addTokens (runTool ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (program.pid), "--name", name }), true);
+        ids.removeEmptyStrings();
+        return ids;
+    };
+
+    const auto waitUntil = [] (int timeoutMs, auto&& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (condition())
+                return true;
+
+            juce::Thread::sleep (50);
+        }
+
+        return false;
+    };
+
+    ASSERT_TRUE (waitUntil (15000, [&] { return ! programWindows ("^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
+    const auto id = programWindows ("^" + windowTitle)[0];
+    const auto menuIsOpen = [&] { return ! programWindows ("^menu$").isEmpty(); };
+
+    // A window only just mapped may not take the first click yet: click again until it does.
+    for (int attempt = 0; attempt < 10 && ! menuIsOpen(); ++attempt)
+    {
+        runTool ({ "xdotool", "mousemove", "--window", id, "20", "12" });
+        runTool ({ "xdotool", "click", "1" });
+        waitUntil (1500, menuIsOpen);
+    }
+
+    ASSERT_TRUE (menuIsOpen()) << "the menu did not open";
+    // The quit signal takes the close button's road.
+    program.signal (SIGTERM);
+    const auto status = program.waitForExit (TestTimeScale::ms (15000));
+    ASSERT_TRUE (status.has_value());
+    EXPECT_EQ (*status, 0);
+
+    // Nothing of the program is left alive at its end, and nothing was refused on the way out:
+    // a debug build of the library says so in the error output or in the program's log.
+    const auto said = errors.loadFileAsString() + "\n"
+                    + dataDir.getProgramFolder().getChildFile ("RemoteKR404LogFile.txt").loadFileAsString();
+
+    for (auto* text : { "Leaked objects", "JUCE Assertion", "LeakSanitizer", "AddressSanitizer" })
+        EXPECT_FALSE (said.contains (text)) << said;
 }

@@ -6,6 +6,7 @@
 #include "web/StoreSession.h"
 #include "screens/IdleComponent.h"
 #include "screens/store/StoreLayout.h"
+#include "screens/store/StoreServices.h"
 #include "usb/USBThread.h"
 #include "ui/CorvPopupMenuWindow.h"
 #include "ui/DialogRunner.h"
@@ -108,9 +109,12 @@ void RealWindowFixture::forgetStoreSession()
     clearStoreAccountTexts();
     UserStore::deleteInstance();
 
-    // So is the catalogue the store screens copied: a store opens empty until its own arrives.
+    // So is the catalogue the store screens copied: a store opens empty until its own arrives,
+    // and shows its welcome notice again.
     for (const bool krFamily : { true, false })
         StoreFamilyLists::get (krFamily) = {};
+
+    StoreServices::welcomeShown() = false;
 }
 
 void RealWindowFixture::TearDown()
@@ -178,7 +182,8 @@ void RealWindowFixture::startProgram()
     notifier = std::make_unique<GuiNotifier>();
     auto* controller = createMainTraitement();
     controller->start();
-    mainWindow = std::make_unique<RemoteWindow>();
+    programQuit = false;
+    mainWindow = std::make_unique<RemoteWindow> ([this] { programQuit = true; });
     controller->mLaunchedForUnit = 0;
 
     ASSERT_TRUE (waitFor ([this] { return mainWindow->isShowing() && mainWindow->getPeer() != nullptr; }));
@@ -201,16 +206,21 @@ void RealWindowFixture::closeProgram()
         return;
     }
 
-    // As the close button: nothing opens any more, the open windows' loops end first, then
-    // the content goes.
-    setQuitting();
-    DialogRunner::endAllLoops();
-    dismissMenus();
     mainMouse.reset();
-    waitFor ([] { return DialogRunner::getLoopDepth() == 0; }, 3000);
 
-    mainWindow->setMenuBar (nullptr);
-    juce::Thread::sleep (5);
+    // As the close button: nothing opens any more, the open windows' loops end first, then
+    // the content goes. A window that closed itself has done all that.
+    if (! programQuit)
+    {
+        setQuitting();
+        DialogRunner::endAllLoops();
+        dismissMenus();
+        waitFor ([] { return DialogRunner::getLoopDepth() == 0; }, 3000);
+
+        mainWindow->setMenuBar (nullptr);
+        juce::Thread::sleep (5);
+    }
+
     mainWindow.reset();
     MouseDriver::pump (20);
     notifier.reset();
@@ -334,6 +344,14 @@ bool RealWindowFixture::chooseMenuItem (const juce::String& menu, const juce::St
         return false;
 
     return chooseOpenMenuItem (item);
+}
+
+void RealWindowFixture::pressCloseButton (juce::Component& window)
+{
+    if (auto* peer = window.getPeer())
+        peer->handleUserClosingWindow();
+
+    MouseDriver::pump();
 }
 
 bool RealWindowFixture::chooseFromList (juce::Component& box, const juce::String& item)

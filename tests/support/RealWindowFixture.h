@@ -46,8 +46,11 @@ protected:
     // The program
     /** Builds the controller and the main window as the application does, and shows it. */
     void startProgram();
-    /** The program's close sequence, as the window's close button runs it. */
+    /** The program's close sequence, as the window's close button runs it (nothing when the
+        program has already closed its window). */
     void closeProgram();
+    /** True once the main window's own close sequence has ended, where the program quits. */
+    bool hasProgramQuit() const              { return programQuit; }
 
     RemoteWindow& window() const             { return *mainWindow; }
     MainComponent& shell() const;
@@ -92,6 +95,8 @@ protected:
     /** Types text as key presses into the window that holds the keyboard focus. */
     static void type (const juce::String& text);
     static void press (const juce::KeyPress& key);
+    /** The close button of a window's frame, as the window manager reports it. */
+    static void pressCloseButton (juce::Component& window);
 
     /** Opens a menu of the menu bar by clicking its name, then clicks the item. False when the
         menu or the item is not there, or the item is disabled. */
@@ -140,4 +145,5 @@ private:
     std::unique_ptr<MouseDriver> mainMouse;
     std::function<int (juce::Component&)> previousUnscriptedHandler;
     juce::File webCopy;
+    bool programQuit = false;
 };

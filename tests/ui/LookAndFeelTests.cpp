@@ -3,6 +3,7 @@
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
 #include "ui/UiResources.h"
+#include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,46 @@ TEST (CorvaneLookAndFeel, ButtonFacesFollowFocusAndState)
                base.withMultipliedSaturation (1.3f).contrasting (0.1f));
     EXPECT_EQ (CorvaneLookAndFeel::createBaseColour (base, false, true, true),
                base.withMultipliedSaturation (0.9f).contrasting (0.2f));
+}
+
+TEST (CorvaneLookAndFeel, SmallButtonsPaintTheirWholeFaceWithinTheButton)
+{
+    // The size of the program's smallest text buttons, one smaller, and a usual one; each in
+    // its states and joined to its neighbours on either side.
+    struct Case { int width, height; bool over, down; int connected; };
+    const Case cases[] = {
+        { 25, 11, false, false, 0 }, { 25, 11, true, false, 0 }, { 25, 11, false, true, 0 },
+        { 25, 11, false, false, juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight },
+        { 9, 5, false, false, 0 }, { 100, 24, true, true, 0 },
+    };
+
+    auto& lf = CorvaneLookAndFeel::getInstance();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + (c.over ? " over" : "")
+                      + (c.down ? " down" : "") + (c.connected != 0 ? " joined" : ""));
+        juce::TextButton button ("button");
+        button.setSize (c.width, c.height);
+        button.setConnectedEdges (c.connected);
+
+        // A debug build of the library reports what it refuses to draw.
+        StderrCapture reported;
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+
+        {
+            juce::Graphics g (image);
+            lf.drawButtonBackground (g, button, juce::Colour (65, 19, 133), c.over, c.down);
+        }
+
+        const auto said = reported.stop();
+        EXPECT_FALSE (said.contains ("JUCE Assertion")) << said;
+        const auto middle = image.getPixelAt (c.width / 2, c.height / 2).getAlpha();
+        EXPECT_GT (middle, 0) << "the face's middle is painted";
+
+        if (c.connected == 0)
+            EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), middle) << "a round corner leaves the button's corner barer";
+    }
 }
 
 TEST (CorvaneLookAndFeel, TooltipsUseSixteenPixelTextWhileADialogIsModal)

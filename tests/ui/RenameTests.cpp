@@ -271,24 +271,31 @@ TEST_F (ReplacePromptTest, ThreeAnswersEachAlsoForAll)
     }
 }
 
-TEST_F (ReplacePromptTest, EscapeChoosesDoNothingThenReturnConfirms)
+TEST_F (ReplacePromptTest, EscapeAnswersDoNothingEvenWhileARenameCannotBeConfirmed)
 {
-    juce::String result;
-    ReplaceDialogComponent prompt (existing.getFullPathName(), result);
-
-    const auto code = runScripted (prompt, [] (juce::Component& w)
+    for (const bool inTheNameField : { false, true })
     {
-        auto& p = dynamic_cast<ReplaceDialogComponent&> (w);
-        p.mRenameToggle.setToggleState (true, juce::sendNotificationSync);
-        p.mNameEditor.setText ("Taken", true);
-        pumpMessages();
-        ASSERT_FALSE (p.mOkButton.isEnabled());
+        juce::String result;
+        ReplaceDialogComponent prompt (existing.getFullPathName(), result);
 
-        pressShortcut (p, juce::KeyPress::escapeKey);
-        juce::Timer::callAfterDelay (100, [&p] { pressShortcut (p, juce::KeyPress::returnKey); });
-    });
+        const auto code = runScripted (prompt, [inTheNameField] (juce::Component& w)
+        {
+            auto& p = dynamic_cast<ReplaceDialogComponent&> (w);
+            p.mRenameToggle.setToggleState (true, juce::sendNotificationSync);
+            p.mNameEditor.setText ("Taken", true);
+            pumpMessages();
+            ASSERT_FALSE (p.mOkButton.isEnabled());
 
-    EXPECT_EQ (code, 3);
+            const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+            if (inTheNameField)
+                p.mNameEditor.keyPressed (escape);
+            else
+                p.keyPressed (escape);
+        });
+
+        EXPECT_EQ (code, 3) << (inTheNameField ? "in the name field" : "elsewhere");
+    }
 }
 
 TEST_F (ReplacePromptTest, RenameIsAllowedOnlyForAFreeName)

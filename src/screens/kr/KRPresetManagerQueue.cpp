@@ -7,6 +7,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "files/PresetFileCheck.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -278,13 +279,24 @@ void KRPresetManager::queueUnitListDrop()
 
         if (n > 0)
         {
-            if (! askToReplace ("Replace impulse"))
-                return;
-
             juce::Array<juce::File> files;
 
             for (auto& row : mSavedRows)
                 files.add (row.file);
+
+            // A file the unit cannot take is refused once, with its reason, before any question.
+            if (const auto refusal = PresetFileCheck::refusal (files, &PresetFileCheck::forTwoInstanceSlot);
+                refusal.isNotEmpty())
+            {
+                runAlert ("Warning", refusal, 0);
+                mUnitList.deselectAllRows();
+                mUnitList.mTargetRows.clear();
+                mUnitList.repaint();
+                return;
+            }
+
+            if (! askToReplace ("Replace impulse"))
+                return;
 
             mQueue = TransferQueues::writePresetFiles (target, files);
         }
@@ -350,8 +362,16 @@ void KRPresetManager::runStep()
             return;
         }
         case TransferSteps::Action::handOverPresetFile:
-            // The operation's own file: the saved rows may have changed since it was queued.
-            if (! op.file.existsAsFile() || ! loadPresetFile || ! loadPresetFile (op.file, op.slot))
+        {
+            // The operation's own file: the saved rows may have changed since it was queued, and
+            // the file since it was checked. The reason is told once, in the stop message.
+            if (const auto checked = PresetFileCheck::forTwoInstanceSlot (op.file); checked.failed())
+            {
+                failStep ("The preset file " + op.file.getFileName() + " could not be sent: " + checked.getErrorMessage() + ".");
+                return;
+            }
+
+            if (! loadPresetFile || ! loadPresetFile (op.file, op.slot))
             {
                 failStep ("The preset file " + op.file.getFileName() + " could not be sent.");
                 return;
@@ -364,6 +384,7 @@ void KRPresetManager::runStep()
 
             mUnitList.setEnabled (false);
             break;
+        }
         case TransferSteps::Action::done:
             if (op.kind == TransferOperation::kindReplace)
                 mNextStepAt = juce::Time::getMillisecondCounter() + (juce::uint32) writeSettleMs;

@@ -55,6 +55,7 @@ CheckOutWindow::CheckOutWindow()
     mBody.addChildComponent (mAddressEditor);
 
     addBodyButton (mCancelButton, "Cancel", { 255, 270, 100, 24 });
+    setCancellingButton (&mCancelButton);
 
     auto& note = lastLaunch();
     mAddress = note.address.toString (true);

@@ -333,14 +333,26 @@ void StoreScreen::showWelcomeNotice (const juce::String& text, juce::ModalCompon
     if (mController == nullptr || StoreServices::welcomeShown() || mController->mShowWelcomeVendory != 1)
         return;
 
-    auto window = std::make_unique<VeldmarkMessageWindow> ("Welcome to La Vendory!", "Welcome to La Vendory!", text, 1);
+    // Built from the constructor, before the screen is anywhere: a window made modal now would
+    // never get the keyboard.
+    mPendingWelcomeText = text;
+    mPendingWelcomeCallback = std::move (owned);
+}
+
+void StoreScreen::showPendingWelcome()
+{
+    if (mPendingWelcomeCallback == nullptr || mWelcome != nullptr || ! isShowing())
+        return;
+
+    auto window = std::make_unique<VeldmarkMessageWindow> ("Welcome to La Vendory!", "Welcome to La Vendory!",
+                                                           mPendingWelcomeText, 1);
     window->setOneButton ("OK");
     window->addDontShowAgainToggle();
     StoreServices::welcomeShown() = true;
+    window->showCentred (this);
+    window->grabInitialFocus();
+    window->enterModalState (true, mPendingWelcomeCallback.release(), false);
     mWelcome = std::move (window);
-    addAndMakeVisible (*mWelcome);
-    mWelcome->setCentrePosition (getLocalBounds().getCentre());
-    mWelcome->enterModalState (true, owned.release(), false);
 }
 
 void StoreScreen::welcomeClosed (int, int result)
@@ -351,6 +363,13 @@ void StoreScreen::welcomeClosed (int, int result)
     {
         mController->mShowWelcomeVendory = 0;
         mController->saveConfig();
+    }
+
+    // Run without a loop of its own: the keyboard goes back to the store's window by hand.
+    if (window != nullptr && result != -1)
+    {
+        window->setVisible (false);
+        window->returnFocusToOwner();
     }
 
     juce::Component::SafePointer<StoreScreen> screen (this);

@@ -191,6 +191,9 @@ public:
     std::unique_ptr<CorvaneTextLabel> mCabDescription;
     std::unique_ptr<CorvaneAnimImage> mWaitIcon;
     std::unique_ptr<juce::Component> mWelcome;
+    /** The welcome notice asked for before the screen was on screen. */
+    juce::String mPendingWelcomeText;
+    std::unique_ptr<juce::ModalComponentManager::Callback> mPendingWelcomeCallback;
     std::array<std::unique_ptr<juce::ImageComponent>, 5> mStars;
     juce::GlowEffect mLightGlow, mDarkGlow;
     juce::Font mRegularFont, mMediumFont, mPriceFont, mTitleFont;
@@ -206,7 +209,8 @@ protected:
     /** Background, panel, page picture, story plate and rating stars. */
     void paintStore (juce::Graphics&);
     void repaintScaled (juce::Rectangle<int> area);
-    /** Shows the welcome notice once per run while the setting asks for it; the callback ends it. */
+    /** Asks for the welcome notice once per run while the setting asks for it; the callback ends
+        it. It shows once the screen is on screen (the tick looks), with the keyboard. */
     void showWelcomeNotice (const juce::String& text, juce::ModalComponentManager::Callback* callback);
 
     /** Called after a preview download succeeded, on the message thread. */
@@ -221,6 +225,7 @@ private:
     std::unique_ptr<juce::Label> makeStoreLabel (const juce::String& name, const juce::Font& font, juce::Colour colour,
                                                  juce::Justification justification);
     void refreshCountsAndLists();
+    void showPendingWelcome();
     void previewDownloadEnded (bool succeeded);
     void showLoadProgress (bool writerBusy);
     void finishVote (int itemId, int kind, bool rated, int rating);

@@ -272,6 +272,8 @@ bool StoreScreen::handleStoreButton (juce::Button* button)
 
 void StoreScreen::storeTick()
 {
+    showPendingWelcome();
+
     const double progress = mPreviewDownload != nullptr ? mPreviewDownload->mProgress.load() : 0.0;
     const bool downloading = mPreviewDownload != nullptr && mPreviewDownload->isThreadRunning();
 

@@ -83,6 +83,7 @@ VendoryLoginWindow::VendoryLoginWindow()
     styleButton (mCancelButton);
     styleButton (mLoginButton);
     mLoginButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    setCancellingButton (&mCancelButton);
 }
 
 VendoryLoginWindow::~VendoryLoginWindow()

@@ -36,6 +36,7 @@ VendoryWaitWindow::VendoryWaitWindow()
 
     addBodyButton (mCancelButton, "Cancel", { 255, 270, 100, 24 });
     mCancelButton.addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    setCancellingButton (&mCancelButton);
 
     for (juce::Component* c : { (juce::Component*) &mContent, (juce::Component*) &mExplanationLabel,
                                 (juce::Component*) mProgressBar.get(), (juce::Component*) &mTitleLabel,

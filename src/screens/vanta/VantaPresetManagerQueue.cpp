@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "files/PresetFileCheck.h"
 #include "screens/ManagerScreens.h"
 #include "ui/DialogRunner.h"
 #include "usb/USBThread.h"
@@ -157,6 +158,18 @@ void VantaPresetManager::handleDrop()
         if (n > numSlots)
         {
             refuseTooMany();
+            return restart();
+        }
+
+        // A file the unit cannot take is refused once, with its reason, before any question.
+        if (const auto refusal = PresetFileCheck::refusal (files, &PresetFileCheck::forSingleInstanceSlot);
+            refusal.isNotEmpty())
+        {
+            runAlert ("Warning", refusal, 0);
+            mDeviceList.mInsertMode = false;
+            mDeviceList.mTargetRows.clear();
+            mDeviceList.deselectAllRows();
+            mDeviceList.repaint();
             return restart();
         }
 
@@ -346,8 +359,17 @@ void VantaPresetManager::actOnEntry()
             return;
         }
         case TransferSteps::Action::handOverPresetFile:
-            // The entry's own file; a file that cannot be loaded is skipped with a word at the end.
-            if (! op.file.existsAsFile() || ! sendPresetFile || ! sendPresetFile (op.file, op.slot))
+        {
+            // The entry's own file; a file that cannot be loaded is skipped with a word at the end
+            // (with its reason when the file itself changed since the drop was checked).
+            if (const auto checked = PresetFileCheck::forSingleInstanceSlot (op.file); checked.failed())
+            {
+                mSkippedFiles.add (op.file.getFileName() + ": " + checked.getErrorMessage());
+                completeEntry (op);
+                return;
+            }
+
+            if (! sendPresetFile || ! sendPresetFile (op.file, op.slot))
             {
                 mSkippedFiles.add (op.file.getFileName());
                 completeEntry (op);
@@ -361,6 +383,7 @@ void VantaPresetManager::actOnEntry()
 
             setDeviceListEnabled (false);
             break;
+        }
         case TransferSteps::Action::done:
             completeEntry (op);
             return;

@@ -8,6 +8,7 @@
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/StoreServices.h"
 #include "screens/store/VantaVendoryComponent.h"
+#include "support/MouseDriver.h"
 #include "support/PixelChecks.h"
 #include "support/RecordingBrowser.h"
 #include "ui/DialogRunner.h"
@@ -554,20 +555,28 @@ TEST_F (StoreScreenTest, VantaMiniEditorFollowsTheUnit)
     }
 }
 
-TEST_F (StoreScreenTest, TheWelcomeShowsOncePerRun)
+TEST_F (StoreScreenTest, TheWelcomeShowsOncePerRunOnceTheScreenIsOnScreen)
 {
     controller().mProductType = 3;
     controller().mShowWelcomeVendory = 1;
     StoreServices::welcomeShown() = false;
 
+    // Made before it is anywhere, the screen waits to show its notice until it is on screen.
     auto first = std::make_unique<VantaVendoryComponent>();
     first->stopTimer();
-    EXPECT_NE (first->mWelcome, nullptr);
+    first->timerCallback();
+    EXPECT_EQ (first->mWelcome, nullptr);
+    ASSERT_TRUE (MouseDriver::show (*first));
+    first->timerCallback();
+    ASSERT_NE (first->mWelcome, nullptr);
+    EXPECT_TRUE (first->mWelcome->isOnDesktop());
     first.reset();
 
     controller().mProductType = 1;
     auto second = std::make_unique<KRVendoryComponent>();
     second->stopTimer (0);
+    ASSERT_TRUE (MouseDriver::show (*second));
+    second->timerCallback (0);
     EXPECT_EQ (second->mWelcome, nullptr);
 }
 
