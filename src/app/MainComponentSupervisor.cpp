@@ -371,6 +371,13 @@ void MainComponent::askDefaultCabinets (MainTraitement& c)
     if (isQuitting())
         return;
 
+    // Left unanswered when the unit went: asked again once it is linked.
+    if (answer == unitChangeExitCode)
+    {
+        c.mAskDefaultCabinets = 1;
+        return;
+    }
+
     if (isVantaFamily (type))
         setView (View::idleView);
 

@@ -28,6 +28,7 @@ namespace
 void MainTraitement::restartLink()
 {
     mReconnectRequested = 0;
+    ++mLinkRestarts;
     notifyListeners();
 
     if (mProductType.load() != 0)
@@ -390,4 +391,5 @@ void MainTraitement::noteUnitGone()
 {
     mDeviceInfoReceived = 0;
     mUnitGone = 1;
+    ++mUnitLosses;
 }
