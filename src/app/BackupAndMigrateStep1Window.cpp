@@ -3,6 +3,7 @@
 #include "device/MainTraitement.h"
 #include "device/PresetBackupJob.h"
 #include "ui/RemainingTimeText.h"
+#include "usb/USBThread.h"
 
 namespace
 {
@@ -85,14 +86,15 @@ void BackupAndMigrateStep1Window::showStep()
     {
         case 0: case 2: case 3: case 5: case 6:
             setText (mTitleLabel, "Critical firmware update");
-            setText (mMessageLabel, "To enjoy the exciting new features of this update (including the new Arcade mode), you need to update the firmware of your "
+            setText (mMessageLabel, mNote.isNotEmpty() ? mNote : "To enjoy the exciting new features of this update (including the new Arcade mode), you need to update the firmware of your "
                                     + product + ". Please note that this new firmware is a critical update. Your presets will be saved before your device is updated.\n\n"
                                     "Even though great attention has been put into it, Veldmark Audio Engineering can not guarantee that it will behave exactly as intended.\n"
                                     "DO NOT INSTALL THIS UPDATE IF YOU MUST RELY ON THE HARDWARE IN ANY WAY IN THE NEAR FUTURE, FOR A STUDIO OR LIVE SESSION FOR INSTANCE.");
-            mMessageLabel.setJustificationType (juce::Justification::horizontallyJustified);
+            mMessageLabel.setJustificationType (mNote.isNotEmpty() ? juce::Justification::centred
+                                                                   : juce::Justification::horizontallyJustified);
             mMessageLabel.setBounds (50, 60, w - 100, 200);
             // The long offer fits its box only in the smaller face; the bar takes its place while the backup runs.
-            mMessageLabel.setFont (mSmallFont);
+            mMessageLabel.setFont (mNote.isNotEmpty() ? mTextFont : mSmallFont);
             mMessageLabel.setVisible (mRunningTask == 0);
 
             if (mRunningTask == 0)
@@ -231,6 +233,16 @@ void BackupAndMigrateStep1Window::startBackup()
     if (mRunningTask != 0 || c == nullptr)
         return;
 
+    // Without its unit the backup could only fail, and say so as an error of the backup.
+    if (! isUnitLinked())
+    {
+        mNote = notConnectedText;
+        return;
+    }
+
+    mNote.clear();
+    mUnitLossesAtStart = c->mUnitLosses.load();
+    mLinkRestartsAtStart = c->mLinkRestarts.load();
     mProgress = 0.0;
     mProgressBar->setVisible (true);
     mStartButton.setEnabled (false);
@@ -291,8 +303,89 @@ void BackupAndMigrateStep1Window::timerCallback()
     showStep();
 }
 
+bool BackupAndMigrateStep1Window::isUnitLinked() const
+{
+    auto* c = controller();
+    auto* writer = findUsbWriteThread();
+    // Its preset names name the backup's files: a unit just linked again is ready once they came.
+    return c != nullptr && writer != nullptr && writer->connected.load() && ! writer->linkDown.load()
+        && c->mDeviceInfoReceived.load() != 0 && c->mPresetNamesReceived.load() != 0;
+}
+
+bool BackupAndMigrateStep1Window::wasLinkLostSinceStart() const
+{
+    auto* c = controller();
+    return c == nullptr || c->mUnitLosses.load() != mUnitLossesAtStart || c->mLinkRestarts.load() != mLinkRestartsAtStart
+        || ! isUnitLinked();
+}
+
+void BackupAndMigrateStep1Window::stopRunningTask()
+{
+    stopTimer();
+    const int task = std::exchange (mRunningTask, 0);
+
+    if (auto* c = controller(); c != nullptr && task != 0)
+    {
+        // A task asked for and not yet begun is not begun; one under way ends here.
+        int asked = task;
+        c->mAsyncTask.compare_exchange_strong (asked, 0);
+
+        if (c->mPresetBackupJob != nullptr)
+            c->mPresetBackupJob->abandon();
+    }
+}
+
+void BackupAndMigrateStep1Window::showUnitGone (const juce::String& note)
+{
+    mNote = note;
+    setMigrationStep (0);
+    mProgress = 0.0;
+    mProgressBar->setVisible (false);
+    setText (mProgressLabel, {});
+    mStartButton.setEnabled (true);
+    setBusyCursor (this, false);
+    showStep();
+}
+
+void BackupAndMigrateStep1Window::unitChanged (UnitWatch::Change change)
+{
+    if (change == UnitWatch::Change::back || change == UnitWatch::Change::arrived)
+        return;
+
+    const bool working = mRunningTask != 0;
+    stopRunningTask();
+
+    // The backup given up already says why; a unit in its place ends the window.
+    if (change == UnitWatch::Change::gone && (working || mNote == unitGoneText))
+    {
+        showUnitGone (unitGoneText);
+        return;
+    }
+
+    // As its own buttons close it: the report of a finished update as its OK, the rest as Cancel.
+    const auto step = migrationStep();
+
+    if (step == 9 || step == 10)
+    {
+        close (1);
+        return;
+    }
+
+    setMigrationStep (cancelledStep);
+    close (0);
+}
+
 void BackupAndMigrateStep1Window::backupFailed()
 {
+    // A unit pulled (or a link restarted) makes the backup fail, often before the window hears
+    // of it: not an error of the backup, and nothing was written to the unit.
+    if (wasLinkLostSinceStart())
+    {
+        stopRunningTask();
+        showUnitGone (unitGoneText);
+        return;
+    }
+
     stopTimer();
     mRunningTask = 0;
     setMigrationStep (4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UnitWatch.h"
 #include "ui/VeldmarkDialogWindow.h"
 
 class MainTraitement;
@@ -7,9 +8,13 @@ class MainTraitement;
 /** The critical firmware update that moves the unit's presets: before it, saves the
     unit's 100 presets and checks them against the unit, and only then restarts the unit
     into its update mode; after it, reports the migration. The step it shows is the
-    controller's migration step. Exit 0 after Cancel, 1 otherwise. */
+    controller's migration step. Exit 0 after Cancel, 1 otherwise.
+
+    When the unit goes, the window closes as its Cancel (or, after the update, its OK) would;
+    a backup under way is given up instead, and the window says so and offers it again. */
 class BackupAndMigrateStep1Window : public VeldmarkDialogWindow,
-                                    public juce::Timer
+                                    public juce::Timer,
+                                    public UnitBoundWindow
 {
 public:
     BackupAndMigrateStep1Window();
@@ -22,8 +27,12 @@ public:
     void timerCallback() override;
     /** "Cancel" where the step shows it, else its lone "OK". */
     juce::Button* getCancellingButton() override;
+    void unitChanged (UnitWatch::Change change) override;
 
     static constexpr int timerPeriodMs = 5;
+    static constexpr const char* unitGoneText = "Your Corvane was disconnected during the presets backup. Nothing was written to it.\n\n"
+                                                "Connect it again and press Update: its presets are saved again before its firmware is updated.";
+    static constexpr const char* notConnectedText = "Your Corvane is not connected. Connect it and press Update again.";
     /** The controller's asynchronous tasks this window asks for: save the presets, check them. */
     static constexpr int backupTask = 1;
     static constexpr int checkTask = 2;
@@ -41,7 +50,18 @@ private:
     void requestUpdate();
     void backupFailed();
     void close (int exitCode);
+    /** Gives up the backup or check under way; nothing more is asked of the unit. */
+    void stopRunningTask();
+    /** The offer again, with the note in place of its text. */
+    void showUnitGone (const juce::String& note);
+    bool isUnitLinked() const;
+    /** The unit pulled, or its link restarted, since the backup started: its answers were lost. */
+    bool wasLinkLostSinceStart() const;
 
+    /** Said in place of the offer until the next backup starts. */
+    juce::String mNote;
+    int mUnitLossesAtStart = 0;
+    int mLinkRestartsAtStart = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackupAndMigrateStep1Window)
 };

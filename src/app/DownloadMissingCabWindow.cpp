@@ -130,6 +130,12 @@ void DownloadMissingCabWindow::buttonClicked (juce::Button* button)
     }
 }
 
+void DownloadMissingCabWindow::unitChanged (UnitWatch::Change change)
+{
+    if (change == UnitWatch::Change::gone || change == UnitWatch::Change::replaced)
+        buttonClicked (&mLaterButton);
+}
+
 void DownloadMissingCabWindow::timerCallback()
 {
     if (mState == 1)

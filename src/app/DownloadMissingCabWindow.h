@@ -1,14 +1,17 @@
 #pragma once
 
+#include "app/UnitWatch.h"
 #include "ui/VeldmarkDialogWindow.h"
 #include "web/DownloadUpdateThread.h"
 
 /** Lists the cabinets the update thread has queued for this computer, downloads them
     through it, and names the ones that failed with a retry. Exit 0 after "Later",
-    18 once every cabinet is in. */
+    18 once every cabinet is in. It goes with the unit it was offered for, as its Later
+    would (a download under way goes on). */
 class DownloadMissingCabWindow : public VeldmarkDialogWindow,
                                  public juce::Timer,
-                                 public DownloadUpdateThread::Listener
+                                 public DownloadUpdateThread::Listener,
+                                 public UnitBoundWindow
 {
 public:
     DownloadMissingCabWindow();
@@ -20,6 +23,7 @@ public:
     /** On the update thread: posts the result to the message thread and returns. */
     void downloadFinished() override;
     void grabInitialFocus() override;
+    void unitChanged (UnitWatch::Change change) override;
 
     static constexpr int timerPeriodMs = 50;
     static constexpr const char* successText = "All the missing cabinets have been downloaded.";

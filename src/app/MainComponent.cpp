@@ -88,6 +88,7 @@ MainComponent::~MainComponent()
     if (openDialog != nullptr && openDialog->isCurrentlyModal())
         openDialog->exitModalState (-1);
 
+    openDialogWatch.reset();
     openDialog.reset();
     idleScreen = nullptr;
     currentView.reset();

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/ControllerAccess.h"
+#include "app/UnitWatch.h"
 #include "device/MainTraitement.h"
 #include "ui/DialogRunner.h"
 #include "ui/HoverTooltips.h"
@@ -44,6 +45,9 @@ public:
     };
 
     static constexpr int supervisorPeriodMs = 100;
+    /** The exit code of a window about the unit that was ended because the unit went or
+        another took its place: nothing follows from it. */
+    static constexpr int unitChangeExitCode = -2;
 
     explicit MainComponent (RemoteWindow* window);
     ~MainComponent() override;
@@ -147,8 +151,14 @@ private:
 
     // Dialog plumbing (MainComponentDialogs.cpp)
     void runNonBlocking (std::unique_ptr<juce::Component> window, int code);
+    /** endOnUnitChange: the exit code that ends the window when the unit goes, another takes
+        its place or, with none linked, one comes (windows about the unit are told instead). */
     int runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround,
-                     DialogRunner::Owner owner = DialogRunner::Owner::screen);
+                     DialogRunner::Owner owner = DialogRunner::Owner::screen,
+                     std::optional<int> endOnUnitChange = std::nullopt);
+    /** Follows the unit for a window: one about the unit is told what changed; any other ends
+        with endCode, when one is given. None when there is nothing to follow. */
+    std::unique_ptr<UnitWatch> watchUnitFor (juce::Component& window, std::optional<int> endCode);
     bool isOpenDialogModal() const;
     void endOpenDialog (int exitCode);
     std::unique_ptr<juce::Component> createDialog (int code);
@@ -177,6 +187,7 @@ private:
     int newestLocalFirmwareMinor = 0;
     IdleComponent* idleScreen = nullptr;
     std::unique_ptr<juce::Component> openDialog;
+    std::unique_ptr<UnitWatch> openDialogWatch;   // the unit the open non-blocking dialog is about
     std::unique_ptr<juce::Component> currentView;
     std::unique_ptr<juce::Component> overlayComponent;
     HoverTooltips tooltips;

@@ -10,6 +10,7 @@
 namespace
 {
     constexpr int defaultCabinetTimerMs = 50;
+    constexpr int checkOutCancelCode = 0;
 
     const char* const hotkeyIndent = "\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
@@ -74,10 +75,39 @@ void MainComponent::runNonBlocking (std::unique_ptr<juce::Component> window, int
     openDialog = std::move (window);
     ShellWindows::showCentred (*openDialog, *this);
     openDialog->enterModalState (openDialog->isShowing(), new EditorModalComponentManager (*this, *openDialog, code), false);
+
+    // The factory reset's questions name the unit: they go with it, and nothing follows them.
+    const bool factoryResetQuestion = code == 17 || code == 18;
+    openDialogWatch = watchUnitFor (*openDialog, factoryResetQuestion ? std::optional<int> (unitChangeExitCode) : std::nullopt);
+}
+
+std::unique_ptr<UnitWatch> MainComponent::watchUnitFor (juce::Component& window, std::optional<int> endCode)
+{
+    juce::Component::SafePointer<juce::Component> safeWindow (&window);
+
+    if (dynamic_cast<UnitBoundWindow*> (&window) != nullptr)
+    {
+        return std::make_unique<UnitWatch> ([safeWindow] (UnitWatch::Change change)
+        {
+            if (auto* bound = dynamic_cast<UnitBoundWindow*> (safeWindow.getComponent()))
+                bound->unitChanged (change);
+        });
+    }
+
+    if (! endCode.has_value())
+        return nullptr;
+
+    // Ended as its own Cancel ends it; the supervisor, running again, then shows what a pull or
+    // a plug shows anywhere else.
+    return std::make_unique<UnitWatch> ([safeWindow, code = *endCode] (UnitWatch::Change change)
+    {
+        if (change != UnitWatch::Change::back && safeWindow != nullptr && safeWindow->isCurrentlyModal (false))
+            safeWindow->exitModalState (code);
+    });
 }
 
 int MainComponent::runBlocking (std::unique_ptr<juce::Component> window, bool asOpenDialog, bool stopTimerAround,
-                                DialogRunner::Owner owner)
+                                DialogRunner::Owner owner, std::optional<int> endOnUnitChange)
 {
     if (window == nullptr)
         return -1;
@@ -90,11 +120,16 @@ int MainComponent::runBlocking (std::unique_ptr<juce::Component> window, bool as
     juce::Component::SafePointer<juce::Component> shown (window.get());
 
     if (asOpenDialog)
+    {
+        openDialogWatch.reset();
         openDialog = std::move (window);
+    }
 
     auto& target = asOpenDialog ? *openDialog : *window;
     ShellWindows::showCentred (target, *this);
+    auto unitWatch = watchUnitFor (target, endOnUnitChange);
     const auto result = ShellWindows::runModal (target, owner);
+    unitWatch.reset();
 
     // The program may have closed during the loop, this component with it.
     if (isQuitting())
@@ -122,6 +157,7 @@ void MainComponent::finishDialog (juce::Component* window, int code, int exitCod
     if (exitCode == -1 || window == nullptr || window != openDialog.get())
         return;
 
+    openDialogWatch.reset();
     // Run without a loop of its own, the window hands the keyboard back as it goes, however
     // it was answered (a key or its close button leave no click on the main window).
     if (auto* dialog = dynamic_cast<VeldmarkDialogWindow*> (window))
@@ -329,7 +365,7 @@ int MainComponent::askLoadDefaultCabinets()
     auto window = ShellWindows::createYesNoLongButtons ("Cabinet installation window", "Veldmark virtual cabinet installation",
                                                         message, "Load default cabinets", "Load cabinets manually", true);
     stopTimer();
-    const auto answer = runBlocking (std::move (window), false, false, DialogRunner::Owner::shell);
+    const auto answer = runBlocking (std::move (window), false, false, DialogRunner::Owner::shell, unitChangeExitCode);
 
     if (! isQuitting())
         startTimer (defaultCabinetTimerMs);
@@ -344,7 +380,8 @@ int MainComponent::runDialogSequence (int code)
         if (code != 16)
             return code;
 
-        code = runBlocking (ShellWindows::createCheckOut(), true, true);
+        // The timer stays stopped around the wait, yet a pull or a plug still ends it at once.
+        code = runBlocking (ShellWindows::createCheckOut(), true, true, DialogRunner::Owner::screen, checkOutCancelCode);
 
         if (isQuitting())
             return code;

@@ -337,7 +337,10 @@ void MainComponent::openSignInDialog (const juce::String& errorText)
     auto& signIn = static_cast<SignInWindow&> (*openDialog);
     ShellWindows::showCentred (signIn, *this);
     signIn.grabInitialFocus();
+    // The supervisor waits, but a pull or a plug ends the window as its Cancel does.
+    auto unitWatch = watchUnitFor (signIn, 0);
     const auto result = ShellWindows::runModal (signIn, DialogRunner::Owner::shell);
+    unitWatch.reset();
 
     if (isQuitting())
         return;

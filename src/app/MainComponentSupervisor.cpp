@@ -405,6 +405,13 @@ void MainComponent::askDefaultCabinets (MainTraitement& c)
     if (isQuitting())
         return;
 
+    // Left unanswered when the unit went: asked again once it is linked.
+    if (answer == unitChangeExitCode)
+    {
+        c.mAskDefaultCabinets = 1;
+        return;
+    }
+
     if (isVantaFamily (type))
         setView (View::idleView);
 
@@ -615,6 +622,11 @@ bool MainComponent::followMigrationCheck (MainTraitement& c)
 
 void MainComponent::forgetUpdateNotInstalled (MainTraitement& c)
 {
+    // Pulled before it restarted for its update, the unit is back in normal use: nothing
+    // waits for its update mode any more, and the update goes back to its offer.
+    if (c.updateRestartLapsed())
+        c.mFirmwareUpdateStart = 0;
+
     // Back in normal use with the firmware it had and no restart pending: nothing was
     // installed, and the update may be offered again.
     if (c.mMigrationStep.load() == 7 && c.mLinkMode.load() == 2 && firmwareMajor (c) != notReported

@@ -42,7 +42,7 @@ void UpdateWindow::setBackupRunner (std::function<void()> runner)
 }
 
 UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
-    : VeldmarkDialogWindow ("Update Window")
+    : VeldmarkDialogWindow ("Update Window"), mAboutUnit (mode == 2 || mode == 3 || mode == 4)
 {
     const int w = mBody.getWidth();
     const int v = getWidth();
@@ -78,6 +78,12 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
     mErrorLabel.setMinimumHorizontalScale (0.9f);
 
     auto* c = controller();
+
+    if (c != nullptr)
+    {
+        mUnitModel = c->mProductType.load();
+        mUnitSerial = c->getSerial();
+    }
 
     if (showStartupSwitch)
     {
@@ -213,14 +219,7 @@ void UpdateWindow::buttonClicked (juce::Button* button)
 
     if (button == &mLaterButton)
     {
-        saveStartupSwitch();
-
-        if (mMode == 2 || mMode == 3)
-            updates.firmwareItems[0].state = DownloadItem::declined;
-        else if (mMode == 0 || mMode == 1)
-            updates.programItem.state = DownloadItem::declined;
-
-        close (0);
+        declineAndClose();
         return;
     }
 
@@ -233,8 +232,7 @@ void UpdateWindow::buttonClicked (juce::Button* button)
     saveStartupSwitch();
     mErrorLabel.setText ({}, juce::dontSendNotification);
     mProgressBar->setVisible (true);
-    auto* c = controller();
-    const int model = c != nullptr ? c->mProductType.load() : 0;
+    mPastOffer = true;
 
     switch (mMode)
     {
@@ -243,11 +241,15 @@ void UpdateWindow::buttonClicked (juce::Button* button)
             break;
 
         case 3:
-            if (restartsItself (model))
+            // The unit the window is about: with none linked the model reads 0, and a Vanta
+            // must never be told to restart by hand into its update mode.
+            if (restartsItself (mUnitModel))
             {
                 mProgressBar->setVisible (false);
 
-                if (packageReady() && restartUnit())
+                if (! isUnitLinked())
+                    showError (mUnitGone ? unitGoneText : notConnectedText);
+                else if (packageReady() && restartUnit())
                     close (0);
             }
             else
@@ -290,6 +292,99 @@ void UpdateWindow::buttonClicked (juce::Button* button)
         default:
             break;
     }
+}
+
+void UpdateWindow::declineAndClose()
+{
+    saveStartupSwitch();
+    auto& updates = getDownloadUpdateThread();
+
+    if (mMode == 2 || mMode == 3)
+        updates.firmwareItems[0].state = DownloadItem::declined;
+    else if (mMode == 0 || mMode == 1)
+        updates.programItem.state = DownloadItem::declined;
+
+    close (0);
+}
+
+bool UpdateWindow::isUnitLinked() const
+{
+    auto* c = controller();
+    auto* writer = findUsbWriteThread();
+
+    return c != nullptr && writer != nullptr && writer->connected.load() && c->mDeviceInfoReceived.load() != 0
+        && c->getSerial() == mUnitSerial;
+}
+
+void UpdateWindow::unitChanged (UnitWatch::Change change)
+{
+    // The program's own offers are about this computer, not the unit.
+    if (mClosed || ! mAboutUnit)
+        return;
+
+    auto* c = controller();
+
+    switch (change)
+    {
+        case UnitWatch::Change::replaced:
+            // Restarted into its update mode, the unit may come back under another name; the
+            // wait takes a unit of the same model there, and any other ends the window.
+            if (mWaitingForUpdateMode && c != nullptr && c->mLinkMode.load() == 1 && c->mProductType.load() == mUnitModel)
+                return;
+
+            declineAndClose();
+            return;
+
+        case UnitWatch::Change::gone:
+            mUnitGone = true;
+
+            // The restart with "PROGRAM" held takes the unit away: that is the way on.
+            if (mWaitingForUpdateMode)
+                return;
+
+            if (! mPastOffer)
+            {
+                declineAndClose();
+                return;
+            }
+
+            if (mMode == 2 && isTimerRunning())
+            {
+                showUnitGoneDuringDownload (true);
+                return;
+            }
+
+            if (mAskingToProceed)
+            {
+                mAskingToProceed = false;
+                showInstallAfterDownload();
+            }
+
+            showError (unitGoneText);
+            return;
+
+        case UnitWatch::Change::back:
+            mUnitGone = false;
+
+            if (mMode == 2 && isTimerRunning())
+                showUnitGoneDuringDownload (false);
+
+            return;
+
+        case UnitWatch::Change::arrived:
+        default:
+            return;
+    }
+}
+
+void UpdateWindow::showUnitGoneDuringDownload (bool gone)
+{
+    // The download goes on: it is the computer's. The notes make room for what happened.
+    const auto firmware = getDownloadUpdateThread().getFirmwareItem (0);
+    mMessageLabel.setText (gone ? juce::String (unitGoneWhileDownloadingText)
+                                : "The new " + firmware.version + " firmware version is available for download.",
+                           juce::dontSendNotification);
+    mChangeLogEditor.setVisible (! gone);
 }
 
 void UpdateWindow::openProgramFolder()
@@ -361,11 +456,11 @@ bool UpdateWindow::packageReady()
 bool UpdateWindow::restartUnit()
 {
     auto* c = controller();
-    auto* writer = findUsbWriteThread();
 
-    if (c == nullptr || writer == nullptr || ! writer->connected.load())
+    // Only the unit this window is about is restarted, and only while it is linked.
+    if (c == nullptr || ! isUnitLinked())
     {
-        showError (notConnectedText);
+        showError (mUnitGone ? unitGoneText : notConnectedText);
         return false;
     }
 
@@ -447,6 +542,7 @@ void UpdateWindow::showInstallAfterDownload()
 
 void UpdateWindow::showProgramWait()
 {
+    mWaitingForUpdateMode = true;
     mRebootImage.setVisible (true);
     mChangeLogEditor.setVisible (false);
     mMessageLabel.setText (programText, juce::dontSendNotification);
@@ -463,14 +559,16 @@ void UpdateWindow::checkUnitInUpdateMode()
     auto* c = controller();
     auto* reader = findUsbReadThread();
 
-    if (c == nullptr || reader == nullptr)
+    // Only the model the window is about, and never one whose presets must be saved first:
+    // the update screen would write the firmware at once.
+    if (c == nullptr || reader == nullptr || restartsItself (mUnitModel) || c->needsBackupBeforeFirmwareUpdate())
         return;
 
     const auto now = juce::Time::currentTimeMillis();
 
     if (c->getSerial().isNotEmpty() && c->mDeviceInfoReceived != 0
         && reader->firstReportTime.load() != 0 && now - reader->firstReportTime.load() >= unitSettleMs
-        && c->mLinkMode.load() == 1)
+        && c->mLinkMode.load() == 1 && c->mProductType.load() == mUnitModel)
     {
         c->mFirmwareUpdateStart = 1;
         close (1);
@@ -528,11 +626,14 @@ void UpdateWindow::timerCallback()
     if (mClosed || ! isTimerRunning())
         return;
 
-    if (mMode == 3)
+    if (mWaitingForUpdateMode && mMode == 3)
     {
         checkUnitInUpdateMode();
         return;
     }
+
+    if (mMode == 3)
+        return;
 
     auto& updates = getDownloadUpdateThread();
     setBusyCursor (this, true);
@@ -585,13 +686,18 @@ void UpdateWindow::followFirmwareDownload()
         failed = failed || state == DownloadItem::failed;
     }
 
-    auto* c = controller();
-    const int model = c != nullptr ? c->mProductType.load() : 0;
-
-    if (complete && restartsItself (model))
+    if (complete && restartsItself (mUnitModel))
     {
         stopTimer();
         setBusyCursor (this, false);
+
+        // The firmware is on the computer; the unit it is for has gone meanwhile.
+        if (auto* c = controller(); mUnitGone || c == nullptr || c->mProductType.load() != mUnitModel)
+        {
+            showInstallAfterDownload();
+            showError (unitGoneText);
+            return;
+        }
 
         // A file the unit could not take never gets as far as the question.
         if (! packageReady())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UnitWatch.h"
 #include "ui/VeldmarkDialogWindow.h"
 
 #include <functional>
@@ -8,9 +9,15 @@
     with progress and leads the firmware on to the unit's update mode. Modes: 0 program
     download, 1 program on the computer, 2 firmware download, 3 firmware install,
     4 firmware required (kept as 3), 5 nothing new. Exit 1 after a completed download
-    or once the unit is back in its update mode, else 0. */
+    or once the unit is back in its update mode, else 0.
+
+    A firmware window is about the unit linked when it opened: when that unit goes the
+    offer closes as its Later would; once the user has started a download or an install,
+    the window says the unit was disconnected and offers to install when it is back.
+    Another unit in its place closes it as Later. */
 class UpdateWindow : public VeldmarkDialogWindow,
-                     public juce::Timer
+                     public juce::Timer,
+                     public UnitBoundWindow
 {
 public:
     UpdateWindow (int mode, bool showStartupSwitch);
@@ -19,6 +26,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void timerCallback() override;
+    void unitChanged (UnitWatch::Change change) override;
 
     /** Runs instead of command 3 when the unit must have its presets saved first. */
     static void setBackupRunner (std::function<void()> runner);
@@ -30,6 +38,9 @@ public:
     static constexpr int timerPeriodMs = 50;
     static constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
     static constexpr const char* programText = "To proceed, please restart your Device while keeping the button \"PROGRAM\" pushed.";
+    static constexpr const char* unitGoneText = "Your Corvane was disconnected; nothing was written to it. Connect it and press Install.";
+    static constexpr const char* unitGoneWhileDownloadingText = "Your Corvane was disconnected; nothing was written to it.\n"
+                                                                "The firmware goes on downloading: connect your Corvane to install it.";
 
     juce::Label mTitleLabel, mMessageLabel, mErrorLabel;
     juce::TextButton mLaterButton, mActionButton;
@@ -59,10 +70,21 @@ private:
     void followFirmwareDownload();
 
     bool downloadEndedUnfinished();
+    void declineAndClose();
+    bool isUnitLinked() const;
+    void showUnitGoneDuringDownload (bool gone);
 
     bool mDownloadSeenRunning = false;
     bool mClosed = false;
     bool mAskingToProceed = false;
+
+    // The unit the window is about, as it was when the window opened.
+    const bool mAboutUnit;
+    int mUnitModel = 0;
+    juce::String mUnitSerial;
+    bool mPastOffer = false;              // Download or Install was pressed
+    bool mUnitGone = false;
+    bool mWaitingForUpdateMode = false;   // the restart with "PROGRAM" held was asked for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateWindow)
 };

@@ -257,6 +257,9 @@ public:
     /** True once the unit asked to restart for its update reports a newer firmware than it
         had then; true as well when no such request of this unit is known. */
     bool reportsFirmwareNewerThanBeforeUpdate() const;
+    /** The unit asked to restart for its update was lost, then linked again in normal use
+        with the firmware it had: the restart never came (the request has lapsed). */
+    bool updateRestartLapsed() const;
     /** The backup window's backup of the selected unit has been saved and checked. */
     void noteMigrationBackupVerified();
 
@@ -292,6 +295,8 @@ public:
     int mLaunchArgument = 0;
     std::atomic<uint8_t> mStoreModeOn { 0 };
     std::atomic<juce::int64> mLastSeenTime { 0 };
+    std::atomic<int> mUnitLosses { 0 };                    // reads that ended (the cable pulled), counted
+    std::atomic<int> mLinkRestarts { 0 };                  // restarts of the link: answers asked for before are lost
 
     // Slot records and name tables
     /** Copies of the unit's slot lists. The USB reader replaces the tables below while the
@@ -446,6 +451,7 @@ public:
     juce::String mVerifiedBackupSerial;                   // the unit whose backup verified in this run (message thread)
     juce::String mUpdateRequestSerial;                    // the unit last asked to restart for its update (message thread)
     std::array<int, 2> mFirmwareBeforeUpdate {};          // its firmware major and minor then
+    int mUnitLossesAtUpdateRequest = 0;                   // mUnitLosses then
 
     // Cabinet files and browser lists (MainTraitementCabinets.cpp)
     /** Starts a pass of the global list builder when its last pass has ended and the

@@ -10,16 +10,19 @@ namespace
     constexpr FirmwareVersion presetMovingVersion { 3, 14 };
     constexpr uint8_t restartIntoUpdateMode = 3;
     constexpr int notReported = 255;
+    constexpr int migrationUpdateRequested = 7;
+
+    bool updateMovesPresets (const MainTraitement& c)
+    {
+        const FirmwareVersion installed { c.mFirmwareVersion[2].load(), c.mFirmwareVersion[3].load() };
+        return isVantaFamily (c.mProductType.load()) && presetMovingVersion.isNewerThan (installed);
+    }
 }
 
 bool MainTraitement::needsBackupBeforeFirmwareUpdate() const
 {
-    const FirmwareVersion installed { mFirmwareVersion[2].load(), mFirmwareVersion[3].load() };
     const auto serial = getSerial();
-
-    return isVantaFamily (mProductType.load())
-        && presetMovingVersion.isNewerThan (installed)
-        && (serial.isEmpty() || serial != mVerifiedBackupSerial);
+    return updateMovesPresets (*this) && (serial.isEmpty() || serial != mVerifiedBackupSerial);
 }
 
 juce::Result MainTraitement::checkFirmwarePackage() const
@@ -44,6 +47,12 @@ MainTraitement::FirmwareRestart MainTraitement::requestFirmwareUpdateMode()
 
     mUpdateRequestSerial = getSerial();
     mFirmwareBeforeUpdate = { mFirmwareVersion[2].load(), mFirmwareVersion[3].load() };
+    mUnitLossesAtUpdateRequest = mUnitLosses.load();
+
+    // Its presets saved and checked in this run: once updated, the backup window reports the
+    // presets' new layout, whichever window asked for the restart.
+    if (updateMovesPresets (*this))
+        mMigrationStep = migrationUpdateRequested;
 
     const uint8_t message[] = { restartIntoUpdateMode };
     getUsbWriteThread (false)->sendMessage (1, message);
@@ -59,6 +68,14 @@ bool MainTraitement::reportsFirmwareNewerThanBeforeUpdate() const
     const FirmwareVersion before { mFirmwareBeforeUpdate[0], mFirmwareBeforeUpdate[1] };
     const FirmwareVersion now { mFirmwareVersion[2].load(), mFirmwareVersion[3].load() };
     return now.major != notReported && (before.major == notReported || now.isNewerThan (before));
+}
+
+bool MainTraitement::updateRestartLapsed() const
+{
+    return mFirmwareUpdateStart.load() != 0 && mUnitLosses.load() != mUnitLossesAtUpdateRequest
+        && mLinkMode.load() == 2 && mFirmwareVersion[2].load() != notReported
+        && mUpdateRequestSerial.isNotEmpty() && mUpdateRequestSerial == getSerial()
+        && ! reportsFirmwareNewerThanBeforeUpdate();
 }
 
 void MainTraitement::noteMigrationBackupVerified()

@@ -29,6 +29,7 @@ namespace
 void MainTraitement::restartLink()
 {
     mReconnectRequested = 0;
+    ++mLinkRestarts;
     notifyListeners();
 
     if (mProductType.load() != 0)
@@ -375,4 +376,5 @@ void MainTraitement::noteUnitGone()
 {
     mDeviceInfoReceived = 0;
     mUnitGone = 1;
+    ++mUnitLosses;
 }

@@ -35,6 +35,9 @@ public:
     /** Steps on this thread until the end; returns the result. */
     bool runToEnd();
 
+    /** Ends the job as failed at once (the unit went): nothing more is asked of it. */
+    void abandon() { finish (false); }
+
     bool isFinished() const { return finished; }
     const juce::File& getFolder() const { return folder; }
 

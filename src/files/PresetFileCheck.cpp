@@ -49,7 +49,7 @@ namespace PresetFileCheck
         if (auto present = checkPresence (file); present.failed())
             return present;
 
-        auto root = XmlInput::parseFile (file);
+        auto root = XmlInput::parseFile (file, XmlInput::Kind::preset);
 
         if (root == nullptr)
             return juce::Result::fail (cannotBeRead);

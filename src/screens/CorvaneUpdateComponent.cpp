@@ -37,6 +37,16 @@ namespace
                                      "The Corvane refused the firmware." };
     constexpr Notice interruptedNotice { "The update was interrupted. Once the Corvane is back in its update mode, press Update to start again.",
                                          "The update was interrupted." };
+    constexpr Notice disconnectedNotice { "Your Corvane was disconnected during the update. Press Update to start again.",
+                                          "Your Corvane was disconnected during the update." };
+
+    /** The unit whose transfer was under way when its screen went (the unit pulled): the
+        screen that shows it again says so. Message thread only. */
+    juce::String& interruptedUnit()
+    {
+        static juce::String serial;
+        return serial;
+    }
 
     const juce::String warningText = juce::String ("This manual firmware update procedure is not the standard update procedure.")
                                      + " " + juce::String::repeatedString ("\t", 6)
@@ -136,12 +146,25 @@ CorvaneUpdateComponent::CorvaneUpdateComponent()
 
     auto& c = controller();
 
-    if (c.mFirmwareUpdateStart.exchange (0) != 0)
+    if (interruptedUnit().isNotEmpty() && interruptedUnit() == c.getSerial())
+    {
+        mNotice = &disconnectedNotice;
+        setStatus (mLastStatusLines);
+    }
+
+    interruptedUnit().clear();
+
+    // Asked for elsewhere, the firmware goes at once; never to a unit whose presets must be
+    // saved first and are not (its Update button stays for the manual procedure).
+    if (c.mFirmwareUpdateStart.exchange (0) != 0 && ! c.needsBackupBeforeFirmwareUpdate())
         mUpdateButton->triggerClick();
 }
 
 CorvaneUpdateComponent::~CorvaneUpdateComponent()
 {
+    if (mStage == Stage::firstImage || mStage == Stage::pause || mStage == Stage::secondImage)
+        interruptedUnit() = mSendingSerial;
+
     stopTimer();
     mFirstImageFile.reset();
     mSecondImageFile.reset();
@@ -223,6 +246,7 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
         return;
 
     mTransferStarted = true;
+    mSendingSerial = controller().getSerial();
     mNotice = nullptr;
     setStatus (mLastStatusLines);
     mRemainingTimeLabel->setText ({}, juce::dontSendNotification);

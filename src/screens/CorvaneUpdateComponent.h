@@ -80,6 +80,7 @@ private:
     /** The last failure, said under the status text until the next Update. */
     const Notice* mNotice = nullptr;
     juce::String mLastStatusLines;
+    juce::String mSendingSerial;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneUpdateComponent)
 };

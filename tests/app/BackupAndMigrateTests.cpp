@@ -85,13 +85,21 @@ TEST_F (BackupAndMigrate, VerifiedBackupThenCommand3)
     EXPECT_TRUE (eventually ([&] { return sentCommand3 (unit); }, 2000));
 }
 
-TEST_F (BackupAndMigrate, ChangedPresetOrVanishedUnitEndsAtTheBackupErrorWithoutCommand3)
+TEST_F (BackupAndMigrate, AChangedPresetOrAVanishedUnitStopsTheBackupWithoutCommand3)
 {
     enum class Fault { presetChangedBeforeCheck, unitVanishes };
 
-    for (const auto fault : { Fault::presetChangedBeforeCheck, Fault::unitVanishes })
+    // A preset that differs is the backup's error; a unit gone is said as such, and the
+    // window is back at its offer, to save the presets again once the unit is back.
+    struct Case { Fault fault; int step; const char* title; juce::String says; bool updateOffered; };
+    const Case cases[] = {
+        { Fault::presetChangedBeforeCheck, 4, "Presets backup error", "An error occurred during your presets backup.", false },
+        { Fault::unitVanishes, 0, "Critical firmware update", BackupAndMigrateStep1Window::unitGoneText, true },
+    };
+
+    for (const auto& k : cases)
     {
-        SCOPED_TRACE ((int) fault);
+        SCOPED_TRACE (k.title);
         auto& unit = linkedVanta (3, 12);
         auto& c = *MainTraitement::getInstance();
         c.mMigrationStep = 0;
@@ -103,32 +111,34 @@ TEST_F (BackupAndMigrate, ChangedPresetOrVanishedUnitEndsAtTheBackupErrorWithout
 
         ASSERT_TRUE (pumpUntil ([&]
         {
-            if (! faulted && fault == Fault::presetChangedBeforeCheck && c.mBackupSlot.load() > 5 && w.mRunningTask == 1)
+            if (! faulted && k.fault == Fault::presetChangedBeforeCheck && c.mBackupSlot.load() > 5 && w.mRunningTask == 1)
             {
                 unit.withModel ([] (SimUnitModel& m) { m.presetBlocks[5][0] ^= 1; });
                 faulted = true;
             }
 
-            if (! faulted && fault == Fault::unitVanishes && c.mBackupSlot.load() >= 30)
+            if (! faulted && k.fault == Fault::unitVanishes && c.mBackupSlot.load() >= 30)
             {
                 unit.vanish();
                 faulted = true;
             }
 
-            return c.mMigrationStep.load() == 4;
+            return faulted && w.mRunningTask == 0;
         }, 60000)) << w.mMessageLabel2.getText();
 
-        EXPECT_TRUE (faulted);
         EXPECT_EQ (exitCode, -1);
-        EXPECT_EQ (w.mTitleLabel.getText(), "Presets backup error");
+        EXPECT_EQ (c.mMigrationStep.load(), k.step);
+        EXPECT_EQ (w.mTitleLabel.getText(), k.title);
+        EXPECT_TRUE (w.mMessageLabel.getText().startsWith (k.says)) << w.mMessageLabel.getText();
         EXPECT_TRUE (w.mCancelButton.isVisible());
-        EXPECT_FALSE (w.mStartButton.isVisible());
-        EXPECT_EQ (w.mCancelButton.getBounds().getPosition(), juce::Point<int> (255, 270));
+        EXPECT_EQ (w.mStartButton.isVisible(), k.updateOffered);
+        EXPECT_EQ (w.mCancelButton.getBounds().getPosition(), k.updateOffered ? juce::Point<int> (130, 270) : juce::Point<int> (255, 270));
+        EXPECT_FALSE (w.mProgressBar->isVisible());
         EXPECT_FALSE (sentCommand3 (unit));
         EXPECT_EQ (c.mFirmwareUpdateStart.load(), 0);
         EXPECT_TRUE (c.needsBackupBeforeFirmwareUpdate());
 
-        // "OK" leaves the update as cancelled.
+        // "OK" or "Cancel" leaves the update as cancelled.
         w.buttonClicked (&w.mCancelButton);
         EXPECT_EQ (c.mMigrationStep.load(), 1);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

@@ -1,10 +1,12 @@
 // An older Vanta's firmware update as a new user takes it in the real window, against the
 // simulated unit and the web stand-in: offered, downloaded, backed up, written, and said to
 // be up to date only once the unit reports the new version; a file the unit could not read
-// refused before the unit is restarted; the unit pulled while the question is asked.
+// refused before the unit is restarted; the unit pulled at each step of the way.
 #include "support/HomeFolder.h"
 #include "support/RealWindowFixture.h"
 
+#include "app/UpdateWindow.h"
+#include "app/BackupAndMigrateStep1Window.h"
 #include "device/FileNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/PresetBackupJob.h"
@@ -12,6 +14,8 @@
 #include "screens/vanta/VantaComponent.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
+#include "usb/USBThreadR.h"
+#include "web/DownloadUpdateThread.h"
 
 using Model = SimUnitModel::Model;
 
@@ -21,6 +25,7 @@ namespace
     const juce::String firmwareOffer ("The new 3.25 firmware version is available for download.");
     const juce::String question ("Firmware update : Do you want to proceed ?");
     const juce::String upToDate ("Your Corvane Vanta is now up-to-date!!");
+    const juce::String firmwareOnTheComputer ("The new 3.25 firmware version is available on your computer");
 
     class FirmwareUpdateWalk : public RealWindowFixture
     {
@@ -222,9 +227,7 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     downloadTheOfferedFirmware (user)
         .waitUntil ("the question", [] { return topShows (question); })
         .then ("pull the unit", [&] { pull (unit); })
-        .waitUntil ("the link gone", [] { auto* w = findUsbWriteThread(); return w == nullptr || ! w->connected.load(); })
-        .then ("OK", [] { clickOnTop ("OK"); })
-        .waitUntil ("the reason", [] { return topShows ("Your Corvane is not connected."); });
+        .waitUntil ("the reason", [] { return topShows (UpdateWindow::unitGoneText); });
     user.start (60000);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
@@ -254,3 +257,277 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
         << "still open: \"" << topModalWindow()->getName() << "\" " << visibleText (*topModalWindow());
     EXPECT_EQ (restartsAsked (unit), 0);
 }
+
+//==============================================================================
+namespace
+{
+    class PulledUpdate;
+
+    /** The update the user asked for with Help > Check for updates, the cable pulled at one step
+        of it: what the program says then, and how the user goes on once it is plugged back.
+        The unit's 3.12 is below what the program needs: it is not edited before its update. */
+    struct PullCase
+    {
+        const char* step;
+        /** Before the program starts: what makes the step last, or pulls the unit at it. */
+        std::function<void (PulledUpdate&, SimUnitServer&)> prepare;
+        /** The road to the step, the pull, and what the program says. */
+        std::function<void (PulledUpdate&, UserScript&, SimUnitServer&)> toThePull;
+        /** Once plugged back: the road on, up to the backup window's "Update", or past it. */
+        std::function<void (PulledUpdate&, UserScript&)> afterPlug;
+    };
+
+    void PrintTo (const PullCase& c, std::ostream* os) { *os << c.step; }
+
+    class PulledUpdate : public FirmwareUpdateWalk,
+                         public ::testing::WithParamInterface<PullCase>
+    {
+    public:
+        void SetUp() override
+        {
+            FirmwareUpdateWalk::SetUp();
+            // Nothing offered unasked: the user starts the check, and starts it again.
+            writeProgramFile (FileNames::deviceConfigFileName, "<Duzude Version=\"2\"><UpdateAlert value=\"0\"/></Duzude>");
+        }
+
+        StandInServer& service()                      { return web; }
+        juce::String idleTextShown() const            { return idleText(); }
+        CorvaneUpdateComponent* updateScreen() const  { return screenAs<CorvaneUpdateComponent>(); }
+        bool editorAlone() const                      { return screenAs<VantaComponent>() != nullptr && topModalWindow() == nullptr; }
+        /** Below the firmware the program needs, the Vanta is linked but not edited. */
+        bool incompatibleSaid() const                 { return idleText().startsWith ("Incompatible firmware version."); }
+
+        /** Linked, its preset names in, and no look for units or restart of the link still to
+            come (one ends a backup begun meanwhile). */
+        static bool linkedAgain()
+        {
+            constexpr juce::int64 settleMs = 1500;
+            auto* writer = findUsbWriteThread();
+            auto* reader = findUsbReadThread();
+            const auto& c = *MainTraitement::getInstance();
+            return writer != nullptr && writer->connected.load() && reader != nullptr && reader->firstReportTime.load() != 0
+                && juce::Time::currentTimeMillis() - reader->firstReportTime.load() >= settleMs
+                && c.mDeviceInfoReceived.load() != 0 && c.mPresetNamesReceived.load() != 0
+                && c.mReconnectRequested.load() == 0 && ! c.hasPendingLinkSteps();
+        }
+
+        static bool linkLost()
+        {
+            auto* writer = findUsbWriteThread();
+            return writer == nullptr || ! writer->connected.load();
+        }
+
+        static UserScript& offersDeclinedThenFirmware (UserScript& user, const juce::String& firmwareText, const char* button)
+        {
+            return user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
+                       .then ("Later", [] { clickOnTop ("Later"); })
+                       .waitUntil ("the firmware's offer", [firmwareText] { return topShows (firmwareText); })
+                       .then (button, [button] { clickOnTop (button); });
+        }
+
+        static UserScript& saveAndUpdate (UserScript& user)
+        {
+            return user.waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
+                       .then ("Update", [] { clickOnTop ("Update"); });
+        }
+
+        static UserScript& toTheBackup (UserScript& user)
+        {
+            offersDeclinedThenFirmware (user, firmwareOffer, "Download")
+                .waitUntil ("the question", [] { return topShows (question); })
+                .then ("OK", [] { clickOnTop ("OK"); });
+            return saveAndUpdate (user);
+        }
+
+        /** Once linked again, Install in the window back at its start, then the backup's Update. */
+        static void installOnceLinked (PulledUpdate&, UserScript& user)
+        {
+            user.waitUntil ("linked again", [] { return linkedAgain(); })
+                .then ("Install", [] { clickOnTop ("Install"); });
+            saveAndUpdate (user);
+        }
+
+        /** The firmware on the computer, to install: the window back at its start, with the reason. */
+        static bool installOfferedWithTheReason()
+        {
+            auto* top = topModalWindow();
+            auto* install = top != nullptr ? findButton (*top, "Install") : nullptr;
+            return install != nullptr && install->isShowing() && topShows ("available on your computer")
+                && topShows (UpdateWindow::unitGoneText);
+        }
+
+        /** Before the first restart into the update mode or the first firmware the unit was sent,
+            the presets it was asked for must end with a whole backup and its check (slots 0 to
+            99, twice, in order). */
+        static ::testing::AssertionResult backupCameFirst (const SimUnitServer& unit)
+        {
+            constexpr size_t backupAndCheck = 200;
+            std::vector<int> slots;
+
+            for (const auto& r : unit.receivedReports())
+            {
+                const auto header = ReportCodec::decodeTransferHeader (r, 3);
+                const bool restart = r[1] == ReportCodec::Type::command && r[2] == ReportCodec::Command::firmwareUpdate;
+                const bool firmware = r[1] == ReportCodec::Type::transferHeader && ! header.continuation
+                                   && header.request.kind == ReportCodec::Transfer::firmwarePackage;
+
+                if (r[1] == ReportCodec::Type::command && r[2] == ReportCodec::Command::presetRequest)
+                    slots.push_back (r[3]);
+
+                if (! restart && ! firmware)
+                    continue;
+
+                if (slots.size() < backupAndCheck)
+                    return ::testing::AssertionFailure() << (restart ? "restarted" : "firmware sent") << " after "
+                                                         << slots.size() << " preset requests";
+
+                for (size_t i = 0; i < backupAndCheck; ++i)
+                    if (const auto slot = slots[slots.size() - backupAndCheck + i]; slot != (int) (i % 100))
+                        return ::testing::AssertionFailure() << "no whole backup and check right before: request "
+                                                             << i << " of them asked for slot " << slot;
+
+                return ::testing::AssertionSuccess();
+            }
+
+            return ::testing::AssertionFailure() << "never restarted nor sent a firmware";
+        }
+
+        /** The steps: where the cable goes, and the way on once it is back. */
+        static std::vector<PullCase> cases()
+        {
+            return {
+            { "download",
+              [] (PulledUpdate& walk, SimUnitServer&)
+              {
+                  walk.service()->setFault ("/veldmark_data/rmp/firmware/Vanta_3_25.kfu", { WebStandIn::FaultKind::slow, 3000 });
+              },
+              [] (PulledUpdate&, UserScript& user, SimUnitServer& unit)
+              {
+                  PulledUpdate::offersDeclinedThenFirmware (user, firmwareOffer, "Download")
+                      .waitUntil ("the download under way", [] { return getDownloadUpdateThread().isThreadRunning(); })
+                      .then ("pull the unit", [u = &unit] { pull (*u); })
+                      .waitUntil ("the window says so", [] { return topShows (UpdateWindow::unitGoneWhileDownloadingText); })
+                      .waitUntil ("the download done, the firmware to install", [] { return PulledUpdate::installOfferedWithTheReason(); });
+              },
+              PulledUpdate::installOnceLinked },
+
+            { "question",
+              {},
+              [] (PulledUpdate&, UserScript& user, SimUnitServer& unit)
+              {
+                  PulledUpdate::offersDeclinedThenFirmware (user, firmwareOffer, "Download")
+                      .waitUntil ("the question", [] { return topShows (question); })
+                      .then ("pull the unit", [u = &unit] { pull (*u); })
+                      .waitUntil ("back at the firmware to install, with the reason", [] { return PulledUpdate::installOfferedWithTheReason(); });
+              },
+              PulledUpdate::installOnceLinked },
+
+            { "backup",
+              {},
+              [] (PulledUpdate&, UserScript& user, SimUnitServer& unit)
+              {
+                  PulledUpdate::toTheBackup (user)
+                      .waitUntil ("presets being saved", [] { return MainTraitement::getInstance()->mBackupSlot.load() >= 10; })
+                      .then ("pull the unit", [u = &unit] { pull (*u); })
+                      .waitUntil ("the window says so", [] { return topShows (BackupAndMigrateStep1Window::unitGoneText); });
+              },
+              [] (PulledUpdate&, UserScript& user)
+              {
+                  user.waitUntil ("linked again", [] { return PulledUpdate::linkedAgain(); })
+                      .then ("Update", [] { clickOnTop ("Update"); });
+              } },
+
+            { "restart",
+              [] (PulledUpdate&, SimUnitServer& unit)
+              {
+                  // The cable goes as the unit is told to restart, before it has done so.
+                  auto once = std::make_shared<std::atomic<bool>> (false);
+                  unit.setReportObserver ([u = &unit, once] (const ReportCodec::Report& r)
+                  {
+                      if (r[1] == ReportCodec::Type::command && r[2] == ReportCodec::Command::firmwareUpdate && ! once->exchange (true))
+                          u->vanishAtReport (1);
+                  });
+              },
+              [] (PulledUpdate& walk, UserScript& user, SimUnitServer&)
+              {
+                  PulledUpdate::toTheBackup (user)
+                      .waitUntil ("the unit gone as it is told to restart", [] { return PulledUpdate::linkLost(); })
+                      .waitUntil ("what a pull shows", [w = &walk] { return w->idleTextShown() == "Waiting for connection..."; });
+              },
+              [] (PulledUpdate&, UserScript& user)
+              {
+                  // Back in normal use with the firmware it had, the firmware on the computer is
+                  // offered again (as an update, or as the firmware it needs); its presets were
+                  // saved in this run, and the restart is asked for without another backup.
+                  user.waitUntil ("the firmware offered again", [] { return topShows (firmwareOnTheComputer) && PulledUpdate::linkedAgain(); })
+                      .then ("Install", [] { clickOnTop ("Install"); });
+              } },
+
+            { "write",
+              [] (PulledUpdate&, SimUnitServer& unit)
+              {
+                  unit.withModel ([] (SimUnitModel& m) { m.transferFault = { SimUnitModel::TransferFault::Kind::vanishAtPiece, 300 }; });
+              },
+              [] (PulledUpdate& walk, UserScript& user, SimUnitServer& unit)
+              {
+                  PulledUpdate::toTheBackup (user)
+                      .waitUntil ("the unit gone while the firmware is written", [] { return PulledUpdate::linkLost(); })
+                      .waitUntil ("what a pull shows", [w = &walk] { return w->idleTextShown() == "Waiting for connection..."; })
+                      .then ("the fault over", [u = &unit] { u->withModel ([] (SimUnitModel& m) { m.transferFault = {}; }); });
+              },
+              [] (PulledUpdate& walk, UserScript& user)
+              {
+                  // Back in its update mode: the update screen says what happened and takes Update again.
+                  user.waitUntil ("the update screen says so", [w = &walk]
+                      {
+                          auto* screen = w->updateScreen();
+                          return screen != nullptr && screen->getStatusText().contains ("disconnected during the update")
+                              && screen->isUpdateButtonShown();
+                      })
+                      .then ("Update", [w = &walk] { clickButton (*w->updateScreen(), "Update"); });
+              } },
+            };
+        }
+    };
+}
+
+TEST_P (PulledUpdate, APullAtAnyStepSaysSoAndTheFirmwareGoesOnlyAfterTheBackup)
+{
+    const auto& row = GetParam();
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web"), 30000));
+    auto& unit = addOlderVanta();
+
+    if (row.prepare)
+        row.prepare (*this, unit);
+
+    startProgram();
+    ASSERT_TRUE (waitFor ([this] { return linkedAgain() && incompatibleSaid(); }, 20000)) << idleText();
+
+    // One script from the check to the end: a window the road opens in a loop of its own is
+    // still open when the cable goes, and the road goes on from inside it.
+    UserScript user;
+    row.toThePull (*this, user, unit);
+    user.then ("plug it back", [&unit]
+        {
+            // As it was; cut off in its update mode, it comes back there.
+            unit.setReportObserver ({});
+            EXPECT_TRUE (plugBack (unit));
+        });
+    row.afterPlug (*this, user);
+    user.waitUntil ("up to date", [] { return topShows (upToDate); })
+        .then ("OK", [] { clickOnTop ("OK"); })
+        .waitUntil ("the editor", [this] { return editorAlone(); });
+    user.start (240000);
+    ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_TRUE (backupCameFirst (unit));
+    unit.withModel ([] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.getSettings().firmwareMajor, 3);
+        EXPECT_EQ (m.getSettings().firmwareMinor, 25);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P (EachStep, PulledUpdate, ::testing::ValuesIn (PulledUpdate::cases()),
+                          [] (const ::testing::TestParamInfo<PullCase>& info) { return std::string (info.param.step); });

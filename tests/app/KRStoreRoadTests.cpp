@@ -1,8 +1,11 @@
 // The KR-404 store's cabinet page in the real window, against a simulated unit and the web
 // stand-in: the window that says a preview could not be downloaded, the price whole at every
-// scale, and nothing of the cabinet shown before left drawn when the page turns.
+// scale, and nothing of the cabinet shown before left drawn when the page turns; the
+// check-out's wait when the unit is pulled.
 #include "KREditorRoadFixture.h"
 
+#include "screens/store/CheckOutWindow.h"
+#include "support/RecordingBrowser.h"
 #include "support/StderrCapture.h"
 #include "ui/CorvaneAlertWindow.h"
 
@@ -188,4 +191,29 @@ TEST_F (KRStoreRoad, TurningThePageRepaintsThePictureStoryAndStarsOfTheCabinetSh
         EXPECT_TRUE (store->mRepaintedAreas.containsRectangle (page))
             << arrow->getName() << ": " << store->mRepaintedAreas.getBounds().toString() << " for " << page.toString();
     }
+}
+
+TEST_F (KRStoreRoad, TheCheckOutWaitEndsAtOnceWhenTheUnitIsPulled)
+{
+    RecordingBrowser browser;
+    auto* store = storeOnBritish ("0.75");
+    ASSERT_NE (store, nullptr);
+    auto& unit = *units.front();
+
+    click (*store->mAddPackButton);
+    ASSERT_TRUE (waitFor ([] { return ! MainTraitement::getInstance()->vendoryCart.isEmpty(); }));
+
+    // The supervisor waits while the user pays in the browser; the pull is noticed all the same.
+    UserScript user;
+    user.waitUntil ("the check-out's wait", [] { return dynamic_cast<CheckOutWindow*> (topModalWindow()) != nullptr; })
+        .then ("pull the unit", [&unit] { pull (unit); })
+        .waitUntil ("what a pull shows", [this] { return topModalWindow() == nullptr && idleText() == "Waiting for connection..."; });
+    user.start (10000);
+    click (*store->mCheckOutButton);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_EQ (browser.opened.size(), 1);
+
+    // Back, it is linked again (in the store, when it came back before the program let it go).
+    ASSERT_TRUE (plugBack (unit));
+    EXPECT_TRUE (waitForLinkedScreen()) << idleText();
 }

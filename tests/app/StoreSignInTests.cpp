@@ -1,11 +1,12 @@
 // Signing in to the store in the real window: against a service that takes its time, from
-// the editor's STORE button without an account, and with the unit pulled meanwhile.
+// the editor's STORE button without an account, and with a unit pulled or plugged meanwhile.
 #include "support/RealWindowFixture.h"
 
 #include "app/SignInWindow.h"
 #include "device/FileNames.h"
 #include "device/UserStore.h"
 #include "screens/kr/KRComponent.h"
+#include "screens/vanta/VantaComponent.h"
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/VendoryLoginWindow.h"
 #include "web/StoreSession.h"
@@ -135,4 +136,36 @@ TEST_F (StoreSignIn, TheStoresLogInWindowClosesWhenTheUnitIsPulledAndTheUnitLink
 
     ASSERT_TRUE (plugBack (unit));
     EXPECT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+}
+
+TEST_F (StoreSignIn, UserLogInEndsAtOnceWhenAUnitIsPulledOrPlugged)
+{
+    auto& vanta = addUnit (Model::vanta);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+    // The supervisor waits while the window is open; the pull ends it as its Cancel does, and
+    // the window then shows what a pull shows.
+    UserScript pulled;
+    pulled.waitUntil ("the log-in window", [] { return dynamic_cast<SignInWindow*> (topModalWindow()) != nullptr; })
+        .then ("type, then pull the unit", [&vanta]
+        {
+            fill (dynamic_cast<SignInWindow&> (*topModalWindow()).mLoginEditor, "user@example.com");
+            pull (vanta);
+        })
+        .waitUntil ("what a pull shows", [this] { return topModalWindow() == nullptr && idleText() == waitingText; });
+    pulled.start();
+    ASSERT_TRUE (chooseMenuItem ("User", "Log In"));
+    ASSERT_TRUE (pulled.finish()) << "waiting for " << pulled.getWaitingFor();
+    EXPECT_EQ (gStoreLoggedIn.load(), 0);
+
+    // No unit at all now; one plugged in while the window is open ends it, and is named.
+    ASSERT_TRUE (waitFor ([this] { return window().getName() == "Corvane Duzude KR404"; }, 15000)) << window().getName();
+    UserScript plugged;
+    plugged.waitUntil ("the log-in window", [] { return dynamic_cast<SignInWindow*> (topModalWindow()) != nullptr; })
+        .then ("plug a KR-404 in", [this] { addUnit (Model::kr404); })
+        .waitUntil ("the KR-404 named", [this] { return topModalWindow() == nullptr && window().getName().startsWith ("Corvane KR-404"); });
+    plugged.start();
+    ASSERT_TRUE (chooseMenuItem ("User", "Log In"));
+    ASSERT_TRUE (plugged.finish()) << "waiting for " << plugged.getWaitingFor();
 }

@@ -59,6 +59,15 @@ namespace
                 binaries().getChildFile (baseName + ".kfb").replaceWithData (second.data(), second.size());
         }
 
+        /** The update asked for from the program's update window, as it asks it: the unit's
+            presets saved and checked in this run first. */
+        static void askedToUpdate()
+        {
+            auto& c = *MainTraitement::getInstance();
+            c.noteMigrationBackupVerified();
+            c.mFirmwareUpdateStart = 1;
+        }
+
         /** A unit of the model in its update mode, linked and settled. */
         SimUnitServer& linkedUpdateUnit (Model model, int productType, int major, int minor)
         {
@@ -196,7 +205,7 @@ TEST_F (UpdateScreen, VantaPackageStartsOnItsOwnAndLandsByteForByte)
 {
     auto& unit = linkedUpdateUnit (Model::vanta, 3, 2, 20);
     const auto file = addPackage ("Corvane_Vanta_3_14.kfu", 3, { 3, 14 }, 60 * 150 + 7);
-    MainTraitement::getInstance()->mFirmwareUpdateStart = 1;
+    askedToUpdate();
     unit.clearLog();
 
     screen = std::make_unique<CorvaneUpdateComponent>();
@@ -355,7 +364,7 @@ TEST_F (UpdateScreen, VantaBarStaysFullWhileTheUnitInstallsAndRestarts)
 {
     auto& unit = linkedUpdateUnit (Model::vanta, 3, 2, 20);
     addPackage ("Corvane_Vanta_3_14.kfu", 3, { 3, 14 }, 60 * 40);
-    MainTraitement::getInstance()->mFirmwareUpdateStart = 1;
+    askedToUpdate();
     screen = std::make_unique<CorvaneUpdateComponent>();
     ASSERT_TRUE (runUntil ([&] { return landedCount (unit) == 1; })) << screen->getStatusText();
 
@@ -381,7 +390,7 @@ TEST_F (UpdateScreen, TheScreenAsksForUpdateOnlyWhileItShowsTheButton)
 
     // Sent into its update mode with nothing fitting in the folder: a file for another model.
     addPackage ("Vanta_3_25.kfu", 171, { 3, 25 });
-    MainTraitement::getInstance()->mFirmwareUpdateStart = 1;
+    askedToUpdate();
     screen = std::make_unique<CorvaneUpdateComponent>();
     ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("could not be read"); })) << screen->getStatusText();
 
@@ -416,4 +425,24 @@ TEST_F (UpdateScreen, TheButtonsCaptionIsWholeAndAsTallAsTheScreensOtherText)
     EXPECT_GE (height, smallestTextHeight (*screen));
     EXPECT_LE (ButtonCaption::font (height).getStringWidthFloat (captioned->getCaption()) * 0.75f, (float) captioned->getWidth());
     EXPECT_GE (litRows (*captioned), juce::roundToInt (height * 0.4f)) << "the caption is not drawn at its height";
+}
+
+TEST_F (UpdateScreen, AVantaWhosePresetsWereNotSavedIsNotSentTheFirmwareOnItsOwn)
+{
+    // Asked for with no backup of this unit in this run (a window that lost track of it):
+    // the screen waits for the user's Update, and sends nothing before.
+    auto& unit = linkedUpdateUnit (Model::vanta, 3, 3, 12);
+    addPackage ("Corvane_Vanta_3_25.kfu", 3, { 3, 25 });
+    MainTraitement::getInstance()->mFirmwareUpdateStart = 1;
+    unit.clearLog();
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); })) << screen->getStatusText();
+
+    for (int i = 0; i < 5; ++i)
+        runUntil ([] { return false; }, 20);
+
+    EXPECT_EQ (MainTraitement::getInstance()->mFirmwareUpdateStart.load(), 0);
+    EXPECT_FALSE (screen->isProgressShown());
+    const auto log = unit.receivedReports();
+    EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }), 0);
 }
