@@ -168,6 +168,27 @@ public:
         pump();
     }
 
+    /** One notch of the wheel at a screen position: up when steps is positive. */
+    void wheel (juce::Point<int> screen, int steps)
+    {
+        moveTo (screen);
+
+        if (auto* peer = top.getPeer())
+        {
+            juce::MouseWheelDetails details;
+            details.deltaX = 0.0f;
+            details.deltaY = (float) steps * 0.25f;
+            details.isReversed = false;
+            details.isSmooth = false;
+            details.isInertial = false;
+            clock += 20;
+            peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()),
+                                    clock, details);
+        }
+
+        pump();
+    }
+
     /** Two clicks close enough in time that the library counts a double click. */
     void doubleClick (juce::Point<int> screen)
     {

@@ -6,6 +6,7 @@
 #include "screens/vanta/VantaArcadeComponent.h"
 #include "support/LogCapture.h"
 #include "support/TestImpulseFiles.h"
+#include "ui/BackgroundSlider.h"
 #include "ui/DialogRunner.h"
 #include "ui/VeldmarkMessageWindow.h"
 
@@ -31,6 +32,13 @@ namespace
     {
         unit.withModel ([] (SimUnitModel& m) { m.presetNames[arcadeSlot] = "OLD"; });
         playArcadePreset (unit);
+    }
+
+    int unitParameter (SimUnitServer& unit, int number)
+    {
+        int value = -1;
+        unit.withModel ([&] (SimUnitModel& m) { value = m.parameters[(size_t) number]; });
+        return value;
     }
 
     juce::String unitPresetName (SimUnitServer& unit, int slot)
@@ -110,6 +118,66 @@ TEST_F (VantaWindow, TheArcadeCaptionsAreWholeAtEveryScale)
             const auto room = label->getBorderSize().subtractedFrom (label->getLocalBounds());
             EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()) * squeeze, (float) room.getWidth())
                 << name << " \"" << label->getText() << "\" is cut";
+        }
+    }
+}
+
+// Each value the unit reports, however small the step, is the frame the knob shows; a wheel
+// notch sends the next value and shows it.
+TEST_F (VantaWindow, TheArcadeKnobsShowEveryValueTheUnitReportsAtEveryScale)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+
+    const struct { int number; const char* name; } knobs[] = {
+        { 31, "Tone Slider" }, { 30, "Distance Slider" }, { 32, "Contour Slider" },
+    };
+
+    // Steps of one from where the unit stands, up and back, and the ends of the range.
+    const int offsets[] = { 1, 2, 1, 0, -1 };
+
+    for (const auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr);
+
+        for (const auto& k : knobs)
+        {
+            SCOPED_TRACE (k.name);
+            auto* knob = dynamic_cast<BackgroundSlider*> (findChildNamed (*arcade, k.name));
+            ASSERT_NE (knob, nullptr);
+            const int last = (int) knob->getMaximum();
+            const int start = unitParameter (unit, k.number);
+            ASSERT_TRUE (start > 0 && start + 2 <= last) << start;
+
+            for (const int offset : offsets)
+            {
+                const int value = start + offset;
+                unit.changeParameterFromUnit (k.number, value);
+                EXPECT_TRUE (waitFor ([&] { return knob->getKnobFrame() == value; })) << "the unit said " << value << ", the knob shows "
+                                                                                     << knob->getKnobFrame();
+            }
+
+            for (const int end : { 0, last })
+            {
+                unit.changeParameterFromUnit (k.number, end);
+                EXPECT_TRUE (waitFor ([&] { return knob->getKnobFrame() == end; })) << end;
+            }
+
+            // A notch up from one below the top: the unit gets the top, and the knob shows it.
+            unit.changeParameterFromUnit (k.number, last - 1);
+            ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == last - 1; }));
+            mouse().wheel (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), 1);
+            EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, k.number) == last; })) << unitParameter (unit, k.number);
+            MouseDriver::pump (200);
+            EXPECT_EQ (knob->getKnobFrame(), last);
+
+            unit.changeParameterFromUnit (k.number, start);
+            ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == start; }));
         }
     }
 }
