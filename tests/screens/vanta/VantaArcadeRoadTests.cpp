@@ -182,6 +182,87 @@ TEST_F (VantaWindow, TheArcadeKnobsShowEveryValueTheUnitReportsAtEveryScale)
     }
 }
 
+// The browser's search is one for both screens and is kept across runs: typed in the fly case,
+// it shows in the editor's field the user comes to, and there again after a restart; the
+// field's clear button then lifts it.
+TEST_F (VantaWindow, ASearchTypedInTheFlyCaseShowsInTheEditorsFieldThenAndAfterARestart)
+{
+    // A user with a store account: the program keeps the search with it.
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    keepAccount ("user@example.com", "password");
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+
+    // The case opens on a click on the cabinet, where the hand pointing at it shows.
+    auto* cabinet = findChildNamed (*arcade, "cab zone button");
+    ASSERT_NE (cabinet, nullptr);
+    const auto overCabinet = MouseDriver::on (*cabinet, cabinet->getLocalBounds().getCentre());
+    mouse().moveInSteps (overCabinet);
+    ASSERT_TRUE (waitFor ([&]
+    {
+        mouse().moveTo (overCabinet);
+        return arcade->mCabinetZone.contains (overCabinet.toFloat() - arcade->getScreenPosition().toFloat());
+    }));
+    mouse().click (overCabinet);
+    ASSERT_TRUE (waitFor ([&] { return arcade->mFlyCaseMode == VantaArcadeComponent::cabinets; }));
+    auto* field = dynamic_cast<juce::TextEditor*> (findChildNamed (*arcade, "Search Field"));
+    ASSERT_NE (field, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return field->isShowing() && field->getAlpha() == 1.0f; }));
+    click (*field);
+    type ("4x12");
+    ASSERT_EQ (field->getText(), "4x12");
+
+    auto* close = findChildNamed (*arcade, "Close Rack Button");
+    ASSERT_NE (close, nullptr);
+    click (*close);
+    ASSERT_TRUE (waitFor ([&] { return arcade->mFlyCaseMode == VantaArcadeComponent::closed; }));
+    auto* convert = findChildNamed (*arcade, "Convert");
+    ASSERT_NE (convert, nullptr);
+    click (*convert);
+
+    // What the editor's field and count say, and the count once the field is cleared.
+    auto searchShown = [this] (VantaComponent& editor, int& countWith, int& countWithout)
+    {
+        auto* search = dynamic_cast<juce::TextEditor*> (findChildNamed (editor, "Search Field"));
+        ASSERT_NE (search, nullptr);
+        EXPECT_EQ (search->getText(), "4x12");
+        auto count = [&editor] { return labelText (editor, "Search Label").getIntValue(); };
+        ASSERT_TRUE (waitFor ([&] { return count() > 0; }, 10000)) << labelText (editor, "Search Label");
+        countWith = count();
+
+        click (*findChildNamed (editor, "clear Button"));
+        EXPECT_TRUE (search->isEmpty());
+        EXPECT_TRUE (waitFor ([&] { return count() > countWith; }, 10000)) << labelText (editor, "Search Label");
+        countWithout = count();
+
+        // The search back in the field, as the run ends with it.
+        click (*search);
+        type ("4x12");
+        EXPECT_TRUE (waitFor ([&] { return count() == countWith; }, 10000)) << labelText (editor, "Search Label");
+    };
+
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    int with = 0, without = 0;
+    ASSERT_NO_FATAL_FAILURE (searchShown (*editor, with, without));
+
+    // The next run: the search kept, shown where it filters.
+    closeProgram();
+    units.clear();
+    UserStore::setDefaultUserState (UserStore::notRead);
+    addVanta();
+    startProgram();
+    editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    int withAgain = 0, withoutAgain = 0;
+    ASSERT_NO_FATAL_FAILURE (searchShown (*editor, withAgain, withoutAgain));
+    EXPECT_EQ (withAgain, with);
+    EXPECT_EQ (withoutAgain, without);
+}
+
 // The arcade lists no user files; the editor the user comes back to lists them again under
 // its "User" toggle, left on as it was, whether the user converted back or the unit came
 // back playing a simulation preset.
