@@ -10,6 +10,7 @@
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
+#include "screens/CorvaneUpdateComponent.h"
 #include "screens/IdleComponent.h"
 #include "web/ConnectionTest.h"
 
@@ -90,6 +91,11 @@ void MainComponent::timerCallback()
         setSize (currentView->getWidth(), currentView->getHeight());
 
     watchFactoryResetStall (c);
+
+    // A unit restarts as soon as it has closed a firmware transfer: the update screen takes
+    // the end in and shows it (a full bar) for a tick before the unit's absence replaces it.
+    if (auto* update = dynamic_cast<CorvaneUpdateComponent*> (currentView.get()); update != nullptr && update->followTransferEnd())
+        return;
 
     if (checkUnitPresent (c))
     {

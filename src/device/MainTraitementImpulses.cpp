@@ -57,6 +57,40 @@ namespace
         return in.setPosition (offset) && in.read (destination, count) == count;
     }
 
+    /** Where a WAV ("data") or AIFF ("SSND") file's samples begin, by a walk over its chunks;
+        -1 when the walk finds no such chunk within the file. */
+    juce::int64 findSampleDataStart (juce::InputStream& in, bool aiff)
+    {
+        constexpr int maxChunks = 4096;
+        const auto fileSize = in.getTotalLength();
+        char id[4] {};
+
+        auto readSize = [&in, aiff]
+        {
+            return (juce::int64) (juce::uint32) (aiff ? in.readIntBigEndian() : in.readInt());
+        };
+
+        if (! in.setPosition (12))
+            return -1;
+
+        for (int i = 0; i < maxChunks && in.getPosition() + 8 <= fileSize; ++i)
+        {
+            if (in.read (id, 4) != 4)
+                return -1;
+
+            const auto size = readSize();
+            const auto body = in.getPosition();
+
+            if (std::memcmp (id, aiff ? "SSND" : "data", 4) == 0)
+                return aiff ? body + 8 + (juce::int64) (juce::uint32) in.readIntBigEndian() : body;
+
+            if (! in.setPosition (body + size + (size & 1)))
+                return -1;
+        }
+
+        return -1;
+    }
+
     /** The ".kur" reader: time samples, or one spectral record turned into samples. */
     juce::Result readKur (const juce::File& file, float* buffer, int record, bool resample,
                           Fix_2048_FFT& fft, CabinetDspState& dsp, float* fftOutput)
@@ -167,6 +201,17 @@ juce::Result MainTraitement::readImpulseAudioFile (const juce::File& file, float
 
     if ((double) length > maxRecordingSeconds * rate)
         return refuse (file, "too long (over 20 seconds)");
+
+    // The reader fills samples the file lacks with silence: a file cut short is refused, not
+    // sent as an impulse that ends in zeros.
+    {
+        juce::FileInputStream in (file);
+        const auto bytesPerFrame = (juce::int64) reader->numChannels * (juce::int64) (reader->bitsPerSample / 8);
+        const auto dataStart = in.openedOk() ? findSampleDataStart (in, extension != ".wav") : -1;
+
+        if (dataStart < 0 || dataStart + length * bytesPerFrame > file.getSize())
+            return refuse (file, "truncated (the samples run past the end)");
+    }
 
     // Integer data comes left-justified in 32 bits; floating-point data as the floats' bits.
     std::vector<int> data ((size_t) length, 0);

@@ -390,13 +390,24 @@ void CorvaneUpdateComponent::handleTransferEnd (int end)
 }
 
 //==============================================================================
+bool CorvaneUpdateComponent::followTransferEnd()
+{
+    if (mStage != Stage::firstImage && mStage != Stage::secondImage)
+        return false;
+
+    const auto ended = TransferEvents::find (mTransferId);
+
+    if (! ended.has_value())
+        return false;
+
+    handleTransferEnd ((int) ended->end);
+    return true;
+}
+
 void CorvaneUpdateComponent::timerCallback()
 {
     const auto now = nowMs();
-
-    if (mStage == Stage::firstImage || mStage == Stage::secondImage)
-        if (auto ended = TransferEvents::find (mTransferId))
-            handleTransferEnd ((int) ended->end);
+    followTransferEnd();
 
     // The KR-404 family's finished text stays until the screen is replaced.
     if (! isTimerRunning())

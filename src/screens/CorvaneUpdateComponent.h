@@ -31,6 +31,9 @@ public:
     bool areWarningsShown() const { return mWarningTitleLabel->isVisible() && mWarningTextLabel->isVisible(); }
     bool isProgressShown() const { return mProgressBar->isVisible(); }
     double getProgress() const { return mProgress; }
+    /** Takes in the end of the running transfer once it has ended; true when it did so now.
+        A Vanta package's end fills the bar. */
+    bool followTransferEnd();
     /** The chosen package (".kfu") or first image (".kfa"); none when nothing fits. */
     juce::File getChosenFile() const { return mFirstImageFile != nullptr ? *mFirstImageFile : juce::File(); }
 

@@ -349,10 +349,25 @@ void CorvaneListBox::itemDragEnter (const SourceDetails& details)
 
 void CorvaneListBox::itemDragMove (const SourceDetails& details)
 {
+    if (! followPointer (details))
+        return;
+
+    if (auto* viewport = getViewport())
+    {
+        const auto inViewport = viewport->getLocalPoint (this, details.localPosition.toInt());
+        viewport->autoScroll (inViewport.x, inViewport.y, autoScrollBorder, 3 * getRowHeight());
+    }
+
+    beginDragAutoRepeat (dragRepeatMs);
+    repaint();
+}
+
+bool CorvaneListBox::followPointer (const SourceDetails& details)
+{
     const auto fromSelf = details.sourceComponent.get() == this;
 
     if ((fromSelf && ! mNumberedSlots) || ! mAcceptsDrops)
-        return;
+        return false;
 
     const auto p = details.localPosition.toInt();
     mDropRow = dropRowAt (p);
@@ -386,14 +401,7 @@ void CorvaneListBox::itemDragMove (const SourceDetails& details)
     else if (mDropRow >= 0 && numDragged > 0)
         mTargetRows.addRange ({ mDropRow, mDropRow + numDragged });
 
-    if (auto* viewport = getViewport())
-    {
-        const auto inViewport = viewport->getLocalPoint (this, p);
-        viewport->autoScroll (inViewport.x, inViewport.y, autoScrollBorder, 3 * getRowHeight());
-    }
-
-    beginDragAutoRepeat (dragRepeatMs);
-    repaint();
+    return true;
 }
 
 void CorvaneListBox::itemDragExit (const SourceDetails&)
@@ -473,6 +481,10 @@ void CorvaneListBox::itemDropped (const SourceDetails& details)
     stopTimer();
     mDragOver = false;
     beginDragAutoRepeat (0);
+
+    // Where the button came up, not where the pointer last moved: a quick hand lets go
+    // before the drag has followed it there.
+    followPointer (details);
 
     if (details.sourceComponent.get() == this)
     {

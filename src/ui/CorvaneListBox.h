@@ -99,6 +99,9 @@ private:
     bool isSingleRowDropNoOp() const;
     /** The row a drop at p would land at; -1 beside the list. */
     int dropRowAt (juce::Point<int> p) const;
+    /** The drop row, insert flag and target rows for the pointer of a drag; false when this
+        list takes no such drop. */
+    bool followPointer (const SourceDetails& details);
     /** p lies in the gap at the top of row, where dropped rows go in between. */
     bool isInsertionPoint (juce::Point<int> p, int row, bool fromSelf) const;
     /** A drop that lands nowhere leaves nothing of the drag drawn. */

@@ -29,10 +29,25 @@ CorvaneSlider::CorvaneSlider (const juce::String& componentName, int parameterNu
 
 CorvaneSlider::~CorvaneSlider() = default;
 
-void CorvaneSlider::setDecimals (int decimals, int noDecimalsFrom) noexcept
+// A screen sets its knob's value before it names the table or the format: the box is
+// written again, or it keeps the raw value until the value next changes.
+void CorvaneSlider::setValueTable (const double* table)
+{
+    mValueTable = table;
+    updateText();
+}
+
+void CorvaneSlider::setDecimals (int decimals, int noDecimalsFrom)
 {
     mDecimals = decimals;
     mNoDecimalsFrom = noDecimalsFrom;
+    updateText();
+}
+
+void CorvaneSlider::setDisplayMode (int mode)
+{
+    mDisplayMode = mode;
+    updateText();
 }
 
 void CorvaneSlider::setValue (double newValue, juce::NotificationType notification)

@@ -26,15 +26,16 @@ public:
     CorvaneSlider (const juce::String& componentName, int parameterNumber);
     ~CorvaneSlider() override;
 
-    /** A table of 128 display values, one per slider value 0..127, or null. Not owned. */
-    void setValueTable (const double* table) noexcept { mValueTable = table; }
+    /** A table of 128 display values, one per slider value 0..127, or null. Not owned.
+        The value box shows the value through the new table at once. */
+    void setValueTable (const double* table);
     const double* getValueTable() const noexcept { return mValueTable; }
 
     void setDefaultValue (double value) noexcept { mDefaultValue = value; }
     double getDefaultValue() const noexcept { return mDefaultValue; }
 
-    void setDecimals (int decimals, int noDecimalsFrom) noexcept;
-    void setDisplayMode (int mode) noexcept { mDisplayMode = mode; }
+    void setDecimals (int decimals, int noDecimalsFrom);
+    void setDisplayMode (int mode);
     int getParameterNumber() const noexcept { return mParamNumber; }
 
     /** Pins the value box for the owning screen's countdown, or releases it. */

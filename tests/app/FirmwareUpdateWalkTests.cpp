@@ -258,8 +258,7 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     EXPECT_EQ (restartsAsked (unit), 0);
 }
 
-//==============================================================================
-namespace
+//=======================================================================namespace
 {
     class PulledUpdate;
 
@@ -531,3 +530,70 @@ TEST_P (PulledUpdate, APullAtAnyStepSaysSoAndTheFirmwareGoesOnlyAfterTheBackup)
 
 INSTANTIATE_TEST_SUITE_P (EachStep, PulledUpdate, ::testing::ValuesIn (PulledUpdate::cases()),
                           [] (const ::testing::TestParamInfo<PullCase>& info) { return std::string (info.param.step); });
+=======
+namespace
+{
+    /** The firmware screen's bar, looked at more often than the screen repaints: its last
+        value before the screen went, and whether it ever moved back. */
+    class BarWatch : private juce::Timer
+    {
+    public:
+        explicit BarWatch (std::function<CorvaneUpdateComponent*()> screenToWatch)
+            : screen (std::move (screenToWatch))
+        {
+            startTimer (10);
+        }
+
+        ~BarWatch() override { stopTimer(); }
+
+        bool seen = false;
+        bool movedBack = false;
+        double last = 0.0;
+        juce::String path;
+
+    private:
+        void timerCallback() override
+        {
+            auto* update = screen();
+
+            if (update == nullptr || ! update->isProgressShown())
+                return;
+
+            const auto value = update->getProgress();
+            movedBack = movedBack || (seen && value < last);
+
+            if (value != last || ! seen)
+                path << juce::String (value, 2) << " ";
+
+            seen = true;
+            last = value;
+        }
+
+        std::function<CorvaneUpdateComponent*()> screen;
+    };
+}
+
+// The unit restarts the moment it has closed the package, its own count stopped short of
+// 100 %: the bar still ends full, and stays so until the screen goes.
+TEST_F (FirmwareUpdateWalk, TheFirmwareBarEndsFullThoughTheUnitRestartsAtOnce)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    auto& unit = addOlderVanta();
+    unit.withModel ([] (SimUnitModel& m) { m.lastFirmwarePercent = 95; });
+    startProgram();
+    BarWatch bar ([this] { return screenAs<CorvaneUpdateComponent>(); });
+
+    UserScript user;
+    downloadTheOfferedFirmware (user)
+        .waitUntil ("the question", [] { return topShows (question); })
+        .then ("OK", [] { clickOnTop ("OK"); })
+        .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
+        .then ("Update", [] { clickOnTop ("Update"); })
+        .waitUntil ("the firmware screen gone", [this, &bar] { return bar.seen && screenAs<CorvaneUpdateComponent>() == nullptr; });
+    user.start (180000);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_FALSE (bar.movedBack) << bar.path;
+    EXPECT_EQ (bar.last, 1.0) << bar.path;
+    unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landedCount, 1); });
+}

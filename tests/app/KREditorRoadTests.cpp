@@ -12,6 +12,7 @@
 #include "ui/CaptionedButtons.h"
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
+#include "usb/ReportCodec.h"
 
 namespace
 {
@@ -271,6 +272,67 @@ TEST_F (KREditorRoad, TheFirmwareScreenOfAUnitInItsUpdateModeSaysWhereAPackageGo
     EXPECT_TRUE (waitFor ([&] { return screen->getStatusText().contains ("No new firmware found"); })) << screen->getStatusText();
     EXPECT_TRUE (screen->getStatusText().contains (".kfa and .kfb")) << screen->getStatusText();
     EXPECT_TRUE (screen->getStatusText().endsWith (binaries)) << screen->getStatusText();
+}
+
+// The unit counts these knobs 0..127; the editor shows them as percents from the moment it
+// links, on either instance and at every scale, before anything has been turned.
+TEST_P (KREditorRoadPerModel, PercentKnobsShowPercentsFromTheLinkOnBothInstancesAtEveryScale)
+{
+    returningUser ("0.75");
+    auto& unit = addUnit (GetParam());
+
+    const struct { const char* knob; int number; int rawA; const char* shownA; int rawB; const char* shownB; } knobs[] = {
+        { "DryWet Slider",   16, 127, "100%", 64,  "50%" },
+        { "Overload Slider", 15, 15,  "12%",  100, "79%" },
+        { "Exciter Gain",    27, 13,  "10%",  1,   "1%" },
+        { "Tilmix Slider",   14, 120, "94%",  0,   "0%" },
+    };
+
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        for (const auto& k : knobs)
+        {
+            m.parameters[(size_t) k.number] = k.rawA;
+            m.parameters[(size_t) (ReportCodec::krParametersPerInstance + k.number)] = k.rawB;
+        }
+    });
+
+    ASSERT_NE (openEditor(), nullptr);
+    auto& controller = *MainTraitement::getInstance();
+
+    for (const auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* editor = waitForScreen<KRComponent>();
+        ASSERT_NE (editor, nullptr);
+
+        for (const int instance : { 0, 1 })
+        {
+            SCOPED_TRACE (instance == 0 ? "A" : "B");
+
+            // The instance's panel along the editor's foot, on its letter.
+            const auto scale = shell().uiScale;
+            const juce::Point<int> strip (juce::roundToInt ((instance == 0 ? 180 : 1100) * scale), juce::roundToInt (768 * scale));
+            mouse().click (MouseDriver::on (*editor, strip));
+            ASSERT_TRUE (waitFor ([&] { return controller.mCurrentInstance.load() == instance; }));
+
+            for (const auto& k : knobs)
+            {
+                auto* knob = dynamic_cast<CorvaneSlider*> (editor->findControl (k.knob));
+                ASSERT_NE (knob, nullptr) << k.knob;
+                auto* box = knob->getValueBox();
+                ASSERT_NE (box, nullptr) << k.knob;
+
+                // Rested on, as a user reads a knob.
+                mouse().moveInSteps (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), 4);
+                ASSERT_TRUE (waitFor ([&] { return box->isVisible(); })) << k.knob;
+                EXPECT_EQ (box->getText(), instance == 0 ? k.shownA : k.shownB) << k.knob;
+            }
+        }
+
+        mouse().moveInSteps (MouseDriver::on (*editor, { editor->getWidth() / 2, 4 }), 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, KREditorRoadPerModel, ::testing::Values (SimUnitModel::Model::kr404, SimUnitModel::Model::orrel), modelName);

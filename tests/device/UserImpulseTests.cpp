@@ -405,6 +405,20 @@ TEST_F (UserImpulseTest, FilesThatCannotBecomeAnImpulseAreRefusedWithTheReason)
         return target;
     };
 
+    // A recording whose samples stop short of what its header declares: cut by whole frames
+    // and by a single byte, in both containers.
+    auto cutCopy = [&] (const juce::File& source, const juce::String& name, int bytesLess)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (source.loadFileAsData (bytes));
+        bytes.setSize (bytes.getSize() - (size_t) bytesLess);
+        const auto target = folder.getChildFile (name);
+        EXPECT_TRUE (target.replaceWithData (bytes.getData(), bytes.getSize()));
+        return target;
+    };
+
+    const auto goodAiff = writeRecording (folder, { ".aiff", 24, 2, 48000.0 }, 0.9f);
+
     auto twoRecords = spectralKur (2);
     auto zeroScale = spectralKur (3, 0);
     auto truncatedTime = timeKur();
@@ -422,6 +436,10 @@ TEST_F (UserImpulseTest, FilesThatCannotBecomeAnImpulseAreRefusedWithTheReason)
         { writeRecording (folder, { ".wav", 16, 1, 4000.0 }, 0.9f), ProductFamily::kr404, "unsupported" },
         { writeRecording (folder, { ".aiff", 16, 1, 48000.0 }, 0.0f, 3000, 300, 0.0f), ProductFamily::vanta, "empty" },
         { writeRecording (folder, { ".wav", 16, 1, 8000.0 }, 0.9f, 8000 * 21), ProductFamily::vanta, "too long" },
+        { cutCopy (good, "cut.wav", 3000), ProductFamily::kr404, "truncated" },
+        { cutCopy (good, "short by one.wav", 1), ProductFamily::vanta, "truncated" },
+        { cutCopy (goodAiff, "cut.aiff", 600), ProductFamily::vanta, "truncated" },
+        { cutCopy (goodAiff, "short by one.aiff", 1), ProductFamily::kr404, "truncated" },
         { writeBytes (folder.getChildFile ("kind3.kur"), kind3), ProductFamily::kr404, "unsupported" },
         { writeBytes (folder.getChildFile ("cut.kur"), truncatedTime), ProductFamily::vanta, "truncated" },
         { writeBytes (folder.getChildFile ("two.kur"), twoRecords), ProductFamily::kr404, "truncated" },

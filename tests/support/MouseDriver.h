@@ -4,6 +4,8 @@
 
 #include "support/TestTimeScale.h"
 
+#include <optional>
+
 /** A hand on the mouse for GUI tests: presses, moves and releases enter through the window's
     peer at real screen positions, the way the display's pointer events do. The library then
     does the rest as for a user: it finds the component under the pointer, captures it on the
@@ -191,10 +193,12 @@ public:
         send (screen, juce::ModifierKeys::leftButtonModifier);
     }
 
-    void release()
+    /** Lets the button up where the pointer is, or at another place (a quick hand's release
+        can come before its last move is heard). */
+    void release (std::optional<juce::Point<int>> at = {})
     {
         buttonDown = false;
-        send (last, 0);
+        send (at.value_or (last), 0);
         juce::ModifierKeys::currentModifiers = {};
     }
 
@@ -202,6 +206,27 @@ public:
     {
         press (screen, keys);
         release();
+        pump();
+    }
+
+    /** One notch of the wheel at a screen position: up when steps is positive. */
+    void wheel (juce::Point<int> screen, int steps)
+    {
+        moveTo (screen);
+
+        if (auto* peer = top.getPeer())
+        {
+            juce::MouseWheelDetails details;
+            details.deltaX = 0.0f;
+            details.deltaY = (float) steps * 0.25f;
+            details.isReversed = false;
+            details.isSmooth = false;
+            details.isInertial = false;
+            clock += 20;
+            peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen.toFloat()),
+                                    clock, details);
+        }
+
         pump();
     }
 
@@ -227,11 +252,11 @@ public:
         return drop();
     }
 
-    /** Releases the button that holds a drag. Gives whether a drag-and-drop was under way when
+    /** Releases the button that holds a drag (where the pointer is, unless told). Gives whether a drag-and-drop was under way when
         the button came up; the drop's handlers have run on return, and the drag's picture is
         gone: it fades out in a window of its own, which must not outlive the library at the
         end of the run. */
-    bool drop()
+    bool drop (std::optional<juce::Point<int>> at = {})
     {
         auto* container = dynamic_cast<juce::DragAndDropContainer*> (&top);
 
@@ -239,7 +264,7 @@ public:
             container = juce::DragAndDropContainer::findParentDragContainerFor (&top);
 
         const bool dragging = container != nullptr && container->isDragAndDropActive();
-        release();
+        release (at);
         pump();
 
         waitFor ([&]

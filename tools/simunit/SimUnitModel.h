@@ -95,6 +95,9 @@ public:
     // Preset slots beyond their blocks: the cabinet names each slot plays, the working preset's name
     std::vector<std::array<std::string, 2>> presetCabinetNames;
     std::string workingPresetName;
+    /** A firmware package's progress reports go no further than this percent (a unit that
+        restarts before it says 100). */
+    int lastFirmwarePercent = 100;
     /** Fault: no answer to a preset request for this slot or any later one (-1: none). */
     int silentFromPresetSlot = -1;
     /** Fault: no end report for a block written into this slot or any later one (-1: none). */

@@ -245,7 +245,7 @@ void SimUnitModel::transferPiece (const Report& report, std::vector<Report>& out
     {
         const int percent = incoming.pieces * progressTotal / incoming.pieceCount;
 
-        if (percent != incoming.lastProgress)
+        if (percent != incoming.lastProgress && percent <= lastFirmwarePercent)
         {
             incoming.lastProgress = percent;
             Report r {};

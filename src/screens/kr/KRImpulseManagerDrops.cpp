@@ -58,6 +58,8 @@ void KRImpulseManager::handleUnitListDrop()
     {
         mUnitList.deselectAllRows();
         mStepReady = true;
+        // What the user confirmed goes to the unit now, not on a later tick.
+        runSteps();
     }
 }
 

@@ -330,7 +330,7 @@ bool KRImpulseManager::keyPressed (const juce::KeyPress& key, juce::Component* o
 {
     if (origin == &mUnitList && key.getKeyCode() == juce::KeyPress::deleteKey)
     {
-        if (mQueue.isEmpty())
+        if (mQueue.isEmpty() && mQueueIndex == 0)
             confirmErase();
 
         return true;
@@ -372,6 +372,7 @@ void KRImpulseManager::confirmErase()
         clearDropState();
         mUnitList.deselectAllRows();
         mStepReady = true;
+        runSteps();
     }
 }
 

@@ -72,7 +72,7 @@ void KRImpulseManager::timerCallback (int timerID)
     showDragHints();
     followSelection();
 
-    if (! isDragAndDropActive() && mQueue.isEmpty() && mAction.getText().isNotEmpty())
+    if (! isDragAndDropActive() && mQueue.isEmpty() && mQueueIndex == 0 && mAction.getText().isNotEmpty())
     {
         hideOverlay();
         mAction.setText ({}, juce::dontSendNotification);
@@ -241,10 +241,12 @@ void KRImpulseManager::runSteps()
     }
     else if (reader->operationFinished.load())
     {
+        // The lists stay disabled until the unit's new slot list is shown: rows picked in the
+        // list of before would name other items than the user sees, and the rebuild would
+        // drop the pick.
         reader->operationFinished = false;
         mStepReady = false;
         mQueue.clear();
-        setControlsEnabled (true);
         const uint8_t requestList[] = { ReportCodec::Command::requestList, (uint8_t) mMode };
         writer->sendMessage (2, requestList);
         mWatchdog.start (answerWaitMs);

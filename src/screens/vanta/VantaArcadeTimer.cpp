@@ -210,8 +210,10 @@ void VantaArcadeComponent::refreshParameter (int n)
             auto* slider = dynamic_cast<juce::Slider*> (getParameterControl (n));
             const double interval = slider->getInterval();
 
-            // A move of one interval or less is the user's own, still on its way to the unit.
-            if (std::abs ((slider->getValue() - slider->getMinimum()) - value) > juce::jmax (interval, 0.0))
+            // A move of less than one interval is the user's own, still on its way to the unit; a
+            // whole step is the unit's value, which the picture shows, as in the full editor.
+            if (std::abs ((slider->getValue() - slider->getMinimum()) - value) >= juce::jmax (interval, 0.0)
+                && slider->getValue() != slider->getMinimum() + value)
                 slider->setValue (slider->getMinimum() + value, juce::dontSendNotification);
             break;
         }

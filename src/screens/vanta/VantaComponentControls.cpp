@@ -275,6 +275,9 @@ void VantaComponent::createControls()
     search->setPopupMenuEnabled (true);
     search->setTextToShowWhenEmpty ("Search (Ctrl + F)", grey);
     search->setFont (mSearchFont);
+    // The browser's search is shared with the arcade's fly case and kept across runs: the
+    // field shows whatever filter is in force.
+    search->setText (filter.getFilterText(), false);
     search->addListener (this);
     const bool hasSearchText = search->getText().isNotEmpty();
     add (std::move (search));

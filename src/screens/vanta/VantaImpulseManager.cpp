@@ -148,6 +148,7 @@ VantaImpulseManager::VantaImpulseManager()
         root, &mUserFilter, nullptr);
     mBrowser->setFilenameBoxLabel ({});
     mBrowser->addListener (this);
+    mBrowser->addMouseListener (this, true);
     addChildComponent (*mBrowser);
 
     if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (mBrowser->getDisplayComponent()))
@@ -229,6 +230,7 @@ VantaImpulseManager::~VantaImpulseManager()
 {
     stopTimer (tickTimer);
     stopTimer (remainingTimer);
+    mBrowser->removeMouseListener (this);
 
     // A queue cut short, the unit gone or the screen left, still says what the unit did.
     if (! mQueue.isEmpty())

@@ -112,6 +112,7 @@ public:
     void itemDropped (const SourceDetails& details) override;
     bool shouldDrawDragImageWhenOver() override { return true; }
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    void mouseUp (const juce::MouseEvent& e) override;
 
     static juce::String sanitiseDeviceName (const juce::String& name);
     bool checkDuplicates (juce::String& name);

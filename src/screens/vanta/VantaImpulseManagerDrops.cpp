@@ -202,15 +202,16 @@ void VantaImpulseManager::handleDeviceListDrop()
     }
 
     clearDropFlags();
+    mDeviceList.mTargetRows.clear();
+    mDeviceList.repaint();
 
     if (! mQueue.isEmpty())
     {
         mDeviceList.deselectAllRows();
         mStepReady = true;
+        // What the user confirmed goes to the unit now, not on a later tick.
+        stepQueue();
     }
-
-    mDeviceList.mTargetRows.clear();
-    mDeviceList.repaint();
 }
 
 void VantaImpulseManager::handleLocalListDrop()
@@ -280,6 +281,7 @@ void VantaImpulseManager::confirmErase()
         clearDropFlags();
         mDeviceList.deselectAllRows();
         mStepReady = true;
+        stepQueue();
     }
 }
 

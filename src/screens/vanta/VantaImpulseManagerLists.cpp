@@ -273,6 +273,17 @@ void VantaImpulseManager::refreshUserFileTree()
         tree->restoreOpennessState (*mTreeState, true);
 }
 
+void VantaImpulseManager::mouseUp (const juce::MouseEvent& e)
+{
+    // Files picked while the bank's tree is still being put back stay picked: what the user
+    // chose now is what the tree is put back to.
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (mBrowser->getDisplayComponent());
+
+    if (tree != nullptr && mTreeRestorePending && tree->isParentOf (e.originalComponent))
+        if (auto state = tree->getOpennessState (true))
+            mTreeState = std::move (state);
+}
+
 void VantaImpulseManager::restoreTreeIfDue()
 {
     if (! mTreeRestorePending)

@@ -66,11 +66,14 @@ void VantaImpulseManager::updateProgressDisplay()
     else
     {
         const int items = mTransferItems.size();
+        // Only the load of the default cabinets counts its entries; any other queue counts the
+        // files it writes, whatever the catalogue happens to hold.
+        const bool loadingDefaults = mController != nullptr && mController->mLaunchedForUnit != 0;
         juce::String counter;
 
         if (items == 0)
             counter = " [1/1]";
-        else if (items == ComputerCabinets::getCount())
+        else if (loadingDefaults && items == ComputerCabinets::getCount())
             counter = " [" + juce::String (mStepIndex + 1) + "/" + juce::String (n) + "]";
         else
             counter = " [" + juce::String (items + mStepIndex - n + 1) + "/" + juce::String (items) + "]";

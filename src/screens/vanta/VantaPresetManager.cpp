@@ -346,6 +346,10 @@ void VantaPresetManager::confirmErase (bool onUnit)
         mDeviceList.mDropped = false;
         mDeviceList.deselectAllRows();
         mStepReady = ! mQueue.isEmpty();
+
+        if (mStepReady)
+            stepQueue();
+
         return;
     }
 
@@ -405,6 +409,12 @@ void VantaPresetManager::mouseDrag (const juce::MouseEvent& e)
 
 void VantaPresetManager::mouseUp (const juce::MouseEvent& e)
 {
+    // Files picked while the tree is still being put back stay picked: what the user chose
+    // now is what the tree is put back to.
+    if (auto* t = tree(); t != nullptr && mTreeRestorePending && t->isParentOf (e.originalComponent))
+        if (auto state = t->getOpennessState (true))
+            mTreeState = std::move (state);
+
     if (! isUnitRowDragOverTree (e))
         return;
 

@@ -208,13 +208,15 @@ void VantaPresetManager::handleDrop()
         }
     }
 
+    restart();
+
     if (! mQueue.isEmpty())
     {
         mDeviceList.deselectAllRows();
         mStepReady = true;
+        // What the user confirmed goes to the unit now, not on a later tick.
+        stepQueue();
     }
-
-    restart();
 }
 
 void VantaPresetManager::stepQueue()

@@ -14,7 +14,7 @@ TEST_F (KRImpulseLive, UserFilesDroppedBetweenRowsLandInOrderAndPushTheRestDown)
     dragBrowserSelection (gapAbove (1));
     EXPECT_EQ (screen->mAction.getText(), "");
     tick();
-    const std::vector<std::vector<int>> queued { { 2, 1, 0, 1 }, { 2, 2, 0, 1 }, { 2, 3, 0, 1 } };
+    const std::vector<std::vector<int>> queued { { 2, 1, 0, 4 }, { 2, 2, 0, 1 }, { 2, 3, 0, 1 } };
     EXPECT_EQ (queueOf (screen->mQueue), queued);
     EXPECT_EQ (screen->mQueue[0].deviceName, "Room  B  mix");
 
@@ -45,8 +45,8 @@ TEST_F (KRImpulseLive, ReorderingMovesTheUnitsSlotsAsTheListShows)
 
     struct Case { std::initializer_list<int> rows; int dropRow; std::vector<std::vector<int>> queue; const char* after; };
     const Case cases[] = {
-        { { 2, 3 }, 6, { { 1, 5, 2, 1 }, { 1, 5, 2, 1 } }, "C0,C1,C4,C5,C2,C3,C6,C7" },
-        { { 6, 7 }, 2, { { 1, 2, 6, 1 }, { 1, 3, 7, 1 } }, "C0,C1,C6,C7,C4,C5,C2,C3" },
+        { { 2, 3 }, 6, { { 1, 5, 2, 3 }, { 1, 5, 2, 1 } }, "C0,C1,C4,C5,C2,C3,C6,C7" },
+        { { 6, 7 }, 2, { { 1, 2, 6, 3 }, { 1, 3, 7, 1 } }, "C0,C1,C6,C7,C4,C5,C2,C3" },
     };
 
     for (auto& c : cases)
@@ -88,7 +88,7 @@ TEST_F (KRImpulseLive, ErasesFromTheDeleteKeyAndTheTrashCloseTheGaps)
     screen->mUnitList.selectRow (7, true, false);
     DialogRunner::scriptExitCode (0);
     screen->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &screen->mUnitList);
-    const std::vector<std::vector<int>> queued { { 0, 3, 0, 1 }, { 0, 6, 0, 1 } };
+    const std::vector<std::vector<int>> queued { { 0, 3, 0, 2 }, { 0, 6, 0, 1 } };
     EXPECT_EQ (queueOf (screen->mQueue), queued);
     ASSERT_TRUE (runQueue());
     EXPECT_EQ (unitUserNames (unit, 8), "U0,U1,U2,U4,U5,U6,-,-");
@@ -104,7 +104,7 @@ TEST_F (KRImpulseLive, ErasesFromTheDeleteKeyAndTheTrashCloseTheGaps)
     screen->itemDragMove ({ {}, &screen->mUnitList, trash });
     EXPECT_EQ (screen->mAction.getText(), "ERASE");
     screen->itemDropped ({ {}, &screen->mUnitList, trash });
-    EXPECT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 0, 0, 0, 1 } }));
+    EXPECT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 0, 0, 0, 2 } }));
     ASSERT_TRUE (runQueue());
     EXPECT_EQ (unitUserNames (unit, 3), "U1,U2,U4");
 
@@ -131,7 +131,7 @@ TEST_F (KRImpulseLive, ReplacingErasesTheDropRowsThenWritesStraightIntoThem)
     DialogRunner::scriptExitCode (0);
     dragBrowserSelection (middleOf (1));
     tick();
-    const std::vector<std::vector<int>> queued { { 0, 1, 0, 1 }, { 0, 1, 0, 1 }, { 3, 1, 0, 2 }, { 3, 2, 0, 2 } };
+    const std::vector<std::vector<int>> queued { { 0, 1, 0, 2 }, { 0, 1, 0, 1 }, { 3, 1, 0, 2 }, { 3, 2, 0, 2 } };
     EXPECT_EQ (queueOf (screen->mQueue), queued);
     ASSERT_TRUE (runQueue());
     EXPECT_EQ (unitUserNames (unit, 5), "U0,New1,New2,U3,-");
@@ -417,7 +417,7 @@ TEST_F (KRImpulseLive, WritesBelowTheLastUsedSlotLandRightAfterIt)
     // A drop on the empty space below the hint row adds without asking to replace anything.
     dragBrowserSelection (middleOf (8));
     tick();
-    EXPECT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 2, 2, 0, 1 } }));
+    EXPECT_EQ (queueOf (screen->mQueue), (std::vector<std::vector<int>> { { 2, 2, 0, 4 } }));
     ASSERT_TRUE (runQueue());
     EXPECT_EQ (unitUserNames (unit, 4), "U0,U1,Low,-");
 

@@ -7,6 +7,7 @@
 #include "support/ControlOverlaps.h"
 #include "support/LogCapture.h"
 #include "support/TestImpulseFiles.h"
+#include "ui/BackgroundSlider.h"
 #include "ui/DialogRunner.h"
 #include "ui/VeldmarkMessageWindow.h"
 
@@ -32,6 +33,13 @@ namespace
     {
         unit.withModel ([] (SimUnitModel& m) { m.presetNames[arcadeSlot] = "OLD"; });
         playArcadePreset (unit);
+    }
+
+    int unitParameter (SimUnitServer& unit, int number)
+    {
+        int value = -1;
+        unit.withModel ([&] (SimUnitModel& m) { value = m.parameters[(size_t) number]; });
+        return value;
     }
 
     juce::String unitPresetName (SimUnitServer& unit, int slot)
@@ -113,6 +121,147 @@ TEST_F (VantaWindow, TheArcadeCaptionsAreWholeAtEveryScale)
                 << name << " \"" << label->getText() << "\" is cut";
         }
     }
+}
+
+// Each value the unit reports, however small the step, is the frame the knob shows; a wheel
+// notch sends the next value and shows it.
+TEST_F (VantaWindow, TheArcadeKnobsShowEveryValueTheUnitReportsAtEveryScale)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+
+    const struct { int number; const char* name; } knobs[] = {
+        { 31, "Tone Slider" }, { 30, "Distance Slider" }, { 32, "Contour Slider" },
+    };
+
+    // Steps of one from where the unit stands, up and back, and the ends of the range.
+    const int offsets[] = { 1, 2, 1, 0, -1 };
+
+    for (const auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr);
+
+        for (const auto& k : knobs)
+        {
+            SCOPED_TRACE (k.name);
+            auto* knob = dynamic_cast<BackgroundSlider*> (findChildNamed (*arcade, k.name));
+            ASSERT_NE (knob, nullptr);
+            const int last = (int) knob->getMaximum();
+            const int start = unitParameter (unit, k.number);
+            ASSERT_TRUE (start > 0 && start + 2 <= last) << start;
+
+            for (const int offset : offsets)
+            {
+                const int value = start + offset;
+                unit.changeParameterFromUnit (k.number, value);
+                EXPECT_TRUE (waitFor ([&] { return knob->getKnobFrame() == value; })) << "the unit said " << value << ", the knob shows "
+                                                                                     << knob->getKnobFrame();
+            }
+
+            for (const int end : { 0, last })
+            {
+                unit.changeParameterFromUnit (k.number, end);
+                EXPECT_TRUE (waitFor ([&] { return knob->getKnobFrame() == end; })) << end;
+            }
+
+            // A notch up from one below the top: the unit gets the top, and the knob shows it.
+            unit.changeParameterFromUnit (k.number, last - 1);
+            ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == last - 1; }));
+            mouse().wheel (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), 1);
+            EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, k.number) == last; })) << unitParameter (unit, k.number);
+            MouseDriver::pump (200);
+            EXPECT_EQ (knob->getKnobFrame(), last);
+
+            unit.changeParameterFromUnit (k.number, start);
+            ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == start; }));
+        }
+    }
+}
+
+// The browser's search is one for both screens and is kept across runs: typed in the fly case,
+// it shows in the editor's field the user comes to, and there again after a restart; the
+// field's clear button then lifts it.
+TEST_F (VantaWindow, ASearchTypedInTheFlyCaseShowsInTheEditorsFieldThenAndAfterARestart)
+{
+    // A user with a store account: the program keeps the search with it.
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    keepAccount ("user@example.com", "password");
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+
+    // The case opens on a click on the cabinet, where the hand pointing at it shows.
+    auto* cabinet = findChildNamed (*arcade, "cab zone button");
+    ASSERT_NE (cabinet, nullptr);
+    const auto overCabinet = MouseDriver::on (*cabinet, cabinet->getLocalBounds().getCentre());
+    mouse().moveInSteps (overCabinet);
+    ASSERT_TRUE (waitFor ([&]
+    {
+        mouse().moveTo (overCabinet);
+        return arcade->mCabinetZone.contains (overCabinet.toFloat() - arcade->getScreenPosition().toFloat());
+    }));
+    mouse().click (overCabinet);
+    ASSERT_TRUE (waitFor ([&] { return arcade->mFlyCaseMode == VantaArcadeComponent::cabinets; }));
+    auto* field = dynamic_cast<juce::TextEditor*> (findChildNamed (*arcade, "Search Field"));
+    ASSERT_NE (field, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return field->isShowing() && field->getAlpha() == 1.0f; }));
+    click (*field);
+    type ("4x12");
+    ASSERT_EQ (field->getText(), "4x12");
+
+    auto* close = findChildNamed (*arcade, "Close Rack Button");
+    ASSERT_NE (close, nullptr);
+    click (*close);
+    ASSERT_TRUE (waitFor ([&] { return arcade->mFlyCaseMode == VantaArcadeComponent::closed; }));
+    auto* convert = findChildNamed (*arcade, "Convert");
+    ASSERT_NE (convert, nullptr);
+    click (*convert);
+
+    // What the editor's field and count say, and the count once the field is cleared.
+    auto searchShown = [this] (VantaComponent& editor, int& countWith, int& countWithout)
+    {
+        auto* search = dynamic_cast<juce::TextEditor*> (findChildNamed (editor, "Search Field"));
+        ASSERT_NE (search, nullptr);
+        EXPECT_EQ (search->getText(), "4x12");
+        auto count = [&editor] { return labelText (editor, "Search Label").getIntValue(); };
+        ASSERT_TRUE (waitFor ([&] { return count() > 0; }, 10000)) << labelText (editor, "Search Label");
+        countWith = count();
+
+        click (*findChildNamed (editor, "clear Button"));
+        EXPECT_TRUE (search->isEmpty());
+        EXPECT_TRUE (waitFor ([&] { return count() > countWith; }, 10000)) << labelText (editor, "Search Label");
+        countWithout = count();
+
+        // The search back in the field, as the run ends with it.
+        click (*search);
+        type ("4x12");
+        EXPECT_TRUE (waitFor ([&] { return count() == countWith; }, 10000)) << labelText (editor, "Search Label");
+    };
+
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    int with = 0, without = 0;
+    ASSERT_NO_FATAL_FAILURE (searchShown (*editor, with, without));
+
+    // The next run: the search kept, shown where it filters.
+    closeProgram();
+    units.clear();
+    UserStore::setDefaultUserState (UserStore::notRead);
+    addVanta();
+    startProgram();
+    editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    int withAgain = 0, withoutAgain = 0;
+    ASSERT_NO_FATAL_FAILURE (searchShown (*editor, withAgain, withoutAgain));
+    EXPECT_EQ (withAgain, with);
+    EXPECT_EQ (withoutAgain, without);
 }
 
 // The arcade lists no user files; the editor the user comes back to lists them again under

@@ -153,7 +153,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pickDeviceRows ({ 5, 6 });
               EXPECT_TRUE (t.mouse->drag (t.deviceRow (5), t.deviceGap (2)));
           },
-          "", -1, { { 1, 2, 5, 1 }, { 1, 3, 6, 1 } }, "C0,C1,C5,C6,C2,C3,C4,C7",
+          "", -1, { { 1, 2, 5, 3 }, { 1, 3, 6, 1 } }, "C0,C1,C5,C6,C2,C3,C4,C7",
           "[109, 5, 2, 0] [109, 6, 3, 0] [14] [8, 0]" },
         { "rows 2 and 3 down into the gap above row 6", eightNames, {}, -1, {},
           [] (VantaMemoryDrags& t)
@@ -161,7 +161,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pickDeviceRows ({ 2, 3 });
               EXPECT_TRUE (t.mouse->drag (t.deviceRow (3), t.deviceGap (6)));
           },
-          "", -1, { { 1, 5, 2, 1 }, { 1, 5, 2, 1 } }, "C0,C1,C4,C5,C2,C3,C6,C7",
+          "", -1, { { 1, 5, 2, 3 }, { 1, 5, 2, 1 } }, "C0,C1,C4,C5,C2,C3,C6,C7",
           "[109, 2, 5, 0] [109, 2, 5, 0] [14] [8, 0]" },
         { "rows 2 and 3 dropped on row 3, inside themselves", eightNames, {}, -1, {},
           [] (VantaMemoryDrags& t)
@@ -176,19 +176,19 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pick ({ MouseDriver::rowBody (t.screen->mLocalList, 0), MouseDriver::rowBody (t.screen->mLocalList, 1) });
               EXPECT_TRUE (t.mouse->drag (MouseDriver::rowBody (t.screen->mLocalList, 1), t.deviceRow (8)));
           },
-          "", -1, { { 2, 8, 0, 1 }, { 2, 9, 0, 1 } }, "C0,C1,C2,C3,C4,C5,C6,C7,Xa,Yb", "[14] [8, 0]" },
+          "", -1, { { 2, 8, 0, 4 }, { 2, 9, 0, 1 } }, "C0,C1,C2,C3,C4,C5,C6,C7,Xa,Yb", "[14] [8, 0]" },
         { "a computer cabinet into the gap above row 3", eightNames, {}, -1, { "Xa" },
           [] (VantaMemoryDrags& t)
           {
               EXPECT_TRUE (t.mouse->drag (MouseDriver::rowBody (t.screen->mLocalList, 0), t.deviceGap (3)));
           },
-          "", -1, { { 2, 3, 0, 1 } }, "C0,C1,C2,Xa,C3,C4,C5,C6,C7", "[14] [8, 0]" },
+          "", -1, { { 2, 3, 0, 4 } }, "C0,C1,C2,Xa,C3,C4,C5,C6,C7", "[14] [8, 0]" },
         { "a computer cabinet let go low in row 3 replaces row 3", eightNames, {}, -1, { "Xa" },
           [] (VantaMemoryDrags& t)
           {
               EXPECT_TRUE (t.mouse->drag (MouseDriver::rowBody (t.screen->mLocalList, 0), t.deviceRowLow (3)));
           },
-          "Replace impulse", 0, { { 0, 3, 0, 1 }, { 3, 3, 0, 2 } }, "C0,C1,C2,Xa,C4,C5,C6,C7",
+          "Replace impulse", 0, { { 0, 3, 0, 2 }, { 3, 3, 0, 2 } }, "C0,C1,C2,Xa,C4,C5,C6,C7",
           "[108, 3, 0] [14] [8, 0]" },
         { "two user files from the tree over bank rows 1 and 2", eightNames, { "U0", "U1", "U2", "U3" }, 0, { "A.wav", "B.wav" },
           [] (VantaMemoryDrags& t)
@@ -196,7 +196,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pick ({ t.treeFile ("A.wav"), t.treeFile ("B.wav") });
               EXPECT_TRUE (t.mouse->drag (t.treeFile ("A.wav"), t.deviceRow (1)));
           },
-          "Replace impulse", 0, { { 0, 1, 0, 1 }, { 0, 1, 0, 1 }, { 3, 1, 0, 2 }, { 3, 2, 0, 2 } }, "U0,A,B,U3",
+          "Replace impulse", 0, { { 0, 1, 0, 2 }, { 0, 1, 0, 1 }, { 3, 1, 0, 2 }, { 3, 2, 0, 2 } }, "U0,A,B,U3",
           "[108, 1, 1] [108, 1, 1] transfer transfer [14] [8, 1]" },
         { "rows 3, 6 and 7 onto the trash", eightNames, {}, -1, {},
           [] (VantaMemoryDrags& t)
@@ -204,7 +204,7 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
               t.pickDeviceRows ({ 3, 6, 7 });
               EXPECT_TRUE (t.mouse->drag (t.deviceRow (6), t.trash()));
           },
-          "Erase Cabinets", 0, { { 0, 3, 0, 1 }, { 0, 5, 0, 1 }, { 0, 5, 0, 1 } }, "C0,C1,C2,C4,C5",
+          "Erase Cabinets", 0, { { 0, 3, 0, 2 }, { 0, 5, 0, 1 }, { 0, 5, 0, 1 } }, "C0,C1,C2,C4,C5",
           "[108, 3, 0] [108, 5, 0] [108, 5, 0] [14] [8, 0]" },
     };
 
@@ -219,7 +219,8 @@ TEST_F (VantaMemoryDrags, DragsBetweenTheListsTheTreeAndTheTrashEndAsTheUnitHold
 
         c.gesture (*this);
 
-        // The timer's tick takes the drop; the trash queues at once.
+        // The timer's tick takes the drop; the trash queues at once. Either way the first
+        // entry has gone to the unit before anything else happens (its state says so).
         if (screen->mDeviceList.mDropped)
             screen->tick();
 
@@ -248,7 +249,7 @@ TEST_F (VantaMemoryDrags, UserFilesDraggedOntoTheFreeRowAreWrittenThereOneByOne)
     ASSERT_TRUE (mouse->drag (treeFile ("Plate.wav"), deviceRow (2)));
     ASSERT_TRUE (screen->mDeviceList.mDropped);
     screen->tick();
-    EXPECT_EQ (queue(), (std::vector<Op> { { 2, 2, 0, 1 }, { 2, 3, 0, 1 }, { 2, 4, 0, 1 } }));
+    EXPECT_EQ (queue(), (std::vector<Op> { { 2, 2, 0, 4 }, { 2, 3, 0, 1 }, { 2, 4, 0, 1 } }));
     EXPECT_EQ (screen->mQueue[0].deviceName, "Hall  2 ");
 
     // The file counter and the bar during the run: one file at a time, never backwards.

@@ -89,7 +89,8 @@ TEST_F (VantaMemoryLive, TheDeleteKeyErasesTheSelectedRows)
 
     DialogRunner::scriptExitCode (0);
     EXPECT_TRUE (screen->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), &list));
-    EXPECT_EQ (queue(), (std::vector<Op> { { 0, 3, 0, 1 }, { 0, 5, 0, 1 }, { 0, 5, 0, 1 } }));
+    // The first erase has gone to the unit as the answer came.
+    EXPECT_EQ (queue(), (std::vector<Op> { { 0, 3, 0, 2 }, { 0, 5, 0, 1 }, { 0, 5, 0, 1 } }));
     ASSERT_TRUE (runQueue());
     EXPECT_EQ (unitNames (-1), "C0,C1,C2,C4,C5");
     EXPECT_EQ (listNames(), "C0,C1,C2,C4,C5");
@@ -283,13 +284,12 @@ TEST_F (VantaMemoryLive, AutoLoadWritesTheDefaultsWithoutOverwriting)
 TEST_F (VantaMemoryLive, AWriteThatCannotStartIsNamedAndTheQueueGoesOn)
 {
     open ({ "C0" }, {});
-    auto missing = dataDir.getFolder().getChildFile ("Gone.rmp");
     dropCabinets ({ "A", "B" }, 1, true);
+
+    // The first file goes between the drop and its processing.
+    ASSERT_TRUE (dataDir.getFolder().getChildFile ("A.rmp").deleteFile());
     screen->tick();
     ASSERT_EQ (screen->mQueue.size(), 2);
-    auto op = screen->mQueue[0];
-    op.file = missing;
-    screen->mQueue.set (0, op);
 
     ASSERT_TRUE (runQueue());
     EXPECT_EQ (unitNames (-1), "C0,B");

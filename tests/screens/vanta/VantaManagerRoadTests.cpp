@@ -5,6 +5,7 @@
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/TestImpulseFiles.h"
 #include "support/TextHeights.h"
+#include "files/CabinetTestSupport.h"
 
 #include "files/LoadedPreset.h"
 #include "screens/vanta/VantaImpulseManager.h"
@@ -123,6 +124,76 @@ TEST_F (VantaManagers, ACablePulledDuringAReplaceOfSeveralImpulsesEndsInOneTrueM
 
     for (const auto& text : messageWindowTexts())
         EXPECT_FALSE (text.contains ("Nothing was stored")) << text;
+}
+
+// Three user files over the two of a bank: two erases, then three writes. The counter beside
+// the file's name counts the files written, whatever the queue holds besides them, and whatever
+// the number of cabinets on the computer happens to be (here three as well).
+TEST_F (VantaManagers, TheFileCounterOfAReplaceCountsTheFilesItWrites)
+{
+    const auto cabinets = dataDir.getFolder().getChildFile (FileNames::cabinetsFolderName);
+    ASSERT_TRUE (cabinets.createDirectory());
+
+    for (const auto* name : { "Alder 4x12", "Beech 2x12", "Cork 1x12" })
+    {
+        juce::XmlElement info ("Cab");
+        info.setAttribute ("Version", 2);
+        info.setAttribute ("Instrument", 0);
+        info.setAttribute ("Size", 3);
+        info.createNewChildElement ("CabDsc")->addTextElement (name);
+        CabinetTestFiles::writePackage (cabinets.getChildFile (juce::String (name) + FileNames::cabinetFileExtension), info);
+        const auto image = CabinetTestFiles::fullImage (name);
+        ASSERT_TRUE (cabinets.getChildFile (juce::String (name) + FileNames::cabinetLibraryExtension)
+                         .replaceWithData (image.getData(), image.getSize()));
+    }
+
+    const auto folder = userFolder();
+    const juce::File wavs[] = { TestImpulseFiles::writeRecording (folder.getChildFile ("Amber.wav")),
+                                TestImpulseFiles::writeRecording (folder.getChildFile ("Birch.wav")),
+                                TestImpulseFiles::writeRecording (folder.getChildFile ("Cedar.wav")) };
+
+    auto& unit = addVanta();
+    startProgram();
+    auto* manager = openMemoryManager();
+    ASSERT_NE (manager, nullptr);
+    ASSERT_TRUE (waitFor ([] { return ComputerCabinets::getCount() == 3; }, 10000)) << ComputerCabinets::getCount();
+
+    click (*findButton (*manager, "KurWav button 0"));
+    ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
+    auto& tree = treeOf (*manager->mBrowser);
+    const auto first = MouseDriver::treeRow (tree, wavs[0]);
+    const auto last = MouseDriver::treeRow (tree, wavs[2]);
+    ASSERT_NE (first, juce::Point<int>());
+    ASSERT_TRUE (waitFor ([&] { return ! manager->mTreeRestorePending; })) << "the tree is never put back";
+    mouse().click (first);
+    mouse().click (last, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (manager->mSelectedLabel.getText(), "Selected files: 3");
+
+    // What the label says over the run, each text once, in order.
+    juce::StringArray shown;
+    auto note = [&]
+    {
+        const auto text = manager->mFileProgressLabel.isVisible() ? manager->mFileProgressLabel.getText() : juce::String();
+
+        if (text.isNotEmpty() && shown[shown.size() - 1] != text)
+            shown.add (text);
+    };
+
+    UserScript user;
+    user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
+        .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); });
+    user.start (20000);
+    mouse().drag (first, MouseDriver::rowBody (manager->mDeviceList, 0));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_TRUE (waitFor ([&]
+    {
+        note();
+        return manager->mQueue.isEmpty() && manager->mDeviceList.isEnabled();
+    }, 30000));
+
+    EXPECT_EQ (shown.joinIntoString (" | "), "Amber.wav [1/3] | Birch.wav [2/3] | Cedar.wav [3/3]");
+    unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landedCount, 3); });
 }
 
 TEST_F (VantaManagers, ThePresetManagersProgressCaptionIsWholeBesideItsBarAtEveryScale)
