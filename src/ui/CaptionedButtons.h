@@ -3,6 +3,8 @@
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneImagesButton.h"
 
+#include <map>
+
 /** A small picture button's caption drawn as text over its picture. A picture's own letters
     shrink with the UI scale until they cannot be read on the smallest buttons; text drawn at
     the height the screen gives stays as tall as the rest of the window's text. The picture
@@ -22,43 +24,64 @@ namespace ButtonCaption
     /** The captions' light grey, and white under the mouse. */
     juce::Colour colour (bool highlighted);
 
-    /** The caption on one line, centred (above the lamp strip when the picture has one),
-        squeezed sideways to fit. */
+    /** The caption centred (above the lamp strip when the picture has one), squeezed sideways
+        to fit; a caption of two words too wide for one line goes on two where they fit. */
     void draw (juce::Graphics& g, juce::Rectangle<int> buttonArea, const juce::String& text, float height,
-               juce::Colour colour, bool aboveLampStrip = true);
+               juce::Colour colour, bool aboveLampStrip = true, float narrowestSqueeze = 0.75f);
 }
 
-/** A two-state picture button with its caption drawn as text. */
+/** A two-state picture button with its caption drawn as text; a toggle may say another
+    word while it is on (the cart toggle's ADD and REMOVE). */
 class CaptionedDrawableButton : public CorvaneDrawableButton
 {
 public:
-    CaptionedDrawableButton (const juce::String& name, const juce::String& text);
+    CaptionedDrawableButton (const juce::String& name, const juce::String& text, const juce::String& textWhenOn = {});
 
     void setCaptionHeight (float height);
+    /** False for a picture without a strip along its lower edge: the caption takes the whole height. */
+    void setAboveLampStrip (bool above);
+    /** How far the caption may be squeezed sideways to fit: a square button narrower than its
+        longest word squeezes further than the usual three quarters. */
+    void setNarrowestSqueeze (float squeeze);
+
     float getCaptionHeight() const noexcept         { return captionHeight; }
-    const juce::String& getCaption() const noexcept { return caption; }
+    float getNarrowestSqueeze() const noexcept      { return narrowestSqueeze; }
+    /** The caption shown now. */
+    const juce::String& getCaption() const noexcept;
+    /** Every caption the button may show. */
+    juce::StringArray getCaptions() const;
 
     void paintOverChildren (juce::Graphics&) override;
 
 private:
-    const juce::String caption;
+    const juce::String caption, captionWhenOn;
     float captionHeight = 12.0f;
+    float narrowestSqueeze = 0.75f;
+    bool aboveLampStrip = true;
 };
 
-/** A multi-state picture button with its caption drawn as text. */
+/** A multi-state picture button with its caption drawn as text; a state may say another word
+    (a section switch's LINK). */
 class CaptionedImagesButton : public CorvaneImagesButton
 {
 public:
     CaptionedImagesButton (const juce::String& name, const juce::String& text);
 
     void setCaptionHeight (float height);
+    /** The caption of one state in place of the button's own. */
+    void setStateCaption (int state, const juce::String& text);
+
     float getCaptionHeight() const noexcept         { return captionHeight; }
-    const juce::String& getCaption() const noexcept { return caption; }
+    /** The caption shown now, in the button's present state. */
+    const juce::String& getCaption() const;
+    /** Every caption the button may show. */
+    juce::StringArray getCaptions() const;
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
 private:
     const juce::String caption;
+    std::map<int, juce::String> stateCaptions;
     float captionHeight = 12.0f;
 };
 

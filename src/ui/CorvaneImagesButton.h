@@ -30,6 +30,7 @@ public:
     juce::Image getCurrentImage() const;
 
     double getValue() override;
+    int getState() const noexcept { return mState; }
 
     /** Without notification the state is shown at once; with one, the button is
         clicked as by the user, which advances from the state just set. */

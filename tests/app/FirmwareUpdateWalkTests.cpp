@@ -258,7 +258,8 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     EXPECT_EQ (restartsAsked (unit), 0);
 }
 
-//=======================================================================namespace
+//==============================================================================
+namespace
 {
     class PulledUpdate;
 
@@ -530,7 +531,7 @@ TEST_P (PulledUpdate, APullAtAnyStepSaysSoAndTheFirmwareGoesOnlyAfterTheBackup)
 
 INSTANTIATE_TEST_SUITE_P (EachStep, PulledUpdate, ::testing::ValuesIn (PulledUpdate::cases()),
                           [] (const ::testing::TestParamInfo<PullCase>& info) { return std::string (info.param.step); });
-=======
+
 namespace
 {
     /** The firmware screen's bar, looked at more often than the screen repaints: its last

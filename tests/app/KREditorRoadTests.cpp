@@ -6,6 +6,7 @@
 
 #include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
+#include "support/CaptionChecks.h"
 #include "support/PixelChecks.h"
 #include "support/TextHeights.h"
 #include "support/TestImpulseFiles.h"
@@ -337,46 +338,25 @@ TEST_P (KREditorRoadPerModel, PercentKnobsShowPercentsFromTheLinkOnBothInstances
 
 INSTANTIATE_TEST_SUITE_P (Models, KREditorRoadPerModel, ::testing::Values (SimUnitModel::Model::kr404, SimUnitModel::Model::orrel), modelName);
 
-TEST_F (KREditorRoad, TheMixersCaptionsAreAsTallAsTheEditorsSmallestTextAtEveryScale)
+TEST_F (KREditorRoad, TheSwitchesCaptionsAreAsTallAsTheEditorsSmallestTextAtEveryScale)
 {
     returningUser ("1");
     addUnit (Model::kr404);
-    auto* editor = openEditor();
-    ASSERT_NE (editor, nullptr);
-
-    const char* captioned[] = { "Amp A", "Miking A", "Solo A", "LC A", "EQ A", "Exc A", "Comp A", "Mute A",
-                                "Amp B", "Miking B", "Solo B", "LC B", "EQ B", "Exc B", "Comp B", "Mute B",
-                                "Spkr Mic OnOff", "Post FX OnOff" };
+    ASSERT_NE (openEditor(), nullptr);
 
     for (auto* size : { "S", "M", "XL" })
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
-        editor = waitForScreen<KRComponent>();
+        auto* editor = waitForScreen<KRComponent>();
         ASSERT_NE (editor, nullptr);
         MouseDriver::pump (500);
-        const float smallest = smallestTextHeight (*editor);
 
-        for (auto* name : captioned)
-        {
-            SCOPED_TRACE (name);
-            auto* b = dynamic_cast<juce::Button*> (editor->findControl (name));
-            ASSERT_NE (b, nullptr);
-            juce::String caption;
-            float height = 0.0f;
-
-            if (auto* images = dynamic_cast<CaptionedImagesButton*> (b))
-                std::tie (caption, height) = std::tuple (images->getCaption(), images->getCaptionHeight());
-            else if (auto* twoState = dynamic_cast<CaptionedDrawableButton*> (b))
-                std::tie (caption, height) = std::tuple (twoState->getCaption(), twoState->getCaptionHeight());
-
-            ASSERT_TRUE (caption.isNotEmpty()) << "no caption of its own";
-            EXPECT_GE (height, smallest);
-
-            // Whole on the button, at most squeezed as far as a label squeezes its text.
-            EXPECT_LE (ButtonCaption::font (height).getStringWidthFloat (caption) * 0.75f, (float) b->getWidth())
-                << caption << " at " << height << " on " << b->getWidth();
-            EXPECT_GE (litRows (*b), juce::roundToInt (height * 0.4f)) << caption << " is not drawn at its height";
-        }
+        // The mixer strip's, chain, section and compare switches.
+        EXPECT_EQ (captionFaultsOnScreen (*editor, {
+            "Amp A", "Miking A", "Solo A", "LC A", "EQ A", "Exc A", "Comp A", "Mute A",
+            "Amp B", "Miking B", "Solo B", "LC B", "EQ B", "Exc B", "Comp B", "Mute B",
+            "Spkr Mic OnOff", "Post FX OnOff", "Compare",
+            "Power Amp OnOff", "Miking OnOff", "LowCut OnOff", "EQ OnOff", "Exciter OnOff", "Comp OnOff" }).joinIntoString ("\n"), "");
     }
 }

@@ -50,7 +50,8 @@ namespace
         return { off, on, link };
     }
 
-    /** The mixer strip's and chain switches' captions: their pictures carry no letters. */
+    /** The mixer strip's, chain switches', section switches' and compare switch's captions:
+        their pictures carry no letters. */
     juce::String captionOf (const juce::String& buttonName)
     {
         static const std::map<juce::String, const char*> captions {
@@ -58,7 +59,9 @@ namespace
             { "Solo A", "SOLO" }, { "Solo B", "SOLO" }, { "LC A", "CUT" }, { "LC B", "CUT" },
             { "EQ A", "EQ" }, { "EQ B", "EQ" }, { "Exc A", "EXC" }, { "Exc B", "EXC" },
             { "Comp A", "COMP" }, { "Comp B", "COMP" }, { "Mute A", "MUTE" }, { "Mute B", "MUTE" },
-            { "Spkr Mic OnOff", "SPKR" }, { "Post FX OnOff", "FX" },
+            { "Spkr Mic OnOff", "SPKR" }, { "Post FX OnOff", "FX" }, { "Compare", "CMP" },
+            { "Power Amp OnOff", "ON" }, { "Miking OnOff", "ON" }, { "LowCut OnOff", "ON" },
+            { "EQ OnOff", "ON" }, { "Exciter OnOff", "ON" }, { "Comp OnOff", "ON" },
         };
 
         const auto found = captions.find (buttonName);
@@ -140,6 +143,10 @@ CorvaneImagesButton* KRComponent::addMultiState (std::unique_ptr<CorvaneImagesBu
         const auto& name = pictures[state];
         const bool samePressed = name.startsWith ("switch_");
         b.setStateImages (state, picture (name), picture (name), samePressed ? picture (name) : pushedPicture (name));
+
+        // A section switch says LINK while it follows the other instance.
+        if (auto* captioned = dynamic_cast<CaptionedImagesButton*> (&b); captioned != nullptr && name == onOffLink[2])
+            captioned->setStateCaption (state, "LINK");
     }
 
     b.setCycleStates (cycle);

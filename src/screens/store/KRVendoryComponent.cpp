@@ -21,6 +21,8 @@ namespace
 {
     const juce::Colour grey (0xff808080);
     constexpr float veilOpacity = 0.5f;
+    // The height of the preset selector's text at full size, the smallest the screen writes.
+    constexpr float switchCaptionHeight = 18.0f;
 
     juce::Image img (const char* name) { return EmbeddedArt::findImage (name); }
 
@@ -170,7 +172,11 @@ void KRVendoryComponent::createControls()
     mPresetBox->getProperties().set ("MenuPreset", 1);
     addAndMakeVisible (*mPresetBox);
 
-    mCompare = makeToggle ("Compare", "compare_off_png", "compare_on_png", "compare_off_pushed_png", "compare_pushed_png", this);
+    // The compare and section switches' pictures carry no letters: their captions are text.
+    mCompare = std::make_unique<CaptionedDrawableButton> ("Compare", "CMP");
+    mCompare->setButtonText ({});
+    mCompare->setToggleImages (img ("compare_off_png"), img ("compare_on_png"), img ("compare_off_pushed_png"), img ("compare_pushed_png"));
+    mCompare->addListener (this);
     mCompare->getProperties().set ("Compare", 1);
     addAndMakeVisible (*mCompare);
     mPresetTarget = makeToggle ("Preset Target Button", "button_computer_png", "button_corvane_png",
@@ -221,7 +227,7 @@ void KRVendoryComponent::createControls()
 
     auto makeStates = [this] (const juce::String& name, std::initializer_list<int> onStates, int linkedState, int numStates)
     {
-        auto button = std::make_unique<CorvaneImagesButton> (name);
+        auto button = std::make_unique<CaptionedImagesButton> (name, "ON");
         button->setNumStates (numStates);
 
         for (int state = 0; state < numStates; ++state)
@@ -231,6 +237,8 @@ void KRVendoryComponent::createControls()
             const char* pressed = state == linkedState ? "onofflnk_lnk_pushed_png" : on ? "onofflnk_on_pushed_png" : "onofflnk_off_pushed_png";
             button->setStateImages (state, img (picture), img (picture), img (pressed));
         }
+
+        button->setStateCaption (linkedState, "LINK");
 
         button->setCycleStates ({ 1, 0 });
         button->addListener (this);
@@ -457,6 +465,11 @@ void KRVendoryComponent::resized()
     setBoundsScaled (mFourthVeil.get(), 1434, 584, 100, 110);
     setMicPositionerBounds (mMicPositioner.get(), 1072, 122, 521, 405);
     setImagesButtonBounds (mMikingOnOff.get(), 1110, 554);
+
+    // The switches' captions are as tall as the screen's smallest text at every scale.
+    mCompare->setCaptionHeight (switchCaptionHeight * mScale);
+    mPowerAmpOnOff->setCaptionHeight (switchCaptionHeight * mScale);
+    mMikingOnOff->setCaptionHeight (switchCaptionHeight * mScale);
     setZoomedImageBounds (mFrontBack.get(), 1274, 610, 1.0f);
     setZoomedImageBounds (mVendoryButton.get(), 1647, 231, 1.0f);
     setZoomedImageBounds (mPreviewSwitch.get(), 1705, 124, 1.0f);

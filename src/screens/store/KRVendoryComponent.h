@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/store/StoreScreen.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneHideComponent.h"
 #include "ui/CorvaneImagesButton.h"
@@ -85,9 +86,10 @@ public:
     std::unique_ptr<juce::ImageComponent> mOnline, mAmpPicture, mCabPicture, mMicPicture;
     std::unique_ptr<juce::Label> mCabPreviewLabel;
     std::unique_ptr<CorvaneComboBox> mPresetBox, mModels, mMicBox;
-    std::unique_ptr<CorvaneDrawableButton> mCompare, mPresetTarget, mSaveButton, mPentode, mFrontBack,
-                                           mVendoryButton, mPreviewSwitch, mPreviewSend;
-    std::unique_ptr<CorvaneImagesButton> mPowerAmpOnOff, mMikingOnOff;
+    std::unique_ptr<CaptionedDrawableButton> mCompare;
+    std::unique_ptr<CorvaneDrawableButton> mPresetTarget, mSaveButton, mPentode, mFrontBack, mVendoryButton,
+                                           mPreviewSwitch, mPreviewSend;
+    std::unique_ptr<CaptionedImagesButton> mPowerAmpOnOff, mMikingOnOff;
     std::vector<std::unique_ptr<CorvaneSlider>> mKnobs;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CabinetInfo.h"
+#include "ui/CorvaneDrawableButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,6 +9,14 @@
     and the cart's view and check-out buttons, which both follow the controller's cart. */
 namespace EditorCart
 {
+    /** A button of the cabinet row ("Load", the cart toggle, "View cart Button", "Vendory check
+        out Button") writes its caption over its picture, which carries no letters; any other
+        name gets a plain picture button. */
+    std::unique_ptr<CorvaneDrawableButton> makeButton (const juce::String& name);
+
+    /** The cabinet row's captions as tall as the editor's smallest text at that UI scale. */
+    void setCaptionHeights (juce::Component& editor, float scale);
+
     /** On with "Remove from cart" when the cart holds the item of storeId, else off with "Add to cart". */
     void showToggle (juce::Button& toggle, int storeId);
 

@@ -117,7 +117,7 @@ CorvaneDrawableButton* VantaArcadeComponent::addButton (const juce::String& name
                                                         const char* down, const juce::String& tooltip, bool push,
                                                         bool visible, juce::Component* parent)
 {
-    auto button = std::make_unique<CorvaneDrawableButton> (name);
+    auto button = EditorCart::makeButton (name);
     const auto up = img (normal);
     button->setImages (up, over != nullptr ? img (over) : fadedCopy (up), img (down));
     button->setTooltip (tooltip);
@@ -565,6 +565,7 @@ void VantaArcadeComponent::resized()
     button ("Add Remove cart Button", 356, 910, 0.7f);
     button ("View cart Button", 436, 910, 0.7f);
     button ("Vendory check out Button", 516, 910, 0.7f);
+    EditorCart::setCaptionHeights (*this, mScale);
 
     picture ("Fly case Image Component", 825, 274);
     picture ("Fly case empty Image Component", 877, 327);

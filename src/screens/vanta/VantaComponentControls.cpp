@@ -5,6 +5,7 @@
 
 #include "device/MainTraitement.h"
 #include "device/ParameterTables.h"
+#include "screens/vanta/EditorCart.h"
 #include "screens/vanta/VantaPictures.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/EmbeddedArt.h"
@@ -114,7 +115,7 @@ std::unique_ptr<CorvaneDrawableButton> VantaComponent::makeButton (const juce::S
                                                                    const char* over, const char* down,
                                                                    const juce::String& tooltip)
 {
-    auto button = std::make_unique<CorvaneDrawableButton> (name);
+    auto button = EditorCart::makeButton (name);
     const auto up = img (normal);
     button->setImages (up, over != nullptr ? img (over) : fadedCopy (up), img (down));
     button->setTooltip (tooltip);

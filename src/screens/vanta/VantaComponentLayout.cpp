@@ -4,6 +4,7 @@
 #include "screens/vanta/VantaComponent.h"
 
 #include "device/MainTraitement.h"
+#include "screens/vanta/EditorCart.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/EmbeddedArt.h"
 
@@ -161,6 +162,7 @@ void VantaComponent::resized()
     setBoundsScaled (child ("Add Remove cart Button"), 826, 129, 40, 40);
     setBoundsScaled (child ("View cart Button"), 906, 129, 40, 40);
     setBoundsScaled (child ("Vendory check out Button"), 986, 129, 40, 40);
+    EditorCart::setCaptionHeights (*this, mScale);
     setZoomedImageBounds (button ("info Button"), 1055, 128, 1.0f);
     setZoomedImageBounds (button ("Add Remove Fav Button"), 1110, 133, 1.0f);
     setLabelBoundsScaled (label ("Preview Title"), 848, 120, 330, 53, 45);

@@ -4,6 +4,7 @@
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "screens/vanta/VantaArcadeComponent.h"
+#include "support/CaptionChecks.h"
 #include "support/ControlOverlaps.h"
 #include "support/LogCapture.h"
 #include "support/TestImpulseFiles.h"
@@ -120,6 +121,10 @@ TEST_F (VantaWindow, TheArcadeCaptionsAreWholeAtEveryScale)
             EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()) * squeeze, (float) room.getWidth())
                 << name << " \"" << label->getText() << "\" is cut";
         }
+
+        // The cabinet buttons' captions, drawn as text over their pictures.
+        EXPECT_EQ (captionFaultsOnScreen (*arcade, { "Load", "Add Remove cart Button", "View cart Button", "Vendory check out Button" }, 0.5f)
+                       .joinIntoString ("\n"), "");
     }
 }
 

@@ -3,6 +3,7 @@
 // preset manager's list and trash shows, a preset file's name as the unit gets it and WAV
 // names in other scripts, each by the mouse through the window's peer.
 #include "screens/vanta/VantaWindowFixture.h"
+#include "support/CaptionChecks.h"
 #include "support/TestImpulseFiles.h"
 #include "support/TextHeights.h"
 #include "files/CabinetTestSupport.h"
@@ -447,30 +448,29 @@ TEST_F (VantaManagers, WavFilesNamedInJapaneseAreListedWithTheirOwnLetters)
     }
 }
 
-TEST_F (VantaManagers, TheModeTabsCaptionsAreWholeAndAsTallAsTheScreensTextAtEveryScale)
+TEST_F (VantaManagers, TheButtonsCaptionsAreWholeAndAsTallAsTheScreensTextAtEveryScale)
 {
     addVanta();
     startProgram();
-    ASSERT_NE (openMemoryManager(), nullptr);
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
 
-    for (auto* size : { "S", "M", "XL" })
+    const auto checkAtEveryScale = [&] (auto screenShown, std::initializer_list<const char*> names)
     {
-        SCOPED_TRACE (size);
-        ASSERT_TRUE (setScale (size));
-        auto* manager = waitForScreen<VantaImpulseManager>();
-        ASSERT_NE (manager, nullptr);
-        MouseDriver::pump (300);
-        const float smallest = smallestTextHeight (*manager);
-
-        for (auto* name : { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3" })
+        for (auto* size : { "S", "M", "XL" })
         {
-            SCOPED_TRACE (name);
-            auto* tab = dynamic_cast<CaptionedImageButton*> (findChildNamed (*manager, name));
-            ASSERT_NE (tab, nullptr);
-            EXPECT_GE (tab->getCaptionHeight(), smallest);
-            EXPECT_LE (ButtonCaption::font (tab->getCaptionHeight()).getStringWidthFloat (tab->getCaption()) * 0.75f,
-                       (float) tab->getWidth()) << tab->getCaption();
-            EXPECT_GE (litRows (*tab, 0.5f), juce::roundToInt (tab->getCaptionHeight() * 0.4f)) << tab->getCaption() << " is not drawn";
+            SCOPED_TRACE (size);
+            ASSERT_TRUE (setScale (size));
+            juce::Component* screen = screenShown();
+            ASSERT_NE (screen, nullptr);
+            MouseDriver::pump (300);
+            EXPECT_EQ (captionFaultsOnScreen (*screen, names, 0.5f).joinIntoString ("\n"), "");
         }
-    }
+    };
+
+    // The editor's cabinet buttons, then the memory manager's mode tabs.
+    checkAtEveryScale ([this] { return waitForScreen<VantaComponent>(); },
+                       { "Load", "Add Remove cart Button", "View cart Button", "Vendory check out Button" });
+    ASSERT_NE (openMemoryManager(), nullptr);
+    checkAtEveryScale ([this] { return waitForScreen<VantaImpulseManager>(); },
+                       { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3" });
 }
