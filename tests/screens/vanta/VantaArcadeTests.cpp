@@ -155,10 +155,11 @@ TEST_F (LiveArcade, KnobsSendTheirFrameIndexAndFollowTheUnit)
         tick();
         EXPECT_EQ (slider (c.number).getValue(), c.value);
 
-        // One interval from the knob leaves it; a report further away moves it, silently.
+        // A report one step from the knob is the unit's value, and so is one further away: the
+        // knob follows both, silently.
         changeOnUnit (c.number, before);
         tick();
-        EXPECT_EQ (slider (c.number).getValue(), slider (c.number).getInterval() > 0.0 ? c.value : before);
+        EXPECT_EQ (slider (c.number).getValue(), slider (c.number).getMinimum() + before);
         const int far = c.raw >= 10 ? c.raw - 10 : c.raw + 10;
         changeOnUnit (c.number, far);
         tick();
