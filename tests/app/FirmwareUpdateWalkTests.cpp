@@ -27,6 +27,11 @@ namespace
     const juce::String upToDate ("Your Corvane Vanta is now up-to-date!!");
     const juce::String firmwareOnTheComputer ("The new 3.25 firmware version is available on your computer");
 
+    /** A walk that saves and checks a hundred presets and writes the firmware takes some 15 s;
+        with every core busy with other work it has taken three minutes. The wait ends as soon
+        as the walk does; it only tells a stalled walk from a slow one. */
+    constexpr int walkWaitMs = 540000;
+
     class FirmwareUpdateWalk : public RealWindowFixture
     {
     protected:
@@ -125,7 +130,7 @@ TEST_F (FirmwareUpdateWalk, AnOlderVantaIsUpToDateOnlyOnceItReportsTheNewFirmwar
             clickOnTop ("OK");
         })
         .waitUntil ("the editor", [this] { return screenAs<VantaComponent>() != nullptr && topModalWindow() == nullptr; });
-    user.start (180000);
+    user.start (walkWaitMs);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
     EXPECT_EQ (windowsAtTheQuestion, 1);
@@ -169,7 +174,7 @@ TEST_F (FirmwareUpdateWalk, AVantaWhoseSerialIsTheHomeFolderKeepsItsBackupInTheD
         .then ("Update", [] { clickOnTop ("Update"); })
         .waitUntil ("up to date", [] { return topShows (upToDate); })
         .then ("OK", [] { clickOnTop ("OK"); });
-    user.start (180000);
+    user.start (walkWaitMs);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
     const auto backup = dataDir.getFolder().getChildFile ("Presets/Backup/_/2026-3-1");
@@ -517,7 +522,7 @@ TEST_P (PulledUpdate, APullAtAnyStepSaysSoAndTheFirmwareGoesOnlyAfterTheBackup)
     user.waitUntil ("up to date", [] { return topShows (upToDate); })
         .then ("OK", [] { clickOnTop ("OK"); })
         .waitUntil ("the editor", [this] { return editorAlone(); });
-    user.start (240000);
+    user.start (walkWaitMs);
     ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
@@ -591,7 +596,7 @@ TEST_F (FirmwareUpdateWalk, TheFirmwareBarEndsFullThoughTheUnitRestartsAtOnce)
         .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
         .then ("Update", [] { clickOnTop ("Update"); })
         .waitUntil ("the firmware screen gone", [this, &bar] { return bar.seen && screenAs<CorvaneUpdateComponent>() == nullptr; });
-    user.start (180000);
+    user.start (walkWaitMs);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
     EXPECT_FALSE (bar.movedBack) << bar.path;

@@ -121,8 +121,10 @@ protected:
         return USBThread::TransferEnd::none;
     }
 
+    /** Waits for what a test checks; the time-out only tells a stalled link from a slow one,
+        and a loaded machine can be slow. */
     template <typename Condition>
-    static bool eventually (Condition condition, int timeoutMs = 2000)
+    static bool eventually (Condition condition, int timeoutMs = 20000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 

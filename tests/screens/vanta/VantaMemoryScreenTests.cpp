@@ -7,6 +7,7 @@
 #include "files/FilterThread.h"
 #include "screens/vanta/VantaImpulseManager.h"
 #include "support/LabelText.h"
+#include "support/RunUntil.h"
 #include "ui/CorvaneInfoBubbleComp.h"
 
 #include <map>
@@ -34,13 +35,11 @@ namespace
             ControllerFixture::TearDown();
         }
 
+        /** The catalogue filters on its own thread: on a loaded machine it can take seconds. */
         template <typename Condition>
         static bool pumpUntil (Condition condition)
         {
-            for (int i = 0; i < 400 && ! condition(); ++i)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-            return condition();
+            return runUntil (condition, 20000, 5);
         }
 
         juce::StringArray rowNames() const
