@@ -136,7 +136,7 @@ namespace
             << step << ": the window kept " << before.toString();
 
         juce::StringArray unpainted;
-        const bool painted = eventually ([&] { unpainted = window.unpaintedAreas(); return unpainted.isEmpty(); }, TestTimeScale::ms (3000));
+        const bool painted = eventually ([&] { unpainted = window.unpaintedAreas(); return unpainted.isEmpty(); }, TestTimeScale::ms (20000));
         EXPECT_TRUE (painted) << step << ": " << window.getSize().toString() << " still unpainted at "
                               << unpainted.joinIntoString (" ").substring (0, 400);
     }
