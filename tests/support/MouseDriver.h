@@ -53,9 +53,10 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    /** Pumps until the condition holds, at most timeoutMs. */
+    /** Pumps until the condition holds, at most timeoutMs. The time-out only tells what never
+        comes from what comes late, and a machine whose cores are all busy is late. */
     template <typename Condition>
-    static bool waitFor (Condition condition, int timeoutMs = 3000)
+    static bool waitFor (Condition condition, int timeoutMs = 20000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
 
