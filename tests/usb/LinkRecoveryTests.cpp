@@ -158,9 +158,10 @@ TEST_F (LinkRecoveryTest, ReportsTheProgramCannotReadAreRefusedAndTheLinkGoesOn)
     int values[krBlockLength] {};
     std::fill (std::begin (values), std::end (values), 7);
 
-    auto raw = [] (std::initializer_list<int> bytes)
+    // The bytes are copied: an initializer list's array ends with the row that wrote it.
+    auto raw = [] (std::initializer_list<int> list)
     {
-        return [bytes]
+        return [bytes = std::vector<int> (list)]
         {
             Report r {};
             size_t i = 1;
