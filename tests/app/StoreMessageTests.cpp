@@ -6,6 +6,7 @@
 #include "screens/store/VantaVendoryComponent.h"
 #include "support/TestDataDir.h"
 #include "ui/CorvaneAlertWindow.h"
+#include "support/StoreListRows.h"
 #include "web/StoreSession.h"
 
 namespace
@@ -17,20 +18,12 @@ namespace
     protected:
         static int rowNamed (const VendoryCategoryArray& categories, const juce::String& name)
         {
-            for (int i = 0; i < categories.size(); ++i)
-                if (categories.getReference (i).catName == name)
-                    return i;
-
-            return -1;
+            return StoreListRows::categoryNamed (categories, name);
         }
 
         static int shownRowNamed (const VendoryItemArray& shown, const juce::String& name)
         {
-            for (int i = 0; i < shown.size(); ++i)
-                if (shown.getReference (i).name == name)
-                    return i;
-
-            return -1;
+            return StoreListRows::cabinetNamed (shown, name);
         }
     };
 }
