@@ -364,6 +364,36 @@ namespace
         std::thread worker;
     };
 
+    // Opens the pipe for writing once its reader is there, so the reader's
+    // read waits for data while the writer is held.
+    struct HeldWriter
+    {
+        explicit HeldWriter (const juce::File& pipe)
+        {
+            const auto path = pipe.getFullPathName().toStdString();
+
+            for (int i = 0; i < 20000 && fd < 0; ++i)
+            {
+                fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+
+                if (fd < 0)
+                    juce::Thread::sleep (1);
+            }
+        }
+
+        ~HeldWriter() { release(); }
+
+        void release()
+        {
+            if (fd >= 0)
+                ::close (fd);
+
+            fd = -1;
+        }
+
+        int fd = -1;
+    };
+
     bool waitFor (std::function<bool()> condition)
     {
         for (int i = 0; i < 10000 && ! condition(); ++i)
@@ -400,13 +430,18 @@ TEST_F (FilterThreadTest, StartingDuringAPass)
     ASSERT_TRUE (waitFor ([&] { return ! thread.isThreadRunning(); }));
     EXPECT_EQ (told.calls.load(), 1);
 
-    // A rebuild request during a pass stops it untold and starts again.
+    // A rebuild request during a pass stops it untold and starts again. The
+    // request comes once the pass waits on the pipe: before that it could end
+    // so quickly that its stop is never seen.
     thread.startFiltering (0);
-    std::thread restart ([&] { thread.startFiltering (0); });
+    HeldWriter held (thumbnail);
+    ASSERT_GE (held.fd, 0);
+    std::jthread restart ([&] { thread.startFiltering (0); });
     ASSERT_TRUE (waitFor ([&] { return thread.threadShouldExit(); }));
 
     {
         PipeFeeder feeder (thumbnail);
+        held.release();
         restart.join();
         ASSERT_TRUE (told.ended.wait (10000));
     }
