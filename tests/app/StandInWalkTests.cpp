@@ -76,3 +76,26 @@ TEST_F (StandInWalk, TheMakersMissingCabinetsComeInAndTheMemoryManagerListsThem)
     EXPECT_TRUE (waitFor ([&] { return listed().size() == 3; })) << listed().joinIntoString (", ");
     EXPECT_EQ (listed(), juce::StringArray ({ "2x10 Closed Bass Mid", "2x18 Closed Bass Thunder", "4x6 Closed Micro" }));
 }
+
+TEST_F (StandInWalk, TheMissingCabinetsWindowGoesWithItsUnit)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    auto& unit = addUnit (Model::vanta, [] (SimUnitModel::Settings& s) { s.firmwareMajor = 3; s.firmwareMinor = 25; });
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+    UserScript user;
+    user.waitUntil ("the program's offer", [] { return topText().contains ("Corvane Duzude is available for download."); })
+        .then ("Later", [] { clickOnTop ("Later"); })
+        .waitUntil ("the missing cabinets", [] { return dynamic_cast<DownloadMissingCabWindow*> (topModalWindow()) != nullptr; });
+    user.start (60000);
+    ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // Pulled, the window closes as its Later would, and nothing is downloaded.
+    pull (unit);
+    ASSERT_TRUE (waitFor ([this] { return topModalWindow() == nullptr && idleText() == "Waiting for connection..."; }))
+        << topText() << " / " << idleText();
+    EXPECT_FALSE (web->getRequestLog().joinIntoString ("\n").contains (".vkcab"))
+        << web->getRequestLog().joinIntoString ("\n");
+}
