@@ -358,46 +358,6 @@ TEST_F (VantaManagers, ACabinetAlreadyOnTheUnitIsRefusedByNameAndACablePulledThe
     EXPECT_EQ (topModalWindow(), nullptr);
 }
 
-TEST_F (VantaManagers, APresetFileNamedWithLettersTheUnitCannotShowReachesItWithBlanksInTheirPlace)
-{
-    auto& unit = addVanta();
-    startProgram();
-    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
-
-    // The unit's current preset saved as a file whose name holds letters outside A-Z.
-    const auto presets = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
-    ASSERT_TRUE (presets.createDirectory());
-    const auto file = presets.getChildFile (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xaf T\xc3\xb8ne \xc3\x97" "2.cvn"));
-    ASSERT_TRUE (saveCurrentPresetToFile (file, false));
-
-    auto* manager = openPresetManager();
-    ASSERT_NE (manager, nullptr) << idleText();
-    auto& list = manager->mDeviceList;
-    auto& tree = treeOf (*manager->mBrowser);
-    ASSERT_TRUE (waitFor ([&] { return MouseDriver::treeRow (tree, file) != juce::Point<int>(); })) << "the file is not listed";
-
-    UserScript user;
-    user.waitUntil ("the replace question", [] { return dynamic_cast<CorvaneAlertWindow*> (topModalWindow()) != nullptr; })
-        .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); });
-    user.start();
-    const auto from = MouseDriver::treeRow (tree, file);
-    mouse().click (from);
-    mouse().drag (from, MouseDriver::rowBody (list, 3));
-    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
-
-    // Each letter the unit cannot show is one blank, as a typed name would be.
-    const std::string expected (" N  T NE  2");
-    auto unitName = [&unit]
-    {
-        std::string name;
-        unit.withModel ([&] (SimUnitModel& m) { name = m.presetNames[3]; });
-        return name.substr (0, name.find_last_not_of (std::string (" \0", 2)) + 1);
-    };
-    EXPECT_TRUE (waitFor ([&] { return unitName() == expected; }, 10000)) << "the unit holds \"" << unitName() << "\"";
-    EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows[3].name.trimEnd() == juce::String (expected); }, 10000))
-        << list.mRows[3].name;
-}
-
 TEST_F (VantaManagers, WavFilesNamedInJapaneseAreListedWithTheirOwnLetters)
 {
     // Two names of the same length in letters the program's own faces lack: drawn as the

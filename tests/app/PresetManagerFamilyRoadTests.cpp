@@ -1,8 +1,11 @@
 // Both families' preset managers in the real window, against a simulated unit: a unit preset
-// saved to the computer whose name is taken, the cable pulled while the clash is asked.
+// saved to the computer whose name is taken, the cable pulled while the clash is asked; a
+// preset file named with letters the unit cannot show.
 #include "support/RealWindowFixture.h"
 
 #include "device/FileNames.h"
+#include "files/LoadedPreset.h"
+#include "files/TwoInstancePreset.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRPresetManager.h"
 #include "screens/vanta/VantaComponent.h"
@@ -22,26 +25,29 @@ namespace
         std::function<bool()> queueEmpty;
     };
 
-    class PresetManagerPull;
+    class PresetManagerFamily;
 
     struct Family
     {
         const char* name;
         SimUnitModel::Model model;
-        std::function<ManagerParts (PresetManagerPull&)> open;
+        std::function<ManagerParts (PresetManagerFamily&)> open;
+        bool (*saveToFile) (const juce::File&, bool fromReceivedBlock);
     };
 
-    class PresetManagerPull : public RealWindowFixture,
+    class PresetManagerFamily : public RealWindowFixture,
                               public ::testing::WithParamInterface<Family>
     {
     public:
-        /** The family's editor once linked, then its preset manager by the Managers menu. */
+        /** The family's editor once linked, then what the test does there, then its preset
+            manager by the Managers menu. */
         template <typename Editor, typename Manager>
         ManagerParts open (CorvaneListBox Manager::* unitList)
         {
             startProgram();
 
-            if (waitForScreen<Editor>() == nullptr || ! chooseMenuItem ("Managers", "Preset manager"))
+            if (waitForScreen<Editor>() == nullptr || (inEditor != nullptr && ! inEditor())
+                || ! chooseMenuItem ("Managers", "Preset manager"))
                 return {};
 
             auto* manager = waitForScreen<Manager>();
@@ -53,6 +59,8 @@ namespace
             return { &(manager->*unitList), dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent()),
                      [safe] { return safe != nullptr && safe->mQueue.isEmpty(); } };
         }
+
+        std::function<bool()> inEditor;
 
     protected:
         void SetUp() override
@@ -97,13 +105,15 @@ namespace
 
     const Family families[] = {
         { "KR404", SimUnitModel::Model::kr404,
-          [] (PresetManagerPull& f) { return f.open<KRComponent, KRPresetManager> (&KRPresetManager::mUnitList); } },
+          [] (PresetManagerFamily& f) { return f.open<KRComponent, KRPresetManager> (&KRPresetManager::mUnitList); },
+          savePresetToFile },
         { "Vanta", SimUnitModel::Model::vanta,
-          [] (PresetManagerPull& f) { return f.open<VantaComponent, VantaPresetManager> (&VantaPresetManager::mDeviceList); } },
+          [] (PresetManagerFamily& f) { return f.open<VantaComponent, VantaPresetManager> (&VantaPresetManager::mDeviceList); },
+          saveCurrentPresetToFile },
     };
 }
 
-TEST_P (PresetManagerPull, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNotDone)
+TEST_P (PresetManagerFamily, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWasNotDone)
 {
     const auto existing = presetFolder().getChildFile ("PRESET 3.cvn");
     ASSERT_TRUE (existing.replaceWithText ("the user's own"));
@@ -156,4 +166,41 @@ TEST_P (PresetManagerPull, APullWhileANameClashIsAskedStopsTheSaveOnceWithWhatWa
     EXPECT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P (Families, PresetManagerPull, ::testing::ValuesIn (families), familyName);
+TEST_P (PresetManagerFamily, APresetFileNamedWithLettersTheUnitCannotShowReachesItWithBlanksInTheirPlace)
+{
+    // The unit's current preset saved as a file whose name holds letters outside A-Z.
+    const auto file = presetFolder().getChildFile (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xaf T\xc3\xb8ne \xc3\x97" "2.cvn"));
+    inEditor = [&] { return GetParam().saveToFile (file, false); };
+
+    auto& unit = addFamilyUnit();
+    const auto manager = GetParam().open (*this);
+    ASSERT_NE (manager.unitList, nullptr) << idleText();
+    ASSERT_TRUE (file.existsAsFile());
+    auto& list = *manager.unitList;
+    auto& tree = *manager.tree;
+    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && MouseDriver::treeRow (tree, file) != juce::Point<int>(); }))
+        << "the file is not listed";
+
+    UserScript user;
+    user.waitUntil ("the replace question", [] { return questionOnTop(); })
+        .then ("answer Yes", [] { clickButton (*topModalWindow(), "Yes"); });
+    user.start();
+    const auto from = MouseDriver::treeRow (tree, file);
+    mouse().click (from);
+    mouse().drag (from, MouseDriver::rowBody (list, 3));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    // Each letter the unit cannot show is one blank, as a typed name would be.
+    const std::string expected (" N  T NE  2");
+    auto unitName = [&unit]
+    {
+        std::string name;
+        unit.withModel ([&] (SimUnitModel& m) { name = m.presetNames[3]; });
+        return name.substr (0, name.find_last_not_of (std::string (" \0", 2)) + 1);
+    };
+    EXPECT_TRUE (waitFor ([&] { return unitName() == expected; }, 10000)) << "the unit holds \"" << unitName() << "\"";
+    EXPECT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows[3].name.trimEnd() == juce::String (expected); }, 10000))
+        << list.mRows[3].name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Families, PresetManagerFamily, ::testing::ValuesIn (families), familyName);
