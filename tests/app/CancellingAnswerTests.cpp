@@ -343,3 +343,29 @@ INSTANTIATE_TEST_SUITE_P (Windows, CancellingAnswer,
                           ::testing::Combine (::testing::ValuesIn (roads),
                                               ::testing::Values (Gesture::escape, Gesture::closeButton)),
                           caseName);
+
+namespace
+{
+    // The factory reset's first window is about the linked unit: a pull ends it as its Cancel does.
+    class UnitBoundQuestion : public CancellingAnswer {};
+}
+
+TEST_F (UnitBoundQuestion, TheFactoryResetGoesWithItsUnitAndNothingFollowsIt)
+{
+    UserScript user;
+    user.waitUntil ("the window", [this] { return factoryReset() != nullptr && factoryReset()->isShowing(); })
+        .then ("pull the cable", [this] { pull (*units.back()); })
+        .waitUntil ("the window gone", [this] { return factoryReset() == nullptr; });
+    user.start (60000);
+
+    openFactoryReset();
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    ASSERT_TRUE (waitFor ([this] { return idleText() == "Waiting for connection..."; })) << idleText();
+
+    // Plugged back, the unit is edited: no step of the reset comes back with it.
+    ASSERT_TRUE (plugBack (*units.back()));
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    ASSERT_TRUE (MouseDriver::deliverPosted());
+    EXPECT_EQ (topModalWindow(), nullptr) << visibleText (*topModalWindow());
+    EXPECT_EQ (factoryReset(), nullptr);
+}
