@@ -120,12 +120,22 @@ namespace
         return ids.size();
     }
 
-    /** Waits until a menu clicked open shows (one more window of the program than before), then
-        through the menu's first quarter second, when it takes no click. */
-    void waitForMenu (const ProgramProcess& program, int windowsBefore)
+    /** Clicks a menu bar title until its menu shows (one more window of the program than
+        before), then waits through the menu's first quarter second, when it takes no click. A
+        loaded program can take a click before its menu bar follows the pointer, and opens nothing. */
+    void openMenu (const ScreenWindow& window, const ProgramProcess& program, int x, int y)
     {
         constexpr int menuDeafMs = 250;
-        EXPECT_TRUE (eventually ([&] { return shownWindows (program) > windowsBefore; }, TestTimeScale::ms (10000))) << "no menu";
+        const auto windowsBefore = shownWindows (program);
+        bool shown = false;
+
+        for (int attempt = 0; attempt < 6 && ! shown; ++attempt)
+        {
+            window.click (x, y);
+            shown = eventually ([&] { return shownWindows (program) > windowsBefore; }, TestTimeScale::ms (10000));
+        }
+
+        EXPECT_TRUE (shown) << "no menu";
         juce::Thread::sleep (menuDeafMs);
     }
 
@@ -175,16 +185,12 @@ TEST (WindowPainting, GrownWindowIsPaintedEverywhere)
 
     // Managers / Setup manager, then View / XL: the setup screen grows with the scale.
     const auto editorSize = window.getSize();
-    auto windowsBefore = shownWindows (program);
-    window.click (170, 12);
-    waitForMenu (program, windowsBefore);
+    openMenu (window, program, 170, 12);
     window.click (200, 112);
     expectGrownAndPainted (window, editorSize, "setup screen");
 
     const auto setupSize = window.getSize();
-    windowsBefore = shownWindows (program);
-    window.click (304, 12);
-    waitForMenu (program, windowsBefore);
+    openMenu (window, program, 304, 12);
     window.click (310, 80);
     expectGrownAndPainted (window, setupSize, "scale XL");
 }
