@@ -20,14 +20,10 @@
 class LinkFixture : public ControllerFixture
 {
 protected:
-    /** A test's unit stays quiet, so that its log holds only what the test caused. The
-        program gives up a link that has been silent for 5 s, which a test run under a
-        sanitizer can take without traffic: there the unit beats often enough to keep it. */
-   #if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
+    /** The program gives up a link that has been silent for 5 s, which a step of a test can
+        take without traffic on a loaded machine or under a sanitizer: the unit beats often
+        enough to keep it, as a real unit's meters do. */
     static constexpr int heartbeatPeriodMs = 2500;
-   #else
-    static constexpr int heartbeatPeriodMs = 60000;
-   #endif
 
     void SetUp() override { USBThread::setManualPassesForTests (true); }
 
