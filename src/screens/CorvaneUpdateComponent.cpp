@@ -247,6 +247,7 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
 
     mTransferStarted = true;
     mSendingSerial = controller().getSerial();
+    interruptedUnit().clear();
     mNotice = nullptr;
     setStatus (mLastStatusLines);
     mRemainingTimeLabel->setText ({}, juce::dontSendNotification);
@@ -353,7 +354,14 @@ void CorvaneUpdateComponent::handleTransferEnd (int end)
         return stopAfterFailure (&refusedNotice);
 
     if (end != (int) End::closed)
+    {
+        // Cut off, the unit is usually pulled: the screen that shows it again says so, whether
+        // this screen is replaced before or after it sees the end.
+        if (mSendingSerial.isNotEmpty())
+            interruptedUnit() = mSendingSerial;
+
         return stopAfterFailure (&interruptedNotice);
+    }
 
     if (mStage == Stage::firstImage && isKRModel (controller().mProductType.load()))
     {

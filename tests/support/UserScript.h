@@ -57,12 +57,21 @@ public:
 
         // Posted from another thread at the pace of a hand: a message that posted its own
         // successor would keep the queue full, and a loop waiting on the clock would never
-        // get to look at it.
+        // get to look at it. One at a time: on a slow machine a poll can take longer than
+        // the pace, and the polls queued meanwhile would hold back the program's own messages.
         poster = std::thread ([s = state]
         {
             while (! s->stopped && ! s->ended)
             {
-                juce::MessageManager::callAsync ([s] { poll (s); });
+                if (! s->pollQueued.exchange (true))
+                {
+                    juce::MessageManager::callAsync ([s]
+                    {
+                        s->pollQueued = false;
+                        poll (s);
+                    });
+                }
+
                 std::this_thread::sleep_for (std::chrono::milliseconds (pollPeriodMs));
             }
         });
@@ -99,6 +108,7 @@ private:
         bool timedOut = false;
         std::atomic<bool> ended { false };
         std::atomic<bool> stopped { false };
+        std::atomic<bool> pollQueued { false };
         juce::String waitingFor;
     };
 
