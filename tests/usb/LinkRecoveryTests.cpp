@@ -107,6 +107,38 @@ namespace
             return count;
         }
 
+        /** Until what the link asked for has come in: the unit turns a parameter, and once that
+            is in the mirror, all the unit sent before it has been read; settled when nothing else
+            changed meanwhile. */
+        bool settle (SimUnitServer& unit, int marker, std::array<int, 2> markerValues)
+        {
+            auto& controller = *MainTraitement::getInstance();
+
+            for (int round = 0; round < 100; ++round)
+            {
+                auto* reader = findUsbReadThread();
+
+                if (reader == nullptr)
+                    return false;
+
+                auto before = pictureOf (controller, *reader);
+                const int value = markerValues[(size_t) (round % 2)];
+                Report turned {};
+                encodeUnitParameter (turned, marker, value);
+                unit.inject (turned);
+
+                if (! eventually ([&] { return MirrorAccess::value (marker) == value; }, 5000))
+                    return false;
+
+                before.mirror[(size_t) marker] = value;
+
+                if (pictureOf (controller, *reader) == before)
+                    return true;
+            }
+
+            return false;
+        }
+
         /** Each report through the linked unit's socket, then a parameter the unit turns: once
             that is in the mirror the reader has handled the report before it. */
         void feedOddReports (SimUnitServer& unit, const std::vector<OddReport>& rows, int marker, std::array<int, 2> markerValues)
@@ -219,6 +251,7 @@ TEST_F (LinkRecoveryTest, ReportsTheProgramCannotReadAreRefusedAndTheLinkGoesOn)
         auto& unit = linkedUnpacedUnit (f.model, f.productType);
         auto& controller = *MainTraitement::getInstance();
         ASSERT_TRUE (eventually ([&] { pass(); return controller.mPresetNamesReceived.load() != 0; }, 10000));
+        ASSERT_TRUE (settle (unit, f.marker, f.markerValues)) << "what the link asked for kept coming";
 
         const int refusalsBefore = refusalsLogged();
         feedOddReports (unit, *f.rows, f.marker, f.markerValues);
