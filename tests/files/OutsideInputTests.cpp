@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingNotifier.h"
 #include "support/StandInServer.h"
+#include "support/WithinBound.h"
 
 #include "device/FileNames.h"
 #include "device/FirmwarePackages.h"
@@ -146,7 +147,7 @@ namespace
 
     /** The data folder's paths and those of the working and home folders (where a name
         taken for a path would land), to show that a case wrote nowhere else. */
-    std::set<juce::String> pathsBelow (const juce::File& dataFolder)
+    std::set<juce::String> pathsBelowEveryFolderInView (const juce::File& dataFolder)
     {
         std::set<juce::String> paths;
         addPathsBelow (dataFolder, true, paths);
@@ -374,26 +375,6 @@ namespace
           "refused; Err 611 unsafe cabinet name [~escape]; no file" },
     };
 
-    /** Runs the step on a thread of its own: a reader that never returns ends the test
-        program here, with the case named, rather than at the run's time-out. */
-    juce::String withinBound (const char* label, const std::function<juce::String()>& step)
-    {
-        constexpr auto bound = std::chrono::seconds (120);
-        std::packaged_task<juce::String()> task (step);
-        auto result = task.get_future();
-        std::thread worker (std::move (task));
-
-        if (result.wait_for (bound) != std::future_status::ready)
-        {
-            std::fprintf (stderr, "%s: still running after %lld s\n", label, (long long) bound.count());
-            std::fflush (stderr);
-            std::abort();
-        }
-
-        worker.join();
-        return result.get();
-    }
-
     class OutsideInputTest : public ControllerFixture
     {
     protected:
@@ -426,17 +407,17 @@ TEST_F (OutsideInputTest, EveryInputIsRefusedInTimeAndNothingLeavesItsFolder)
         SCOPED_TRACE (c.label);
         const auto folder = dataDir.getFolder().getChildFile ("case" + juce::String (index++));
         ASSERT_TRUE (folder.createDirectory());
-        const auto before = pathsBelow (dataDir.getFolder());
+        const auto before = pathsBelowEveryFolderInView (dataDir.getFolder());
 
         LogCapture log;
         RecordingNotifier notifier;
         Sandbox sandbox { folder, controller, web, webRoot, log, notifier };
-        const auto refusal = withinBound (c.label, [&] { return c.run (sandbox); });
+        const auto refusal = withinBound<juce::String> (c.label, [&] { return c.run (sandbox); });
 
         EXPECT_TRUE (refusal.contains (c.expected)) << refusal;
 
         // What the case may write: its folder, the program's own files, the stand-in's replies.
-        for (const auto& path : pathsBelow (dataDir.getFolder()))
+        for (const auto& path : pathsBelowEveryFolderInView (dataDir.getFolder()))
         {
             const juce::File file (path);
 
