@@ -540,8 +540,11 @@ INSTANTIATE_TEST_SUITE_P (EachStep, PulledUpdate, ::testing::ValuesIn (PulledUpd
 namespace
 {
     /** The firmware screen's bar, looked at more often than the screen repaints: its last
-        value before the screen went, and whether it ever moved back. */
-    class BarWatch : private juce::Timer
+        value before the screen went, and whether it ever moved back. The screen takes its bar
+        down in its destructor with its own value still there: that value is read then too, so
+        a timer that comes late on a loaded machine misses nothing. */
+    class BarWatch : private juce::Timer,
+                     private juce::ComponentListener
     {
     public:
         explicit BarWatch (std::function<CorvaneUpdateComponent*()> screenToWatch)
@@ -550,7 +553,13 @@ namespace
             startTimer (10);
         }
 
-        ~BarWatch() override { stopTimer(); }
+        ~BarWatch() override
+        {
+            stopTimer();
+
+            if (bar != nullptr)
+                bar->removeComponentListener (this);
+        }
 
         bool seen = false;
         bool movedBack = false;
@@ -562,10 +571,49 @@ namespace
         {
             auto* update = screen();
 
-            if (update == nullptr || ! update->isProgressShown())
+            if (update == nullptr)
                 return;
 
-            const auto value = update->getProgress();
+            watchBarOf (*update);
+            shown = update->isProgressShown();
+
+            if (shown)
+                note (update->getProgress());
+        }
+
+        void watchBarOf (CorvaneUpdateComponent& update)
+        {
+            if (&update == watched)
+                return;
+
+            if (bar != nullptr)
+                bar->removeComponentListener (this);
+
+            watched = &update;
+            bar = nullptr;
+
+            for (auto* child : update.getChildren())
+                if (auto* progressBar = dynamic_cast<juce::ProgressBar*> (child))
+                    bar = progressBar;
+
+            if (bar != nullptr)
+                bar->addComponentListener (this);
+        }
+
+        void componentBeingDeleted (juce::Component& component) override
+        {
+            if (&component != bar)
+                return;
+
+            if (shown && watched != nullptr)
+                note (watched->getProgress());
+
+            bar = nullptr;
+            watched = nullptr;
+        }
+
+        void note (double value)
+        {
             movedBack = movedBack || (seen && value < last);
 
             if (value != last || ! seen)
@@ -576,6 +624,9 @@ namespace
         }
 
         std::function<CorvaneUpdateComponent*()> screen;
+        CorvaneUpdateComponent* watched = nullptr;
+        juce::Component* bar = nullptr;
+        bool shown = false;
     };
 }
 

@@ -8,6 +8,9 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
+#include <atomic>
+#include <memory>
+
 using Model = SimUnitModel::Model;
 
 namespace
@@ -202,8 +205,16 @@ TEST_F (KRPresetLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
     screen->mUnitList.selectRow (2, true, false);
     screen->mUnitList.selectRow (3, true, false);
     DialogRunner::scriptExitCode (0);
+
+    // The cable goes as the second reset arrives, the first one done: counted among the
+    // commands, as a keep-alive or an acknowledgement may come between them.
+    auto commandsSeen = std::make_shared<std::atomic<int>> (0);
+    unit.setReportObserver ([u = &unit, commandsSeen] (const ReportCodec::Report& r)
+    {
+        if (r[1] == ReportCodec::Type::command && ++*commandsSeen == 2)
+            u->vanishAtReport (1);
+    });
     screen->confirmEraseOrReset (1);
-    unit.vanishAtReport (2);
 
     ASSERT_TRUE (eventually ([&] { screen->timerCallback(); pass(); return screen->mQueue.isEmpty(); }));
     ASSERT_EQ (shownMessages.size(), 1) << shownMessages.joinIntoString ("\n--\n");
