@@ -325,10 +325,12 @@ TEST_P (KREditorRoadPerModel, PercentKnobsShowPercentsFromTheLinkOnBothInstances
                 auto* box = knob->getValueBox();
                 ASSERT_NE (box, nullptr) << k.knob;
 
-                // Rested on, as a user reads a knob.
+                // Rested on, as a user reads a knob; the instance's values follow its switch
+                // on the editor's next pass.
+                const juce::String shown (instance == 0 ? k.shownA : k.shownB);
                 mouse().moveInSteps (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), 4);
                 ASSERT_TRUE (waitFor ([&] { return box->isVisible(); })) << k.knob;
-                EXPECT_EQ (box->getText(), instance == 0 ? k.shownA : k.shownB) << k.knob;
+                EXPECT_TRUE (waitFor ([&] { return box->getText() == shown; })) << k.knob << ": " << box->getText();
             }
         }
 
