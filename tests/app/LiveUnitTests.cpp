@@ -2,6 +2,7 @@
 // unit comes and goes, the unit hotkeys and Device menu, and the setup
 // screen's traffic as the unit sees it.
 #include "usb/LinkFixture.h"
+#include "support/TestTimeScale.h"
 
 #include "MenuItems.h"
 #include "app/MainComponent.h"
@@ -60,12 +61,12 @@ namespace
 
         /** A unit key: its enumeration runs on its own thread and the supervisor's tick takes
             the step once the pass has ended; ticks until the unit in use changes or a moment
-            has passed. */
+            has passed (the pass is slower in a sanitizer build). */
         bool pressUnitKey (MainTraitement& controller, int keyCode)
         {
             const auto before = controller.getSerial();
             const bool used = main->keyPressed (juce::KeyPress (keyCode), main.get());
-            eventually ([&] { main->timerCallback(); return controller.getSerial() != before; }, 1000);
+            eventually ([&] { main->timerCallback(); return controller.getSerial() != before; }, TestTimeScale::ms (1000));
             return used;
         }
 

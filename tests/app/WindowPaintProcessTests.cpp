@@ -139,6 +139,23 @@ namespace
         juce::Thread::sleep (menuDeafMs);
     }
 
+    /** Opens a menu and clicks one of its items until the menu has gone. A slow program can
+        show the menu's window before the menu follows the pointer, and then takes no click. */
+    void chooseMenuItem (const ScreenWindow& window, const ProgramProcess& program, juce::Point<int> title, juce::Point<int> item)
+    {
+        const auto windowsBefore = shownWindows (program);
+        openMenu (window, program, title.x, title.y);
+        bool chosen = false;
+
+        for (int attempt = 0; attempt < 6 && ! chosen; ++attempt)
+        {
+            window.click (item.x, item.y);
+            chosen = eventually ([&] { return shownWindows (program) <= windowsBefore; }, TestTimeScale::ms (5000));
+        }
+
+        EXPECT_TRUE (chosen) << "the menu stayed open";
+    }
+
     /** Waits for the window to take a size other than the one it had, then for it to be painted. */
     void expectGrownAndPainted (ScreenWindow& window, juce::Rectangle<int> before, const char* step)
     {
@@ -185,12 +202,10 @@ TEST (WindowPainting, GrownWindowIsPaintedEverywhere)
 
     // Managers / Setup manager, then View / XL: the setup screen grows with the scale.
     const auto editorSize = window.getSize();
-    openMenu (window, program, 170, 12);
-    window.click (200, 112);
+    chooseMenuItem (window, program, { 170, 12 }, { 200, 112 });
     expectGrownAndPainted (window, editorSize, "setup screen");
 
     const auto setupSize = window.getSize();
-    openMenu (window, program, 304, 12);
-    window.click (310, 80);
+    chooseMenuItem (window, program, { 304, 12 }, { 310, 80 });
     expectGrownAndPainted (window, setupSize, "scale XL");
 }
