@@ -16,14 +16,7 @@ protected:
     /** scale: the configuration's "GUISize", "0.5", "0.75" or "1". */
     void returningUser (const juce::String& scale)
     {
-        writeProgramFile (FileNames::deviceConfigFileName,
-                          "<Duzude Version=\"2\">"
-                          "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
-                          "<ShowWelcomePresetManagerWindow value=\"0\"/>"
-                          "<ShowWelcomeVendoryWindow value=\"0\"/>"
-                          "<UpdateAlert value=\"0\"/>"
-                          "<GUISize value=\"" + scale + "\"/>"
-                          "</Duzude>");
+        writeReturningUserSettings ("<GUISize value=\"" + scale + "\"/>");
     }
 
     juce::File folder (const char* name) const

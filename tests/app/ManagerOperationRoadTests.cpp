@@ -68,14 +68,7 @@ namespace
         void SetUp() override
         {
             RealWindowFixture::SetUp();
-            writeProgramFile (FileNames::deviceConfigFileName,
-                              "<Duzude Version=\"2\">"
-                              "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
-                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
-                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
-                              "<ShowConvertPreset value=\"0\"/>"
-                              "<UpdateAlert value=\"0\"/>"
-                              "</Duzude>");
+            writeReturningUserSettings();
         }
 
         /** The requests of that kind the unit has received, each as its bytes after the code. */
@@ -150,7 +143,9 @@ TEST_P (ManagerOperationRoad, MovesAndErasesReachTheUnitEachOnTheListAsItIs)
         EXPECT_TRUE (waitFor ([&] { return ! requests (unit, c.moveRequest).empty(); }, 10000)) << "the move sent nothing";
 
         if (auto sent = requests (unit, c.moveRequest); ! sent.empty())
+        {
             EXPECT_EQ (sent.front()[0], 0);
+        }
 
         // A row dragged onto the trash, and Yes: the erase goes, and the list then shows the
         // unit's rows.
@@ -171,13 +166,17 @@ TEST_P (ManagerOperationRoad, MovesAndErasesReachTheUnitEachOnTheListAsItIs)
         EXPECT_TRUE (waitFor ([&] { return ! requests (unit, c.eraseRequest).empty(); }, 10000)) << "the erase never went";
 
         if (auto sent = requests (unit, c.eraseRequest); ! sent.empty())
+        {
             EXPECT_EQ (sent.front()[0], 2);
+        }
 
         list = idleList();
         ASSERT_NE (list, nullptr);
 
         if (c.eraseRequest == ReportCodec::Command::cabinetErase)
+        {
             EXPECT_NE (list->mRows[2].name, erasedName);
+        }
     }
 }
 

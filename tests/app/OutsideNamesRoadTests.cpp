@@ -97,13 +97,7 @@ TEST_F (OutsideNamesRoad, TheKRPresetManagerListsAFolderHoldingNamesThatAreNotUt
 
 TEST_F (OutsideNamesRoad, TheVantaMemoryManagerListsAFolderHoldingNamesThatAreNotUtf8)
 {
-    writeProgramFile (FileNames::deviceConfigFileName,
-                      "<Duzude Version=\"2\">"
-                      "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
-                      "<ShowWelcomePresetManagerWindow value=\"0\"/>"
-                      "<ShowConvertPreset value=\"0\"/>"
-                      "<UpdateAlert value=\"0\"/>"
-                      "</Duzude>");
+    writeReturningUserSettings();
     auto& unit = addUnit (Model::vanta);
     unit.withModel ([] (SimUnitModel& m) { m.fillFactoryCabinets (0, -1); });
     const auto amber = TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Amber.wav"));

@@ -68,15 +68,7 @@ namespace
             RealWindowFixture::SetUp();
 
             // A returning user: the welcome windows seen, no update offer.
-            writeProgramFile (FileNames::deviceConfigFileName,
-                              "<Duzude Version=\"2\">"
-                              "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
-                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
-                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
-                              "<ShowConvertPreset value=\"0\"/>"
-                              "<UpdateAlert value=\"0\"/>"
-                              "<GUISize value=\"0.75\"/>"
-                              "</Duzude>");
+            writeReturningUserSettings ("<GUISize value=\"0.75\"/>");
         }
 
         juce::File presetFolder() const

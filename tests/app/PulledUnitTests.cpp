@@ -30,17 +30,6 @@ namespace
     class PulledUnit : public RealWindowFixture
     {
     protected:
-        /** A configuration a returning user has: the welcome windows already seen. */
-        void writeSeenWelcomes()
-        {
-            writeProgramFile (FileNames::deviceConfigFileName,
-                              "<Duzude Version=\"2\">"
-                              "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
-                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
-                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
-                              "</Duzude>");
-        }
-
         juce::File userFolder() const
         {
             auto folder = dataDir.getFolder().getChildFile (FileNames::impulsesFolderName);
@@ -74,7 +63,7 @@ TEST_F (PulledUnit, EveryMenuOpensAfterTheEmptyDeviceMenu)
 
 TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain)
 {
-    writeSeenWelcomes();
+    writeReturningUserSettings();
     auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.usedUserSlots = 0; });
     unit.withModel ([] (SimUnitModel& m)
     {
@@ -156,7 +145,7 @@ namespace
 TEST_P (PulledUnitUnderQuestion, EraseQuestionOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain)
 {
     const auto& c = GetParam();
-    writeSeenWelcomes();
+    writeReturningUserSettings();
     auto& unit = addUnit (c.model);
     startProgram();
     ASSERT_TRUE (waitForLinkedScreen()) << idleText();

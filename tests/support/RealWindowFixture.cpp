@@ -92,6 +92,17 @@ namespace
 }
 
 //==============================================================================
+void RealWindowFixture::writeReturningUserSettings (const juce::String& more)
+{
+    writeProgramFile (FileNames::deviceConfigFileName,
+                      "<Duzude Version=\"2\">"
+                      "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
+                      "<ShowWelcomePresetManagerWindow value=\"0\"/>"
+                      "<ShowWelcomeVendoryWindow value=\"0\"/>"
+                      "<ShowConvertPreset value=\"0\"/>"
+                      "<UpdateAlert value=\"0\"/>" + more + "</Duzude>");
+}
+
 void RealWindowFixture::SetUp()
 {
     // Every window runs its own loop here, answered by clicks as a user answers it.

@@ -107,9 +107,18 @@ namespace
             return count;
         }
 
-        /** Until what the link asked for has come in: the unit turns a parameter, and once that
-            is in the mirror, all the unit sent before it has been read; settled when nothing else
-            changed meanwhile. */
+        /** The unit turns a parameter: once the value is in the mirror, the reader has handled
+            all the unit sent before it. */
+        static bool markerComesBack (SimUnitServer& unit, int marker, int value)
+        {
+            Report turned {};
+            encodeUnitParameter (turned, marker, value);
+            unit.inject (turned);
+            return eventually ([&] { return MirrorAccess::value (marker) == value; }, 5000);
+        }
+
+        /** Until what the link asked for has come in: settled when nothing but the turned
+            parameter changed while it came back. */
         bool settle (SimUnitServer& unit, int marker, std::array<int, 2> markerValues)
         {
             auto& controller = *MainTraitement::getInstance();
@@ -123,11 +132,8 @@ namespace
 
                 auto before = pictureOf (controller, *reader);
                 const int value = markerValues[(size_t) (round % 2)];
-                Report turned {};
-                encodeUnitParameter (turned, marker, value);
-                unit.inject (turned);
 
-                if (! eventually ([&] { return MirrorAccess::value (marker) == value; }, 5000))
+                if (! markerComesBack (unit, marker, value))
                     return false;
 
                 before.mirror[(size_t) marker] = value;
@@ -139,8 +145,7 @@ namespace
             return false;
         }
 
-        /** Each report through the linked unit's socket, then a parameter the unit turns: once
-            that is in the mirror the reader has handled the report before it. */
+        /** Each report through the linked unit's socket, then the turned parameter behind it. */
         void feedOddReports (SimUnitServer& unit, const std::vector<OddReport>& rows, int marker, std::array<int, 2> markerValues)
         {
             auto& controller = *MainTraitement::getInstance();
@@ -154,12 +159,8 @@ namespace
                 auto expected = pictureOf (controller, *reader);
 
                 const int value = markerValues[(size_t) (round++ % 2)];
-                Report turned {};
-                encodeUnitParameter (turned, marker, value);
                 unit.inject (row.build());
-                unit.inject (turned);
-                ASSERT_TRUE (eventually ([&] { return MirrorAccess::value (marker) == value; }, 5000))
-                    << "the reader read nothing after it";
+                ASSERT_TRUE (markerComesBack (unit, marker, value)) << "the reader read nothing after it";
 
                 expected.mirror[(size_t) marker] = value;
 

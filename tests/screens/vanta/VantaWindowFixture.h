@@ -35,13 +35,7 @@ protected:
     /** The configuration file with the seen welcomes, plus more settings (XML elements). */
     void writeSettings (const juce::String& more)
     {
-        writeProgramFile (FileNames::deviceConfigFileName,
-                          "<Duzude Version=\"2\">"
-                          "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
-                          "<ShowWelcomePresetManagerWindow value=\"0\"/>"
-                          "<ShowWelcomeVendoryWindow value=\"0\"/>"
-                          "<ShowConvertPreset value=\"0\"/>"
-                          "<UpdateAlert value=\"0\"/>" + more + "</Duzude>");
+        writeReturningUserSettings (more);
     }
 
     /** A unit of the family with the family's factory cabinets in order, the last `missing`
