@@ -541,8 +541,8 @@ namespace
 {
     /** The firmware screen's bar, looked at more often than the screen repaints: its last
         value before the screen went, and whether it ever moved back. The screen takes its bar
-        down in its destructor with its own value still there: that value is read then too, so
-        a timer that comes late on a loaded machine misses nothing. */
+        down in its destructor with its own value still there: that value is read then too, if
+        the bar was shown, so a timer that comes late on a loaded machine misses nothing. */
     class BarWatch : private juce::Timer,
                      private juce::ComponentListener
     {
@@ -575,9 +575,8 @@ namespace
                 return;
 
             watchBarOf (*update);
-            shown = update->isProgressShown();
 
-            if (shown)
+            if (update->isProgressShown())
                 note (update->getProgress());
         }
 
@@ -605,7 +604,9 @@ namespace
             if (&component != bar)
                 return;
 
-            if (shown && watched != nullptr)
+            // The bar's own visibility: on a loaded machine the screen can show the bar, end
+            // and go between two of the timer's looks.
+            if (component.isVisible() && watched != nullptr)
                 note (watched->getProgress());
 
             bar = nullptr;
@@ -626,7 +627,6 @@ namespace
         std::function<CorvaneUpdateComponent*()> screen;
         CorvaneUpdateComponent* watched = nullptr;
         juce::Component* bar = nullptr;
-        bool shown = false;
     };
 }
 
