@@ -89,14 +89,31 @@ TEST_F (MigrationOffer, CheckForUpdatesAfterACancelOffersWhatTheServiceHas)
     addOldVanta();
     ASSERT_TRUE (startAndCancelTheOffer());
 
-    // Asked for by the user, the service's offers come, the backup window's first.
-    // The offer may open while the menu's click is still being handled: it is closed from the
-    // script, or the click would never return.
+    // Asked for by the user, the offers come again: the firmware's backup window, the
+    // service's firmware and the program's own update, in the order the shell's tick and the
+    // service's answer take. They may open while the menu's click is still being handled: the
+    // script answers each as a user does (closed any other way, the backup window would come
+    // back on the next tick), or the click would never return.
+    auto anOfferOpen = [] { return offer() != nullptr || findWindow ("Update Window") != nullptr; };
+    auto answerAnOffer = []
+    {
+        if (offer() != nullptr)
+            clickButton (*offer(), "Cancel");
+        else if (auto* update = findWindow ("Update Window"))
+            clickButton (*update, "Later");
+    };
+    bool clickReturned = false;
+
     UserScript user;
-    user.waitUntil ("an offer", [] { return offer() != nullptr || findWindow ("Update Window") != nullptr; })
-        .then ("close it", [] { DialogRunner::endAllLoops(); });
+    user.waitUntil ("an offer", anOfferOpen)
+        .waitUntil ("each offer answered, the menu's click returned", [&]
+        {
+            answerAnOffer();
+            return clickReturned && ! anOfferOpen();
+        });
     user.start();
     ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+    clickReturned = true;
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 }
 
