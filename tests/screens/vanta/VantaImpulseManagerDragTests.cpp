@@ -80,9 +80,17 @@ namespace
                 file.replaceWithText ("cabinet");
             }
 
-            // A rebuild the screen started on opening is let finish and would swallow the
-            // filter request: the catalogue is offered once it is done, as the pass leaves it.
-            ASSERT_TRUE (MouseDriver::waitFor ([&] { return ! screen->mFilterThread->isThreadRunning(); }));
+            // The controller's own passes (the computer's cabinets scanned as it starts, then the
+            // catalogue built from the lists) give the list its input when they end, and a
+            // rebuild the screen started would swallow the filter request: the catalogue is
+            // offered once all of them are done and their ends taken, as the pass leaves it.
+            auto& controller = *MainTraitement::getInstance();
+            auto quiet = [&]
+            {
+                return (controller.mCabinetScanThread == nullptr || ! controller.mCabinetScanThread->isThreadRunning())
+                    && ! getGlobalFilterThread().isThreadRunning() && ! screen->mFilterThread->isThreadRunning();
+            };
+            ASSERT_TRUE (MouseDriver::waitFor ([&] { return quiet() && (MouseDriver::pump(), quiet()); }));
             screen->mFilterThread->setMergedInput (catalogue);
             screen->mFilterThread->startFiltering (1);
             ASSERT_TRUE (MouseDriver::waitFor ([&] { return screen->mLocalList.mRows.size() == names.size(); }));
