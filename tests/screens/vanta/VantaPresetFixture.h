@@ -62,13 +62,15 @@ namespace
             return folder;
         }
 
+        /** Ticks until the queue has ended and a tick has given the list back to the user: a
+            drop on a list still disabled is not taken. */
         bool runQueue (int timeoutMs = 6000)
         {
             return eventually ([&]
             {
                 screen->timerCallback();
                 pass();
-                return screen->mQueue.isEmpty() && screen->mStepIndex == 0;
+                return screen->mQueue.isEmpty() && screen->mStepIndex == 0 && screen->mDeviceList.isEnabled();
             }, timeoutMs);
         }
 
