@@ -117,6 +117,36 @@ namespace
                     return chooserNameBox() != nullptr && chooserNameBox()->getText() == name;
                 });
         }
+
+        /** Return in the name box, as a user saves. While the chooser stays open with the name
+            gone (its listing ended late and took the box back), the user types the name again
+            and presses Return once more. */
+        static UserScript& pressReturnToSave (UserScript& user, const juce::String& name)
+        {
+            return user.then ("Return", [name]
+            {
+                auto nameTakenBack = [name]
+                {
+                    auto* box = chooserNameBox();
+                    return box != nullptr && box->getText() != name;
+                };
+
+                for (int attempt = 0; attempt < 5 && chooserNameBox() != nullptr && (attempt == 0 || nameTakenBack()); ++attempt)
+                {
+                    click (*chooserNameBox());
+
+                    if (nameTakenBack())
+                    {
+                        selectAllWithKeys();
+                        type (name);
+                    }
+
+                    // Pressed once per name in the box: a second Return could ask twice.
+                    press (juce::KeyPress (juce::KeyPress::returnKey));
+                    MouseDriver::waitFor ([&] { return chooserNameBox() == nullptr || nameTakenBack(); }, 2000);
+                }
+            });
+        }
     };
 }
 
@@ -136,8 +166,7 @@ TEST_F (KREditorFileSave, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder
     ASSERT_NE (panel, nullptr);
 
     UserScript user;
-    typeNameIntoChooser (user, "WALK TEST")
-        .then ("Return", [&] { click (*chooserNameBox()); type ("\n"); })
+    pressReturnToSave (typeNameIntoChooser (user, "WALK TEST"), "WALK TEST")
         .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
     user.start();
 
@@ -181,8 +210,7 @@ TEST_F (KREditorFileSave, AFileNamedWithoutItsExtensionIsReplacedOnlyWhenTheUser
         ASSERT_NE (panel, nullptr);
 
         UserScript user;
-        typeNameIntoChooser (user, "KEPT")
-            .then ("Return", [] { press (juce::KeyPress (juce::KeyPress::returnKey)); })
+        pressReturnToSave (typeNameIntoChooser (user, "KEPT"), "KEPT")
             .waitUntil ("the question before replacing the file", [] { return overwriteQuestionOnTop(); })
             .then (c.answer, [&] { clickButton (*topModalWindow(), c.answer); })
             .waitUntil ("every window closed", [] { return topModalWindow() == nullptr; });
@@ -279,7 +307,7 @@ TEST_P (KREditorPulledFileSave, TheProgramLivesWritesNoBrokenFileAndLinksAgain)
             break;
 
         case PullMoment::overwriteQuestionOpen:
-            user.then ("Return", [] { press (juce::KeyPress (juce::KeyPress::returnKey)); })
+            pressReturnToSave (user, c.typed)
                 .waitUntil ("the question before replacing the file", overwriteQuestionOnTop)
                 .then ("the cable out", [&] { pull (unit); });
             break;
