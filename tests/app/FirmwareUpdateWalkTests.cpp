@@ -631,7 +631,8 @@ namespace
 }
 
 // The unit restarts the moment it has closed the package, its own count stopped short of
-// 100 %: the bar still ends full, and stays so until the screen goes.
+// 100 %: the bar still ends full, and stays so until the screen goes (the news that the unit is
+// up to date may come while it still shows).
 TEST_F (FirmwareUpdateWalk, TheFirmwareBarEndsFullThoughTheUnitRestartsAtOnce)
 {
     ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
@@ -646,6 +647,8 @@ TEST_F (FirmwareUpdateWalk, TheFirmwareBarEndsFullThoughTheUnitRestartsAtOnce)
         .then ("OK", [] { clickOnTop ("OK"); })
         .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
         .then ("Update", [] { clickOnTop ("Update"); })
+        .waitUntil ("up to date", [] { return topShows (upToDate); })
+        .then ("OK", [] { clickOnTop ("OK"); })
         .waitUntil ("the firmware screen gone", [this, &bar] { return bar.seen && screenAs<CorvaneUpdateComponent>() == nullptr; });
     user.start (walkWaitMs);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
