@@ -542,7 +542,7 @@ namespace
     /** The firmware screen's bar, looked at more often than the screen repaints: its last
         value before the screen went, and whether it ever moved back. The screen takes its bar
         down in its destructor with its own value still there: that value is read then too, if
-        the bar was shown, so a timer that comes late on a loaded machine misses nothing. */
+        the bar was shown or a transfer under way, so a slow machine misses nothing. */
     class BarWatch : private juce::Timer,
                      private juce::ComponentListener
     {
@@ -604,9 +604,10 @@ namespace
             if (&component != bar)
                 return;
 
-            // The bar's own visibility: on a loaded machine the screen can show the bar, end
-            // and go between two of the timer's looks.
-            if (component.isVisible() && watched != nullptr)
+            // On a slow machine the screen can show the bar, end and go between two of the
+            // timer's looks, or even send the whole package between two of its own ticks and
+            // never show it: a bar shown, or a transfer under way, has its value read here.
+            if (watched != nullptr && (component.isVisible() || watched->getProgress() > 0.0))
                 note (watched->getProgress());
 
             bar = nullptr;
@@ -649,10 +650,11 @@ TEST_F (FirmwareUpdateWalk, TheFirmwareBarEndsFullThoughTheUnitRestartsAtOnce)
         .then ("Update", [] { clickOnTop ("Update"); })
         .waitUntil ("up to date", [] { return topShows (upToDate); })
         .then ("OK", [] { clickOnTop ("OK"); })
-        .waitUntil ("the firmware screen gone", [this, &bar] { return bar.seen && screenAs<CorvaneUpdateComponent>() == nullptr; });
+        .waitUntil ("the firmware screen gone", [this] { return screenAs<CorvaneUpdateComponent>() == nullptr; });
     user.start (walkWaitMs);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
 
+    EXPECT_TRUE (bar.seen) << "no transfer on the firmware screen";
     EXPECT_FALSE (bar.movedBack) << bar.path;
     EXPECT_EQ (bar.last, 1.0) << bar.path;
     unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landedCount, 1); });
