@@ -311,16 +311,23 @@ TEST_F (UpdateScreen, UnitVanishingMidTransferIsReportedAndUpdateStartsAgain)
     ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("interrupted"); })) << screen->getStatusText();
     EXPECT_FALSE (screen->isProgressShown());
 
-    // The user starts the unit in its update mode again; the link comes back.
+    // The program replaces the screen as the link goes, here after the screen saw the end.
+    screen.reset();
+
+    // The user starts the unit in its update mode again; the link comes back, and the new
+    // screen says what happened to that unit.
     unit.withModel ([] (SimUnitModel& m) { m.transferFault = {}; });
     ASSERT_TRUE (unit.restartInUpdateMode());
     auto& controller = *MainTraitement::getInstance();
     ASSERT_TRUE (eventually ([&] { return link (controller, unit, 3); }, 5000));
     settle (controller);
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    EXPECT_TRUE (screen->getStatusText().contains ("disconnected during the update")) << screen->getStatusText();
 
     ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
     clickUpdate();
     EXPECT_FALSE (screen->getStatusText().contains ("interrupted"));
+    EXPECT_FALSE (screen->getStatusText().contains ("disconnected"));
     ASSERT_TRUE (runUntil ([&] { return screen->getProgress() == 1.0 && landedCount (unit) == 1; })) << screen->getStatusText();
 
     juce::MemoryBlock expected;
