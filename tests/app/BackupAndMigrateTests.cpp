@@ -1,5 +1,6 @@
 // The backup-and-migrate window against a simulated Vanta: the presets saved and
 // checked before command 3, and nothing sent when either fails.
+#include "support/MouseDriver.h"
 #include "support/PresetLinkFixture.h"
 
 #include "app/BackupAndMigrateStep1Window.h"
@@ -71,8 +72,12 @@ TEST_F (BackupAndMigrate, VerifiedBackupThenCommand3)
 
     // The bar takes the warning's place: no text shown in the window lies under it.
     for (auto* child : w.mProgressBar->getParentComponent()->getChildren())
+    {
         if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible() && label->getText().isNotEmpty())
+        {
             EXPECT_FALSE (label->getBounds().intersects (w.mProgressBar->getBounds())) << label->getName();
+        }
+    }
 
     EXPECT_EQ (c.mAsyncTask.load(), BackupAndMigrateStep1Window::backupTask) << "the controller runs the backup";
     ASSERT_TRUE (pumpUntil ([&] { return exitCode != -1; }, 60000)) << w.mMessageLabel2.getText();
@@ -141,8 +146,7 @@ TEST_F (BackupAndMigrate, AChangedPresetOrAVanishedUnitStopsTheBackupWithoutComm
         // "OK" or "Cancel" leaves the update as cancelled.
         w.buttonClicked (&w.mCancelButton);
         EXPECT_EQ (c.mMigrationStep.load(), 1);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        EXPECT_EQ (exitCode, 0);
+        EXPECT_TRUE (MouseDriver::waitFor ([&] { return exitCode == 0; })) << exitCode;
 
         window.reset();
         destroyController();
@@ -174,8 +178,7 @@ TEST_F (BackupAndMigrate, AfterTheUpdateEachModelReadsItsResult)
         EXPECT_EQ (w.mIgnoreButton.getButtonText(), "OK");
 
         w.buttonClicked (k.presetManager ? &w.mStartButton : &w.mIgnoreButton);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        EXPECT_EQ (exitCode, 1);
+        EXPECT_TRUE (MouseDriver::waitFor ([&] { return exitCode == 1; })) << exitCode;
         EXPECT_EQ (c.mMigrationStep.load(), k.presetManager ? 11 : 10);
     }
 }

@@ -265,7 +265,7 @@ TEST_F (Dialogs, CheckEndClosesTheConnectionWindowOrWhateverIsOpenThen)
     EXPECT_FALSE (main->isConnectWindowShown());
     // The check really runs (against a closed port): its end is awaited, not cut short.
     EXPECT_TRUE (getConnectThread().waitForThreadToExit (10000));
-    pump (100);
+    ASSERT_TRUE (MouseDriver::deliverPosted());
     ASSERT_NE (main->getOpenDialog(), nullptr);
     EXPECT_EQ (main->getLastDialogCode(), 21);
     answer (0);
@@ -275,8 +275,7 @@ TEST_F (Dialogs, CheckEndClosesTheConnectionWindowOrWhateverIsOpenThen)
     EXPECT_TRUE (main->isConnectWindowShown());
     EXPECT_EQ (openTitle(), "Connection");
     EXPECT_TRUE (getConnectThread().waitForThreadToExit (10000));
-    pump (100);
-    EXPECT_EQ (main->getOpenDialog(), nullptr);
+    EXPECT_TRUE (MouseDriver::waitFor ([this] { return main->getOpenDialog() == nullptr; }));
     EXPECT_FALSE (main->isConnectWindowShown());
 }
 

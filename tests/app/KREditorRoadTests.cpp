@@ -352,7 +352,6 @@ TEST_F (KREditorRoad, TheSwitchesCaptionsAreAsTallAsTheEditorsSmallestTextAtEver
         ASSERT_TRUE (setScale (size));
         auto* editor = waitForScreen<KRComponent>();
         ASSERT_NE (editor, nullptr);
-        MouseDriver::pump (500);
 
         // The mixer strip's, chain, section and compare switches.
         EXPECT_EQ (captionFaultsOnScreen (*editor, {

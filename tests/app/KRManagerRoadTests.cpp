@@ -320,13 +320,14 @@ TEST_P (KRManagerRoadPerModel, AReorderShowsItsLineAndHintInTheZoneAndLeavesNoth
         ASSERT_TRUE (waitFor ([&] { return list.isRowSelected (0); })) << "the press did not pick the row";
         mouse().moveInSteps (body);
         ASSERT_TRUE (waitFor ([&] { return manager->isDragAndDropActive(); })) << "no drag";
-        MouseDriver::pump (300);
+        ASSERT_TRUE (MouseDriver::letTicksPass (KRImpulseManager::stepTickMs, 2));
         EXPECT_TRUE (manager->mAction.getText().isEmpty()) << manager->mAction.getText();
         EXPECT_EQ (greenPixels (list), 0);
 
-        // Let go there: nothing is sent, and nothing of the drag stays drawn.
+        // Let go there: nothing is sent, and nothing of the drag stays drawn, once the
+        // manager's tick has had its say.
         mouse().drop();
-        MouseDriver::pump (300);
+        ASSERT_TRUE (MouseDriver::letTicksPass (KRImpulseManager::stepTickMs, 2));
         EXPECT_TRUE (waitFor ([&] { return dragPicture() == nullptr && list.mDropRow == -1; })) << list.mDropRow;
         EXPECT_TRUE (manager->mQueue.isEmpty());
         EXPECT_EQ (greenPixels (list), 0);
@@ -400,7 +401,7 @@ TEST_P (KRManagerRoadPerModel, TheBankButtonsAreReadableAndClickableAtEveryScale
         {
             click (*button);
             EXPECT_TRUE (waitFor ([&] { return manager->mMode == mode; })) << button->getName();
-            MouseDriver::pump (100);
+            ASSERT_TRUE (MouseDriver::deliverPosted());
 
             for (auto* shown : { &manager->mCabinetButton, &manager->mUserButton })
             {

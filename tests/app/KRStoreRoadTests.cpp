@@ -174,7 +174,8 @@ TEST_F (KRStoreRoad, TurningThePageRepaintsThePictureStoryAndStarsOfTheCabinetSh
     auto* store = storeOnBritish ("0.75");
     ASSERT_NE (store, nullptr);
     ASSERT_TRUE (openPage (*store, "Zeta 4x12")) << store->mPreviewTitle->getText();
-    MouseDriver::pump (200);
+    // What the opening repaints is behind us before the count starts.
+    ASSERT_TRUE (MouseDriver::letTicksPass (KRVendoryComponent::timerPeriodMs, 2));
 
     // The panel under the page, where the store paints the cabinet's picture and stars.
     const auto& l = store->mLayout;

@@ -122,8 +122,6 @@ TEST_P (ManagerOperationRoad, MovesAndErasesReachTheUnitEachOnTheListAsItIs)
     {
         SCOPED_TRACE (size);
         ASSERT_TRUE (setScale (size));
-        // The window takes its new size on the display a moment after the menu's choice.
-        MouseDriver::pump (1500);
         auto* list = idleList();
         ASSERT_NE (list, nullptr);
         unit.clearLog();
@@ -133,7 +131,6 @@ TEST_P (ManagerOperationRoad, MovesAndErasesReachTheUnitEachOnTheListAsItIs)
         mouse().press (MouseDriver::rowBody (*list, 0));
         ASSERT_TRUE (waitFor ([&] { return list->isRowSelected (0); })) << "the press did not pick the row";
         mouse().moveTo (MouseDriver::rowBody (*list, 3));
-        MouseDriver::pump (20);
         ASSERT_TRUE (waitFor ([this]
         {
             auto* container = dynamic_cast<juce::DragAndDropContainer*> (screen());

@@ -101,11 +101,10 @@ TEST_F (MissingCabinets, OneOfThreeFailsIsNamedAndTheRetryEndsWith18)
     EXPECT_FALSE (w.mDownloadButton.isVisible());
     EXPECT_EQ (w.mLaterButton.getButtonText(), "OK");
     EXPECT_TRUE (w.mLaterButton.isEnabled());
-    pump (200);
+    ASSERT_TRUE (MouseDriver::letTicksPass (DownloadMissingCabWindow::timerPeriodMs, 3));
     EXPECT_EQ (exitCode, -1);
     w.buttonClicked (&w.mLaterButton);
-    pump();
-    EXPECT_EQ (exitCode, 18);
+    EXPECT_TRUE (runUntil ([&] { return exitCode == 18; })) << exitCode;
 }
 
 TEST_F (MissingCabinets, TwoFailingGetThePluralAndLaterCloses)
@@ -120,10 +119,10 @@ TEST_F (MissingCabinets, TwoFailingGetThePluralAndLaterCloses)
     EXPECT_EQ (w.mCabinetListEditor.getText(), "a.cab\nb.cab\n");
 
     w.buttonClicked (&w.mLaterButton);
-    pump();
-    EXPECT_EQ (exitCode, 0);
+    EXPECT_TRUE (runUntil ([&] { return exitCode == 0; })) << exitCode;
 
     // Deleted while the thread may still report: nothing reaches the gone window.
     window.reset();
-    pump (50);
+    EXPECT_TRUE (runUntil ([] { return ! getDownloadUpdateThread().isThreadRunning(); }, 15000));
+    EXPECT_TRUE (MouseDriver::deliverPosted());
 }

@@ -96,8 +96,9 @@ TEST_P (RefusedPresetFile, IsRefusedOnceWithItsReasonBeforeAnyQuestion)
     EXPECT_EQ (firstTitle, "Warning") << firstText;
     EXPECT_TRUE (firstText.contains ("\"Broken.cvn\": " + juce::String (c.reason))) << firstText;
 
-    // Nothing follows it: no question, no stop message, and the unit's preset is as it was.
-    MouseDriver::pump (1000);
+    // Nothing follows it: no question, no stop message, and the unit's preset is as it was,
+    // once the managers' queues (the slower ticks every 100 ms) and the shell have had their say.
+    ASSERT_TRUE (MouseDriver::letTicksPass (VantaPresetManager::tickMs, 3));
     EXPECT_EQ (topModalWindow(), nullptr);
     EXPECT_TRUE (warnings().isEmpty());
     EXPECT_EQ (unitPresetName (unit, 5), before);

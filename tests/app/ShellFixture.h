@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ControllerFixture.h"
+#include "support/MouseDriver.h"
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
@@ -95,10 +96,10 @@ protected:
 
     void tick() { main->timerCallback(); }
 
-    /** Lets queued messages and modal callbacks run. */
-    static void pump (int ms = 30)
+    /** Delivers what has been posted so far: queued messages and modal callbacks. */
+    static void pump()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+        MouseDriver::deliverPosted();
     }
 
     juce::String idleText() const

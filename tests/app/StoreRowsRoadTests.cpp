@@ -115,7 +115,7 @@ TEST_F (StoreRows, NoTwoStoreControlsOverlapAtAnyScale)
         auto* store = waitForScreen<VantaVendoryComponent>();
         ASSERT_NE (store, nullptr) << idleText();
         ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
-        MouseDriver::pump (300);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaVendoryComponent::timerPeriodMs, 2)); // the page laid out
         EXPECT_EQ (overlappingControls (*store).joinIntoString ("\n"), "") << "the list page";
 
         auto* element = dynamic_cast<StoreCabListModel::CabElement*> (
@@ -123,7 +123,7 @@ TEST_F (StoreRows, NoTwoStoreControlsOverlapAtAnyScale)
         ASSERT_NE (element, nullptr);
         click (element->mMoreInfo);
         ASSERT_TRUE (waitFor ([&] { return store->mCabPrice->isVisible(); })) << "no cabinet page";
-        MouseDriver::pump (300);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaVendoryComponent::timerPeriodMs, 2));
         EXPECT_EQ (overlappingControls (*store).joinIntoString ("\n"), "") << "the cabinet's page";
         click (*store->mBackButton);
         ASSERT_TRUE (waitFor ([&] { return ! store->mCabPrice->isVisible(); }));

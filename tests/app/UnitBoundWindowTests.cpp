@@ -75,6 +75,14 @@ namespace
             return &unit;
         }
 
+        /** Returns once the update checks have ended and the shell has had its ticks to offer
+            what they found, or to close what no longer holds. */
+        static bool letOffersBeMade()
+        {
+            return waitFor ([] { return ! getDownloadUpdateThread().isThreadRunning(); }, 30000)
+                && MouseDriver::letTicksPass (MainComponent::supervisorPeriodMs, 3);
+        }
+
         static int restartsAsked (const SimUnitServer& unit)
         {
             int count = 0;
@@ -100,7 +108,7 @@ TEST_F (KRFirmwareOffer, TheOfferClosesAsLaterWhenItsUnitIsPulled)
     // Back, the unit is edited; the offer it had is not made again, as after Later.
     ASSERT_TRUE (plugBack (*unit));
     ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
-    MouseDriver::pump (1500);
+    ASSERT_TRUE (letOffersBeMade());
     EXPECT_EQ (topModalWindow(), nullptr) << visibleText (*topModalWindow());
     EXPECT_EQ (restartsAsked (*unit), 0);
 }
@@ -113,7 +121,7 @@ TEST_F (KRFirmwareOffer, TheRestartInstructionGoesWhenAnotherUnitTakesTheSocket)
     // Pulled: the restart the window asks for takes the unit away, and the window stays.
     pull (*unit);
     ASSERT_TRUE (waitFor ([this] { return idleText() == waitingText; }));
-    MouseDriver::pump (1000);
+    ASSERT_TRUE (letOffersBeMade());
     ASSERT_TRUE (topShows (UpdateWindow::programText));
 
     // An Orrel in the same socket: its editor, and nothing left of the KR-404's instruction.

@@ -42,19 +42,23 @@ namespace
             updates.cabinetItems.clear();
         }
 
-        /** Lets the web threads finish and their reports reach the message thread. */
+        /** Lets the web threads finish and their reports reach the message thread. The end of
+            one can start the other, from a message it posts: done once a round of messages
+            leaves both at rest. */
         void settle()
         {
-            for (int i = 0; i < 500; ++i)
-            {
-                pump (10);
+            const auto atRest = [] { return ! getConnectThread().isThreadRunning() && ! getDownloadUpdateThread().isThreadRunning(); };
 
-                if (! getConnectThread().isThreadRunning() && ! getDownloadUpdateThread().isThreadRunning()
-                    && i > 5)
-                    break;
+            for (int round = 0; round < 20; ++round)
+            {
+                ASSERT_TRUE (MouseDriver::waitFor (atRest, 10000));
+                pump();
+
+                if (atRest())
+                    return;
             }
 
-            pump (50);
+            FAIL() << "the web threads keep starting each other";
         }
 
         juce::String offeredText() const

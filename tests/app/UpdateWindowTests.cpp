@@ -90,7 +90,7 @@ namespace
             while (juce::Time::getMillisecondCounter() < end)
             {
                 window->timerCallback();
-                pump (10);
+                MouseDriver::pump (10);
 
                 if (condition())
                     return true;

@@ -14,7 +14,11 @@ namespace
 void MouseDriver::movePointer (juce::Point<int> screen)
 {
     juce::Desktop::setMousePosition (screen);
+    deliverDisplayEvents();
+}
 
+void MouseDriver::deliverDisplayEvents()
+{
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     auto* peer = juce::ComponentPeer::getNumPeers() > 0 ? juce::ComponentPeer::getPeer (0) : nullptr;
@@ -30,7 +34,7 @@ void MouseDriver::movePointer (juce::Point<int> screen)
         {
             juce::XWindowSystemUtilities::ScopedXLock lock;
 
-            // Once the display has answered, every event of the move has been read in.
+            // Once the display has answered, every event of what was asked of it has been read in.
             x.xSync (display, False);
 
             if (x.xEventsQueued (display, QueuedAlready) == 0)

@@ -47,6 +47,10 @@ public:
         buttons into it: a held drag would jump to where the pointer was, or be let go. */
     static void movePointer (juce::Point<int> screen);
 
+    /** Returns once the display has done what the program asked of it so far (a window moved or
+        resized, a pointer warped) and the windows have heard every event that brought. */
+    static void deliverDisplayEvents();
+
     /** Lets queued messages (repaints, async updates, timers) run for a moment. */
     static void pump (int milliseconds = 5)
     {

@@ -233,7 +233,7 @@ void RealWindowFixture::closeProgram()
     }
 
     mainWindow.reset();
-    MouseDriver::pump (20);
+    MouseDriver::deliverPosted();
     notifier.reset();
     destroyController();
     ShellState::requestManager (-1);
@@ -429,7 +429,7 @@ bool RealWindowFixture::setScale (const juce::String& size)
         return false;
 
     // A screen built anew is built at the new scale; the one shown takes it on its tick.
-    return waitFor ([&]
+    const auto taken = waitFor ([&]
     {
         if (view == nullptr || view.getComponent() != screen())
             return true;
@@ -438,6 +438,12 @@ bool RealWindowFixture::setScale (const juce::String& size)
         return std::abs ((float) view->getWidth() - wanted) <= juce::jmax (2.0f, wanted / 100.0f)
             && shell().getWidth() == view->getWidth() && shell().getHeight() == view->getHeight();
     });
+
+    // The window's new size reaches the display a moment later, and what the resize posted
+    // (repaints, layouts done asynchronously) later still: a pointer or a picture taken before
+    // would meet the old window.
+    MouseDriver::deliverDisplayEvents();
+    return taken && MouseDriver::deliverPosted();
 }
 
 void RealWindowFixture::dismissMenus()
@@ -449,8 +455,8 @@ void RealWindowFixture::dismissMenus()
 
 void RealWindowFixture::parkPointer()
 {
-    // The menu bar hears that its menu closed a moment after the window goes.
-    MouseDriver::pump (50);
+    // The menu bar hears that its menu closed in a message after the window goes.
+    MouseDriver::deliverPosted();
     const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
     MouseDriver::movePointer (area.getBottomRight() - juce::Point<int> (1, 1));
 }

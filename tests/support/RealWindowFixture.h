@@ -113,7 +113,7 @@ protected:
     static void dismissMenus();
 
     /** S, M or XL through the View menu; true once the screen shown, which follows the scale
-        on its own tick, and the window around it have taken that size. */
+        on its own tick, and the window around it have taken that size, on the display too. */
     bool setScale (const juce::String& size);
 
     //==============================================================================

@@ -124,7 +124,7 @@ TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
     window.setTopLeftPosition (screen.getRight() - window.getWidth(), screen.getBottom() - window.getHeight());
     window.button.setTopLeftPosition (window.getWidth() - 140, window.getHeight() - 60);
     window.toFront (true);
-    MouseDriver::pump (50);
+    MouseDriver::deliverDisplayEvents();
     ASSERT_TRUE (MouseDriver::waitFor ([] { return juce::Process::isForegroundProcess(); }));
 
     // The window now lies under the display's own pointer, whose crossing reaches the window
@@ -132,7 +132,6 @@ TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
     // button first, and the events it brings are let through.
     const auto overButton = MouseDriver::on (window.button, { 30, 20 });
     MouseDriver::movePointer (overButton);
-    MouseDriver::pump (100);
     mouse.moveTo (overButton);
     tooltips.update();
 
@@ -150,7 +149,9 @@ TEST_F (HoverTooltipsTest, TheAreaATipCoveredIsPaintedAgainWhenItGoes)
     const auto covered = window.getLocalArea (nullptr, tipOnScreen).getIntersection (window.getLocalBounds());
     ASSERT_FALSE (covered.isEmpty()) << "the tip did not open over the window: " << tipOnScreen.toString() << " window " << window.getScreenBounds().toString() << " fg " << juce::Process::isForegroundProcess() << " under " << (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() != nullptr);
 
-    MouseDriver::waitFor ([] { return false; }, 100); // paints of the opening are done
+    // What the opening left to paint is painted now, before the count starts.
+    MouseDriver::deliverPosted();
+    window.getPeer()->performAnyPendingRepaintsNow();
     window.painted.clear();
     MouseDriver::movePointer (outside());
     mouse.moveTo (outside());

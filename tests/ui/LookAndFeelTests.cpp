@@ -3,6 +3,7 @@
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
 #include "ui/UiResources.h"
+#include "support/MouseDriver.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,9 @@ TEST (CorvaneLookAndFeel, SmallButtonsPaintTheirWholeFaceWithinTheButton)
         EXPECT_GT (middle, 0) << "the face's middle is painted";
 
         if (c.connected == 0)
+        {
             EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), middle) << "a round corner leaves the button's corner barer";
+        }
     }
 }
 
@@ -126,7 +129,7 @@ TEST (CorvaneLookAndFeel, TooltipsUseSixteenPixelTextWhileADialogIsModal)
     dialog.enterModalState (false);
     const auto modal = lf.getTooltipBounds ("Tip", { 100, 100 }, parent);
     dialog.exitModalState (0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    MouseDriver::deliverPosted();
 
     EXPECT_LT (modal.getHeight(), normal.getHeight());
     EXPECT_EQ (modal.getPosition(), juce::Point<int> (124, 106));

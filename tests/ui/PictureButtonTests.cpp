@@ -2,6 +2,7 @@
 #include "ui/CorvaneAnimImage.h"
 #include "ui/CorvaneDrawableButton.h"
 #include "ui/CorvaneImagesButton.h"
+#include "support/MouseDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ namespace
 
         for (int i = 0; i < clicks; ++i)
         {
-            button.triggerClick();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            button.triggerClick(); // heard in a message of its own
+            MouseDriver::deliverPosted();
             states.push_back ((int) button.getValue());
         }
 
@@ -73,7 +74,7 @@ TEST (CorvaneImagesButton, SetValueWithNotificationClicksOnceFromTheNewState)
     button.addListener (&counter);
 
     button.setValue (1, juce::sendNotificationAsync);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MouseDriver::deliverPosted();
 
     EXPECT_EQ (button.getValue(), 2.0);
     EXPECT_EQ (counter.clicks, 1);

@@ -1,4 +1,5 @@
 #include "support/PresetLinkFixture.h"
+#include "support/MouseDriver.h"
 #include "support/RecordingNotifier.h"
 
 #include "device/ParameterMirror.h"
@@ -123,11 +124,12 @@ TEST_F (SavePresetTest, NameRulesPerFamily)
         EXPECT_EQ (panel.mNameEditor.getText(), ("abcde" + juce::String::repeatedString ("x", 40)).substring (0, k.length))
             << "model " << k.model;
 
+        // The editor tells of its change in a message of its own.
         panel.mNameEditor.setText ({});
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        MouseDriver::deliverPosted();
         EXPECT_FALSE (panel.mOkButton.isEnabled());
         panel.mNameEditor.setText ("A");
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        MouseDriver::deliverPosted();
         EXPECT_TRUE (panel.mOkButton.isEnabled());
     }
 }
@@ -178,8 +180,7 @@ TEST_F (SavePresetTest, ChooserStartsFromTheRightFileAndCancelChangesNothing)
         EXPECT_EQ (notifier.askedInitialFile, k.expected);
         EXPECT_EQ (notifier.askedTitle, "save the preset as");
         EXPECT_EQ (notifier.askedFilter, "*.cvn");
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        EXPECT_FALSE (panel.isVisible());
+        EXPECT_TRUE (MouseDriver::waitFor ([&] { return ! panel.isVisible(); }));
     }
 
     // From the unit: the proposed name in the current folder.

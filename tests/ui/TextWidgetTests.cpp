@@ -1,5 +1,6 @@
 #include "ui/CorvaneInfoBubbleComp.h"
 #include "ui/CorvaneTextLabel.h"
+#include "support/MouseDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST (CorvaneInfoBubbleComp, ExpiresOnlyWithATime)
     text.append ("Text");
 
     bubble.showAt (&anchor, text, 0, false, false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    ASSERT_TRUE (MouseDriver::letTicksPass (CorvaneInfoBubbleComp::pollIntervalMs, 3));
     EXPECT_TRUE (bubble.isVisible());
 
     bubble.showAt (&anchor, text, 1, false, false);

@@ -4,6 +4,7 @@
 #include "usb/LinkFixture.h"
 
 #include "app/ShellWindows.h"
+#include "support/MouseDriver.h"
 #include "device/ParameterMirror.h"
 #include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
@@ -452,7 +453,7 @@ TEST_F (KRLive, ThePositionerShowsTheSlotsCabinetAndItsDragReachesTheUnit)
     for (auto* listener : positioner.mListeners)
         listener->micPositionChanged (&positioner);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MouseDriver::deliverPosted();
     EXPECT_EQ (dynamic_cast<juce::Slider&> (find ("Distance Slider")).getValue(), 100.0);
     pass();
     pass();

@@ -2,6 +2,7 @@
 // shows for a unit's state, instance switching, keys, mouse, and the slow timer.
 #include "KREditorFixture.h"
 #include "app/ShellState.h"
+#include "support/MouseDriver.h"
 
 #include "app/ShellWindows.h"
 #include "device/CabinetRecord.h"
@@ -461,7 +462,7 @@ TEST_F (KREditor, WheelOverAPictureStepsItsList)
     const auto e = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                      picture, picture, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 0, false);
     editor->mouseWheelMove (e, wheel);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MouseDriver::deliverPosted();
     EXPECT_EQ (control<juce::ComboBox> (*editor, "Power Amp Models").getSelectedId(), 5);
     EXPECT_TRUE (asSet (recorder.sent).count ({ 2, 4 }));
 }
@@ -626,13 +627,13 @@ TEST_F (KREditor, PreviewRescansTheUserImpulseFolderForTheUserList)
 
     setParameterFromDevice (7, 2);   // A plays a user slot: the preview lists the folder's files
     auto editor = openEditor();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    MouseDriver::deliverPosted();
 
     // Files added while the editor is open are in the list once the preview goes on.
     folder.getChildFile ("Attic.kur").replaceWithText ("x");
     folder.getChildFile ("notes.txt").replaceWithText ("x");
     control<juce::Button> (*editor, "Preview Switch").setToggleState (true, juce::sendNotificationSync);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MouseDriver::deliverPosted();
 
     ASSERT_EQ (c.mUserImpulseNameCount, 2);
     EXPECT_EQ (c.mUserImpulseNames[0], "Attic.kur");
@@ -710,7 +711,7 @@ TEST_F (KREditor, AnAuditionTheUnitDoesNotTakeEndsItsWaitWithAWord)
     auto editor = openEditor();
     editor->clock = [&] { return now; };
     control<juce::Button> (*editor, "Preview Switch").setToggleState (true, juce::sendNotificationSync);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    MouseDriver::deliverPosted();
 
     // The entry's own file is played, whatever its list text says.
     ASSERT_EQ (played.size(), 1u);

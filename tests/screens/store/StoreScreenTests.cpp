@@ -380,12 +380,13 @@ TEST_F (StoreScreenTest, PreviewDownloadsOnceAndCanBeRetriedAfterAFailure)
     screen->showCabinetPage (0, false);
     screen->buttonClicked (screen->mDownloadButton.get());
     EXPECT_EQ (screen->mDownloadButton->getFrame(), StoreScreen::numDownloadFrames - 1);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto noDownloadRuns = [&] { return screen->mPreviewDownload == nullptr || ! screen->mPreviewDownload->isThreadRunning(); };
+    ASSERT_TRUE (pumpUntil (noDownloadRuns, 5000));
     EXPECT_EQ (previewRequests(), 3);
 
     // An item without an identifier never downloads.
     screen->startPreviewDownload (VendoryItem());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (pumpUntil (noDownloadRuns, 5000));
     EXPECT_EQ (previewRequests(), 3);
 }
 

@@ -64,7 +64,7 @@ TEST_F (SimulatedVanta, MetersMoveWithTheClipLedsDarkAtANormalLevel)
 
     // A clip the unit reports does light its own meter's LED, and only that one.
     unit.setMeterPeriodMs (0);
-    MouseDriver::pump (200);
+    ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 3)); // what was on its way is shown
     unit.reportLevels (200, 120, false, true);
     EXPECT_TRUE (waitFor ([&] { return clipLit (*output); }));
     EXPECT_FALSE (clipLit (*input));

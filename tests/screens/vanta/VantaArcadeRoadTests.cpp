@@ -179,7 +179,7 @@ TEST_F (VantaWindow, TheArcadeKnobsShowEveryValueTheUnitReportsAtEveryScale)
             ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == last - 1; }));
             mouse().wheel (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), 1);
             EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, k.number) == last; })) << unitParameter (unit, k.number);
-            MouseDriver::pump (200);
+            ASSERT_TRUE (MouseDriver::letTicksPass (VantaArcadeComponent::timerPeriodMs, 3));
             EXPECT_EQ (knob->getKnobFrame(), last);
 
             unit.changeParameterFromUnit (k.number, start);
@@ -446,7 +446,6 @@ TEST_F (VantaWindow, NoTwoArcadeControlsOverlapAtAnyScale)
         ASSERT_TRUE (setScale (scale));
         auto* arcade = waitForScreen<VantaArcadeComponent>();
         ASSERT_NE (arcade, nullptr);
-        MouseDriver::pump (500);
         EXPECT_EQ (overlappingControls (*arcade).joinIntoString ("\n"), "");
     }
 }

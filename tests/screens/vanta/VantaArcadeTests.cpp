@@ -7,6 +7,7 @@
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/RecordingTransferDevice.h"
 #include "screens/vanta/VantaArcadeComponent.h"
+#include "support/MouseDriver.h"
 #include "support/RecordingNotifier.h"
 #include "ui/DialogRunner.h"
 #include "ui/PowerAmpSlider.h"
@@ -22,7 +23,7 @@ using Sent = std::vector<std::pair<int, int>>;
 
 namespace
 {
-    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    void pump() { MouseDriver::deliverPosted(); }
 
     CabinetInfo entry (const juce::String& name, int source, int slot, int type = 0)
     {
@@ -79,10 +80,16 @@ namespace
             settings.usedCabinets = usedCabinets;
             unit = &addUnit (settings);
             ASSERT_TRUE (LinkFixture::link (c, *unit, 3));
+
+            // Every answer of the link is in, the last value the unit reports (49) too: one
+            // arriving late would overwrite what a test puts in the mirror.
+            int last = 0;
+            unit->withModel ([&] (SimUnitModel& m) { last = clampParameterValue (49, m.parameters[49]); });
             ASSERT_TRUE (eventually ([&]
             {
                 pass();
-                return getParameter (24, 0).value == 95 && c.getPresetName (127).isNotEmpty();
+                return getParameter (24, 0).value == 95 && getParameter (49, 0).value == last
+                    && c.getPresetName (127).isNotEmpty();
             }, 4000));
         }
 

@@ -2,6 +2,7 @@
 // the cart and takes it out again, the view and check-out buttons follow the cart, and the
 // check-out opens the basket page only for a filled cart.
 #include "web/WebTestSupport.h"
+#include "support/MouseDriver.h"
 
 #include "device/MainTraitement.h"
 #include "screens/store/StoreLayout.h"
@@ -47,8 +48,8 @@ namespace
 
     void click (juce::Button& b)
     {
-        b.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        b.triggerClick(); // heard in a message of its own
+        MouseDriver::deliverPosted();
     }
 
     /** One of the two editors, built over the controller, and its pane refresh. */

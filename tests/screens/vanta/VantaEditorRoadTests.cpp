@@ -207,7 +207,7 @@ TEST_F (VantaWindow, TextTypedIntoAValueBoxThatIsNoNumberLeavesTheValueAsItWas)
         else
         {
             EXPECT_DOUBLE_EQ (output->getValue(), before);
-            MouseDriver::pump (300);
+            ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 3));
             EXPECT_EQ (unitValue(), unitBefore);
         }
     }
@@ -271,7 +271,7 @@ TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsS
         EXPECT_TRUE (text.contains ("\"" + juce::String (c.name) + "\" cannot become a user impulse: " + c.reason)) << text;
 
         // Nothing sent, and the selector goes on showing what the unit plays.
-        MouseDriver::pump (300);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 3));
         EXPECT_EQ (unitMode(), modeBefore);
         EXPECT_EQ (box->getText(), shown);
         EXPECT_NE (editor->mController->mCabinetInfos[0].file, folder.getChildFile (c.name));

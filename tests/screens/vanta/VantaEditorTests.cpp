@@ -9,6 +9,7 @@
 #include "screens/vanta/PresetFileAccess.h"
 #include "screens/vanta/RecordingTransferDevice.h"
 #include "screens/vanta/VantaComponent.h"
+#include "support/MouseDriver.h"
 #include "support/PixelChecks.h"
 #include "app/ShellState.h"
 #include "ui/CorvaneSlider.h"
@@ -29,7 +30,7 @@ namespace
     juce::Button& button (VantaComponent& e, int n) { return *dynamic_cast<juce::Button*> (e.getParameterControl (n)); }
     juce::ComboBox& box (VantaComponent& e, int n) { return *dynamic_cast<juce::ComboBox*> (e.getParameterControl (n)); }
 
-    void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    void pump() { MouseDriver::deliverPosted(); }
 
     void click (juce::Button& b)
     {
@@ -1023,10 +1024,13 @@ TEST_F (LiveVantaEditor, AComputerCabinetShowsItsOwnMicrophonesAndPlacesThem)
     for (auto* listener : positioner.mListeners)
         listener->micPositionChanged (&positioner);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    const auto sent = sentParameters();
-    EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (14, 32)), sent.end());
-    EXPECT_NE (std::find (sent.begin(), sent.end(), std::make_pair (15, 127)), sent.end());
+    const auto wasSent = [this] (int number, int value)
+    {
+        const auto sent = sentParameters();
+        return std::find (sent.begin(), sent.end(), std::make_pair (number, value)) != sent.end();
+    };
+    EXPECT_TRUE (eventually ([&] { MouseDriver::deliverPosted(); return wasSent (14, 32); }));
+    EXPECT_TRUE (eventually ([&] { return wasSent (15, 127); }));
     ComputerCabinets::setList ({});
 }
 

@@ -27,7 +27,7 @@ namespace
                 if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isCurrentlyModal())
                     alert->exitModalState (0);
 
-            MouseDriver::pump (100);
+            MouseDriver::deliverPosted();
             VantaWindow::TearDown();
         }
 
@@ -278,7 +278,6 @@ TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
         {
             SCOPED_TRACE (d.what);
             mouse().press (d.from);
-            MouseDriver::pump (100);
 
             for (const auto& stop : d.stops)
             {
@@ -288,7 +287,7 @@ TEST_F (VantaManagers, APresetDragShowsItsHintWhereverThePointerIs)
                 EXPECT_TRUE (waitFor ([&] { return manager->mAction.getText() == stop.hint; }, 2000)) << manager->mAction.getText();
 
                 // Held still, the hint stays, and it is drawn over the picture.
-                MouseDriver::pump (300);
+                ASSERT_TRUE (MouseDriver::letTicksPass (VantaImpulseManager::tickMs, 3));
                 EXPECT_EQ (manager->mAction.getText(), stop.hint);
                 EXPECT_GT (changedPixels (hintPlace()), 0) << "the hint is hidden";
             }
@@ -329,7 +328,7 @@ TEST_F (VantaManagers, ACabinetAlreadyOnTheUnitIsRefusedByNameAndACablePulledThe
 
     // Every cabinet of the unit listed: the pass the toggle started has ended.
     ASSERT_TRUE (waitFor ([&] { return local.mRows.size() == before.size(); }, 10000)) << local.mRows.size();
-    MouseDriver::pump (300);
+    ASSERT_TRUE (MouseDriver::letTicksPass (VantaImpulseManager::tickMs, 2));
     const auto name = local.mRows[0].name;
     const int onUnitAt = before.indexOf (name);
     ASSERT_GE (onUnitAt, 0) << name;
@@ -384,7 +383,7 @@ TEST_F (VantaManagers, WavFilesNamedInJapaneseAreListedWithTheirOwnLetters)
         ASSERT_TRUE (waitFor ([&] { return MouseDriver::findTreeItem (shownTree, wavs[0]) != nullptr
                                             && MouseDriver::findTreeItem (shownTree, wavs[1]) != nullptr; }, 10000))
             << "the files are not listed";
-        MouseDriver::pump (300);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaImpulseManager::tickMs, 2)); // and drawn
 
         juce::Image rows[2];
 
@@ -422,7 +421,6 @@ TEST_F (VantaManagers, TheButtonsCaptionsAreWholeAndAsTallAsTheScreensTextAtEver
             ASSERT_TRUE (setScale (size));
             juce::Component* screen = screenShown();
             ASSERT_NE (screen, nullptr);
-            MouseDriver::pump (300);
             EXPECT_EQ (captionFaultsOnScreen (*screen, names, 0.5f).joinIntoString ("\n"), "");
         }
     };
