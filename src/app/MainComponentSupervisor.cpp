@@ -12,6 +12,7 @@
 #include "device/ProductType.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/IdleComponent.h"
+#include "usb/LinkClock.h"
 #include "web/ConnectionTest.h"
 
 namespace
@@ -178,7 +179,7 @@ bool MainComponent::checkUnitReady (MainTraitement& c)
     const auto firstReport = ControllerAccess::getFirstReportTime();
     const auto complete = listsComplete (c);
 
-    if (firstReport == 0 || (juce::Time::currentTimeMillis() - firstReport < listGraceMs && ! complete))
+    if (firstReport == 0 || (LinkClock::nowMs() - firstReport < listGraceMs && ! complete))
     {
         showIdle (waitingText);
         return true;

@@ -105,7 +105,7 @@ TEST_F (IdleStatus, ListsStillComingKeepAllButTheKR404Waiting)
     disconnectAll();
     tick();
     connect ({ 1 }, false);
-    getUsbReadThread (false)->firstReportTime = juce::Time::currentTimeMillis();
+    getUsbReadThread (false)->firstReportTime = LinkClock::nowMs();
     tick();
     EXPECT_EQ (idleText(), "Waiting for connection...");
 }

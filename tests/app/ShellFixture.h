@@ -21,6 +21,7 @@
 #include "device/ProgramVersion.h"
 #include "web/StoreSession.h"
 #include "web/WebAddresses.h"
+#include "usb/LinkClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,7 +86,7 @@ protected:
 
         c.mParameterReceived = 1;
         c.mAskDefaultCabinets = 0;
-        getUsbReadThread (false)->firstReportTime = juce::Time::currentTimeMillis() - 3000;
+        getUsbReadThread (false)->firstReportTime = LinkClock::nowMs() - 3000;
     }
 
     void disconnectAll()
