@@ -10,7 +10,7 @@ namespace ControllerAccess
     juce::String getDeviceName (const MainTraitement& controller);
     juce::Array<USBDeviceEntry> getDeviceList (const MainTraitement& controller);
 
-    /** When the USB reader got its first report after the link opened; 0 before. */
+    /** When the USB reader got its first report after the link opened, on LinkClock; 0 before. */
     juce::int64 getFirstReportTime();
 
     /** Takes a unit: mirror reset, its identity into the controller, link re-opened. */

@@ -198,11 +198,13 @@ juce::String MainComponent::buildWindowTitle() const
 {
     juce::String title ("Corvane ");
     auto* controller = MainTraitement::getInstance();
-    // Discovery lists every unit as a KR-404: the model is named once the unit has said
-    // which it is (its firmware comes in the same report), or when launched for one unit.
-    const bool modelKnown = controller != nullptr
-                         && (controller->mLaunchedForUnit != 0 || controller->mFirmwareVersion[2].load() != firmwareNotReported);
-    const auto productType = modelKnown ? controller->mProductType.load() : 0;
+    // A unit is named only while it is linked: the controller keeps what a pulled unit said
+    // until another is taken. Discovery lists every unit as a KR-404: the model is named once
+    // the unit has said which it is (its firmware comes in the same report), or when launched
+    // for one unit.
+    const bool linked = controller != nullptr && controller->mDeviceInfoReceived.load() != 0
+                     && (controller->mLaunchedForUnit != 0 || controller->mFirmwareVersion[2].load() != firmwareNotReported);
+    const auto productType = linked ? controller->mProductType.load() : 0;
     const auto unitName = controller != nullptr ? controller->getDeviceName() : juce::String();
 
     switch (productType)

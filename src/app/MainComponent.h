@@ -129,6 +129,8 @@ private:
     void showIdle (const juce::String& text);
     bool checkUnitPresent (MainTraitement& controller);
     bool checkUnitReady (MainTraitement& controller);
+    /** The idle view and its text while the unit is not ready yet; true when shown. */
+    bool showWaitingUntilReady (MainTraitement& controller);
     void offerConnectResult();
     bool offerUpdates (MainTraitement& controller);
     bool offerProgramUpdate();

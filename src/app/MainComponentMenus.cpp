@@ -18,6 +18,7 @@ namespace
     constexpr int maxUnitPosition = 100;
     constexpr int noUnitItemId = 1000;
     const char* const noUnitText = "No unit found";
+    const char* const noUnitWindowTitle = "Corvane Duzude KR404";
 
     juce::String modelSuffix (int productType)
     {
@@ -79,7 +80,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
             const auto units = ControllerAccess::getDeviceList (*controller);
 
             for (int i = 0; i < units.size(); ++i)
-                menu.addItem (i + 1, units[i].name + modelSuffix (units[i].deviceType), true, units[i].serial == serial);
+                menu.addItem (i + 1, units[i].name + modelSuffix (units[i].getKnownModel()), true, units[i].serial == serial);
 
             // A menu with no item opens no window, and the menu bar would wait for ever for
             // it to close: every later menu would stay shut.
@@ -313,13 +314,18 @@ void MainComponent::setUiScale (float scale)
 
 void MainComponent::refreshWindowTitle()
 {
-    if (auto* window = getParentWindow())
-    {
-        const auto title = buildWindowTitle();
+    auto* window = getParentWindow();
+    auto* controller = MainTraitement::getInstance();
 
-        if (window->getName() != title)
-            window->setName (title);
-    }
+    if (window == nullptr || controller == nullptr)
+        return;
+
+    // With no unit listed the window bears the program's own name.
+    const auto title = ControllerAccess::getDeviceList (*controller).isEmpty() ? juce::String (noUnitWindowTitle)
+                                                                              : buildWindowTitle();
+
+    if (window->getName() != title)
+        window->setName (title);
 }
 
 void MainComponent::openSignInDialog (const juce::String& errorText)

@@ -12,6 +12,7 @@
 #include "device/ProductType.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/IdleComponent.h"
+#include "usb/LinkClock.h"
 #include "web/ConnectionTest.h"
 
 namespace
@@ -21,7 +22,6 @@ namespace
     const juce::String downloadFirmwareText ("Incompatible firmware version.\nPlease download a new firmware and update your Corvane.");
     const juce::String updateFirmwareText ("Incompatible firmware version.\nPlease update your Corvane.");
     const juce::String oldVantaFirmwareText ("You need to update your firmware to use this Duzude version...");
-    const juce::String noUnitWindowTitle ("Corvane Duzude KR404");
     const juce::String noSerial ("FFFFFFFF");
 
     constexpr juce::int64 listGraceMs = 2000;
@@ -150,10 +150,7 @@ bool MainComponent::checkUnitPresent (MainTraitement& c)
         return false;
 
     lastUnitName.clear();
-
-    if (auto* window = getParentWindow(); window != nullptr && window->getName() != noUnitWindowTitle)
-        window->setName (noUnitWindowTitle);
-
+    refreshWindowTitle();
     showIdle (waitingText);
     return true;
 }
@@ -165,8 +162,16 @@ bool MainComponent::checkUnitReady (MainTraitement& c)
     if (unitName != lastUnitName)
         lastUnitName = unitName;
 
-    refreshWindowTitle();
+    const bool waiting = showWaitingUntilReady (c);
 
+    // Written once the view is chosen: a unit this tick has seen go is not named beside the
+    // view that says so.
+    refreshWindowTitle();
+    return waiting;
+}
+
+bool MainComponent::showWaitingUntilReady (MainTraitement& c)
+{
     const auto serial = ControllerAccess::getSerial (c);
 
     if (serial.isEmpty() || c.mDeviceInfoReceived == 0)
@@ -178,7 +183,7 @@ bool MainComponent::checkUnitReady (MainTraitement& c)
     const auto firstReport = ControllerAccess::getFirstReportTime();
     const auto complete = listsComplete (c);
 
-    if (firstReport == 0 || (juce::Time::currentTimeMillis() - firstReport < listGraceMs && ! complete))
+    if (firstReport == 0 || (LinkClock::nowMs() - firstReport < listGraceMs && ! complete))
     {
         showIdle (waitingText);
         return true;

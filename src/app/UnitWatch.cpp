@@ -1,6 +1,7 @@
 #include "app/UnitWatch.h"
 
 #include "app/ControllerAccess.h"
+#include "usb/LinkClock.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ namespace
         unit.reporting = c.mDeviceInfoReceived.load() != 0;
         const auto firstReport = ControllerAccess::getFirstReportTime();
         unit.settled = unit.reporting && firstReport != 0
-                    && juce::Time::currentTimeMillis() - firstReport >= UnitWatch::settleMs;
+                    && LinkClock::nowMs() - firstReport >= UnitWatch::settleMs;
         return unit;
     }
 }

@@ -5,6 +5,7 @@
 #include "device/MainTraitement.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/RemainingTimeText.h"
+#include "usb/LinkClock.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 #include "web/DownloadUpdateThread.h"
@@ -564,7 +565,7 @@ void UpdateWindow::checkUnitInUpdateMode()
     if (c == nullptr || reader == nullptr || restartsItself (mUnitModel) || c->needsBackupBeforeFirmwareUpdate())
         return;
 
-    const auto now = juce::Time::currentTimeMillis();
+    const auto now = LinkClock::nowMs();
 
     if (c->getSerial().isNotEmpty() && c->mDeviceInfoReceived != 0
         && reader->firstReportTime.load() != 0 && now - reader->firstReportTime.load() >= unitSettleMs

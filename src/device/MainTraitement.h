@@ -276,7 +276,7 @@ public:
     // Store account
     UserAccount mAccount;
 
-    // Unit identity and link
+    // Unit identity and link (times on LinkClock)
     std::atomic<uint8_t> mReconnectRequested { 0 };
     std::atomic<juce::int64> mLastMessageTime { 0 };
     mutable juce::CriticalSection mDeviceListLock;

@@ -4,10 +4,12 @@
 #include "device/MainTraitement.h"
 
 #include "device/AppState.h"
+#include "device/ProductType.h"
 #include "usb/LinkClock.h"
 #include "usb/USBList.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
+#include "usb/UnitDiscovery.h"
 
 namespace
 {
@@ -31,6 +33,11 @@ void MainTraitement::restartLink()
     mReconnectRequested = 0;
     ++mLinkRestarts;
     notifyListeners();
+
+    // A unit taken as a model that no family drives would get no link opening, and never say
+    // again what it is: it is opened as any unit just found.
+    if (getSerial().isNotEmpty() && getProductFamily (mProductType.load()) == ProductFamily::none)
+        mProductType = UnitDiscovery::discoveredDeviceType;
 
     if (mProductType.load() != 0)
     {

@@ -330,7 +330,10 @@ void MainTraitement::setListedUnitModel (const juce::String& serial, int product
 
     for (auto& entry : mDeviceList)
         if (entry.serial == serial && entry.deviceType != 0 && productType > 0)
+        {
             entry.deviceType = productType;
+            entry.modelReported = true;
+        }
 }
 
 juce::String MainTraitement::getPresetName (int slot) const

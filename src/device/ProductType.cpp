@@ -50,6 +50,17 @@ juce::String getProductModelName (int productType)
     }
 }
 
+int getProductTypeOfSerial (const juce::String& serial)
+{
+    constexpr int modelDigits = 2;
+
+    if (serial.length() < modelDigits || ! serial.substring (0, modelDigits).containsOnly ("0123456789"))
+        return 0;
+
+    const auto productType = serial.substring (0, modelDigits).getIntValue();
+    return getProductModelName (productType).isNotEmpty() ? productType : 0;
+}
+
 int getCabinetSlotCount (int productType) noexcept
 {
     switch (getProductFamily (productType))

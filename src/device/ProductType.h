@@ -33,5 +33,9 @@ bool isVantaFamily (int productType) noexcept;
 /** The short model name of a code, empty for a code that names no model. */
 juce::String getProductModelName (int productType);
 
+/** The model a unit's serial names by its first two digits ("06..." an Orrel), 0 when they
+    name none. */
+int getProductTypeOfSerial (const juce::String& serial);
+
 /** Number of cabinet slots on a unit of that model, 0 outside both families. */
 int getCabinetSlotCount (int productType) noexcept;

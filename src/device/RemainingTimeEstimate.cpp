@@ -1,6 +1,7 @@
 #include "device/RemainingTimeEstimate.h"
 
 #include "device/TransferSteps.h"
+#include "usb/LinkClock.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ RemainingTimeEstimate::RemainingTimeEstimate (Clock clockToUse)
 }
 
 RemainingTimeEstimate::RemainingTimeEstimate (Clock clockToUse, Rules rulesToUse)
-    : clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); })),
+    : clock (clockToUse ? std::move (clockToUse) : Clock (&LinkClock::nowMs)),
       rules (rulesToUse)
 {
 }

@@ -1,5 +1,7 @@
 #include "device/TransferSteps.h"
 
+#include "usb/LinkClock.h"
+
 namespace TransferSteps
 {
     namespace
@@ -121,7 +123,7 @@ namespace TransferSteps
 
     //==============================================================================
     StepWatchdog::StepWatchdog (Clock clockToUse)
-        : clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::currentTimeMillis(); }))
+        : clock (clockToUse ? std::move (clockToUse) : Clock (&LinkClock::nowMs))
     {
     }
 

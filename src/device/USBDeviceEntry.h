@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/ProductType.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -16,4 +18,17 @@ struct USBDeviceEntry
     juce::String devicePath;
     /** Set for the units found during an enumeration pass. */
     uint8_t seen = 0;
+    /** Set once the unit itself has said which model it is (deviceType then holds it). */
+    bool modelReported = false;
+
+    /** The model the unit is known by: the one it reported; before it has, the one its serial
+        names (a unit not linked yet says nothing), else deviceType. */
+    int getKnownModel() const
+    {
+        if (modelReported)
+            return deviceType;
+
+        const auto named = getProductTypeOfSerial (serial);
+        return named != 0 ? named : deviceType;
+    }
 };

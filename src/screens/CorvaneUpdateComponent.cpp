@@ -4,6 +4,7 @@
 #include "device/MainTraitement.h"
 #include "ui/RemainingTimeText.h"
 #include "ui/UiResources.h"
+#include "usb/LinkClock.h"
 #include "usb/ReportCodec.h"
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
@@ -58,7 +59,7 @@ namespace
 
     MainTraitement& controller() { return *MainTraitement::getInstance(); }
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 
     bool isVantaModel (int model) { return model == 3 || model == 4; }
     bool isKRModel (int model)    { return model == 1 || model == 6; }

@@ -4,6 +4,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ThreadStops.h"
+#include "usb/LinkClock.h"
 #include "usb/LinuxUSBThread.h"
 #include "usb/MirrorAccess.h"
 #include "usb/RetiredLinkThreads.h"
@@ -22,11 +23,6 @@ namespace
     // A unit answers the link opening at once; one still starting up may miss it.
     constexpr juce::int64 linkAnswerWaitMs = 1000;
     constexpr int linkOpenAsksAgain = 1;
-
-    juce::int64 steadyMs()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
 
     std::atomic<bool> manualPassMode { false };
 
@@ -395,7 +391,7 @@ void USBThread::sendCommands()
 
         if (ReportCodec::encodeCommand (report, message.bytes.data(), message.length) && send (report)
             && message.bytes[0] == ReportCodec::Command::linkOpen && ! linkAnswered.load())
-            linkOpenSentAt = steadyMs(); // the answer is awaited from now (followLinkOpening)
+            linkOpenSentAt = LinkClock::nowMs(); // the answer is awaited from now (followLinkOpening)
     }
 }
 
@@ -403,7 +399,7 @@ void USBThread::followLinkOpening()
 {
     const auto sentAt = linkOpenSentAt.load();
 
-    if (linkAnswered.load() || sentAt == 0 || steadyMs() - sentAt < linkAnswerWaitMs)
+    if (linkAnswered.load() || sentAt == 0 || LinkClock::nowMs() - sentAt < linkAnswerWaitMs)
         return;
 
     linkOpenSentAt = 0;

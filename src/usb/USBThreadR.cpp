@@ -321,12 +321,13 @@ void USBThreadR::handleDeviceInfo (MainTraitement* controller, const ReportCodec
     using namespace ReportCodec;
     const auto info = decodeDeviceInfo (report, family);
 
-    // The model decides every screen and the reading of every later report: one the program
-    // does not know would leave the link deaf, so the report is refused and the link goes on
-    // as it was (an opening still unanswered is asked again by the writer).
-    if (getProductModelName (info.model).isEmpty())
+    // The model decides every screen and the reading of every later report: one that no
+    // family drives (a model with a name among them) would leave the link deaf, so the report
+    // is refused and the link goes on as it was (an opening still unanswered is asked again
+    // by the writer).
+    if (getProductFamily (info.model) == ProductFamily::none)
     {
-        refuse (report, "a device information with an unknown model code");
+        refuse (report, "a device information naming a model the program does not drive");
         return;
     }
 

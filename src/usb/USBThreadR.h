@@ -57,6 +57,7 @@ public:
     std::atomic<int> blockSlot { -1 };
     std::array<std::atomic<int>, ReportCodec::krBlockLength> block {};
     std::array<std::array<std::atomic<int>, twoPartBlockSize>, 2> twoPartBlock {};
+    // When each list came and when the first report of the link did, on LinkClock.
     std::array<std::atomic<juce::int64>, numListTimes> listTimes {};
     std::atomic<juce::int64> firstReportTime { 0 };
     std::atomic<int> recordCount { 0 };

@@ -13,6 +13,7 @@
 #include "screens/CorvaneUpdateComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "usb/ReportCodec.h"
+#include "usb/LinkClock.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 #include "web/DownloadUpdateThread.h"
@@ -311,7 +312,7 @@ namespace
             auto* reader = findUsbReadThread();
             const auto& c = *MainTraitement::getInstance();
             return writer != nullptr && writer->connected.load() && reader != nullptr && reader->firstReportTime.load() != 0
-                && juce::Time::currentTimeMillis() - reader->firstReportTime.load() >= settleMs
+                && LinkClock::nowMs() - reader->firstReportTime.load() >= settleMs
                 && c.mDeviceInfoReceived.load() != 0 && c.mPresetNamesReceived.load() != 0
                 && c.mReconnectRequested.load() == 0 && ! c.hasPendingLinkSteps();
         }

@@ -6,6 +6,7 @@
 #include "screens/vanta/VantaComponent.h"
 
 #include <algorithm>
+#include <vector>
 
 using Model = SimUnitModel::Model;
 
@@ -29,13 +30,34 @@ namespace
     using LinkRecoveryWindow = RealWindowFixture;
 }
 
-TEST_F (LinkRecoveryWindow, AnOddDeviceReportNeitherDropsTheUnitNorKeepsItFromLinkingAgain)
+namespace
 {
-    auto& unit = addUnit (Model::vanta);
-    startProgram();
-    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    struct OddReports
+    {
+        Model model;
+        const char* title;
+        std::vector<int> models; // each named in turn by a device information, then a replug
+    };
 
-    for (const int model : { 5, 0 })
+    void PrintTo (const OddReports& c, std::ostream* out) { *out << c.title; }
+
+    class OddDeviceReport : public RealWindowFixture,
+                            public ::testing::WithParamInterface<OddReports>
+    {
+    protected:
+        bool editorShown() const { return screenAs<KRComponent>() != nullptr || screenAs<VantaComponent>() != nullptr; }
+    };
+}
+
+// Model 2 has a name but no screens; 0, 5 and 255 name nothing; neither drives the unit.
+TEST_P (OddDeviceReport, NeitherDropsTheUnitNorKeepsItFromLinkingAgain)
+{
+    const auto& c = GetParam();
+    auto& unit = addUnit (c.model, [] (SimUnitModel::Settings& s) { s.name = "Rig"; });
+    startProgram();
+    ASSERT_TRUE (waitFor ([&] { return editorShown() && window().getName() == c.title; }, 20000)) << window().getName();
+
+    for (const int model : c.models)
     {
         SCOPED_TRACE (model);
         ReportCodec::Report odd {}, beat {};
@@ -46,20 +68,28 @@ TEST_F (LinkRecoveryWindow, AnOddDeviceReportNeitherDropsTheUnitNorKeepsItFromLi
         ReportCodec::encodeDeviceInfo (odd, info);
         ReportCodec::encodeHeartbeat (beat);
 
-        // The unit hears from the program after the odd report: the program still reads it.
+        // The unit hears from the program after the odd report: the program still reads it,
+        // and still takes it for what it was.
         const int acknowledged = acknowledgementsOf (unit);
         unit.inject (odd);
         unit.inject (beat);
         ASSERT_TRUE (waitFor ([&] { return acknowledgementsOf (unit) > acknowledged; })) << "nothing read after the odd report";
-        EXPECT_NE (screenAs<VantaComponent>(), nullptr) << idleText();
+        EXPECT_TRUE (editorShown()) << idleText();
+        EXPECT_EQ (window().getName(), c.title);
 
         // Pulled and plugged back, it links again.
         pull (unit);
         ASSERT_TRUE (waitFor ([this] { return idleText() == waitingText; }, 10000)) << idleText();
         ASSERT_TRUE (plugBack (unit));
-        EXPECT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+        EXPECT_TRUE (waitFor ([&] { return editorShown() && window().getName() == c.title; }, 20000))
+            << idleText() << " / " << window().getName();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Units, OddDeviceReport,
+                          ::testing::Values (OddReports { Model::kr404, "Corvane KR-404 - Rig", { 2, 255 } },
+                                             OddReports { Model::vanta, "Corvane Vanta - Rig", { 2, 5, 0 } }),
+                          [] (const auto& info) { return std::string (info.param.model == Model::vanta ? "Vanta" : "KR404"); });
 
 namespace
 {

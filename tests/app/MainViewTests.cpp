@@ -105,7 +105,7 @@ TEST_F (IdleStatus, ListsStillComingKeepAllButTheKR404Waiting)
     disconnectAll();
     tick();
     connect ({ 1 }, false);
-    getUsbReadThread (false)->firstReportTime = juce::Time::currentTimeMillis();
+    getUsbReadThread (false)->firstReportTime = LinkClock::nowMs();
     tick();
     EXPECT_EQ (idleText(), "Waiting for connection...");
 }
@@ -303,6 +303,7 @@ TEST_F (WindowTitle, NamesModelUnitAndAccount)
 
     controller().mAccount.login = "me@example.com";
     controller().mFirmwareVersion[2] = 3;
+    controller().mDeviceInfoReceived = 1;
 
     for (const auto& c : cases)
     {
@@ -316,6 +317,12 @@ TEST_F (WindowTitle, NamesModelUnitAndAccount)
     gStoreLoggedIn = 0;
     controller().mProductType = 1;
     controller().mFirmwareVersion[2] = 255;
+    EXPECT_EQ (main->buildWindowTitle(), "Corvane Duzude");
+
+    // A unit that has stopped reporting (pulled, or its link opening again) is not named,
+    // whatever the controller still holds of it.
+    controller().mFirmwareVersion[2] = 3;
+    controller().mDeviceInfoReceived = 0;
     EXPECT_EQ (main->buildWindowTitle(), "Corvane Duzude");
 }
 

@@ -22,6 +22,7 @@
 #include "device/ProgramVersion.h"
 #include "web/StoreSession.h"
 #include "web/WebAddresses.h"
+#include "usb/LinkClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -86,7 +87,7 @@ protected:
 
         c.mParameterReceived = 1;
         c.mAskDefaultCabinets = 0;
-        getUsbReadThread (false)->firstReportTime = juce::Time::currentTimeMillis() - 3000;
+        getUsbReadThread (false)->firstReportTime = LinkClock::nowMs() - 3000;
     }
 
     void disconnectAll()

@@ -162,7 +162,7 @@ TEST_F (UpdateOffers, NoOffersWhileLoadingCabinetsOrMigrating)
 TEST_F (UpdateOffers, MissingCabinetsWaitForAWorkingView)
 {
     connect ({ 1 }, false);
-    getUsbReadThread (false)->firstReportTime = juce::Time::currentTimeMillis();
+    getUsbReadThread (false)->firstReportTime = LinkClock::nowMs();
     auto& updates = getDownloadUpdateThread();
 
     {

@@ -3,6 +3,7 @@
 #include "device/FileNames.h"
 #include "device/Log.h"
 #include "device/ProgramVersion.h"
+#include "usb/LinkClock.h"
 #include "web/WebAddresses.h"
 
 namespace
@@ -173,7 +174,7 @@ TEST_F (ControllerTest, ConstructionLeavesNoUnitKnown)
     EXPECT_EQ (controller.mKRCabinetSlotsIncoming[0].bytes[61], 8);
     EXPECT_EQ (controller.mUserImpulseSlots[3][127].bytes[95], 255);
     EXPECT_FLOAT_EQ (controller.mStoreSavedParameters[34], -1.0f);
-    EXPECT_LE (controller.mLastSeenTime.load(), juce::Time::currentTimeMillis() - 5000);
+    EXPECT_LE (controller.mLastSeenTime.load(), LinkClock::nowMs() - 5000);
 
     // No preview held: the empty record, which sends nothing.
     const auto preview = controller.getPreviewCabinetRecord();

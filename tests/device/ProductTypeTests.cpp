@@ -1,6 +1,7 @@
 #include "support/ControllerFixture.h"
 
 #include "device/ProductType.h"
+#include "device/USBDeviceEntry.h"
 
 using ProductTypeTest = ControllerFixture;
 
@@ -48,4 +49,36 @@ TEST_F (ProductTypeTest, NamesFamiliesAndTitlesOfEveryCode)
     // No unit at all: the title keeps its frame around two empty texts.
     controller.resetDeviceState();
     EXPECT_EQ (controller.getDeviceTitle(), "Corvane  - ");
+}
+
+// A unit not linked yet is known by the model its serial names; once it has reported, by that.
+TEST_F (ProductTypeTest, AListedUnitIsKnownByItsReportThenByItsSerial)
+{
+    struct Case
+    {
+        const char* serial;
+        int namedBySerial;
+    };
+
+    const Case cases[] = {
+        { "0612345", 6 }, { "0112345", 1 }, { "0312345", 3 }, { "0412345", 4 }, { "0212345", 2 },
+        // Digits that name no model, or no digits at all: the discovery's own model stands.
+        { "0512345", 0 }, { "9912345", 0 }, { "0012345", 0 }, { "FFFFFFFF", 0 }, { "6", 0 }, { "", 0 },
+        { "-612345", 0 }, { " 612345", 0 }, { "6A12345", 0 }, { "RW10001", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.serial);
+        EXPECT_EQ (getProductTypeOfSerial (c.serial), c.namedBySerial);
+
+        USBDeviceEntry entry;
+        entry.deviceType = 1;
+        entry.serial = c.serial;
+        EXPECT_EQ (entry.getKnownModel(), c.namedBySerial != 0 ? c.namedBySerial : 1);
+
+        entry.deviceType = 3;
+        entry.modelReported = true;
+        EXPECT_EQ (entry.getKnownModel(), 3);
+    }
 }

@@ -5,13 +5,14 @@
 #include <atomic>
 
 /** The link's clock in the test's hands while this lives: it stands still where the test puts
-    it (at first, the system's time of its making), however long the machine takes meanwhile. */
+    it (at first, where the link's clock stood at its making), however long the machine takes
+    meanwhile. */
 class StandingLinkClock
 {
 public:
     StandingLinkClock()
     {
-        at = juce::Time::currentTimeMillis();
+        at = LinkClock::nowMs();
         LinkClock::setSource (&read);
     }
 

@@ -5,6 +5,7 @@
 
 #include "device/ThreadStops.h"
 #include "support/RunUntil.h"
+#include "usb/LinkClock.h"
 #include "usb/MirrorAccess.h"
 #include "usb/ReportCodec.h"
 
@@ -16,7 +17,7 @@ namespace
 {
     using Model = SimUnitModel::Model;
 
-    juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+    juce::int64 nowMs() { return LinkClock::nowMs(); }
 
     constexpr juce::int64 lostWindowStartMs = 2000;
 

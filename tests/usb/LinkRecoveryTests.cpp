@@ -218,6 +218,7 @@ TEST_F (LinkRecoveryTest, ReportsTheProgramCannotReadAreRefusedAndTheLinkGoesOn)
 
     const std::vector<OddReport> vantaRows = {
         { "a device information naming model 0", [] { return deviceInfo (2, 0); }, {} },
+        { "a device information naming model 2, named but driven by no family", [] { return deviceInfo (2, 2); }, {} },
         { "a device information naming model 5", [] { return deviceInfo (2, 5); }, {} },
         { "a device information naming model 255", [] { return deviceInfo (2, 255); }, {} },
         { "a device information in link mode 0", [] { return deviceInfo (0, 3); }, {} },
@@ -235,7 +236,9 @@ TEST_F (LinkRecoveryTest, ReportsTheProgramCannotReadAreRefusedAndTheLinkGoesOn)
     };
 
     const std::vector<OddReport> krRows = {
+        { "a device information naming model 2, named but driven by no family", [] { return deviceInfo (2, 2); }, {} },
         { "a device information naming model 5", [] { return deviceInfo (2, 5); }, {} },
+        { "a device information naming model 7", [] { return deviceInfo (2, 7); }, {} },
         { "a device information naming model 0, link mode 0", [] { return deviceInfo (0, 0); }, {} },
         { "a cabinet name of instance 2", with ([] (Report& r) { encodeCabinetNameEvent (r, Family::kr404, 2, "THIRD"); }), {} },
         { "an instance the unit does not have", with ([] (Report& r) { encodeEvent (r, Event::instance, 5); }), {} },
@@ -331,6 +334,37 @@ TEST_F (LinkRecoveryTest, AnUnansweredLinkOpeningIsAskedAgainThenTheLinkIsOpened
         }
 
         // The link goes on to the unit's lists as any other.
+        ASSERT_TRUE (eventually ([&] { pass(); return controller.mPresetNamesReceived.load() != 0; }, 10000));
+
+        destroyController();
+        units.clear();
+    }
+}
+
+// The unit in use taken as a model no family drives (a command line naming it, or what an
+// older unit on the same serial said): the link still opens, and the unit says what it is.
+TEST_F (LinkRecoveryTest, AUnitTakenAsAModelNoFamilyDrivesIsOpenedAsAnyUnitFound)
+{
+    struct Case { const char* label; Model model; int takenAs; int reported; };
+
+    const Case cases[] = {
+        { "a KR-404 taken as model 2", Model::kr404, 2, 1 },
+        { "a Vanta taken as model 2", Model::vanta, 2, 3 },
+        { "an Orrel taken as model 9", Model::orrel, 9, 6 },
+        { "a D.X.R. taken as no model", Model::dxr, 0, 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto& controller = buildController();
+        auto& unit = addUnit (settingsFor (c.model));
+        ASSERT_TRUE (link (controller, unit, c.takenAs));
+
+        pass();
+        ASSERT_TRUE (unit.waitForReport (isLinkOpening, 2000)) << "no link opening went out";
+        ASSERT_TRUE (eventually ([&] { pass(); return controller.mLinkMode.load() == 2; }, 5000));
+        EXPECT_EQ (controller.mProductType.load(), c.reported);
         ASSERT_TRUE (eventually ([&] { pass(); return controller.mPresetNamesReceived.load() != 0; }, 10000));
 
         destroyController();

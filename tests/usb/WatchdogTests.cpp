@@ -1,6 +1,7 @@
 #include "LinkFixture.h"
 
 #include "usb/USBList.h"
+#include "usb/LinkClock.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ namespace
                    && controller.mFirmwareVersion[2].load() != 255;
         }
 
-        static juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+        static juce::int64 nowMs() { return LinkClock::nowMs(); }
     };
 }
 

@@ -17,6 +17,7 @@
 #include "ui/EditorParameterLink.h"
 #include "ui/UiResources.h"
 #include "ui/UsbParameterSender.h"
+#include "usb/LinkClock.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -91,7 +92,7 @@ KRComponent::~KRComponent()
 //==============================================================================
 juce::int64 KRComponent::now() const
 {
-    return clock ? clock() : juce::Time::currentTimeMillis();
+    return clock ? clock() : LinkClock::nowMs();
 }
 
 bool KRComponent::isStoreMode() const

@@ -8,6 +8,7 @@
 #include "files/ComputerCabinets.h"
 #include "files/FolderListing.h"
 #include "files/NameRules.h"
+#include "usb/LinkClock.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ void KRImpulseManager::buildDeviceList()
     mUnitList.deselectAllRows();
     mUnitList.mRows.clear();
     mUnitList.mUsedSlots = 0;
-    mListBuildTime[(size_t) mMode] = juce::Time::currentTimeMillis();
+    mListBuildTime[(size_t) mMode] = LinkClock::nowMs();
     mEmptySlots = 0;
     mUnitList.setNumSlots (numSlots);
 

@@ -8,6 +8,7 @@
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
 #include "files/PresetFileCheck.h"
+#include "usb/LinkClock.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -115,7 +116,7 @@ void KRPresetManager::timerCallback()
     if (stepDue && mQueueIndex < mQueue.size())
     {
         if (mController != nullptr)
-            mController->mLastMessageTime = juce::Time::currentTimeMillis();
+            mController->mLastMessageTime = LinkClock::nowMs();
 
         mUnitList.setEnabled (false);
         const bool answered = reader != nullptr

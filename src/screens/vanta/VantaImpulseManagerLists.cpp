@@ -5,6 +5,7 @@
 #include "files/ComputerCabinets.h"
 #include "files/FolderListing.h"
 #include "ui/UiResources.h"
+#include "usb/LinkClock.h"
 
 namespace
 {
@@ -97,7 +98,7 @@ void VantaImpulseManager::buildDeviceList()
 {
     mDeviceList.deselectAllRows();
     mDeviceList.mRows.clear();
-    mTableTimes[(size_t) mMode] = juce::Time::currentTimeMillis();
+    mTableTimes[(size_t) mMode] = LinkClock::nowMs();
     mEmptySlots = 0;
 
     if (mController != nullptr)

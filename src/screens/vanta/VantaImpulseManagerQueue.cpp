@@ -9,6 +9,7 @@
 #include "screens/vanta/CabinetTransferChain.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/DialogRunner.h"
+#include "usb/LinkClock.h"
 #include "usb/USBThread.h"
 #include "usb/TransferEvents.h"
 #include "usb/USBThreadR.h"
@@ -201,7 +202,7 @@ void VantaImpulseManager::stepQueue()
     }
 
     if (mController != nullptr)
-        mController->mLastMessageTime = juce::Time::currentTimeMillis();
+        mController->mLastMessageTime = LinkClock::nowMs();
 
     auto* reader = findUsbReadThread();
     auto* writer = findUsbWriteThread();

@@ -7,6 +7,7 @@
 #include "files/PresetFileCheck.h"
 #include "screens/ManagerScreens.h"
 #include "ui/DialogRunner.h"
+#include "usb/LinkClock.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 
@@ -233,7 +234,7 @@ void VantaPresetManager::stepQueue()
     }
 
     if (mController != nullptr)
-        mController->mLastMessageTime = juce::Time::currentTimeMillis();
+        mController->mLastMessageTime = LinkClock::nowMs();
 
     auto* reader = findUsbReadThread();
     auto* writer = findUsbWriteThread();
