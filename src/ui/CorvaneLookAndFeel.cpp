@@ -735,5 +735,15 @@ void CorvaneLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
 
 juce::Typeface::Ptr CorvaneLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
-    return TypefaceWithFallback::wrap (juce::LookAndFeel_V3::getTypefaceForFont (font));
+    auto system = juce::LookAndFeel_V3::getTypefaceForFont (font);
+
+    // A face the library could not find on this machine (no font at all, or none it can name)
+    // comes back without a name or a single glyph, and sends every letter to the fallback
+    // face, which is that same empty face again, without end. The program's own faces draw
+    // then; they are never wrapped, so that their own fallback stops at them.
+    if (system == nullptr || system->getName().isEmpty())
+        if (auto own = UiResources::getTypeface (UiResources::typefaceNameFor (font.isBold(), font.isItalic())))
+            return own;
+
+    return TypefaceWithFallback::wrap (system);
 }

@@ -4,6 +4,7 @@
 #include "ui/FallbackGlyphs.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,14 @@ namespace
         static std::map<std::string, juce::Typeface::Ptr> cache;
         return cache;
     }
+
+    // The look and feel asks for them from whatever thread draws text, when the machine has
+    // no font of its own.
+    std::recursive_mutex& typefaceCacheLock()
+    {
+        static std::recursive_mutex lock;
+        return lock;
+    }
 }
 
 namespace
@@ -134,14 +143,27 @@ void UiResources::keepImage (const char* resourceName)
 
 void UiResources::releaseTypefaces()
 {
-    typefaceCache().clear();
+    {
+        const std::lock_guard<std::recursive_mutex> guard (typefaceCacheLock());
+        typefaceCache().clear();
+    }
+
     keptImages().clear();
     TypefaceWithFallback::releaseWrapped();
     FallbackGlyphs::release();
 }
 
+const char* UiResources::typefaceNameFor (bool bold, bool italic)
+{
+    if (bold)
+        return italic ? boldItalicTypeface : boldTypeface;
+
+    return italic ? italicTypeface : regularTypeface;
+}
+
 juce::Typeface::Ptr UiResources::getTypeface (const char* resourceName)
 {
+    const std::lock_guard<std::recursive_mutex> guard (typefaceCacheLock());
     auto& cache = typefaceCache();
 
     if (resourceName == nullptr)

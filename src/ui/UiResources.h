@@ -17,8 +17,11 @@ public:
         sampled and vanish. */
     static juce::Image getImageFittedTo (const char* resourceName, int width, int height);
 
-    /** The typeface of that name, built once; null when missing or unreadable. */
+    /** The typeface of that name, built once; null when missing or unreadable (any thread). */
     static juce::Typeface::Ptr getTypeface (const char* resourceName);
+
+    /** The resource name of the program's own face of that style. */
+    static const char* typefaceNameFor (bool bold, bool italic);
 
     /** A font of that typeface at the given height; the default sans-serif
         typeface (bold for a bold resource) when the resource is missing. */

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "ProgramProcess.h"
 #include "device/FileNames.h"
@@ -192,4 +193,95 @@ TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeft
 
     for (auto* text : { "Leaked objects", "JUCE Assertion", "LeakSanitizer", "AddressSanitizer" })
         EXPECT_FALSE (said.contains (text)) << said;
+}
+
+namespace
+{
+    /** A picture of the window as the display shows it now; null when it cannot be taken. */
+    juce::Image windowPicture (const juce::String& windowId, const juce::File& file)
+    {
+        file.deleteFile();
+
+        if (runTool ({ "import", "-window", windowId, file.getFullPathName() }); ! file.existsAsFile())
+            return {};
+
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    /** Pixels of the area much darker than the menu bar's light background: its letters. */
+    int darkPixels (const juce::Image& picture, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        area = area.getIntersection (picture.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (picture.getPixelAt (x, y).getBrightness() < 0.35f)
+                    ++count;
+
+        return count;
+    }
+}
+
+// With no font the library can find (the font path naming an empty folder), the program still
+// starts, draws its menu bar's names with its own faces, and ends as usual.
+TEST (ProgramProcess, WithNoFontOnTheMachineItStartsAndDrawsItsMenusWithItsOwnFaces)
+{
+    if (runTool ({ "which", "xdotool" }).trim().isEmpty() || runTool ({ "which", "import" }).trim().isEmpty())
+        GTEST_SKIP() << "xdotool and import are needed";
+
+    TestDataDir dataDir;
+    const auto home = dataDir.getFolder().getChildFile ("home");
+    home.createDirectory();
+    const auto noFonts = dataDir.getFolder().getChildFile ("no-fonts");
+    noFonts.createDirectory();
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const juce::String previousFontPath = juce::SystemStats::getEnvironmentVariable ("JUCE_FONT_PATH", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("JUCE_FONT_PATH", noFonts.getFullPathName().toRawUTF8(), 1);
+
+    const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+    ProgramProcess program (errors);
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    if (previousFontPath.isEmpty())
+        ::unsetenv ("JUCE_FONT_PATH");
+    else
+        ::setenv ("JUCE_FONT_PATH", previousFontPath.toRawUTF8(), 1);
+
+    ASSERT_TRUE (program.started);
+    ASSERT_TRUE (waitForWindowCount (1, TestTimeScale::ms (15000))) << errors.loadFileAsString();
+
+    juce::String id;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (15000);
+    const auto picture = dataDir.getFolder().getChildFile ("window.png");
+    int menuLetters = 0;
+
+    while (juce::Time::getMillisecondCounter() < end && menuLetters < 40)
+    {
+        if (id.isEmpty())
+        {
+            juce::StringArray ids;
+            ids.addTokens (runTool ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (program.pid),
+                                      "--name", "^" + windowTitle }), true);
+            ids.removeEmptyStrings();
+            id = ids[0];
+        }
+
+        // The menu bar's names (File, Device, ...) along the window's top.
+        if (id.isNotEmpty())
+            if (auto image = windowPicture (id, picture); image.isValid())
+                menuLetters = darkPixels (image, { 0, 0, 320, 24 });
+
+        if (program.waitForExit (200).has_value())
+            break;
+    }
+
+    ASSERT_FALSE (program.exited) << errors.loadFileAsString();
+    EXPECT_GE (menuLetters, 40) << "the menu bar shows no letters";
+
+    program.signal (SIGTERM);
+    const auto status = program.waitForExit (TestTimeScale::ms (15000));
+    ASSERT_TRUE (status.has_value());
+    EXPECT_EQ (*status, 0) << errors.loadFileAsString();
 }
