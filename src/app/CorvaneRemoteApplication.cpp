@@ -1,5 +1,7 @@
 #include "app/CorvaneRemoteApplication.h"
+#include "app/DisplayEventPump.h"
 #include "app/GuiNotifier.h"
+#include "app/QuitWaker.h"
 #include "app/RemoteWindow.h"
 #include "app/SignalWatcher.h"
 #include "device/Folders.h"
@@ -35,6 +37,7 @@ bool CorvaneRemoteApplication::moreThanOneInstanceAllowed()
 
 void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
 {
+    mQuitWaker = std::make_unique<QuitWaker>();
     const auto dataFolder = getMakerFolder().getFullPathName();
     mInstanceLock = std::make_unique<juce::InterProcessLock> ("CorvaneRemote-" + juce::String::toHexString (dataFolder.hashCode64()));
 
@@ -42,12 +45,13 @@ void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
     {
         // Another instance already serves this data folder.
         mInstanceLock.reset();
-        quit();
+        quitNow();
         return;
     }
 
     // Made on the message thread, after the message manager, so its posts are ordered after it.
     mSignalWatcher = std::make_unique<SignalWatcher> ([this] { systemRequestedQuit(); });
+    mDisplayEventPump = std::make_unique<DisplayEventPump>();
 
     // Messages and folder questions of the core reach the user from here on.
     mNotifier = std::make_unique<GuiNotifier>();
@@ -55,7 +59,7 @@ void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
     auto* controller = createMainTraitement();
     controller->start();
 
-    mMainWindow = std::make_unique<RemoteWindow>();
+    mMainWindow = std::make_unique<RemoteWindow> ([this] { quitNow(); });
 
     controller->mLaunchedForUnit = 0;
     controller->applyLaunchCommandLine (commandLine);
@@ -69,6 +73,8 @@ void CorvaneRemoteApplication::shutdown()
     // The window's content is gone by now; the controller stops the threads.
     deleteMainTraitement();
     mSignalWatcher.reset();
+    mDisplayEventPump.reset();
+    mQuitWaker.reset();
 }
 
 
@@ -81,7 +87,15 @@ void CorvaneRemoteApplication::systemRequestedQuit()
     if (mMainWindow != nullptr)
         mMainWindow->closeButtonPressed();
     else
-        quit();
+        quitNow();
+}
+
+void CorvaneRemoteApplication::quitNow()
+{
+    quit();
+
+    if (mQuitWaker != nullptr)
+        mQuitWaker->wake();
 }
 
 juce::JUCEApplicationBase* createApplication()

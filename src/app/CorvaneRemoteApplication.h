@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class DisplayEventPump;
 class GuiNotifier;
+class QuitWaker;
 class RemoteWindow;
 class SignalWatcher;
 
@@ -25,7 +27,12 @@ public:
     void systemRequestedQuit() override;
 
 private:
+    /** Ends the message loop, even one that a nested loop left asleep. */
+    void quitNow();
+
     std::unique_ptr<juce::InterProcessLock> mInstanceLock;
+    std::unique_ptr<QuitWaker> mQuitWaker;
+    std::unique_ptr<DisplayEventPump> mDisplayEventPump;
     std::unique_ptr<SignalWatcher> mSignalWatcher;
     std::unique_ptr<RemoteWindow> mMainWindow;
     std::unique_ptr<GuiNotifier> mNotifier;

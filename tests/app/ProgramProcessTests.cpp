@@ -4,8 +4,10 @@
 
 #include "ProgramProcess.h"
 #include "device/FileNames.h"
+#include "device/MainTraitement.h"
 #include "files/CabinetTestSupport.h"
 #include "support/TestDataDir.h"
+#include "support/WindowManagerClose.h"
 #include "support/TestTimeScale.h"
 
 #include <csignal>
@@ -147,7 +149,8 @@ TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeft
     const auto programWindows = [&] (const juce::String& name)
     {
         juce::StringArray ids;
-        ids.addTokens (runTool ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (program.pid), "--name", name }), true);
+        // Both conditions: the tool's default is either, which any window of the program meets.
+        ids.addTokens (runTool ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (program.pid), "--name", name }), true);
         ids.removeEmptyStrings();
         return ids;
     };
@@ -262,10 +265,10 @@ TEST (ProgramProcess, WithNoFontOnTheMachineItStartsAndDrawsItsMenusWithItsOwnFa
         if (id.isEmpty())
         {
             juce::StringArray ids;
-            ids.addTokens (runTool ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (program.pid),
+            ids.addTokens (runTool ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (program.pid),
                                       "--name", "^" + windowTitle }), true);
             ids.removeEmptyStrings();
-            id = ids[0];
+            id = ids[0].containsOnly ("0123456789") ? ids[0] : juce::String();
         }
 
         // The menu bar's names (File, Device, ...) along the window's top.
@@ -284,4 +287,89 @@ TEST (ProgramProcess, WithNoFontOnTheMachineItStartsAndDrawsItsMenusWithItsOwnFa
     const auto status = program.waitForExit (TestTimeScale::ms (15000));
     ASSERT_TRUE (status.has_value());
     EXPECT_EQ (*status, 0) << errors.loadFileAsString();
+}
+
+namespace
+{
+    /** The program's visible windows of that name (a pattern), as the display lists them. */
+    juce::StringArray windowsOf (const ProgramProcess& program, const juce::String& name)
+    {
+        juce::StringArray ids;
+        // Both conditions: the tool's default is either.
+        ids.addTokens (runTool ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (program.pid), "--name", name }), true);
+
+        // Only the ids: the tool also says what it did on the same output.
+        for (int i = ids.size(); --i >= 0;)
+            if (ids[i].isEmpty() || ! ids[i].containsOnly ("0123456789"))
+                ids.remove (i);
+
+        return ids;
+    }
+
+    template <typename Condition>
+    bool waitUntil (int timeoutMs, Condition&& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (condition())
+                return true;
+
+            juce::Thread::sleep (50);
+        }
+
+        return false;
+    }
+}
+
+// The main window closed while the "Log Out" question is open: the question ends as cancelled
+// and the program ends at once, without waiting for the user to touch the mouse or the keys.
+TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
+{
+    if (runTool ({ "which", "xdotool" }).trim().isEmpty())
+        GTEST_SKIP() << "xdotool is needed";
+
+    TestDataDir dataDir;
+    const auto home = dataDir.getFolder().getChildFile ("home");
+    home.createDirectory();
+
+    // An account kept from the last run: Log Out is offered.
+    createMainTraitement()->storeAcceptedLogin ("me@example.com", "secret pass");
+    deleteMainTraitement();
+
+    ASSERT_TRUE (defineWindowManagerAtoms());
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+    ProgramProcess program (errors);
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    ASSERT_TRUE (program.started);
+
+    ASSERT_TRUE (waitUntil (15000, [&] { return ! windowsOf (program, "^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
+    const auto id = windowsOf (program, "^" + windowTitle)[0];
+    const auto questionIsOpen = [&] { return ! windowsOf (program, "^Log Out$").isEmpty(); };
+
+    // User, then its first item that can be chosen (Log In is not, with an account): Log Out.
+    // A window only just mapped may not take the first click yet: try again until it does.
+    for (int attempt = 0; attempt < 10 && ! questionIsOpen(); ++attempt)
+    {
+        runTool ({ "xdotool", "mousemove", "--window", id, "255", "10" });
+        runTool ({ "xdotool", "click", "1" });
+
+        if (! waitUntil (1500, [&] { return ! windowsOf (program, "^menu$").isEmpty(); }))
+            continue;
+
+        runTool ({ "xdotool", "key", "Down" });
+        runTool ({ "xdotool", "key", "Return" });
+        waitUntil (1500, questionIsOpen);
+    }
+
+    ASSERT_TRUE (questionIsOpen()) << "the question did not open";
+
+    // The window manager's close button; nothing touches the window after it.
+    ASSERT_TRUE (askWindowToClose ((unsigned long) id.getLargeIntValue()));
+    const auto status = program.waitForExit (TestTimeScale::ms (1000));
+    ASSERT_TRUE (status.has_value()) << "the program was still running a second after the close";
+    EXPECT_EQ (*status, 0);
 }
