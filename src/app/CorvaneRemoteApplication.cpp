@@ -5,8 +5,16 @@
 #include "app/RemoteWindow.h"
 #include "app/SignalWatcher.h"
 #include "device/Folders.h"
+#include "device/KeptControllers.h"
 #include "device/MainTraitement.h"
 #include "ui/CorvaneLookAndFeel.h"
+
+namespace
+{
+    // A thread released at a stop ends within its own time-outs; one stuck for longer than
+    // this is left to the process's end rather than freed under it.
+    constexpr int exitWaitMs = 10000;
+}
 
 CorvaneRemoteApplication::CorvaneRemoteApplication() = default;
 
@@ -70,8 +78,12 @@ void CorvaneRemoteApplication::shutdown()
     // Nothing opens a window while the program closes: messages go to the log only.
     mNotifier.reset();
 
-    // The window's content is gone by now; the controller stops the threads.
-    deleteMainTraitement();
+    // The window's content is gone by now: nothing of it stays on the screen while the
+    // controller stops the threads and what still runs is waited for, then freed.
+    if (mMainWindow != nullptr)
+        mMainWindow->setVisible (false);
+
+    deleteMainTraitementAtExit (exitWaitMs);
     mSignalWatcher.reset();
     mDisplayEventPump.reset();
     mQuitWaker.reset();

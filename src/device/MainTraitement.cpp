@@ -120,6 +120,17 @@ void deleteKeptControllers (int waitMs)
     }
 }
 
+int countKeptControllers()
+{
+    return (int) keptControllers.size();
+}
+
+void deleteMainTraitementAtExit (int waitMs)
+{
+    deleteMainTraitement();
+    deleteKeptControllers (waitMs);
+}
+
 MainTraitement::MainTraitement()
 {
     for (auto& flag : mFirmwareVersion)

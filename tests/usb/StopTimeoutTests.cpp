@@ -1,5 +1,6 @@
 #include "LinkFixture.h"
 
+#include "device/KeptControllers.h"
 #include "device/ThreadStops.h"
 #include "usb/ReportCodec.h"
 #include "usb/UnitDiscovery.h"
@@ -157,4 +158,69 @@ TEST_F (StopTimeoutTest, AWriterStuckPastItsStopIsKeptAndWritesNothingMore)
     ASSERT_NE (keptController.get(), nullptr);
     buildController();
     EXPECT_EQ (keptController.get(), nullptr);
+}
+
+// The program's end while a unit's writer is stuck past its stop (a link being opened): the
+// exit waits for what still runs and then frees the controller kept for it; a thread still
+// stuck after the wait keeps its controller, never freed under it.
+TEST_F (StopTimeoutTest, TheExitWaitsForAStuckWriterAndThenFreesTheControllerKeptForIt)
+{
+    struct Case { const char* name; bool returnsDuringTheWait; int exitWaitMs; };
+    const Case cases[] = {
+        { "the write returns during the exit's wait", true, 8000 },
+        { "the write is still held after the wait", false, 200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        backend.state = std::make_shared<UnitState>();
+        auto unit = backend.state;
+        auto& controller = buildController();
+        ASSERT_TRUE (linkHoldingUnit (controller));
+
+        unit->holdNextWrite = true;
+        const uint8_t request[] = { ReportCodec::Command::requestState1 };
+        findUsbWriteThread()->sendMessage (1, request);
+        ASSERT_TRUE (eventually ([&] { return unit->writeHeld.load(); }));
+
+        const auto letGo = [unit]
+        {
+            unit->letGo = true;
+            unit->letGo.notify_all();
+        };
+
+        // The write returns only once its stop has given up on the writer and released it.
+        std::thread driver;
+
+        if (c.returnsDuringTheWait)
+            driver = std::thread ([letGo]
+            {
+                for (int i = 0; i < 1000 && ! ThreadStops::releasedThreadsRunning(); ++i)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                letGo();
+            });
+
+        const juce::WeakReference<MainTraitement> controllerRef (&controller);
+        deleteMainTraitementAtExit (c.exitWaitMs);
+
+        if (driver.joinable())
+            driver.join();
+
+        EXPECT_EQ (MainTraitement::getInstance(), nullptr);
+        EXPECT_FALSE (unit->closedWhileWriteHeld.load());
+        EXPECT_EQ (controllerRef.get() == nullptr, c.returnsDuringTheWait);
+        EXPECT_EQ (countKeptControllers(), c.returnsDuringTheWait ? 0 : 1);
+
+        // Whatever was left ends and goes: nothing more reaches the unit, no handle stays open.
+        letGo();
+        deleteKeptControllers (5000);
+        EXPECT_EQ (countKeptControllers(), 0);
+        EXPECT_EQ (controllerRef.get(), nullptr);
+        EXPECT_EQ (unit->writesAfterLetGo.load(), 0);
+        EXPECT_EQ (unit->openHandles.load(), 0);
+        clearQuittingForTests();
+    }
 }
