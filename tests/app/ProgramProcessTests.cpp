@@ -8,6 +8,8 @@
 #include "files/CabinetTestSupport.h"
 #include "support/TestDataDir.h"
 #include "support/WindowManagerClose.h"
+
+#include "SimUnitServer.h"
 #include "support/TestTimeScale.h"
 
 #include <csignal>
@@ -323,53 +325,83 @@ namespace
     }
 }
 
-// The main window closed while the "Log Out" question is open: the question ends as cancelled
-// and the program ends at once, without waiting for the user to touch the mouse or the keys.
+// The main window closed while the "Log Out" question is open, with no unit and with one the
+// program is still linking: the question ends as cancelled and the program ends at once,
+// without waiting for the user to touch the mouse or the keys, leaving nothing behind.
 TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
 {
     if (runTool ({ "which", "xdotool" }).trim().isEmpty())
         GTEST_SKIP() << "xdotool is needed";
 
-    TestDataDir dataDir;
-    const auto home = dataDir.getFolder().getChildFile ("home");
-    home.createDirectory();
-
-    // An account kept from the last run: Log Out is offered.
-    createMainTraitement()->storeAcceptedLogin ("me@example.com", "secret pass");
-    deleteMainTraitement();
-
+    // Without them the program's window takes no close request from the display.
     ASSERT_TRUE (defineWindowManagerAtoms());
-    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
-    ProgramProcess program (errors);
-    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
-    ASSERT_TRUE (program.started);
 
-    ASSERT_TRUE (waitUntil (15000, [&] { return ! windowsOf (program, "^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
-    const auto id = windowsOf (program, "^" + windowTitle)[0];
-    const auto questionIsOpen = [&] { return ! windowsOf (program, "^Log Out$").isEmpty(); };
-
-    // User, then its first item that can be chosen (Log In is not, with an account): Log Out.
-    // A window only just mapped may not take the first click yet: try again until it does.
-    for (int attempt = 0; attempt < 10 && ! questionIsOpen(); ++attempt)
+    for (const bool withUnit : { false, true })
     {
-        runTool ({ "xdotool", "mousemove", "--window", id, "255", "10" });
-        runTool ({ "xdotool", "click", "1" });
+        SCOPED_TRACE (withUnit ? "a unit being linked" : "no unit");
+        TestDataDir dataDir;
+        const auto home = dataDir.getFolder().getChildFile ("home");
+        home.createDirectory();
 
-        if (! waitUntil (1500, [&] { return ! windowsOf (program, "^menu$").isEmpty(); }))
-            continue;
+        // An account kept from the last run: Log Out is offered.
+        createMainTraitement()->storeAcceptedLogin ("me@example.com", "secret pass");
+        deleteMainTraitement();
 
-        runTool ({ "xdotool", "key", "Down" });
-        runTool ({ "xdotool", "key", "Return" });
-        waitUntil (1500, questionIsOpen);
+        SimUnitModel::Settings settings;
+        settings.model = SimUnitModel::Model::kr404;
+        settings.serial = "PP10004";
+        SimUnitServer unit (settings, dataDir.getFolder().getChildFile ("unit.sock").getFullPathName().toStdString());
+        ASSERT_TRUE (unit.start());
+        const auto socket = withUnit ? juce::String (unit.getSocketPath()) : dataDir.getFolder().getChildFile ("no-unit.sock").getFullPathName();
+
+        const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        const juce::String previousSocket = juce::SystemStats::getEnvironmentVariable ("CORVANE_HID_SOCKET", {});
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("CORVANE_HID_SOCKET", socket.toRawUTF8(), 1);
+        const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+        ProgramProcess program (errors);
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+        if (previousSocket.isEmpty())
+            ::unsetenv ("CORVANE_HID_SOCKET");
+        else
+            ::setenv ("CORVANE_HID_SOCKET", previousSocket.toRawUTF8(), 1);
+
+        ASSERT_TRUE (program.started);
+        ASSERT_TRUE (waitUntil (15000, [&] { return ! windowsOf (program, "^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
+        const auto id = windowsOf (program, "^" + windowTitle)[0];
+        const auto questionIsOpen = [&] { return ! windowsOf (program, "^Log Out$").isEmpty(); };
+
+        // User, then its first item that can be chosen (Log In is not, with an account): Log Out.
+        // A window only just mapped may not take the first click yet: try again until it does.
+        for (int attempt = 0; attempt < 10 && ! questionIsOpen(); ++attempt)
+        {
+            runTool ({ "xdotool", "mousemove", "--window", id, "255", "10" });
+            runTool ({ "xdotool", "click", "1" });
+
+            if (! waitUntil (1500, [&] { return ! windowsOf (program, "^menu$").isEmpty(); }))
+                continue;
+
+            runTool ({ "xdotool", "key", "Down" });
+            runTool ({ "xdotool", "key", "Return" });
+            waitUntil (1500, questionIsOpen);
+        }
+
+        ASSERT_TRUE (questionIsOpen()) << "the question did not open";
+
+        // The window manager's close button; nothing touches the window after it.
+        ASSERT_TRUE (askWindowToClose ((unsigned long) id.getLargeIntValue()));
+        const auto status = program.waitForExit (TestTimeScale::ms (1000));
+        ASSERT_TRUE (status.has_value()) << "the program was still running a second after the close";
+        EXPECT_EQ (*status, 0);
+
+        // The program did talk to the unit before the close.
+        EXPECT_EQ (unit.receivedReports().empty(), ! withUnit);
+
+        // Nothing of the program is left unfreed at its end: a debug build of the library says so.
+        const auto said = errors.loadFileAsString();
+
+        for (auto* text : { "Leaked objects", "LeakSanitizer", "AddressSanitizer" })
+            EXPECT_FALSE (said.contains (text)) << said;
     }
-
-    ASSERT_TRUE (questionIsOpen()) << "the question did not open";
-
-    // The window manager's close button; nothing touches the window after it.
-    ASSERT_TRUE (askWindowToClose ((unsigned long) id.getLargeIntValue()));
-    const auto status = program.waitForExit (TestTimeScale::ms (1000));
-    ASSERT_TRUE (status.has_value()) << "the program was still running a second after the close";
-    EXPECT_EQ (*status, 0);
 }
