@@ -356,11 +356,19 @@ TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
 
         const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
         const juce::String previousSocket = juce::SystemStats::getEnvironmentVariable ("CORVANE_HID_SOCKET", {});
+        const juce::String previousAsanOptions = juce::SystemStats::getEnvironmentVariable ("ASAN_OPTIONS", {});
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv ("CORVANE_HID_SOCKET", socket.toRawUTF8(), 1);
+        // Under AddressSanitizer the program counts what it leaves unfreed at its end.
+        ::setenv ("ASAN_OPTIONS", "detect_leaks=1", 1);
         const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
         ProgramProcess program (errors);
         ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+        if (previousAsanOptions.isEmpty())
+            ::unsetenv ("ASAN_OPTIONS");
+        else
+            ::setenv ("ASAN_OPTIONS", previousAsanOptions.toRawUTF8(), 1);
 
         if (previousSocket.isEmpty())
             ::unsetenv ("CORVANE_HID_SOCKET");
