@@ -34,6 +34,7 @@ namespace XmlInput
                 XML_SetCharacterDataHandler (parser, characterData);
                 XML_SetStartDoctypeDeclHandler (parser, startDocumentType);
                 XML_SetEntityDeclHandler (parser, entityDeclaration);
+                XML_SetProcessingInstructionHandler (parser, processingInstruction);
                 XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
             }
 
@@ -143,6 +144,16 @@ namespace XmlInput
 
                 if (! b.open.empty())
                     b.text.append (data, (size_t) length);
+            }
+
+            // Before the root an instruction is skipped; inside it none of ours has one, and
+            // refusing it keeps what these readers have always refused.
+            static void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
+            {
+                auto& b = of (userData);
+
+                if (! b.open.empty())
+                    b.stop ("a processing instruction inside the document");
             }
 
             // No document of ours has a document type: it is where entities are declared and

@@ -12,7 +12,8 @@
     Refused, as the null of a document that does not parse, with the reason when asked:
     a document larger than its kind can hold, text that is not UTF-8, any document type (no
     document of ours has one, and entities are declared only there), nesting deeper than
-    maxDepth, an element with more than maxAttributes attributes, and whatever is not
+    maxDepth, an element with more than maxAttributes attributes, a processing instruction
+    inside the root element, and whatever is not
     well-formed up to the end of the root element (what follows the root is not read). */
 namespace XmlInput
 {

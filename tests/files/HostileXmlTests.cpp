@@ -248,6 +248,7 @@ TEST_F (HostileXmlTest, ReasonsNameWhatIsRefused)
         { "<a>&undeclared;</a>", "undefined entity" },
         { std::string ("<a>\xff</a>"), "not UTF-8" },
         { "<a><b></a>", "mismatched tag" },
+        { "<a><?p?>x</a>", "a processing instruction inside the document" },
         { repeated (" ", (int) XmlInput::maxBytes (Kind::preset) + 1), "larger than 262144 bytes" },
     };
 
