@@ -5,6 +5,7 @@
 #include <expat.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,83 @@ namespace XmlInput
     {
         // A byte-order mark is no part of the document.
         constexpr uint8_t byteOrderMark[] = { 0xef, 0xbb, 0xbf };
+
+        /** The library writes a control character other than tab, line feed and carriage
+            return as a character reference, which XML 1.0, and so expat, refuses. Such a
+            reference is read as one to a private-use character of its own, and that character
+            is turned back into the control once read. */
+        constexpr juce::juce_wchar controlStandIn = 0xf0000;
+
+        bool isControlOutsideXml (juce::uint32 c)
+        {
+            return (c >= 1 && c <= 8) || c == 11 || c == 12 || (c >= 14 && c <= 31);
+        }
+
+        /** The text with each reference to such a control moved to its stand-in; nothing when
+            it has none. One reference becomes another: no markup is made or hidden. */
+        std::optional<std::string> withControlReferencesMoved (const char* data, size_t size)
+        {
+            std::string moved;
+            size_t copied = 0;
+
+            for (size_t i = 0; i < size; ++i)
+            {
+                if (data[i] != '&' || i + 1 >= size || data[i + 1] != '#')
+                    continue;
+
+                auto p = i + 2;
+                const bool hex = p < size && data[p] == 'x';
+                p += hex ? 1 : 0;
+                juce::uint32 value = 0;
+                int digits = 0;
+
+                for (; p < size && digits < 8; ++p, ++digits)
+                {
+                    const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) data[p]);
+
+                    if (digit < 0 || (! hex && digit > 9))
+                        break;
+
+                    value = value * (hex ? 16u : 10u) + (juce::uint32) digit;
+                }
+
+                if (digits == 0 || p >= size || data[p] != ';' || ! isControlOutsideXml (value))
+                    continue;
+
+                moved.append (data + copied, i - copied);
+                moved += "&#" + std::to_string (controlStandIn + value) + ";";
+                copied = p + 1;
+                i = p;
+            }
+
+            if (copied == 0)
+                return std::nullopt;
+
+            moved.append (data + copied, size - copied);
+            return moved;
+        }
+
+        juce::String withControlsBack (const juce::String& text)
+        {
+            juce::String result;
+            auto p = text.getCharPointer();
+            bool any = false;
+
+            for (auto t = p; ! t.isEmpty(); ++t)
+                any = any || (*t > controlStandIn && *t < controlStandIn + 32);
+
+            if (! any)
+                return text;
+
+            for (; ! p.isEmpty(); ++p)
+            {
+                const auto c = *p;
+                result << (c > controlStandIn && c < controlStandIn + 32 && isControlOutsideXml ((juce::uint32) (c - controlStandIn))
+                               ? (juce::juce_wchar) (c - controlStandIn) : c);
+            }
+
+            return result;
+        }
 
         void refuse (juce::String* reason, const juce::String& why)
         {
@@ -27,7 +105,7 @@ namespace XmlInput
         class TreeBuilder
         {
         public:
-            explicit TreeBuilder (XML_Parser p) : parser (p)
+            TreeBuilder (XML_Parser p, bool controlsMoved) : parser (p), restoreControls (controlsMoved)
             {
                 XML_SetUserData (parser, this);
                 XML_SetElementHandler (parser, startElement, endElement);
@@ -49,6 +127,7 @@ namespace XmlInput
             };
 
             XML_Parser parser;
+            bool restoreControls;
             std::vector<Open> open;
             std::string text;
 
@@ -67,11 +146,17 @@ namespace XmlInput
                 if (text.empty())
                     return;
 
-                const auto content = juce::String::fromUTF8 (text.data(), (int) text.size());
+                const auto content = textOf (text.data(), text.size());
                 text.clear();
 
                 if (! open.empty() && content.containsNonWhitespaceChars())
                     open.back().children.push_back (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
+            }
+
+            juce::String textOf (const char* utf8, size_t size) const
+            {
+                const auto content = juce::String::fromUTF8 (utf8, (int) size);
+                return restoreControls ? withControlsBack (content) : content;
             }
 
             static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
@@ -105,7 +190,7 @@ namespace XmlInput
                     if (! juce::XmlElement::isValidXmlName (attributeName))
                         return b.stop ("an attribute name the program cannot hold: " + attributeName.substring (0, 40));
 
-                    element->setAttribute (juce::Identifier (attributeName), juce::String::fromUTF8 (a[1]));
+                    element->setAttribute (juce::Identifier (attributeName), b.textOf (a[1], std::strlen (a[1])));
                 }
 
                 b.open.push_back ({ std::move (element), {} });
@@ -197,9 +282,16 @@ namespace XmlInput
             }
 
             std::unique_ptr<juce::XmlElement> root;
+            const auto moved = withControlReferencesMoved (data, size);
+
+            if (moved.has_value())
+            {
+                data = moved->data();
+                size = moved->size();
+            }
 
             {
-                TreeBuilder builder (parser);
+                TreeBuilder builder (parser, moved.has_value());
                 const auto status = XML_Parse (parser, data, (int) size, XML_TRUE);
 
                 if (builder.root != nullptr && builder.refusal.isEmpty())

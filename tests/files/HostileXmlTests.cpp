@@ -290,15 +290,29 @@ TEST_F (HostileXmlTest, TextAndAttributesReadAsTheyAreWritten)
     EXPECT_EQ (root->getNumChildElements(), 2) << "white space between elements is no text";
     EXPECT_EQ (root->getChildByName ("t")->getAllSubText(), "onetwo<three>");
     EXPECT_EQ (root->getChildElement (1)->getTagName(), "e");
+
+    // Control characters as the library writes them, in decimal and hexadecimal; in a document
+    // without them, a private-use character as itself.
+    const std::string controls = "<c a=\"&#1;&#x1f;&#9;\">&#8;</c>";
+    const auto read = XmlInput::parse (controls.data(), controls.size(), Kind::preset, &reason);
+    ASSERT_NE (read, nullptr) << reason;
+    EXPECT_EQ (read->getStringAttribute ("a"), juce::String ("\x01\x1f\t"));
+    EXPECT_EQ (read->getAllSubText(), juce::String ("\x08"));
+
+    const std::string privateUse = "<c>&#983041;</c>";
+    const auto plain = XmlInput::parse (privateUse.data(), privateUse.size(), Kind::preset, &reason);
+    ASSERT_NE (plain, nullptr) << reason;
+    EXPECT_EQ (plain->getAllSubText(), juce::String::charToString (0xf0001));
 }
 
 TEST_F (HostileXmlTest, WhatTheProgramWritesItReadsBack)
 {
-    // A preset with a name in entities, the configuration and an account file.
+    // A preset with a name in entities, control characters among them (a unit's name may
+    // hold any byte), the configuration and an account file.
     juce::String name;
 
     for (int i = 0; i < 300; ++i)
-        name << juce::String (juce::CharPointer_UTF8 ("\xc3\xa9<&\"\n"));
+        name << juce::String (juce::CharPointer_UTF8 ("\xc3\xa9<&\"\n\t\x01\x1f"));
 
     PresetData preset;
     preset.initHeader (false);
