@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git
     juce-modules-source
-    libhidapi-dev libssl-dev libresample1-dev libcurl4-openssl-dev
+    libhidapi-dev libexpat1-dev libssl-dev libresample1-dev libcurl4-openssl-dev
     zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev libgl-dev

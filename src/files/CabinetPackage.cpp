@@ -398,11 +398,26 @@ bool unpackCabinetPackage (const juce::File& package, bool infoOnly, bool& check
     const auto compressed = CabinetPackage::compress (*root);
     const auto target = infoOnly ? package.withFileExtension (".vkcab") : package;
 
+    // A package is replaced only by one the program reads back: checked before it is written
+    // over its source, and read back from the disk before a source of another name goes.
+    CabinetPackage::ParseStatus rewritten;
+
+    if (CabinetPackage::parse (compressed.getData(), compressed.getSize(), rewritten) == nullptr)
+        return failure (reason, "Err 240  %s", fileName);
+
     if (! mayWrite (target) || ! SafeFileWriter::write (target, compressed.getData(), compressed.getSize()))
         return failure (reason, "Err 240  %s", fileName);
 
     if (target != package)
+    {
+        if (CabinetPackage::parseFile (target) == nullptr)
+        {
+            target.deleteFile();
+            return failure (reason, "Err 240  %s", fileName);
+        }
+
         package.deleteFile();
+    }
 
     return true;
 }

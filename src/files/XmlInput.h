@@ -4,13 +4,17 @@
 
 #include <memory>
 
-/** The one way XML from outside (files, packages, web replies) reaches the library's
-    parser. The parser reads past its buffer on broken UTF-8, never returns from a processing
-    instruction inside the document, expands an entity of the document type declared in terms
-    of itself until its stack overflows and takes time growing with the square of an attribute
-    value dense with character entities,
-    so such input is refused before it, as is a document larger than its kind can hold: the
-    caller sees the null of a document that does not parse. */
+/** The one way XML from outside (files, packages, web replies) becomes an element tree.
+    Expat reads it, without recursion and with its own limits on amplification; the tree is
+    built from its events here. The library's own parser is never given outside text: it
+    recurses once per element and per entity, reads files an external document type names
+    and reads past its buffer on broken UTF-8.
+    Refused, as the null of a document that does not parse, with the reason when asked:
+    a document larger than its kind can hold, text that is not UTF-8, any document type (no
+    document of ours has one, and entities are declared only there), nesting deeper than
+    maxDepth, an element with more than maxAttributes attributes, a processing instruction
+    inside the root element, and whatever is not
+    well-formed up to the end of the root element (what follows the root is not read). */
 namespace XmlInput
 {
     /** What a document is, which bounds its size. */
@@ -38,22 +42,18 @@ namespace XmlInput
         return 0;
     }
 
-    /** The parser copies an attribute's value again for every character entity in it: the
-        work grows with their number times the value's length. A value past this (a few
-        milliseconds of parsing) is refused; the program's own documents stay well below it:
-        a name of a thousand characters it writes entirely in entities comes to 3 * 10^7. */
-    constexpr juce::int64 maxAttributeEntityWork = (juce::int64) 1 << 27;
+    /** Elements open at once: our documents nest four or five deep, a stack takes thousands. */
+    constexpr int maxDepth = 256;
 
-    std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, Kind kind);
-    std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes, Kind kind);
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Kind kind);
+    /** Attributes of one element: ours carry a dozen at most, and adding one to the library's
+        element walks those it already has. */
+    constexpr int maxAttributes = 256;
+
+    /** reason, when given, is emptied, and set to why a document is refused. */
+    std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, Kind kind, juce::String* reason = nullptr);
+    std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes, Kind kind, juce::String* reason = nullptr);
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Kind kind, juce::String* reason = nullptr);
 
     /** Null also when the file is missing, unreadable or larger than its kind. */
-    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, Kind kind);
-
-    /** False for text with a processing instruction ("<?") after the prologue (declaration,
-        comments, processing instructions and document type before the first element), for
-        a document type that declares entities or holds an instruction, and for an attribute
-        value past maxAttributeEntityWork. */
-    bool isSafeToParse (const juce::String& text);
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, Kind kind, juce::String* reason = nullptr);
 }

@@ -1,7 +1,7 @@
-// XML from outside reaches the library's parser only within what its kind can hold: each kind
-// through the program's own reader, a document past its size, an attribute dense with
-// character entities (whose parse time grows with the square of its length) and a document
-// type that declares entities are refused in time, and what lies within the bounds still reads.
+// XML from outside is read only within what its kind can hold: each kind through the
+// program's own reader, a document past its size and a document type that declares entities
+// are refused in time, and what lies within the bounds still reads, attributes dense with
+// character entities among it.
 #include "support/ControllerFixture.h"
 #include "support/StandInServer.h"
 #include "support/WithinBound.h"
@@ -59,17 +59,6 @@ namespace
         const auto nameEnd = document.find_first_of (" />", start + 1);
         return document.substr (0, start) + "<!DOCTYPE root [<!ENTITY e \"x&e;\">]>"
                + document.substr (start, nameEnd - start) + " self=\"&e;\"" + document.substr (nameEnd);
-    }
-
-    /** The fewest entities, five bytes each, whose attribute passes the parser's work budget. */
-    size_t entitiesPastTheBudget()
-    {
-        size_t count = 1;
-
-        while ((juce::int64) (count * count * 5) <= XmlInput::maxAttributeEntityWork)
-            ++count;
-
-        return count;
     }
 
     juce::MemoryBlock compress (const std::string& text)
@@ -168,24 +157,20 @@ TEST_F (XmlBoundsTest, EachKindRefusesWhatItCannotHoldAndReadsWhatItCan)
         bool read;
     };
 
-    const auto pastTheBudget = entitiesPastTheBudget();
     const std::string wideEntity = "&#128512;";
     const Case cases[] = {
         { "plain", [] (const Reader& r) { return r.document; }, true },
         { "at its size", [] (const Reader& r) { return paddedTo (r.document, XmlInput::maxBytes (r.kind)); }, true },
         { "a byte past its size", [] (const Reader& r) { return paddedTo (r.document, XmlInput::maxBytes (r.kind) + 1); }, false },
-        { "entities just within the parser's work",
-          [=] (const Reader& r) { return withEntityAttribute (r.document, pastTheBudget - 1); }, true },
-        { "entities just past the parser's work",
-          [=] (const Reader& r) { return withEntityAttribute (r.document, pastTheBudget); }, false },
-        // Filling a service reply, the parser would take many seconds (a package holds more).
+        { "an attribute of ten thousand entities", [] (const Reader& r) { return withEntityAttribute (r.document, 10000); }, true },
+        // Work that grew with the square of the value's length once took many seconds here.
         { "as many entities as it holds, up to 4 MB", [=] (const Reader& r)
           {
               const auto size = std::min (XmlInput::maxBytes (r.kind), XmlInput::maxBytes (Kind::serviceReply));
               return withEntityAttribute (r.document, (size - r.document.size() - 16) / wideEntity.size(), wideEntity);
           },
-          false },
-        // The library's parser expands it without end, until its stack overflows.
+          true },
+        // Declared in terms of itself, it expands without end.
         { "an entity declared in terms of itself", [] (const Reader& r) { return withSelfReference (r.document); }, false },
     };
 

@@ -74,6 +74,11 @@ namespace UpdateListFiller
 
     juce::String fill (const juce::File& updateXml, const juce::File& dataFolder)
     {
+        // A list with nothing to fill goes out as it is: a test's hostile list must reach the
+        // program, not the stand-in's own parser.
+        if (updateXml.existsAsFile() && ! updateXml.loadFileAsString().contains (">auto<"))
+            return updateXml.loadFileAsString();
+
         auto document = juce::parseXML (updateXml);
 
         if (document == nullptr)
