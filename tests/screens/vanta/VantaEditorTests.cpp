@@ -887,7 +887,8 @@ TEST_F (BrowserFromLists, PresetFilesLoadIntoTheWorkingPresetAndFindTheirCabinet
     pick (broken);
     auto* error = dynamic_cast<VeldmarkMessageWindow*> (editor->mModalDialog.get());
     ASSERT_NE (error, nullptr);
-    EXPECT_EQ (error->mMessageLabel.getText(), "This preset is invalid and cannot be loaded.");
+    EXPECT_EQ (error->mMessageLabel.getText(), "This preset is invalid and cannot be loaded.\n\"Broken.cvn\"");
+    EXPECT_EQ (presets.getText(), "Far Away");
     EXPECT_EQ (c.mCurrentPresetFile, missing);
 
     // Closing the window lets it go, whatever its result.
