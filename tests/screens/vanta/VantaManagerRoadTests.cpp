@@ -432,3 +432,51 @@ TEST_F (VantaManagers, TheButtonsCaptionsAreWholeAndAsTallAsTheScreensTextAtEver
     checkAtEveryScale ([this] { return waitForScreen<VantaImpulseManager>(); },
                        { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3" });
 }
+
+TEST_F (VantaManagers, ThreeCabinetsDroppedNearTheEndOfAFullMemoryAreRefusedForWantOfSlots)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (openMemoryManager(), nullptr);
+
+    // Rows 30 and 31 are all that lie from row 30 on: two slots for three cabinets, let go
+    // on the row, in the gap above it, or on the last row, at each size of the window.
+    const struct { const char* where; int row; bool gap; const char* size; } drops[] = {
+        { "on row 30", 30, false, "S" }, { "above row 30", 30, true, "M" }, { "on row 31", 31, false, "XL" }, { "on row 30", 30, false, "M" },
+    };
+
+    for (const auto& d : drops)
+    {
+        SCOPED_TRACE (juce::String (d.where) + " at " + d.size);
+        ASSERT_TRUE (setScale (d.size));
+        auto* manager = waitForScreen<VantaImpulseManager>();
+        ASSERT_NE (manager, nullptr);
+        auto& units = manager->mDeviceList;
+        auto& local = manager->mLocalList;
+        ASSERT_TRUE (waitFor ([&] { return units.isEnabled() && units.mRows.size() == units.mNumSlots; }, 10000)) << units.mRows.size();
+        ASSERT_EQ (units.mNumSlots, 32);
+
+        // The computer's list then holds the unit's cabinets too: three of them to drag.
+        if (! manager->mCorvaneToggle.getToggleState())
+            click (manager->mCorvaneToggle);
+
+        ASSERT_TRUE (waitFor ([&] { return local.mRows.size() >= 3; }, 10000)) << local.mRows.size();
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaImpulseManager::tickMs, 2));
+        mouse().click (MouseDriver::rowBody (local, 0));
+        mouse().click (MouseDriver::rowBody (local, 2), juce::ModifierKeys::shiftModifier);
+        ASSERT_EQ (local.getNumSelectedRows(), 3);
+
+        juce::String said;
+        UserScript user;
+        user.waitUntil ("the warning", [] { auto* top = topModalWindow(); return top != nullptr && visibleText (*top).contains ("Not enough"); })
+            .then ("read it and close it", [&] { said = visibleText (*topModalWindow()); clickButton (*topModalWindow(), "Ok"); })
+            .waitUntil ("the warning gone", [] { return topModalWindow() == nullptr; });
+        user.start (20000);
+        const auto target = d.gap ? MouseDriver::rowTopEdge (units, d.row) : MouseDriver::rowBody (units, d.row);
+        mouse().drag (MouseDriver::rowBody (local, 1), target);
+        ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+        EXPECT_TRUE (said.contains ("Not enough slots available!")) << said;
+        EXPECT_TRUE (manager->mQueue.isEmpty());
+        EXPECT_TRUE (waitFor ([&] { return units.isEnabled(); }, 5000));
+    }
+}
