@@ -194,6 +194,26 @@ TEST_F (VantaManagers, TheFileCounterOfAReplaceCountsTheFilesItWrites)
     }, 30000));
 
     EXPECT_EQ (shown.joinIntoString (" | "), "Amber.wav [1/3] | Birch.wav [2/3] | Cedar.wav [3/3]");
+
+    // And drawn so: the face's brackets are square, their outer corners inked, where the
+    // round ones it was made from ("(1/3)" to the eye) leave them blank.
+    auto face = manager->mFileProgressLabel.getFont().getTypefacePtr();
+    ASSERT_NE (face, nullptr);
+
+    for (const auto bracket : { juce::String ("["), juce::String ("]") })
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        face->getGlyphPositions (bracket, glyphs, offsets);
+        ASSERT_FALSE (glyphs.isEmpty());
+        juce::Path outline;
+        face->getOutlineForGlyph (glyphs.getFirst(), outline);
+        const auto b = outline.getBounds();
+        ASSERT_FALSE (b.isEmpty()) << bracket;
+        const auto x = bracket == "[" ? b.getX() + 0.005f : b.getRight() - 0.005f;
+        EXPECT_TRUE (outline.contains (x, b.getY() + 0.005f)) << bracket << " has no upper corner";
+        EXPECT_TRUE (outline.contains (x, b.getBottom() - 0.005f)) << bracket << " has no lower corner";
+    }
     unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landedCount, 3); });
 }
 
