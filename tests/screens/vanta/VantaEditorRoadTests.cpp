@@ -353,3 +353,46 @@ TEST_F (VantaWindow, ABrokenPresetFileChosenIsNamedInItsErrorAndTheSelectorKeeps
         EXPECT_EQ (box->getText(), shown);
     }
 }
+
+TEST_F (VantaWindow, TheEditorsErrorLiesWhollyInsideTheWindowAtEveryScale)
+{
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Broken.cvn").replaceWithText ("a text file renamed"));
+
+    addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Preset Combo Box"));
+        ASSERT_NE (box, nullptr);
+
+        click (*box);
+        ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+        ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Broken" })) << treeMenuRows().joinIntoString (", ");
+        ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
+
+        // The message, its title and its button all inside the editor as the window shows it.
+        auto* shown = message();
+        const auto windowArea = window().getScreenBounds();
+        const auto editorArea = editor->getScreenBounds().getIntersection (windowArea);
+        EXPECT_TRUE (editorArea.contains (shown->getScreenBounds()))
+            << shown->getScreenBounds().toString() << " outside " << editorArea.toString();
+
+        for (auto* part : { (juce::Component*) findChildNamed (*shown, "Title"), (juce::Component*) findChildNamed (*shown, "Label") })
+        {
+            ASSERT_NE (part, nullptr);
+            EXPECT_TRUE (editorArea.contains (part->getScreenBounds())) << part->getName();
+        }
+
+        ASSERT_TRUE (clickButton (*shown, "OK"));
+        ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+    }
+}
