@@ -500,3 +500,28 @@ TEST_F (VantaManagers, ThreeCabinetsDroppedNearTheEndOfAFullMemoryAreRefusedForW
         EXPECT_TRUE (waitFor ([&] { return units.isEnabled(); }, 5000));
     }
 }
+
+TEST_F (VantaManagers, TheBankCaptionEndsBeforeTheCabinetsTabAtEveryScale)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (openMemoryManager(), nullptr);
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* manager = waitForScreen<VantaImpulseManager>();
+        ASSERT_NE (manager, nullptr);
+        auto& bank = manager->mBankLabel;
+        auto& cabinets = manager->mModeButtons[0];
+        ASSERT_EQ (cabinets.getCaption(), "CABINETS");
+
+        // The whole text in its box, at its own width, and the box clear of the tab.
+        const auto inner = bank.getBorderSize().subtractedFrom (bank.getLocalBounds());
+        const auto textWidth = bank.getFont().getStringWidthFloat (bank.getText());
+        EXPECT_LE (textWidth, (float) inner.getWidth()) << bank.getText() << " squeezed into " << inner.getWidth();
+        EXPECT_LT (bank.getRight(), cabinets.getX()) << bank.getBounds().toString() << " " << cabinets.getBounds().toString();
+        EXPECT_FALSE (bank.getBounds().intersects (cabinets.getBounds()));
+    }
+}
