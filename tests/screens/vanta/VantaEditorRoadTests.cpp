@@ -3,6 +3,7 @@
 // of the cabinet selector, a value box typed into, broken impulse and preset files picked, each
 // by the mouse and the keys.
 #include "screens/vanta/VantaWindowFixture.h"
+#include "support/CaptionChecks.h"
 #include "support/TestImpulseFiles.h"
 
 #include "device/MainTraitement.h"
@@ -394,5 +395,92 @@ TEST_F (VantaWindow, TheEditorsErrorLiesWhollyInsideTheWindowAtEveryScale)
 
         ASSERT_TRUE (clickButton (*shown, "OK"));
         ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+    }
+}
+
+TEST_F (VantaWindow, TheKnobCaptionsAndMuteAreAsTallAsTheEditorsSmallTextAtEveryScale)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 2));
+
+        // The editor's other text: its labels, selectors' and value boxes' texts now shown.
+        juce::Array<juce::Label*> captions;
+        float smallest = std::numeric_limits<float>::max();
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
+                {
+                    if (label->getName().endsWith (" caption"))
+                        captions.add (label);
+                    else
+                        smallest = juce::jmin (smallest, label->getFont().getHeight());
+                }
+
+                visit (*child);
+            }
+        };
+        visit (*editor);
+
+        ASSERT_EQ (captions.size(), 23);
+        ASSERT_LT (smallest, std::numeric_limits<float>::max());
+
+        for (auto* caption : captions)
+        {
+            const auto& font = caption->getFont();
+            EXPECT_GE (font.getHeight(), smallest) << caption->getText();
+            // Whole in its box, squeezed no further than the label lets it.
+            EXPECT_LE (font.getStringWidthFloat (caption->getText()) * caption->getMinimumHorizontalScale(), (float) caption->getWidth())
+                << caption->getText();
+            EXPECT_GE ((float) caption->getHeight() + 1.0f, font.getHeight()) << caption->getText();
+            EXPECT_TRUE (editor->getLocalBounds().contains (caption->getBounds())) << caption->getText() << " " << caption->getBounds().toString();
+        }
+
+        // No caption under a control a user reads or clicks: a knob's dial, a button, a
+        // selector, a field or another text. (A knob's value box, shown while the pointer
+        // is over the knob, covers its caption then.)
+        for (auto* caption : captions)
+        {
+            for (auto* other : editor->getChildren())
+            {
+                if (other == caption || ! other->isVisible() || captions.contains (dynamic_cast<juce::Label*> (other)))
+                    continue;
+
+                juce::Rectangle<int> drawn;
+
+                // A knob's dial: the square the library draws it in, centred in its area.
+                if (auto* knob = dynamic_cast<juce::Slider*> (other))
+                {
+                    const auto area = knob->getLookAndFeel().getSliderLayout (*knob).sliderBounds + knob->getPosition();
+                    const auto side = juce::jmin (area.getWidth(), area.getHeight());
+                    drawn = knob->isRotary() ? area.withSizeKeepingCentre (side, side) : area;
+                }
+                else if (auto* label = dynamic_cast<juce::Label*> (other); label != nullptr && label->getText().isNotEmpty())
+                    drawn = label->getBounds();
+                else if (dynamic_cast<juce::Button*> (other) != nullptr || dynamic_cast<juce::ComboBox*> (other) != nullptr
+                         || dynamic_cast<juce::TextEditor*> (other) != nullptr)
+                    drawn = other->getBounds();
+
+                EXPECT_FALSE (drawn.intersects (caption->getBounds()))
+                    << caption->getText() << " " << caption->getBounds().toString() << " / " << other->getName() << " " << drawn.toString();
+            }
+        }
+
+        // MUTE written over its picture at that height too.
+
+        EXPECT_EQ (captionFaults (*dynamic_cast<juce::Button*> (editor->findChild ("Mute")), smallest, 0.5f).joinIntoString ("\n"), "");
     }
 }
