@@ -445,12 +445,17 @@ TEST_F (VantaManagers, TheButtonsCaptionsAreWholeAndAsTallAsTheScreensTextAtEver
         }
     };
 
-    // The editor's cabinet buttons, then the memory manager's mode tabs.
+    // The editor's cabinet buttons, then the memory manager's mode tabs and QUIT, and the
+    // preset manager's QUIT.
     checkAtEveryScale ([this] { return waitForScreen<VantaComponent>(); },
                        { "Load", "Add Remove cart Button", "View cart Button", "Vendory check out Button" });
     ASSERT_NE (openMemoryManager(), nullptr);
     checkAtEveryScale ([this] { return waitForScreen<VantaImpulseManager>(); },
-                       { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3" });
+                       { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3", "Close button" });
+    click (waitForScreen<VantaImpulseManager>()->mCloseButton);
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr);
+    ASSERT_NE (openPresetManager(), nullptr);
+    checkAtEveryScale ([this] { return waitForScreen<VantaPresetManager>(); }, { "Close button" });
 }
 
 TEST_F (VantaManagers, ThreeCabinetsDroppedNearTheEndOfAFullMemoryAreRefusedForWantOfSlots)
