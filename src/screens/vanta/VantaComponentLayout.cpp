@@ -13,7 +13,9 @@
 namespace
 {
     constexpr int knobWidth = 68, knobHeight = 104;
-    constexpr int knobBoxWidth = 56, knobBoxHeight = 20, knobBoxTop = 70, knobFont = 22;
+    // The value box, shown while the pointer is over a knob, lies over the dial's foot: the
+    // knob's caption below it has the room to be as tall as the editor's other small text.
+    constexpr int knobBoxWidth = 56, knobBoxHeight = 20, knobBoxTop = 60, knobFont = 22;
     constexpr float ampPictureZoom = 0.72f;
     constexpr float headerHeightRatio = 0.7f;
     constexpr float waitIconZoom = 0.3f;
@@ -45,7 +47,7 @@ namespace
     // captions at that height, under their knobs' value boxes, over the meters and above the
     // sections' switches, clear of the picture's foot.
     constexpr float smallTextHeight = 18.0f;
-    constexpr int captionBoxHeight = 18, editorHeight = 701;
+    constexpr int captionBoxHeight = 17, editorHeight = 701;
 
     struct KnobCaption { const char* text; int x, y, width; };
 
@@ -265,8 +267,9 @@ void VantaComponent::resized()
     setZoomedImageBounds (boundButton (36), 1452, 362, 1.0f);
     layOutKnobCaptions();
     // The lowest knob's value box is two pixels taller and its font two smaller than the
-    // others': at 22 in a 20-pixel box the value lost its top at the smaller scales.
-    setSliderBoundsScaled (dynamic_cast<juce::Slider*> (bound (35)), 1348, 580, 86, 116, 72, 22, 82, knobFont - 2);
+    // others': at 22 in a 20-pixel box the value lost its top at the smaller scales. It ends
+    // above its caption.
+    setSliderBoundsScaled (dynamic_cast<juce::Slider*> (bound (35)), 1348, 580, 86, 116, 72, 22, 78, knobFont - 2);
 }
 
 bool VantaComponent::isDXR() const

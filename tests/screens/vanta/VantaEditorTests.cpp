@@ -754,11 +754,22 @@ TEST_F (EditorLayout, KnobsAreCaptionedBelowTheirValueBoxesAtEveryScale)
     {
         SCOPED_TRACE (scale);
         auto editor = build (scale);
-        // The editor's own painting, without its children: the background and its two labels.
+        // The editor's own painting and its captions, without its other children: the
+        // background, its two labels and the captions written over it.
         juce::Image painted (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
         {
             juce::Graphics g (painted);
             editor->paint (g);
+
+            for (auto* child : editor->getChildren())
+            {
+                if (child->isVisible() && child->getName().endsWith (" caption"))
+                {
+                    juce::Graphics::ScopedSaveState state (g);
+                    g.setOrigin (child->getPosition());
+                    child->paintEntireComponent (g, false);
+                }
+            }
         }
 
         for (auto* name : knobs)
