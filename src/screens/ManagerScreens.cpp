@@ -2,6 +2,7 @@
 
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneListBox.h"
 #include "ui/DialogRunner.h"
 #include "ui/ReplaceDialogComponent.h"
@@ -70,6 +71,14 @@ namespace ManagerScreens
     void addQuitButton (juce::Component& screen, juce::ImageButton& button, juce::Button::Listener* listener)
     {
         button.setName ("Close button");
+
+        // The word written as text: the picture's own letters were a few pixels high at S.
+        if (auto* captioned = dynamic_cast<CaptionedImageButton*> (&button))
+        {
+            captioned->setCaption ("QUIT");
+            captioned->setAboveLampStrip (false);
+        }
+
         button.setImages (false, true, true,
                           UiResources::getImage ("btn_quit_png"), 1.0f, {},
                           UiResources::getImage ("btn_quit_png"), 1.0f, {},

@@ -86,7 +86,11 @@ SetupComponent::SetupComponent()
     brightnessSlider->addListener (this);
     addAndMakeVisible (*brightnessSlider);
 
-    quitButton = std::make_unique<juce::ImageButton> ("Quit Button");
+    quitButton = std::make_unique<CaptionedImageButton>();
+    quitButton->setName ("Quit Button");
+    // The word written as text, as tall as the screen's values: the picture has no letters.
+    quitButton->setCaption ("QUIT");
+    quitButton->setAboveLampStrip (false);
     const auto quitImage = UiResources::getImage ("btn_quit_png");
     const auto quitPressedImage = UiResources::getImage ("btn_quit_pressed_png");
     quitButton->setImages (false, true, true,
@@ -319,6 +323,7 @@ void SetupComponent::placeQuitButton (int x, int y)
     // Below full scale the button keeps the size its picture's word can be read at.
     quitButton->setBounds (sc (x), sc (y), juce::jmax (sc (quitWidth), quitMinimumWidth),
                            juce::jmax (sc (quitHeight), quitMinimumHeight));
+    quitButton->setCaptionHeight (juce::jmin (26.0f * mScale, (float) quitButton->getHeight()));
 }
 
 void SetupComponent::place (juce::Component* component, int x, int y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/SetupItems.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/ResizableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -86,7 +87,7 @@ private:
 
     std::array<SettingRow, SetupItems::numRows> settings;
     std::unique_ptr<juce::Slider> brightnessSlider;
-    std::unique_ptr<juce::ImageButton> quitButton;
+    std::unique_ptr<CaptionedImageButton> quitButton;
 
     int productType = 0;
 

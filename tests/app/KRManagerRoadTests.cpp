@@ -403,7 +403,7 @@ TEST_P (KRManagerRoadPerModel, TheBankButtonsAreReadableAndClickableAtEveryScale
             EXPECT_TRUE (waitFor ([&] { return manager->mMode == mode; })) << button->getName();
             ASSERT_TRUE (MouseDriver::deliverPosted());
 
-            for (auto* shown : { &manager->mCabinetButton, &manager->mUserButton })
+            for (auto* shown : { &manager->mCabinetButton, &manager->mUserButton, &manager->mCloseButton })
             {
                 EXPECT_GE (captionRows (*shown), shown->getHeight() * 2 / 5)
                     << shown->getName() << " " << shown->getWidth() << "x" << shown->getHeight();

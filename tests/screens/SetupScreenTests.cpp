@@ -4,6 +4,7 @@
 #include "app/ShellFixture.h"
 
 #include "screens/SetupComponent.h"
+#include "support/CaptionChecks.h"
 #include "usb/USBThread.h"
 
 using Row = SetupItems::Row;
@@ -228,4 +229,18 @@ TEST_F (SetupScreen, AnotherModelShowsNoSettingsAndSendsNothing)
     setup->getComboBox (Row::midiCC)->setSelectedId (2, juce::sendNotificationSync);
     EXPECT_FALSE (getParameter (82, 0).changed);
     EXPECT_FALSE (getParameter (46, 0).changed);
+}
+
+TEST_F (SetupScreen, QuitIsWrittenAsTallAsTheScreensTextAtEveryScale)
+{
+    controller().mGuiSize = 0.5f;
+    auto setup = open (1);
+
+    for (const auto scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        controller().mGuiSize = scale;
+        setup->timerCallback();
+        EXPECT_EQ (captionFaults (setup->getQuitButton(), smallestTextHeight (*setup), 0.5f).joinIntoString ("\n"), "");
+    }
 }

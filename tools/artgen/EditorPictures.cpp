@@ -107,30 +107,17 @@ namespace
     // The Vanta editor (1589 x 701, drawn reduced at the smaller UI scales, hence larger type):
     // preset column, power amp, miking, the microphone placement and reverb row, the
     // equaliser and the output column, running off the picture's foot since nothing lies below;
-    // captions below each knob's value box (shown while the pointer is over the knob), clear
-    // of the switches and the equaliser's own label.
+    // the editor writes the sections' and knobs' captions itself, as text at every scale.
     const Section vantaEditorSections[] = {
         { { 96, 84, 160, 626 },    "" },
-        { { 267, 84, 151, 626 },   "POWER AMP" },
-        { { 427, 84, 202, 626 },   "MIKING" },
+        { { 267, 84, 151, 626 },   "" },
+        { { 427, 84, 202, 626 },   "" },
         { { 629, 550, 465, 160 },  "" },
         { { 1094, 550, 114, 160 }, "" },
-        { { 1217, 84, 96, 626 },   "EQ" },
+        { { 1217, 84, 96, 626 },   "" },
         { { 1322, 84, 186, 626 },  "" },
     };
 
-    const Caption vantaEditorCaptions[] = {
-        { "VOLUME", 306, 381, 76 },     { "PRESENCE", 306, 479, 76 },   { "DEPTH", 306, 577, 76 },
-        { "PENTODE", 306, 648, 76 },
-        { "FRONT/BACK", 652, 580, 90 }, { "DISTANCE", 767, 687, 76 },   { "CENTER", 866, 687, 76 },
-        { "REVERB", 1098, 556, 58 },    { "DRY/WET", 1109, 687, 76 },
-        { "BAND 1", 1228, 295, 76 },    { "BAND 2", 1228, 393, 76 },    { "BAND 3", 1228, 491, 76 },
-        { "BAND 4", 1228, 590, 76 },    { "BAND 5", 1228, 687, 76 },
-        { "IN", 133, 346, 28 },         { "IN", 184, 346, 28 },
-        { "OUTPUT", 1372, 294, 76 },
-        { "OUT", 1352, 347, 28 },       { "OUT", 1403, 347, 28 },
-        { "SETUP LEVEL", 1348, 685, 86 },
-    };
 
     // The KR-404 family's backgrounds at half size: captions of 5 pixels could not be read.
     constexpr float krMinCaptionPixels = 9.0f;
@@ -247,7 +234,7 @@ bool paintEditorScene (juce::Graphics& g, const PictureSpec& picture, juce::Rect
     else if (picture.style == "vantastore")
         captionedBackground (g, picture, area, { 1880.0f, vantaStoreSections, vantaStoreCaptions, false });
     else if (picture.style == "vantabackground")
-        captionedBackground (g, picture, area, { 1589.0f, vantaEditorSections, vantaEditorCaptions, false, 12.0f });
+        captionedBackground (g, picture, area, { 1589.0f, vantaEditorSections, {}, false, 12.0f });
     else if (picture.style == "chooser")
         chooser (g, area);
     else

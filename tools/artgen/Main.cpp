@@ -71,6 +71,41 @@ namespace
         return out.openedOk() && png.writeImageToStream (image, out);
     }
 
+    /** A square bracket in the place, height and advance of the source's own, its strokes
+        as thick as the stem of the source's "l". */
+    void addSquareBracket (juce::Typeface& source, juce::CustomTypeface& custom, juce::juce_wchar bracket)
+    {
+        auto outlineOf = [&source] (juce::juce_wchar c, float& advance)
+        {
+            juce::Array<int> glyphs;
+            juce::Array<float> offsets;
+            source.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+            juce::Path path;
+
+            if (! glyphs.isEmpty() && glyphs.getFirst() >= 0)
+                source.getOutlineForGlyph (glyphs.getFirst(), path);
+
+            advance = offsets.size() > 1 ? offsets[1] : 0.0f;
+            return path;
+        };
+
+        float advance = 0.0f, unused = 0.0f;
+        const auto round = outlineOf (bracket, advance).getBounds();
+        const auto stem = juce::jmax (0.02f, outlineOf ('l', unused).getBounds().getWidth());
+
+        if (round.isEmpty())
+            return;
+
+        const auto inner = juce::jmax (stem * 2.2f, round.getWidth());
+        const auto left = bracket == '[' ? round.getX() : round.getRight() - inner;
+        const auto stemX = bracket == '[' ? left : left + inner - stem;
+        juce::Path square;
+        square.addRectangle (stemX, round.getY(), stem, round.getHeight());
+        square.addRectangle (left, round.getY(), inner, stem);
+        square.addRectangle (left, round.getBottom() - stem, inner, stem);
+        custom.addGlyph (bracket, square, advance);
+    }
+
     /** Glyphs of Latin-1 (printable ASCII and 160 to 255) copied into a custom typeface
         under the face name the program looks up. */
     bool writeTypeface (const juce::File& fontFile, const juce::String& faceName, bool bold, bool italic, const juce::File& target)
@@ -87,7 +122,15 @@ namespace
 
         juce::CustomTypeface custom;
         custom.setCharacteristics (faceName, source->getAscent(), bold, italic, ' ');
-        custom.addGlyphsFromOtherTypeface (*source, 32, 95);
+
+        // The gothic faces draw their square brackets round: a counter such as " [1/3]"
+        // would read "(1/3)". The brackets get square outlines of their own, the rest of
+        // printable ASCII is copied.
+        custom.addGlyphsFromOtherTypeface (*source, 32, '[' - 32);
+        addSquareBracket (*source, custom, '[');
+        custom.addGlyphsFromOtherTypeface (*source, '\\', 1);
+        addSquareBracket (*source, custom, ']');
+        custom.addGlyphsFromOtherTypeface (*source, '^', 127 - '^');
         custom.addGlyphsFromOtherTypeface (*source, 160, 96);
 
         target.deleteFile();

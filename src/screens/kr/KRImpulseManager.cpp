@@ -108,6 +108,8 @@ KRImpulseManager::KRImpulseManager()
     button (mCabinetButton, "cab mic button", "Manage your Veldmark cabinets", "btn_cabmic_on_png", "btn_cabmic_on_down_png");
     button (mUserButton, "User button", "Manage your user impulse responses", "btn_user_off_png", "btn_user_off_down_png");
     mCabinetButton.setCaption ("CABINETS");
+    mCloseButton.setCaption ("QUIT");
+    mCloseButton.setAboveLampStrip (false);
     mUserButton.setCaption ("USER");
     button (mCloseButton, "Close button", "Quit the memory manager", "btn_quit_png", "btn_quit_pressed_png");
 
@@ -263,6 +265,7 @@ void KRImpulseManager::resized()
     for (auto* tab : { &mCabinetButton, &mUserButton })
         tab->setCaptionHeight (tabCaptionHeight * mScale);
     setBoundsScaled (&mCloseButton, 1400, 96, 60, 26);
+    mCloseButton.setCaptionHeight (tabCaptionHeight * mScale);
     setBoundsScaled (&mProgressBar, 570, 642, 450, 30);
     setButtonImages (mCloseButton, "btn_quit_png", "btn_quit_pressed_png");
     setModeButtonImages();

@@ -113,7 +113,7 @@ public:
                 mRemainingTimeLabel, mDeviceLabel, mEmptySlotLabel;
     juce::ImageComponent mLcdImage, mDragDropImage, mTrashImage;
     CaptionedImageButton mCabinetButton, mUserButton;
-    juce::ImageButton mCloseButton;
+    CaptionedImageButton mCloseButton;
     UserIRFileFilter mFilter;
     std::unique_ptr<juce::FileBrowserComponent> mBrowser;
     CorvaneListBox mLocalList { false, false, false, false, numSlots };

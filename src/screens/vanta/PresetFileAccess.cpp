@@ -73,7 +73,8 @@ PresetFileAccess::Chosen PresetFileAccess::takePresetFile (
     if (! chosen.preset.has_value())
     {
         debugLog ("VantaComponent::comboBoxChanged() Error reading preset");
-        showMessage ("Error", "Error", "This preset is invalid and cannot be loaded.");
+        // Named, since the selector goes back to the preset loaded before.
+        showMessage ("Error", "Error", "This preset is invalid and cannot be loaded.\n\"" + file.getFileName() + "\"");
         return chosen;
     }
 

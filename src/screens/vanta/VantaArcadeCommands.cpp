@@ -304,8 +304,12 @@ void VantaArcadeComponent::loadPresetFile (const juce::File& file)
         { showModalMessage (name, title, text); },
         "bottom of the room");
 
+    // Nothing was loaded: the selector shows again what the unit still plays.
     if (! chosen.preset.has_value())
+    {
+        fillPresetMenu();
         return;
+    }
 
     if (chosen.listIndex >= 0)
         mCurrentListIndex = chosen.listIndex;

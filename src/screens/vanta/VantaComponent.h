@@ -167,6 +167,12 @@ public:
     juce::RectangleList<int> mRepaintedAreas;
 
 private:
+    /** The captions under the knobs and over the meters, written as text at the height of the
+        editor's small text: drawn into the background they shrank to a few pixels at S. */
+    std::vector<std::unique_ptr<juce::Label>> mKnobCaptions;
+    void addKnobCaptions();
+    void layOutKnobCaptions();
+
     void createControls();
     void bindParameterControls();
     void applySectionStates();

@@ -410,8 +410,13 @@ void VantaComponent::loadPresetFile (const juce::File& file)
         { showModalMessage (name, title, text); },
         "top of the room");
 
+    // Nothing was loaded: the selector shows again what the unit still plays, not the file
+    // that was refused.
     if (! chosen.preset.has_value())
+    {
+        fillPresetMenu (0);
         return;
+    }
 
     if (chosen.listIndex >= 0)
         mCurrentCabinetIndex = chosen.listIndex;

@@ -7,6 +7,7 @@
 #include "device/ParameterTables.h"
 #include "screens/vanta/EditorCart.h"
 #include "screens/vanta/VantaPictures.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/UiResources.h"
@@ -370,7 +371,7 @@ void VantaComponent::createControls()
         setUpMeter (*meter);
 
     addBound (24, std::make_unique<CorvaneSlider> ("output volume", 24));
-    auto* mute = addBound (36, std::make_unique<CorvaneDrawableButton> ("Mute"));
+    auto* mute = addBound (36, std::make_unique<CaptionedDrawableButton> ("Mute", "MUTE"));
     setToggleImages (mute);
     mute->addListener (this);
 
@@ -395,6 +396,7 @@ void VantaComponent::createControls()
     bindParameterControls();
     applySectionStates();
 
+    addKnobCaptions();
     setLookAndFeel (&lookAndFeel);
     setSizeFromBackground();
     fillPresetMenu (0);
@@ -461,9 +463,10 @@ void VantaComponent::setToggleImages (juce::Button* button)
 
     if (property == nullptr || (int) *property == 36)
     {
+        // The pictures without letters: the editor writes MUTE over them.
         if (button->getName() == "Mute")
-            drawable->setToggleImages (img ("mute_off_png"), img ("mute_on_png"),
-                                       img ("mute_off_pressed_png"), img ("mute_on_pressed_png"));
+            drawable->setToggleImages (img ("mutenew_off_png"), img ("mutenew_on_png"),
+                                       img ("mutenew_off_pushed_png"), img ("mutenew_pushed_png"));
         return;
     }
 

@@ -6,12 +6,16 @@
 #include "device/MainTraitement.h"
 #include "screens/vanta/EditorCart.h"
 #include "ui/CorvaneLookAndFeel.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/EmbeddedArt.h"
+#include "ui/UiResources.h"
 
 namespace
 {
     constexpr int knobWidth = 68, knobHeight = 104;
-    constexpr int knobBoxWidth = 56, knobBoxHeight = 20, knobBoxTop = 70, knobFont = 22;
+    // The value box, shown while the pointer is over a knob, lies over the dial's foot: the
+    // knob's caption below it has the room to be as tall as the editor's other small text.
+    constexpr int knobBoxWidth = 56, knobBoxHeight = 20, knobBoxTop = 60, knobFont = 22;
     constexpr float ampPictureZoom = 0.72f;
     constexpr float headerHeightRatio = 0.7f;
     constexpr float waitIconZoom = 0.3f;
@@ -39,6 +43,29 @@ namespace
         return {};
     }
 
+    // The editor's smallest text, its filters' and search labels', and the knobs' and sections'
+    // captions at that height, under their knobs' value boxes, over the meters and above the
+    // sections' switches, clear of the picture's foot.
+    constexpr float smallTextHeight = 18.0f;
+    constexpr int captionBoxHeight = 17, editorHeight = 701;
+
+    struct KnobCaption { const char* text; int x, y, width; };
+
+    const KnobCaption knobCaptions[] = {
+        { "VOLUME", 300, 381, 88 },     { "PRESENCE", 300, 479, 88 },   { "DEPTH", 300, 577, 88 },
+        { "PENTODE", 300, 648, 88 },
+        { "FRONT/BACK", 646, 580, 102 }, { "DISTANCE", 759, 687, 92 },  { "CENTER", 858, 687, 92 },
+        { "REVERB", 1094, 556, 62 },    { "DRY/WET", 1103, 687, 88 },
+        { "BAND 1", 1222, 295, 88 },    { "BAND 2", 1222, 393, 88 },    { "BAND 3", 1222, 491, 88 },
+        { "BAND 4", 1222, 590, 88 },    { "BAND 5", 1222, 687, 88 },
+        { "IN", 127, 346, 40 },         { "IN", 178, 346, 40 },
+        { "OUTPUT", 1366, 294, 88 },
+        { "OUT", 1346, 347, 40 },       { "OUT", 1397, 347, 40 },
+        { "SETUP LEVEL", 1336, 685, 110 },
+        // The sections' titles, above their ON switches.
+        { "POWER AMP", 267, 83, 151 },  { "MIKING", 427, 83, 202 },     { "EQ", 1217, 83, 96 },
+    };
+
     void drawLabel (juce::Graphics& g, const ScaledLabel& label)
     {
         if (label.picture == nullptr)
@@ -47,6 +74,36 @@ namespace
         if (const auto picture = EmbeddedArt::findImage (label.picture); picture.isValid())
             g.drawImageAt (picture, label.x, label.y);
     }
+}
+
+void VantaComponent::addKnobCaptions()
+{
+    for (const auto& c : knobCaptions)
+    {
+        auto label = std::make_unique<juce::Label> (juce::String (c.text) + " caption", c.text);
+        label->setFont (UiResources::getFont (UiResources::boldTypeface, smallTextHeight));
+        label->setJustificationType (juce::Justification::centred);
+        label->setBorderSize ({});
+        label->setMinimumHorizontalScale (0.7f);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffc4c7cc));
+        label->setInterceptsMouseClicks (false, false);
+        // Under every control and cover, as the background's own letters were.
+        addAndMakeVisible (*label, 0);
+        mKnobCaptions.push_back (std::move (label));
+    }
+}
+
+void VantaComponent::layOutKnobCaptions()
+{
+    for (size_t i = 0; i < mKnobCaptions.size() && i < std::size (knobCaptions); ++i)
+    {
+        const auto& c = knobCaptions[i];
+        setLabelBoundsScaled (mKnobCaptions[i].get(), c.x, juce::jmin (c.y, editorHeight - captionBoxHeight - 2),
+                              c.width, captionBoxHeight, (int) smallTextHeight);
+    }
+
+    if (auto* mute = dynamic_cast<CaptionedDrawableButton*> (getParameterControl (36)))
+        mute->setCaptionHeight (smallTextHeight * mScale);
 }
 
 void VantaComponent::setSizeFromBackground()
@@ -208,9 +265,11 @@ void VantaComponent::resized()
     setChildScaleAndBounds (mOutputMeters[0].get(), 1352, 363, 28, 204);
     setChildScaleAndBounds (mOutputMeters[1].get(), 1403, 363, 28, 204);
     setZoomedImageBounds (boundButton (36), 1452, 362, 1.0f);
+    layOutKnobCaptions();
     // The lowest knob's value box is two pixels taller and its font two smaller than the
-    // others': at 22 in a 20-pixel box the value lost its top at the smaller scales.
-    setSliderBoundsScaled (dynamic_cast<juce::Slider*> (bound (35)), 1348, 580, 86, 116, 72, 22, 82, knobFont - 2);
+    // others': at 22 in a 20-pixel box the value lost its top at the smaller scales. It ends
+    // above its caption.
+    setSliderBoundsScaled (dynamic_cast<juce::Slider*> (bound (35)), 1348, 580, 86, 116, 72, 22, 78, knobFont - 2);
 }
 
 bool VantaComponent::isDXR() const

@@ -86,8 +86,10 @@ VantaImpulseManager::VantaImpulseManager()
     label (mLocalLabel, "Local cabinets label", {});
     label (mSelectedLabel, "Num local cabs selected label", "Selected files: 0");
     label (mBankLabel, "Bank label", "BANK :");
-    // Its box reaches under the mode buttons: the text starts at its left edge to stay clear of them.
-    mBankLabel.setJustificationType (juce::Justification::centredLeft);
+    // Its box ends a gap before the first mode button, the text against that end, clear of
+    // the screen's title on its left.
+    mBankLabel.setJustificationType (juce::Justification::centredRight);
+    mBankLabel.setBorderSize ({ 1, 0, 1, 0 });
     image (mLcdImage, "LCD Image Comp", "lcd_png");
     image (mDragDropImage, "Drag Drop Image Comp", "dragdrop4_png");
     image (mTrashImage, "Trash Image Comp", "trash_png");
@@ -441,7 +443,7 @@ void VantaImpulseManager::resized()
     const LabelPlace labels[] = {
         { &mFileProgressLabel, 626, 544, 302, 48, 22 },
         { &mRemainingLabel, 626, 622, 302, 48, 22 },
-        { &mBankLabel, 490, 82, 300, 48, 30 },
+        { &mBankLabel, 488, 82, 96, 48, 26 },
         { &mAction, 684, 230, 190, 24, 20 },
         { &mDeviceLabel, 960, 128, 450, 48, 30 },
         { &mEmptySlotLabel, 960, 168, 450, 48, 26 },
@@ -464,6 +466,7 @@ void VantaImpulseManager::resized()
     }
 
     setBoundsScaled (&mCloseButton, 1400, 96, 60, 26);
+    mCloseButton.setCaptionHeight (tabCaptionHeight * mScale);
     setBoundsScaled (&mGuitarToggle, 176, 212, 168, 22);
     setBoundsScaled (&mBassToggle, 176, 236, 168, 22);
     setBoundsScaled (&mCorvaneToggle, 276, 212, 168, 22);

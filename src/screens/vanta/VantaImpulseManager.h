@@ -154,7 +154,7 @@ public:
                 mRemainingLabel, mDeviceLabel, mEmptySlotLabel;
     juce::ImageComponent mLcdImage, mDragDropImage, mTrashImage;
     std::array<CaptionedImageButton, numModes> mModeButtons;
-    juce::ImageButton mCloseButton;
+    CaptionedImageButton mCloseButton;
     juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mCorvaneToggle { "Corvane" },
                        mComputerToggle { "Computer" };
     juce::TextEditor mSearchField { "Search Field" };

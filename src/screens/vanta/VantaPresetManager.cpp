@@ -176,6 +176,8 @@ void VantaPresetManager::resized()
     mDeviceList.getViewport()->setScrollBarThickness (juce::jmax (1, scaled (8)));
     mDeviceList.getViewport()->setSingleStepSizes (juce::jmax (1, rowHeight * 3 / 4), juce::jmax (1, rowHeight * 3 / 4));
     setBoundsScaled (&mCloseButton, 1400, 96, 60, 26);
+    // As tall as the screen's smallest text, its file count's.
+    mCloseButton.setCaptionHeight (26.0f * mScale);
     setLabelBoundsScaled (&mLeftTitle, 146, 128, 450, 48, 30);
     setLabelBoundsScaled (&mFileCount, 146, 168, 450, 48, 26);
     setLabelBoundsScaled (&mDeviceLabel, 960, 128, 450, 48, 30);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/TransferSteps.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneListBox.h"
 #include "ui/ResizableEditor.h"
 
@@ -109,7 +110,7 @@ public:
     std::unique_ptr<juce::FileBrowserComponent> mBrowser;
     CorvaneListBox mDeviceList { true, true, false, true, numSlots };
     juce::ProgressBar mProgressBar { mProgress };
-    juce::ImageButton mCloseButton;
+    CaptionedImageButton mCloseButton;
     juce::Label mTotalProgressLabel, mLeftTitle, mFileCount, mDeviceLabel, mAction;
     juce::ImageComponent mLcdImage, mDragDropImage, mTrashImage;
     TransferSteps::StepWatchdog mWatchdog;

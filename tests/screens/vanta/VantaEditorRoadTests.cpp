@@ -1,10 +1,13 @@
 // The Vanta editor's roads in the real window against a simulated Vanta or D.X.R.: the
 // cabinet browser right after the link and after a replug, the search, the folder entry
-// of the cabinet selector, a value box typed into and broken impulse files picked, each
+// of the cabinet selector, a value box typed into, broken impulse and preset files picked, each
 // by the mouse and the keys.
 #include "screens/vanta/VantaWindowFixture.h"
+#include "support/CaptionChecks.h"
 #include "support/TestImpulseFiles.h"
 
+#include "device/MainTraitement.h"
+#include "files/LoadedPreset.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 TEST_F (VantaWindow, TheBrowserListsTheUnitsCabinetsAfterTheLinkAndAfterAReplug)
@@ -286,4 +289,198 @@ TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsS
     EXPECT_TRUE (waitFor ([&] { return unitMode() == userFileMode; }, 3000)) << unitMode();
     EXPECT_EQ (box->getText(), "Good.wav");
     EXPECT_EQ (message(), nullptr);
+}
+
+TEST_F (VantaWindow, ABrokenPresetFileChosenIsNamedInItsErrorAndTheSelectorKeepsTheChoiceBefore)
+{
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto broken = folder.getChildFile ("Broken.cvn");
+    ASSERT_TRUE (broken.replaceWithText ("a text file renamed"));
+    // A readable file beside it, as a save of the preset now loaded leaves it.
+    const auto good = folder.getChildFile ("Alpha.cvn");
+    ASSERT_TRUE (saveCurrentPresetToFile (good, false));
+    ASSERT_TRUE (loadPresetFile (good));
+
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Preset Combo Box"));
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return box->getText().isNotEmpty(); })) << "no preset shown";
+
+    auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
+    auto chooseFile = [&] (const char* name)
+    {
+        click (*box);
+        return waitFor ([] { return topTreeMenu() != nullptr; }) && chooseInTreeMenu ({ "Computer", name });
+    };
+
+    // The unit's own preset chosen before, then a file: each stays shown past the refusal.
+    for (const auto* before : { "unit preset", "Alpha" })
+    {
+        SCOPED_TRACE (before);
+
+        if (juce::String (before) == "Alpha")
+        {
+            ASSERT_TRUE (chooseFile ("Alpha")) << treeMenuRows().joinIntoString (", ");
+            ASSERT_TRUE (waitFor ([&] { return box->getText() == "Alpha"; })) << box->getText();
+
+            // Its cabinet is not one the unit has: the editor says so first.
+            ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 2));
+
+            if (message() != nullptr)
+            {
+                ASSERT_TRUE (clickButton (*message(), "OK"));
+                ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+            }
+        }
+
+        const auto shown = box->getText();
+        ASSERT_TRUE (chooseFile ("Broken")) << treeMenuRows().joinIntoString (", ");
+
+        ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
+        const auto text = visibleText (*message());
+        EXPECT_TRUE (text.contains ("This preset is invalid and cannot be loaded.")) << text;
+        EXPECT_TRUE (text.contains ("\"Broken.cvn\"")) << text;
+
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 3));
+        EXPECT_EQ (box->getText(), shown);
+        EXPECT_NE (MainTraitement::getInstance()->mCurrentPresetFile, broken);
+
+        ASSERT_TRUE (clickButton (*message(), "OK"));
+        ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+        EXPECT_EQ (box->getText(), shown);
+    }
+}
+
+TEST_F (VantaWindow, TheEditorsErrorLiesWhollyInsideTheWindowAtEveryScale)
+{
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Broken.cvn").replaceWithText ("a text file renamed"));
+
+    addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+    auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Preset Combo Box"));
+        ASSERT_NE (box, nullptr);
+
+        click (*box);
+        ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+        ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Broken" })) << treeMenuRows().joinIntoString (", ");
+        ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
+
+        // The message, its title and its button all inside the editor as the window shows it.
+        auto* shown = message();
+        const auto windowArea = window().getScreenBounds();
+        const auto editorArea = editor->getScreenBounds().getIntersection (windowArea);
+        EXPECT_TRUE (editorArea.contains (shown->getScreenBounds()))
+            << shown->getScreenBounds().toString() << " outside " << editorArea.toString();
+
+        for (auto* part : { (juce::Component*) findChildNamed (*shown, "Title"), (juce::Component*) findChildNamed (*shown, "Label") })
+        {
+            ASSERT_NE (part, nullptr);
+            EXPECT_TRUE (editorArea.contains (part->getScreenBounds())) << part->getName();
+        }
+
+        ASSERT_TRUE (clickButton (*shown, "OK"));
+        ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+    }
+}
+
+TEST_F (VantaWindow, TheKnobCaptionsAndMuteAreAsTallAsTheEditorsSmallTextAtEveryScale)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 2));
+
+        // The editor's other text: its labels, selectors' and value boxes' texts now shown.
+        juce::Array<juce::Label*> captions;
+        float smallest = std::numeric_limits<float>::max();
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
+                {
+                    if (label->getName().endsWith (" caption"))
+                        captions.add (label);
+                    else
+                        smallest = juce::jmin (smallest, label->getFont().getHeight());
+                }
+
+                visit (*child);
+            }
+        };
+        visit (*editor);
+
+        ASSERT_EQ (captions.size(), 23);
+        ASSERT_LT (smallest, std::numeric_limits<float>::max());
+
+        for (auto* caption : captions)
+        {
+            const auto& font = caption->getFont();
+            EXPECT_GE (font.getHeight(), smallest) << caption->getText();
+            // Whole in its box, squeezed no further than the label lets it.
+            EXPECT_LE (font.getStringWidthFloat (caption->getText()) * caption->getMinimumHorizontalScale(), (float) caption->getWidth())
+                << caption->getText();
+            EXPECT_GE ((float) caption->getHeight() + 1.0f, font.getHeight()) << caption->getText();
+            EXPECT_TRUE (editor->getLocalBounds().contains (caption->getBounds())) << caption->getText() << " " << caption->getBounds().toString();
+        }
+
+        // No caption under a control a user reads or clicks: a knob's dial, a button, a
+        // selector, a field or another text. (A knob's value box, shown while the pointer
+        // is over the knob, covers its caption then.)
+        for (auto* caption : captions)
+        {
+            for (auto* other : editor->getChildren())
+            {
+                if (other == caption || ! other->isVisible() || captions.contains (dynamic_cast<juce::Label*> (other)))
+                    continue;
+
+                juce::Rectangle<int> drawn;
+
+                // A knob's dial: the square the library draws it in, centred in its area.
+                if (auto* knob = dynamic_cast<juce::Slider*> (other))
+                {
+                    const auto area = knob->getLookAndFeel().getSliderLayout (*knob).sliderBounds + knob->getPosition();
+                    const auto side = juce::jmin (area.getWidth(), area.getHeight());
+                    drawn = knob->isRotary() ? area.withSizeKeepingCentre (side, side) : area;
+                }
+                else if (auto* label = dynamic_cast<juce::Label*> (other); label != nullptr && label->getText().isNotEmpty())
+                    drawn = label->getBounds();
+                else if (dynamic_cast<juce::Button*> (other) != nullptr || dynamic_cast<juce::ComboBox*> (other) != nullptr
+                         || dynamic_cast<juce::TextEditor*> (other) != nullptr)
+                    drawn = other->getBounds();
+
+                EXPECT_FALSE (drawn.intersects (caption->getBounds()))
+                    << caption->getText() << " " << caption->getBounds().toString() << " / " << other->getName() << " " << drawn.toString();
+            }
+        }
+
+        // MUTE written over its picture at that height too.
+
+        EXPECT_EQ (captionFaults (*dynamic_cast<juce::Button*> (editor->findChild ("Mute")), smallest, 0.5f).joinIntoString ("\n"), "");
+    }
 }

@@ -754,11 +754,22 @@ TEST_F (EditorLayout, KnobsAreCaptionedBelowTheirValueBoxesAtEveryScale)
     {
         SCOPED_TRACE (scale);
         auto editor = build (scale);
-        // The editor's own painting, without its children: the background and its two labels.
+        // The editor's own painting and its captions, without its other children: the
+        // background, its two labels and the captions written over it.
         juce::Image painted (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
         {
             juce::Graphics g (painted);
             editor->paint (g);
+
+            for (auto* child : editor->getChildren())
+            {
+                if (child->isVisible() && child->getName().endsWith (" caption"))
+                {
+                    juce::Graphics::ScopedSaveState state (g);
+                    g.setOrigin (child->getPosition());
+                    child->paintEntireComponent (g, false);
+                }
+            }
         }
 
         for (auto* name : knobs)
@@ -887,7 +898,8 @@ TEST_F (BrowserFromLists, PresetFilesLoadIntoTheWorkingPresetAndFindTheirCabinet
     pick (broken);
     auto* error = dynamic_cast<VeldmarkMessageWindow*> (editor->mModalDialog.get());
     ASSERT_NE (error, nullptr);
-    EXPECT_EQ (error->mMessageLabel.getText(), "This preset is invalid and cannot be loaded.");
+    EXPECT_EQ (error->mMessageLabel.getText(), "This preset is invalid and cannot be loaded.\n\"Broken.cvn\"");
+    EXPECT_EQ (presets.getText(), "Far Away");
     EXPECT_EQ (c.mCurrentPresetFile, missing);
 
     // Closing the window lets it go, whatever its result.

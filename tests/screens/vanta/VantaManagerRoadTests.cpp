@@ -194,6 +194,26 @@ TEST_F (VantaManagers, TheFileCounterOfAReplaceCountsTheFilesItWrites)
     }, 30000));
 
     EXPECT_EQ (shown.joinIntoString (" | "), "Amber.wav [1/3] | Birch.wav [2/3] | Cedar.wav [3/3]");
+
+    // And drawn so: the face's brackets are square, their outer corners inked, where the
+    // round ones it was made from ("(1/3)" to the eye) leave them blank.
+    auto face = manager->mFileProgressLabel.getFont().getTypefacePtr();
+    ASSERT_NE (face, nullptr);
+
+    for (const auto bracket : { juce::String ("["), juce::String ("]") })
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        face->getGlyphPositions (bracket, glyphs, offsets);
+        ASSERT_FALSE (glyphs.isEmpty());
+        juce::Path outline;
+        face->getOutlineForGlyph (glyphs.getFirst(), outline);
+        const auto b = outline.getBounds();
+        ASSERT_FALSE (b.isEmpty()) << bracket;
+        const auto x = bracket == "[" ? b.getX() + 0.005f : b.getRight() - 0.005f;
+        EXPECT_TRUE (outline.contains (x, b.getY() + 0.005f)) << bracket << " has no upper corner";
+        EXPECT_TRUE (outline.contains (x, b.getBottom() - 0.005f)) << bracket << " has no lower corner";
+    }
     unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landedCount, 3); });
 }
 
@@ -425,10 +445,88 @@ TEST_F (VantaManagers, TheButtonsCaptionsAreWholeAndAsTallAsTheScreensTextAtEver
         }
     };
 
-    // The editor's cabinet buttons, then the memory manager's mode tabs.
+    // The editor's cabinet buttons, then the memory manager's mode tabs and QUIT, and the
+    // preset manager's QUIT.
     checkAtEveryScale ([this] { return waitForScreen<VantaComponent>(); },
                        { "Load", "Add Remove cart Button", "View cart Button", "Vendory check out Button" });
     ASSERT_NE (openMemoryManager(), nullptr);
     checkAtEveryScale ([this] { return waitForScreen<VantaImpulseManager>(); },
-                       { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3" });
+                       { "cab mic button", "KurWav button 0", "KurWav button 1", "KurWav button 2", "KurWav button 3", "Close button" });
+    click (waitForScreen<VantaImpulseManager>()->mCloseButton);
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr);
+    ASSERT_NE (openPresetManager(), nullptr);
+    checkAtEveryScale ([this] { return waitForScreen<VantaPresetManager>(); }, { "Close button" });
+}
+
+TEST_F (VantaManagers, ThreeCabinetsDroppedNearTheEndOfAFullMemoryAreRefusedForWantOfSlots)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (openMemoryManager(), nullptr);
+
+    // Rows 30 and 31 are all that lie from row 30 on: two slots for three cabinets, let go
+    // on the row, in the gap above it, or on the last row, at each size of the window.
+    const struct { const char* where; int row; bool gap; const char* size; } drops[] = {
+        { "on row 30", 30, false, "S" }, { "above row 30", 30, true, "M" }, { "on row 31", 31, false, "XL" }, { "on row 30", 30, false, "M" },
+    };
+
+    for (const auto& d : drops)
+    {
+        SCOPED_TRACE (juce::String (d.where) + " at " + d.size);
+        ASSERT_TRUE (setScale (d.size));
+        auto* manager = waitForScreen<VantaImpulseManager>();
+        ASSERT_NE (manager, nullptr);
+        auto& units = manager->mDeviceList;
+        auto& local = manager->mLocalList;
+        ASSERT_TRUE (waitFor ([&] { return units.isEnabled() && units.mRows.size() == units.mNumSlots; }, 10000)) << units.mRows.size();
+        ASSERT_EQ (units.mNumSlots, 32);
+
+        // The computer's list then holds the unit's cabinets too: three of them to drag.
+        if (! manager->mCorvaneToggle.getToggleState())
+            click (manager->mCorvaneToggle);
+
+        ASSERT_TRUE (waitFor ([&] { return local.mRows.size() >= 3; }, 10000)) << local.mRows.size();
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaImpulseManager::tickMs, 2));
+        mouse().click (MouseDriver::rowBody (local, 0));
+        mouse().click (MouseDriver::rowBody (local, 2), juce::ModifierKeys::shiftModifier);
+        ASSERT_EQ (local.getNumSelectedRows(), 3);
+
+        juce::String said;
+        UserScript user;
+        user.waitUntil ("the warning", [] { auto* top = topModalWindow(); return top != nullptr && visibleText (*top).contains ("Not enough"); })
+            .then ("read it and close it", [&] { said = visibleText (*topModalWindow()); clickButton (*topModalWindow(), "Ok"); })
+            .waitUntil ("the warning gone", [] { return topModalWindow() == nullptr; });
+        user.start (20000);
+        const auto target = d.gap ? MouseDriver::rowTopEdge (units, d.row) : MouseDriver::rowBody (units, d.row);
+        mouse().drag (MouseDriver::rowBody (local, 1), target);
+        ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+        EXPECT_TRUE (said.contains ("Not enough slots available!")) << said;
+        EXPECT_TRUE (manager->mQueue.isEmpty());
+        EXPECT_TRUE (waitFor ([&] { return units.isEnabled(); }, 5000));
+    }
+}
+
+TEST_F (VantaManagers, TheBankCaptionEndsBeforeTheCabinetsTabAtEveryScale)
+{
+    addVanta();
+    startProgram();
+    ASSERT_NE (openMemoryManager(), nullptr);
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* manager = waitForScreen<VantaImpulseManager>();
+        ASSERT_NE (manager, nullptr);
+        auto& bank = manager->mBankLabel;
+        auto& cabinets = manager->mModeButtons[0];
+        ASSERT_EQ (cabinets.getCaption(), "CABINETS");
+
+        // The whole text in its box, at its own width, and the box clear of the tab.
+        const auto inner = bank.getBorderSize().subtractedFrom (bank.getLocalBounds());
+        const auto textWidth = bank.getFont().getStringWidthFloat (bank.getText());
+        EXPECT_LE (textWidth, (float) inner.getWidth()) << bank.getText() << " squeezed into " << inner.getWidth();
+        EXPECT_LT (bank.getRight(), cabinets.getX()) << bank.getBounds().toString() << " " << cabinets.getBounds().toString();
+        EXPECT_FALSE (bank.getBounds().intersects (cabinets.getBounds()));
+    }
 }
