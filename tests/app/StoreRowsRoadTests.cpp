@@ -43,6 +43,28 @@ namespace
             return shownRowNamed (store.mLists.shown, name) >= 0;
         }
 
+        /** The Vanta store open at the scale, on a returning user with an account, serving root. */
+        VantaVendoryComponent* openStore (const juce::File& root, const juce::String& scale = "M")
+        {
+            if (! startWeb (root))
+                return nullptr;
+
+            keepAccount ("user@example.com", "password");
+            addVanta();
+            startProgram();
+
+            if (scale != "M" && ! setScale (scale))
+                return nullptr;
+
+            auto* editor = waitForScreen<VantaComponent>();
+
+            if (editor == nullptr || ! waitFor ([] { return gStoreLoggedIn.load() == 1; }, 10000))
+                return nullptr;
+
+            click (*findChildNamed (*editor, "Vendory Button"));
+            return waitForScreen<VantaVendoryComponent>();
+        }
+
         /** How far apart two colours are, as the eye takes them: 0 the same, 1 black and white. */
         static float contrast (juce::Colour a, juce::Colour b)
         {
@@ -128,4 +150,31 @@ TEST_F (StoreRows, NoTwoStoreControlsOverlapAtAnyScale)
         click (*store->mBackButton);
         ASSERT_TRUE (waitFor ([&] { return ! store->mCabPrice->isVisible(); }));
     }
+}
+
+// One click on a row's ADD puts its cabinet in the cart, whichever row is picked.
+TEST_F (StoreRows, OneClickOnTheAddOfARowThatIsNotPickedPutsItsCabinetInTheCart)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+    ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+
+    // Another row picked first, as a user looking through the list does.
+    const int row = shownRowNamed (store->mLists.shown, cabinet);
+    const int other = row == 0 ? 1 : 0;
+    mouse().click (MouseDriver::on (*store->mCabList, store->mCabList->getRowPosition (other, true).getCentre().withX (10)));
+    ASSERT_TRUE (waitFor ([&] { return store->mCabList->isRowSelected (other); }));
+    ASSERT_FALSE (store->mCabList->isRowSelected (row));
+    const auto item = store->mLists.shown.getReference (row);
+    ASSERT_FALSE (item.bought || store->isInCart (item));
+
+    auto* element = dynamic_cast<StoreCabListModel::CabElement*> (store->mCabList->getComponentForRowNumber (row));
+    ASSERT_NE (element, nullptr);
+    ASSERT_TRUE (element->mAddToCart.isShowing());
+    // A hand that comes from elsewhere and clicks once.
+    mouse().moveInSteps (MouseDriver::on (element->mAddToCart, element->mAddToCart.getLocalBounds().getCentre()));
+    click (element->mAddToCart);
+
+    EXPECT_TRUE (waitFor ([&] { return store->isInCart (item); })) << "one click did not add it";
+    EXPECT_EQ (MainTraitement::getInstance()->vendoryCart.size(), 1);
 }

@@ -215,9 +215,11 @@ void StoreScreen::createStorePage()
     for (auto* c : std::initializer_list<juce::Component*> { mEmptyCartButton.get(), mCheckOutButton.get(),
                                                              mDiscountHelpButton.get(), mCartList.get(), mCategoryList.get(),
                                                              mPreviewTitle.get(), mCartDiscount.get(), mCartTotal.get(),
-                                                             mAddPackButton.get(), mCabList.get(), mPreviewDescription.get(),
+                                                             mCabList.get(), mPreviewDescription.get(),
                                                              mCabDescription.get(), mCabPrice.get() })
         c->setVisible (true);
+
+    updateAddPackButton();
 
     if (mStudioName != nullptr)
         mStudioName->setVisible (true);
@@ -425,6 +427,13 @@ void StoreScreen::showCategory (int row)
     mCabList->selectRow (0, false, true);
     mCabList->updateContent();
     mCabList->repaint();
+    updateAddPackButton();
+}
+
+void StoreScreen::updateAddPackButton()
+{
+    if (mAddPackButton != nullptr)
+        mAddPackButton->setVisible (mPageIndex == -1 && ! mLists.shown.isEmpty());
 }
 
 void StoreScreen::categoryRowChosen (int row)
@@ -471,9 +480,10 @@ void StoreScreen::showCabinetPage (int index, bool selectInList)
         mPreviewDescription->setText (withFinalNewLine (mCurrentCategory.catDescription), juce::dontSendNotification);
         mPanelPicture = mListPanel;
 
-        for (auto* c : std::initializer_list<juce::Component*> { mPreviewTitle.get(), mPreviewDescription.get(),
-                                                                 mAddPackButton.get(), mCabList.get() })
+        for (auto* c : std::initializer_list<juce::Component*> { mPreviewTitle.get(), mPreviewDescription.get(), mCabList.get() })
             c->setVisible (true);
+
+        updateAddPackButton();
 
         for (auto* c : std::initializer_list<juce::Component*> { mCabDescription.get(), mStudioName.get(), mCabPrice.get(),
                                                                  mAddButton.get(), mDownloadButton.get(), mBackButton.get(),
