@@ -53,15 +53,16 @@ namespace
             addVanta();
             startProgram();
 
-            if (scale != "M" && ! setScale (scale))
-                return nullptr;
-
             auto* editor = waitForScreen<VantaComponent>();
 
             if (editor == nullptr || ! waitFor ([] { return gStoreLoggedIn.load() == 1; }, 10000))
                 return nullptr;
 
             click (*findChildNamed (*editor, "Vendory Button"));
+
+            if (waitForScreen<VantaVendoryComponent>() == nullptr || (scale != "M" && ! setScale (scale)))
+                return nullptr;
+
             return waitForScreen<VantaVendoryComponent>();
         }
 
@@ -177,4 +178,115 @@ TEST_F (StoreRows, OneClickOnTheAddOfARowThatIsNotPickedPutsItsCabinetInTheCart)
 
     EXPECT_TRUE (waitFor ([&] { return store->isInCart (item); })) << "one click did not add it";
     EXPECT_EQ (MainTraitement::getInstance()->vendoryCart.size(), 1);
+}
+
+namespace
+{
+    /** The relative luminance of a colour, as contrast ratios are reckoned. */
+    double luminance (juce::Colour c)
+    {
+        auto channel = [] (juce::uint8 v)
+        {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    }
+
+    double contrastRatio (juce::Colour a, juce::Colour b)
+    {
+        const auto la = luminance (a), lb = luminance (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    }
+
+    /** The colour most of an area shows: what lies behind a text drawn over it. */
+    juce::Colour mostCommonColour (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        std::map<juce::uint32, int> counts;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ++counts[image.getPixelAt (x, y).getARGB()];
+
+        auto best = counts.begin();
+
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            if (it->second > best->second)
+                best = it;
+
+        return counts.empty() ? juce::Colour() : juce::Colour (best->first);
+    }
+}
+
+// The filter panel's texts read on it at every scale: the count of cabinets listed, "Type" and
+// "Location" are at least 4.5 times as bright as the panel, or the panel as them.
+TEST_F (StoreRows, TheFilterTextsReadOnTheirPanelAtEveryScale)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        store = waitForScreen<VantaVendoryComponent>();
+        ASSERT_NE (store, nullptr) << idleText();
+        ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+        ASSERT_TRUE (waitFor ([&] { return store->mSearchLabel->getText().endsWith (" available items"); }));
+
+        const auto drawn = store->createComponentSnapshot (store->getLocalBounds(), true, 1.0f);
+
+        for (auto* label : { store->mSearchLabel.get(), store->mTypeLabel.get(), store->mLocationLabel.get() })
+        {
+            SCOPED_TRACE (label->getText());
+            ASSERT_TRUE (label->isShowing());
+            const auto text = label->findColour (juce::Label::textColourId);
+            const auto panel = mostCommonColour (drawn, label->getBounds());
+            EXPECT_GE (contrastRatio (text, panel), 4.5) << text.toString() << " on " << panel.toString();
+        }
+    }
+}
+
+// The search field's text and its hint stop short of the magnifier at its end, or of the cross
+// that clears it, at the smallest scale; cleared, the field shows its whole hint.
+TEST_F (StoreRows, TheSearchTextStopsShortOfItsIconAtS)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"), "S");
+    ASSERT_NE (store, nullptr) << idleText();
+    auto& field = *store->mSearchField;
+    auto& icon = *store->mClearButton;
+
+    auto textRight = [&] { return field.getRight() - field.getBorder().getRight(); };
+
+    // Empty: the magnifier; typed into: the cross.
+    EXPECT_LE (textRight(), icon.getX()) << field.getBounds().toString() << " " << icon.getBounds().toString();
+    const auto hint = field.getTextToShowWhenEmpty();
+    EXPECT_LE (field.getFont().getStringWidthFloat (hint),
+               (float) (textRight() - field.getX() - field.getBorder().getLeft() - field.getLeftIndent())) << "the hint is cut";
+
+    click (field);
+    type ("a long search text");
+    ASSERT_TRUE (waitFor ([&] { return field.getText() == "a long search text"; }));
+    EXPECT_LE (textRight(), icon.getX()) << field.getBounds().toString() << " " << icon.getBounds().toString();
+}
+
+// A list with no cabinet shows no ADD TO CART over it; cabinets back, it shows again.
+TEST_F (StoreRows, AddToCartShowsOnlyOverAListWithCabinets)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+    ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+    EXPECT_TRUE (store->mAddPackButton->isShowing());
+
+    click (*store->mSearchField);
+    type ("no such cabinet");
+    ASSERT_TRUE (waitFor ([&] { return store->mLists.shown.isEmpty() && store->mSearchLabel->getText() == "0 available items"; }, 10000))
+        << store->mSearchLabel->getText();
+    EXPECT_FALSE (store->mAddPackButton->isVisible());
+
+    click (*store->mClearButton);
+    ASSERT_TRUE (waitFor ([&] { return ! store->mLists.shown.isEmpty(); }, 10000));
+    EXPECT_TRUE (waitFor ([&] { return store->mAddPackButton->isShowing(); }));
 }
