@@ -290,3 +290,74 @@ TEST_F (StoreRows, AddToCartShowsOnlyOverAListWithCabinets)
     ASSERT_TRUE (waitFor ([&] { return ! store->mLists.shown.isEmpty(); }, 10000));
     EXPECT_TRUE (waitFor ([&] { return store->mAddPackButton->isShowing(); }));
 }
+
+// A category of 500 cabinets shows its count whole in its column at every scale: three digits
+// drawn inside the column, none cut at its edge.
+TEST_F (StoreRows, ACountOfThreeDigitsShowsWholeInItsColumnAtEveryScale)
+{
+    // The stand-in's catalogue with one more category, of 500 cabinets.
+    const auto root = juce::File::createTempFile ("web");
+    ASSERT_TRUE (TestDataDir::fixture ("web").copyDirectoryTo (root));
+    const auto categories = root.getChildFile ("api/glct.xml");
+    juce::String ids;
+
+    for (int id = 1000; id < 1500; ++id)
+        ids << "<c>" << id << "</c>";
+
+    ASSERT_TRUE (categories.replaceWithText (categories.loadFileAsString().replace (
+        "</categories>", "  <category catID=\"9\" catName=\"Many\" catDescription=\"A lot\"><cabsBought/><cabsNotBought>"
+                         + ids + "</cabsNotBought></category>\n</categories>")));
+
+    auto* store = openStore (root);
+    ASSERT_NE (store, nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        store = waitForScreen<VantaVendoryComponent>();
+        ASSERT_NE (store, nullptr) << idleText();
+        ASSERT_TRUE (waitFor ([&] { return rowNamed (store->mLists.categories, "Many") >= 0; }, 10000));
+        const int row = rowNamed (store->mLists.categories, "Many");
+        ASSERT_EQ (store->mLists.categories.getReference (row).totalCount, 500);
+
+        // The total's column, in the row as drawn.
+        auto& list = *store->mCategoryList;
+        list.scrollToEnsureRowIsOnscreen (row);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaVendoryComponent::timerPeriodMs, 2));
+        const auto rowArea = list.getRowPosition (row, true);
+        const auto drawn = list.createComponentSnapshot (rowArea, true, 1.0f);
+        const int columnX = juce::roundToInt ((float) store->mLayout.categoryColumns[0] * store->mScale);
+        const int columnWidth = StoreCategoryListModel::countColumnWidth (store->mScale);
+
+        // Runs of columns of pixels lit by the digits, right of the dividing line: brighter than
+        // the row's own colour, which shows at the column's top.
+        const float rowBrightness = drawn.getPixelAt (columnX + columnWidth / 2, 0).getBrightness();
+
+        auto lit = [&] (int x)
+        {
+            for (int y = 0; y < drawn.getHeight(); ++y)
+                if (drawn.getPixelAt (x, y).getBrightness() > rowBrightness + 0.25f)
+                    return true;
+
+            return false;
+        };
+
+        int digits = 0;
+        bool inDigit = false;
+        const int lastX = juce::jmin (drawn.getWidth(), columnX + columnWidth) - 1;
+
+        for (int x = columnX + 2; x <= lastX; ++x)
+        {
+            if (lit (x) && ! inDigit)
+                ++digits;
+
+            inDigit = lit (x);
+        }
+
+        EXPECT_EQ (digits, 3) << "the count is not whole in its column " << columnX << "+" << columnWidth;
+        EXPECT_FALSE (lit (lastX)) << "the count runs to its column's edge";
+    }
+
+    root.deleteRecursively();
+}

@@ -71,8 +71,8 @@ int StoreCategoryListModel::countColumnWidth (float scale)
 juce::Font StoreCategoryListModel::fitCount (const juce::Font& font, const juce::String& text, int columnWidth)
 {
     // A long count gets a smaller font rather than losing its last digits at the column's edge;
-    // a pixel is kept clear of the line on its left.
-    const float room = (float) juce::jmax (1, columnWidth - 2);
+    // two pixels are kept clear on each side, of the line on its left and the next on its right.
+    const float room = (float) juce::jmax (1, columnWidth - 4);
     const float width = font.getStringWidthFloat (text);
 
     if (width <= room)
