@@ -578,3 +578,51 @@ TEST_F (VantaWindow, ReturnOnThePresetConversionQuestionContinues)
     EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, arcadeModeParameter) == 1; })) << "the unit stays in the simulation mode";
     EXPECT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
 }
+
+// The cabinet's name that shows while the pointer is over the cabinet lies between the two
+// arrows beside it, clear of both, at every scale, and its text fits there.
+TEST_F (VantaWindow, TheCabinetsHoverNameLiesBetweenItsArrowsAtEveryScale)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+
+    for (const auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr);
+
+        auto* cabinet = findChildNamed (*arcade, "cab zone button");
+        ASSERT_NE (cabinet, nullptr);
+        const auto overCabinet = MouseDriver::on (*cabinet, cabinet->getLocalBounds().getCentre());
+        mouse().moveInSteps (overCabinet);
+        auto& label = arcade->mCabHoverLabel;
+        ASSERT_TRUE (waitFor ([&]
+        {
+            mouse().moveTo (overCabinet);
+            return label.isVisible() && label.getText().isNotEmpty();
+        })) << "no name shows over the cabinet";
+
+        // The cabinet's arrows, the third and fourth of the screen's.
+        auto arrow = [&] (int number)
+        {
+            auto* found = findChild (*arcade, [number] (juce::Component& c)
+            {
+                return c.getName() == "Arrows" && c.getProperties().getWithDefault ("Arrow", -1) == juce::var (number);
+            });
+            return found != nullptr ? found->getBounds() : juce::Rectangle<int>();
+        };
+        const auto left = arrow (2), right = arrow (3);
+        ASSERT_FALSE (left.isEmpty() || right.isEmpty());
+        EXPECT_GE (label.getX(), left.getRight()) << label.getBounds().toString() << " " << left.toString();
+        EXPECT_LE (label.getRight(), right.getX()) << label.getBounds().toString() << " " << right.toString();
+        const auto room = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale(), (float) room.getWidth())
+            << "\"" << label.getText() << "\" is cut";
+
+        mouse().moveInSteps (MouseDriver::on (*arcade, { 2, 2 }));
+    }
+}
