@@ -361,3 +361,52 @@ TEST_F (StoreRows, ACountOfThreeDigitsShowsWholeInItsColumnAtEveryScale)
 
     root.deleteRecursively();
 }
+
+// The cabinet page's rating shows all five places at every scale: the stars it has filled, and
+// the others still visible on the plate (3 times the plate's brightness at least, as a drawn
+// mark wants), so a user sees what is rated out of what.
+TEST_F (StoreRows, TheEmptyRatingStarsShowOnTheCabinetsPageAtEveryScale)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        store = waitForScreen<VantaVendoryComponent>();
+        ASSERT_NE (store, nullptr) << idleText();
+
+        if (store->mPageIndex < 0)
+        {
+            ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+            auto* element = dynamic_cast<StoreCabListModel::CabElement*> (
+                store->mCabList->getComponentForRowNumber (shownRowNamed (store->mLists.shown, cabinet)));
+            ASSERT_NE (element, nullptr);
+            click (element->mMoreInfo);
+        }
+
+        ASSERT_TRUE (waitFor ([&] { return store->mCabPrice->isShowing(); })) << "no cabinet page";
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaVendoryComponent::timerPeriodMs, 2));
+        const int rating = store->mPageItem.rating;
+        ASSERT_LT (rating, 5) << "the cabinet has no empty star";
+
+        const auto drawn = store->createComponentSnapshot (store->getLocalBounds(), true, 1.0f);
+        const auto& star = store->mStarPicture;
+
+        for (int place = rating; place < 5; ++place)
+        {
+            SCOPED_TRACE (place);
+            const juce::Rectangle<int> area (store->scaled (store->mLayout.starX[(size_t) place]), store->scaled (store->mLayout.starY),
+                                             store->scaled (star.getWidth()), store->scaled (star.getHeight()));
+            const auto plate = mostCommonColour (drawn, area);
+            double strongest = 1.0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    strongest = juce::jmax (strongest, contrastRatio (drawn.getPixelAt (x, y), plate));
+
+            EXPECT_GE (strongest, 3.0) << "nothing shows on " << plate.toString() << " at " << area.toString();
+        }
+    }
+}

@@ -315,9 +315,28 @@ void StoreScreen::paintStore (juce::Graphics& g)
         drawAt (mStoryPicture, l.story.x, l.story.y);
 
         if (mPageItem.id > 0)
-            for (int i = 0; i < juce::jmin (5, mPageItem.rating); ++i)
+        {
+            const int filled = juce::jlimit (0, 5, mPageItem.rating);
+
+            for (int i = 0; i < filled; ++i)
                 drawAt (mStarPicture, l.starX[(size_t) i], l.starY);
+
+            // The places not yet earned show as outlines, so the rating reads out of five.
+            for (int i = filled; i < 5; ++i)
+                drawEmptyStar (g, l.starX[(size_t) i], l.starY);
+        }
     }
+}
+
+void StoreScreen::drawEmptyStar (juce::Graphics& g, int x, int y)
+{
+    const juce::Rectangle<float> box ((float) scaled (x), (float) scaled (y),
+                                      (float) scaled (mStarPicture.getWidth()), (float) scaled (mStarPicture.getHeight()));
+    const float size = juce::jmin (box.getWidth(), box.getHeight());
+    juce::Path star;
+    star.addStar (box.getCentre(), 5, size * 0.17f, size * 0.4f);
+    g.setColour (textGrey);
+    g.strokePath (star, juce::PathStrokeType (juce::jmax (1.0f, 1.5f * mScale)));
 }
 
 void StoreScreen::repaintScaled (juce::Rectangle<int> area)

@@ -220,7 +220,9 @@ protected:
     void layoutStorePage();
     /** Background, panel, page picture, story plate and rating stars. */
     void paintStore (juce::Graphics&);
-    void repaintScaled (juce::Rectangle<int> area);
+    /** A rating place not filled: the star's outline where the filled star would be. */
+    void drawEmptyStar (juce::Graphics&, int x, int y);
+        void repaintScaled (juce::Rectangle<int> area);
     /** Asks for the welcome notice once per run while the setting asks for it; the callback ends
         it. It shows once the screen is on screen (the tick looks), with the keyboard. */
     void showWelcomeNotice (const juce::String& text, juce::ModalComponentManager::Callback* callback);
