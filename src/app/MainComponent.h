@@ -166,7 +166,8 @@ private:
     std::unique_ptr<juce::Component> createDialog (int code);
     void handleConnectCheckEnd (int jobKind);
     void finishDialog (juce::Component* window, int code, int exitCode);
-    void openSignInDialog (const juce::String& errorText = {});
+    /** The Log In window; after a refusal it comes back with the e-mail the user typed. */
+    void openSignInDialog (const juce::String& errorText = {}, const juce::String& typedLogin = {});
     void finishSignIn (const juce::String& login, const juce::String& password, int answer);
 
     // Menus (MainComponentMenus.cpp)

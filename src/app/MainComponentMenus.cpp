@@ -328,7 +328,7 @@ void MainComponent::refreshWindowTitle()
         window->setName (title);
 }
 
-void MainComponent::openSignInDialog (const juce::String& errorText)
+void MainComponent::openSignInDialog (const juce::String& errorText, const juce::String& typedLogin)
 {
     auto* controller = MainTraitement::getInstance();
 
@@ -336,7 +336,7 @@ void MainComponent::openSignInDialog (const juce::String& errorText)
     if (controller == nullptr || signInCheck != nullptr)
         return;
 
-    auto window = std::make_unique<SignInWindow> (controller->mAccount.login, errorText);
+    auto window = std::make_unique<SignInWindow> (typedLogin.isNotEmpty() ? typedLogin : controller->mAccount.login, errorText);
     const bool timerWasRunning = isTimerRunning();
     stopTimer();
     openDialog = std::move (window);
@@ -396,7 +396,8 @@ void MainComponent::finishSignIn (const juce::String& login, const juce::String&
 
     if (answer == ConnectThread::refused)
     {
-        openSignInDialog ("Wrong E-mail or password");
+        // Only the password was refused as far as the user knows: the e-mail stays to be corrected.
+        openSignInDialog ("Wrong E-mail or password", login);
         return;
     }
 

@@ -8,6 +8,7 @@
 #include "support/RecordingBrowser.h"
 #include "support/StderrCapture.h"
 #include "ui/CorvaneAlertWindow.h"
+#include "ui/EmbeddedArt.h"
 
 namespace
 {
@@ -217,4 +218,55 @@ TEST_F (KRStoreRoad, TheCheckOutWaitEndsAtOnceWhenTheUnitIsPulled)
     // Back, it is linked again (in the store, when it came back before the program let it go).
     ASSERT_TRUE (plugBack (unit));
     EXPECT_TRUE (waitForLinkedScreen()) << idleText();
+}
+
+// One click on the ADD a row shows puts its cabinet in the cart, with another row picked
+// before: the click is not spent on picking the row, and the whole picture answers.
+TEST_F (KRStoreRoad, OneClickOnTheAddOfARowThatIsNotPickedPutsItsCabinetInTheCart)
+{
+    auto* store = storeOnBritish ("0.75");
+    ASSERT_NE (store, nullptr);
+    auto& list = *store->mCabList;
+    ASSERT_TRUE (waitFor ([&] { return ! store->mCabModel->mCartHit.isEmpty(); })) << "the rows are not painted";
+
+    // A bought cabinet's row picked first, as a user looking through the list does.
+    int picked = 0;
+
+    for (int row = 0; row < store->mLists.shown.size(); ++row)
+        if (store->mLists.shown.getReference (row).bought)
+            picked = row;
+
+    click (list, list.getRowPosition (picked, true).getCentre().withX (10));
+    ASSERT_TRUE (waitFor ([&] { return list.isRowSelected (picked); }));
+
+    // The ADD picture as the rows draw it.
+    const float s = store->mScale;
+    const auto picture = EmbeddedArt::findImage ("add_short_png");
+    const juce::Rectangle<int> add (juce::roundToInt (330.0f * s), juce::roundToInt (10.0f * s),
+                                    juce::roundToInt ((float) picture.getWidth() * s),
+                                    juce::roundToInt ((float) picture.getHeight() * s));
+
+    // Two rows that show ADD.
+    juce::Array<int> adding;
+
+    for (int row = 0; row < store->mLists.shown.size() && adding.size() < 2; ++row)
+        if (row != picked && ! store->mLists.shown.getReference (row).bought)
+            adding.add (row);
+
+    ASSERT_EQ (adding.size(), 2);
+
+    // Its middle on one row, near its left end on the other.
+    const struct { int row; juce::Point<int> at; } clicks[] = {
+        { adding[0], add.getCentre() }, { adding[1], add.getCentre().withX (add.getX() + 2) },
+    };
+
+    for (const auto& c : clicks)
+    {
+        SCOPED_TRACE (c.row);
+        ASSERT_FALSE (list.isRowSelected (c.row));
+        const auto item = store->mLists.shown.getReference (c.row);
+        ASSERT_FALSE (item.bought || store->isInCart (item));
+        click (list, list.getRowPosition (c.row, true).getTopLeft() + c.at);
+        EXPECT_TRUE (waitFor ([&] { return store->isInCart (item); })) << "one click did not add it";
+    }
 }

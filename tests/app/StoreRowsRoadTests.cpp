@@ -43,6 +43,29 @@ namespace
             return shownRowNamed (store.mLists.shown, name) >= 0;
         }
 
+        /** The Vanta store open at the scale, on a returning user with an account, serving root. */
+        VantaVendoryComponent* openStore (const juce::File& root, const juce::String& scale = "M")
+        {
+            if (! startWeb (root))
+                return nullptr;
+
+            keepAccount ("user@example.com", "password");
+            addVanta();
+            startProgram();
+
+            auto* editor = waitForScreen<VantaComponent>();
+
+            if (editor == nullptr || ! waitFor ([] { return gStoreLoggedIn.load() == 1; }, 10000))
+                return nullptr;
+
+            click (*findChildNamed (*editor, "Vendory Button"));
+
+            if (waitForScreen<VantaVendoryComponent>() == nullptr || (scale != "M" && ! setScale (scale)))
+                return nullptr;
+
+            return waitForScreen<VantaVendoryComponent>();
+        }
+
         /** How far apart two colours are, as the eye takes them: 0 the same, 1 black and white. */
         static float contrast (juce::Colour a, juce::Colour b)
         {
@@ -127,5 +150,263 @@ TEST_F (StoreRows, NoTwoStoreControlsOverlapAtAnyScale)
         EXPECT_EQ (overlappingControls (*store).joinIntoString ("\n"), "") << "the cabinet's page";
         click (*store->mBackButton);
         ASSERT_TRUE (waitFor ([&] { return ! store->mCabPrice->isVisible(); }));
+    }
+}
+
+// One click on a row's ADD puts its cabinet in the cart, whichever row is picked.
+TEST_F (StoreRows, OneClickOnTheAddOfARowThatIsNotPickedPutsItsCabinetInTheCart)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+    ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+
+    // Another row picked first, as a user looking through the list does.
+    const int row = shownRowNamed (store->mLists.shown, cabinet);
+    const int other = row == 0 ? 1 : 0;
+    mouse().click (MouseDriver::on (*store->mCabList, store->mCabList->getRowPosition (other, true).getCentre().withX (10)));
+    ASSERT_TRUE (waitFor ([&] { return store->mCabList->isRowSelected (other); }));
+    ASSERT_FALSE (store->mCabList->isRowSelected (row));
+    const auto item = store->mLists.shown.getReference (row);
+    ASSERT_FALSE (item.bought || store->isInCart (item));
+
+    auto* element = dynamic_cast<StoreCabListModel::CabElement*> (store->mCabList->getComponentForRowNumber (row));
+    ASSERT_NE (element, nullptr);
+    ASSERT_TRUE (element->mAddToCart.isShowing());
+    // A hand that comes from elsewhere and clicks once.
+    mouse().moveInSteps (MouseDriver::on (element->mAddToCart, element->mAddToCart.getLocalBounds().getCentre()));
+    click (element->mAddToCart);
+
+    EXPECT_TRUE (waitFor ([&] { return store->isInCart (item); })) << "one click did not add it";
+    EXPECT_EQ (MainTraitement::getInstance()->vendoryCart.size(), 1);
+}
+
+namespace
+{
+    /** The relative luminance of a colour, as contrast ratios are reckoned. */
+    double luminance (juce::Colour c)
+    {
+        auto channel = [] (juce::uint8 v)
+        {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    }
+
+    double contrastRatio (juce::Colour a, juce::Colour b)
+    {
+        const auto la = luminance (a), lb = luminance (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    }
+
+    /** The colour most of an area shows: what lies behind a text drawn over it. */
+    juce::Colour mostCommonColour (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        std::map<juce::uint32, int> counts;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ++counts[image.getPixelAt (x, y).getARGB()];
+
+        auto best = counts.begin();
+
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            if (it->second > best->second)
+                best = it;
+
+        return counts.empty() ? juce::Colour() : juce::Colour (best->first);
+    }
+}
+
+// The filter panel's texts read on it at every scale: the count of cabinets listed, "Type" and
+// "Location" are at least 4.5 times as bright as the panel, or the panel as them.
+TEST_F (StoreRows, TheFilterTextsReadOnTheirPanelAtEveryScale)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        store = waitForScreen<VantaVendoryComponent>();
+        ASSERT_NE (store, nullptr) << idleText();
+        ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+        ASSERT_TRUE (waitFor ([&] { return store->mSearchLabel->getText().endsWith (" available items"); }));
+
+        const auto drawn = store->createComponentSnapshot (store->getLocalBounds(), true, 1.0f);
+
+        for (auto* label : { store->mSearchLabel.get(), store->mTypeLabel.get(), store->mLocationLabel.get() })
+        {
+            SCOPED_TRACE (label->getText());
+            ASSERT_TRUE (label->isShowing());
+            const auto text = label->findColour (juce::Label::textColourId);
+            const auto panel = mostCommonColour (drawn, label->getBounds());
+            EXPECT_GE (contrastRatio (text, panel), 4.5) << text.toString() << " on " << panel.toString();
+        }
+    }
+}
+
+// The search field's text and its hint stop short of the magnifier at its end, or of the cross
+// that clears it, at the smallest scale; cleared, the field shows its whole hint.
+TEST_F (StoreRows, TheSearchTextStopsShortOfItsIconAtS)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"), "S");
+    ASSERT_NE (store, nullptr) << idleText();
+    auto& field = *store->mSearchField;
+    auto& icon = *store->mClearButton;
+
+    auto textRight = [&] { return field.getRight() - field.getBorder().getRight(); };
+
+    // Empty: the magnifier; typed into: the cross.
+    EXPECT_LE (textRight(), icon.getX()) << field.getBounds().toString() << " " << icon.getBounds().toString();
+    const auto hint = field.getTextToShowWhenEmpty();
+    EXPECT_LE (field.getFont().getStringWidthFloat (hint),
+               (float) (textRight() - field.getX() - field.getBorder().getLeft() - field.getLeftIndent())) << "the hint is cut";
+
+    click (field);
+    type ("a long search text");
+    ASSERT_TRUE (waitFor ([&] { return field.getText() == "a long search text"; }));
+    EXPECT_LE (textRight(), icon.getX()) << field.getBounds().toString() << " " << icon.getBounds().toString();
+}
+
+// A list with no cabinet shows no ADD TO CART over it; cabinets back, it shows again.
+TEST_F (StoreRows, AddToCartShowsOnlyOverAListWithCabinets)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+    ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+    EXPECT_TRUE (store->mAddPackButton->isShowing());
+
+    click (*store->mSearchField);
+    type ("no such cabinet");
+    ASSERT_TRUE (waitFor ([&] { return store->mLists.shown.isEmpty() && store->mSearchLabel->getText() == "0 available items"; }, 10000))
+        << store->mSearchLabel->getText();
+    EXPECT_FALSE (store->mAddPackButton->isVisible());
+
+    click (*store->mClearButton);
+    ASSERT_TRUE (waitFor ([&] { return ! store->mLists.shown.isEmpty(); }, 10000));
+    EXPECT_TRUE (waitFor ([&] { return store->mAddPackButton->isShowing(); }));
+}
+
+// A category of 500 cabinets shows its count whole in its column at every scale: three digits
+// drawn inside the column, none cut at its edge.
+TEST_F (StoreRows, ACountOfThreeDigitsShowsWholeInItsColumnAtEveryScale)
+{
+    // The stand-in's catalogue with one more category, of 500 cabinets.
+    const auto root = juce::File::createTempFile ("web");
+    ASSERT_TRUE (TestDataDir::fixture ("web").copyDirectoryTo (root));
+    const auto categories = root.getChildFile ("api/glct.xml");
+    juce::String ids;
+
+    for (int id = 1000; id < 1500; ++id)
+        ids << "<c>" << id << "</c>";
+
+    ASSERT_TRUE (categories.replaceWithText (categories.loadFileAsString().replace (
+        "</categories>", "  <category catID=\"9\" catName=\"Many\" catDescription=\"A lot\"><cabsBought/><cabsNotBought>"
+                         + ids + "</cabsNotBought></category>\n</categories>")));
+
+    auto* store = openStore (root);
+    ASSERT_NE (store, nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        store = waitForScreen<VantaVendoryComponent>();
+        ASSERT_NE (store, nullptr) << idleText();
+        ASSERT_TRUE (waitFor ([&] { return rowNamed (store->mLists.categories, "Many") >= 0; }, 10000));
+        const int row = rowNamed (store->mLists.categories, "Many");
+        ASSERT_EQ (store->mLists.categories.getReference (row).totalCount, 500);
+
+        // The total's column, in the row as drawn.
+        auto& list = *store->mCategoryList;
+        list.scrollToEnsureRowIsOnscreen (row);
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaVendoryComponent::timerPeriodMs, 2));
+        const auto rowArea = list.getRowPosition (row, true);
+        const auto drawn = list.createComponentSnapshot (rowArea, true, 1.0f);
+        const int columnX = juce::roundToInt ((float) store->mLayout.categoryColumns[0] * store->mScale);
+        const int columnWidth = StoreCategoryListModel::countColumnWidth (store->mScale);
+
+        // Runs of columns of pixels lit by the digits, right of the dividing line: brighter than
+        // the row's own colour, which shows at the column's top.
+        const float rowBrightness = drawn.getPixelAt (columnX + columnWidth / 2, 0).getBrightness();
+
+        auto lit = [&] (int x)
+        {
+            for (int y = 0; y < drawn.getHeight(); ++y)
+                if (drawn.getPixelAt (x, y).getBrightness() > rowBrightness + 0.25f)
+                    return true;
+
+            return false;
+        };
+
+        int digits = 0;
+        bool inDigit = false;
+        const int lastX = juce::jmin (drawn.getWidth(), columnX + columnWidth) - 1;
+
+        for (int x = columnX + 2; x <= lastX; ++x)
+        {
+            if (lit (x) && ! inDigit)
+                ++digits;
+
+            inDigit = lit (x);
+        }
+
+        EXPECT_EQ (digits, 3) << "the count is not whole in its column " << columnX << "+" << columnWidth;
+        EXPECT_FALSE (lit (lastX)) << "the count runs to its column's edge";
+    }
+
+    root.deleteRecursively();
+}
+
+// The cabinet page's rating shows all five places at every scale: the stars it has filled, and
+// the others still visible on the plate (3 times the plate's brightness at least, as a drawn
+// mark wants), so a user sees what is rated out of what.
+TEST_F (StoreRows, TheEmptyRatingStarsShowOnTheCabinetsPageAtEveryScale)
+{
+    auto* store = openStore (TestDataDir::fixture ("web"));
+    ASSERT_NE (store, nullptr) << idleText();
+
+    for (const auto* scale : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (scale);
+        ASSERT_TRUE (setScale (scale));
+        store = waitForScreen<VantaVendoryComponent>();
+        ASSERT_NE (store, nullptr) << idleText();
+
+        if (store->mPageIndex < 0)
+        {
+            ASSERT_TRUE (showCategoryOf (*store, "British", cabinet));
+            auto* element = dynamic_cast<StoreCabListModel::CabElement*> (
+                store->mCabList->getComponentForRowNumber (shownRowNamed (store->mLists.shown, cabinet)));
+            ASSERT_NE (element, nullptr);
+            click (element->mMoreInfo);
+        }
+
+        ASSERT_TRUE (waitFor ([&] { return store->mCabPrice->isShowing(); })) << "no cabinet page";
+        ASSERT_TRUE (MouseDriver::letTicksPass (VantaVendoryComponent::timerPeriodMs, 2));
+        const int rating = store->mPageItem.rating;
+        ASSERT_LT (rating, 5) << "the cabinet has no empty star";
+
+        const auto drawn = store->createComponentSnapshot (store->getLocalBounds(), true, 1.0f);
+        const auto& star = store->mStarPicture;
+
+        for (int place = rating; place < 5; ++place)
+        {
+            SCOPED_TRACE (place);
+            const juce::Rectangle<int> area (store->scaled (store->mLayout.starX[(size_t) place]), store->scaled (store->mLayout.starY),
+                                             store->scaled (star.getWidth()), store->scaled (star.getHeight()));
+            const auto plate = mostCommonColour (drawn, area);
+            double strongest = 1.0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    strongest = juce::jmax (strongest, contrastRatio (drawn.getPixelAt (x, y), plate));
+
+            EXPECT_GE (strongest, 3.0) << "nothing shows on " << plate.toString() << " at " << area.toString();
+        }
     }
 }

@@ -169,3 +169,46 @@ TEST_F (StoreSignIn, UserLogInEndsAtOnceWhenAUnitIsPulledOrPlugged)
     ASSERT_TRUE (chooseMenuItem ("User", "Log In"));
     ASSERT_TRUE (plugged.finish()) << "waiting for " << plugged.getWaitingFor();
 }
+
+// A refused password brings the window back with the e-mail the user typed, so only the
+// password needs typing again.
+TEST_F (StoreSignIn, AWrongPasswordBringsTheWindowBackWithTheEmailTyped)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    startProgram();
+
+    auto signInWithError = []
+    {
+        auto* signIn = dynamic_cast<SignInWindow*> (topModalWindow());
+        return signIn != nullptr && signIn->mErrorLabel.getText().isNotEmpty() ? signIn : nullptr;
+    };
+
+    juce::String loginShown, passwordShown, errorShown;
+    UserScript user;
+    user.waitUntil ("the sign-in window", [] { return dynamic_cast<SignInWindow*> (topModalWindow()) != nullptr; })
+        .then ("a wrong password", []
+        {
+            auto& signIn = dynamic_cast<SignInWindow&> (*topModalWindow());
+            fill (signIn.mLoginEditor, "user@example.com");
+            fill (signIn.mPasswordEditor, "not the password");
+            clickButton (signIn, "Log In");
+        })
+        .waitUntil ("the window again, with the refusal", [&] { return signInWithError() != nullptr; })
+        .then ("read it and cancel", [&]
+        {
+            auto& signIn = *signInWithError();
+            loginShown = signIn.mLoginEditor.getText();
+            passwordShown = signIn.mPasswordEditor.getText();
+            errorShown = signIn.mErrorLabel.getText();
+            clickButton (signIn, "Cancel");
+        })
+        .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
+    user.start();
+    ASSERT_TRUE (chooseMenuItem ("User", "Log In"));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_EQ (errorShown, "Wrong E-mail or password");
+    EXPECT_EQ (loginShown, "user@example.com");
+    EXPECT_EQ (passwordShown, "");
+    EXPECT_EQ (gStoreLoggedIn.load(), 0);
+}

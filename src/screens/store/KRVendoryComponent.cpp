@@ -89,8 +89,10 @@ KRVendoryComponent::KRVendoryComponent()
     for (auto* c : std::initializer_list<juce::Component*> { mEmptyCartButton.get(), mCheckOutButton.get(),
                                                              mDiscountHelpButton.get(), mCartList.get(), mCategoryList.get(),
                                                              mCabList.get(), mPreviewTitle.get(), mPreviewDescription.get(),
-                                                             mCartDiscount.get(), mCartTotal.get(), mAddPackButton.get() })
+                                                             mCartDiscount.get(), mCartTotal.get() })
         c->setVisible (true);
+
+    updateAddPackButton();
 
     getInternetInfosThread().addListener (this);
 

@@ -50,13 +50,35 @@ void StoreCategoryListModel::paintListBoxItem (int row, juce::Graphics& g, int w
     g.drawText (category.catName, 4, 0, width - 4, height, juce::Justification::centredLeft, true);
 
     const int counts[] = { category.totalCount, category.boughtCount, category.inCartCount };
+    const auto rowFont = mFont.withHeight ((float) height * 0.7f);
 
     for (size_t i = 0; i < 3; ++i)
     {
         const int x = px ((float) mScreen.mLayout.categoryColumns[i] * s);
+        const int columnWidth = countColumnWidth (s);
+        const juce::String text (counts[i]);
         g.fillRect (x, 0, 1, height);
-        g.drawText (juce::String (counts[i]), x, 0, px (40.0f * s), height, juce::Justification::centred, false);
+        g.setFont (fitCount (rowFont, text, columnWidth));
+        g.drawText (text, x, 0, columnWidth, height, juce::Justification::centred, false);
     }
+}
+
+int StoreCategoryListModel::countColumnWidth (float scale)
+{
+    return px (40.0f * scale);
+}
+
+juce::Font StoreCategoryListModel::fitCount (const juce::Font& font, const juce::String& text, int columnWidth)
+{
+    // A long count gets a smaller font rather than losing its last digits at the column's edge;
+    // two pixels are kept clear on each side, of the line on its left and the next on its right.
+    const float room = (float) juce::jmax (1, columnWidth - 4);
+    const float width = font.getStringWidthFloat (text);
+
+    if (width <= room)
+        return font;
+
+    return font.withHeight (font.getHeight() * room / width);
 }
 
 void StoreCategoryListModel::selectedRowsChanged (int lastRowSelected)
@@ -256,24 +278,15 @@ void StoreCabListModel::paintListBoxItem (int row, juce::Graphics& g, int width,
     mMagnifierHit = { px (220.0f * s), px (10.0f * s), loupeW, loupeH };
 
     juce::Colour nameColour = juce::Colours::white, sizeColour = sizeGrey;
-    juce::Image icon;
-    int iconX = 340;
 
     if (item.bought)
     {
         nameColour = boughtName;
         sizeColour = boughtSize;
-        icon = img ("icone_stock_png");
     }
     else if (mScreen.isInCart (item))
     {
         nameColour = inCartName;
-        icon = img ("icone_buy_png");
-    }
-    else
-    {
-        icon = img ("add_short_png");
-        iconX = 330;
     }
 
     // The bought and in-cart colours do not read on the selection bar.
@@ -288,9 +301,25 @@ void StoreCabListModel::paintListBoxItem (int row, juce::Graphics& g, int width,
     g.drawText (item.sizeText, px (4.0f * s), 0, width - px (4.0f * s), height - px (10.0f * s),
                 juce::Justification::bottomLeft, true);
 
-    const int iconW = px ((float) icon.getWidth() * s), iconH = px ((float) icon.getHeight() * s);
-    g.drawImage (icon, px ((float) iconX * s), px (10.0f * s), iconW, iconH, 0, 0, icon.getWidth(), icon.getHeight());
-    mCartHit = { px (340.0f * s), px (10.0f * s), iconW, iconH };
+    const auto icon = cartIcon (item);
+    mCartHit = cartIconArea (item);
+    g.drawImage (icon, mCartHit.getX(), mCartHit.getY(), mCartHit.getWidth(), mCartHit.getHeight(),
+                 0, 0, icon.getWidth(), icon.getHeight());
+}
+
+juce::Image StoreCabListModel::cartIcon (const VendoryItem& item) const
+{
+    return img (item.bought ? "icone_stock_png" : mScreen.isInCart (item) ? "icone_buy_png" : "add_short_png");
+}
+
+juce::Rectangle<int> StoreCabListModel::cartIconArea (const VendoryItem& item) const
+{
+    // The wide ADD picture starts further left than the small stock and cart icons; a click
+    // answers wherever the picture shows.
+    const float s = mScreen.mScale;
+    const auto icon = cartIcon (item);
+    const bool adds = ! item.bought && ! mScreen.isInCart (item);
+    return { px ((adds ? 330.0f : 340.0f) * s), px (10.0f * s), px ((float) icon.getWidth() * s), px ((float) icon.getHeight() * s) };
 }
 
 juce::Component* StoreCabListModel::refreshComponentForRow (int row, bool selected, juce::Component* existing)
@@ -371,7 +400,8 @@ void StoreCabListModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
     const auto item = mScreen.mLists.shown.getReference (row);
     const auto p = e.getPosition();
 
-    if (mCartHit.contains (p))
+    // The clicked row's own icon: the rectangle of the last row painted may be another icon's.
+    if (cartIconArea (item).contains (p))
     {
         mScreen.addToCart (item);
     }

@@ -215,9 +215,11 @@ void StoreScreen::createStorePage()
     for (auto* c : std::initializer_list<juce::Component*> { mEmptyCartButton.get(), mCheckOutButton.get(),
                                                              mDiscountHelpButton.get(), mCartList.get(), mCategoryList.get(),
                                                              mPreviewTitle.get(), mCartDiscount.get(), mCartTotal.get(),
-                                                             mAddPackButton.get(), mCabList.get(), mPreviewDescription.get(),
+                                                             mCabList.get(), mPreviewDescription.get(),
                                                              mCabDescription.get(), mCabPrice.get() })
         c->setVisible (true);
+
+    updateAddPackButton();
 
     if (mStudioName != nullptr)
         mStudioName->setVisible (true);
@@ -313,9 +315,28 @@ void StoreScreen::paintStore (juce::Graphics& g)
         drawAt (mStoryPicture, l.story.x, l.story.y);
 
         if (mPageItem.id > 0)
-            for (int i = 0; i < juce::jmin (5, mPageItem.rating); ++i)
+        {
+            const int filled = juce::jlimit (0, 5, mPageItem.rating);
+
+            for (int i = 0; i < filled; ++i)
                 drawAt (mStarPicture, l.starX[(size_t) i], l.starY);
+
+            // The places not yet earned show as outlines, so the rating reads out of five.
+            for (int i = filled; i < 5; ++i)
+                drawEmptyStar (g, l.starX[(size_t) i], l.starY);
+        }
     }
+}
+
+void StoreScreen::drawEmptyStar (juce::Graphics& g, int x, int y)
+{
+    const juce::Rectangle<float> box ((float) scaled (x), (float) scaled (y),
+                                      (float) scaled (mStarPicture.getWidth()), (float) scaled (mStarPicture.getHeight()));
+    const float size = juce::jmin (box.getWidth(), box.getHeight());
+    juce::Path star;
+    star.addStar (box.getCentre(), 5, size * 0.17f, size * 0.4f);
+    g.setColour (textGrey);
+    g.strokePath (star, juce::PathStrokeType (juce::jmax (1.0f, 1.5f * mScale)));
 }
 
 void StoreScreen::repaintScaled (juce::Rectangle<int> area)
@@ -425,6 +446,13 @@ void StoreScreen::showCategory (int row)
     mCabList->selectRow (0, false, true);
     mCabList->updateContent();
     mCabList->repaint();
+    updateAddPackButton();
+}
+
+void StoreScreen::updateAddPackButton()
+{
+    if (mAddPackButton != nullptr)
+        mAddPackButton->setVisible (mPageIndex == -1 && ! mLists.shown.isEmpty());
 }
 
 void StoreScreen::categoryRowChosen (int row)
@@ -471,9 +499,10 @@ void StoreScreen::showCabinetPage (int index, bool selectInList)
         mPreviewDescription->setText (withFinalNewLine (mCurrentCategory.catDescription), juce::dontSendNotification);
         mPanelPicture = mListPanel;
 
-        for (auto* c : std::initializer_list<juce::Component*> { mPreviewTitle.get(), mPreviewDescription.get(),
-                                                                 mAddPackButton.get(), mCabList.get() })
+        for (auto* c : std::initializer_list<juce::Component*> { mPreviewTitle.get(), mPreviewDescription.get(), mCabList.get() })
             c->setVisible (true);
+
+        updateAddPackButton();
 
         for (auto* c : std::initializer_list<juce::Component*> { mCabDescription.get(), mStudioName.get(), mCabPrice.get(),
                                                                  mAddButton.get(), mDownloadButton.get(), mBackButton.get(),

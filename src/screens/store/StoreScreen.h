@@ -25,6 +25,11 @@ public:
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     void selectedRowsChanged (int lastRowSelected) override;
 
+    /** The width of each count's column at a scale. */
+    static int countColumnWidth (float scale);
+    /** The font a count is drawn in: the row's, made smaller when the count would not fit. */
+    static juce::Font fitCount (const juce::Font& font, const juce::String& text, int columnWidth);
+
     StoreScreen& mScreen;
     juce::Font mFont;
 };
@@ -89,10 +94,15 @@ public:
 
     /** A selected row's text: the list's own text colour, which reads on the selection bar. */
     juce::Colour selectedText() const;
+    /** The state icon a drawn row shows for its cabinet (stock, cart or ADD), and where it is
+        drawn in the row, which is where a click adds the cabinet. */
+    juce::Image cartIcon (const VendoryItem& item) const;
+    juce::Rectangle<int> cartIconArea (const VendoryItem& item) const;
 
     StoreScreen& mScreen;
     const bool mDrawsRows;
     juce::Font mNameFont, mSizeFont;
+    /** The icons' rectangles of the last row painted (the cart's is that row's own icon). */
     juce::Rectangle<int> mCartHit, mDownloadHit, mMagnifierHit;
 };
 
@@ -124,6 +134,8 @@ public:
     virtual void categoryRowChosen (int row);
     void refreshCategoryView();
     void refreshLists();
+    /** "Add Pack" shows on the list page only while the list has a cabinet to add. */
+    void updateAddPackButton();
 
     // Page
     void showCabinetPage (int index, bool selectInList);
@@ -208,7 +220,9 @@ protected:
     void layoutStorePage();
     /** Background, panel, page picture, story plate and rating stars. */
     void paintStore (juce::Graphics&);
-    void repaintScaled (juce::Rectangle<int> area);
+    /** A rating place not filled: the star's outline where the filled star would be. */
+    void drawEmptyStar (juce::Graphics&, int x, int y);
+        void repaintScaled (juce::Rectangle<int> area);
     /** Asks for the welcome notice once per run while the setting asks for it; the callback ends
         it. It shows once the screen is on screen (the tick looks), with the keyboard. */
     void showWelcomeNotice (const juce::String& text, juce::ModalComponentManager::Callback* callback);

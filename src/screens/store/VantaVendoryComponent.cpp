@@ -291,7 +291,8 @@ void VantaVendoryComponent::createControls()
     {
         auto label = std::make_unique<juce::Label> (name, text);
         label->setFont (mRegularFont);
-        label->setColour (juce::Label::textColourId, juce::Colours::black);
+        // Light on the dark filter panel: black would not read there.
+        label->setColour (juce::Label::textColourId, lightGrey);
         label->setJustificationType (juce::Justification::centredLeft);
         addAndMakeVisible (*label);
         return label;

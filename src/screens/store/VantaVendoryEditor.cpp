@@ -249,6 +249,9 @@ void VantaVendoryComponent::setClearButtonState (bool textPresent)
         setBoundsScaled (mClearButton.get(), 591, 179, 15, 15);
     else
         setBoundsScaled (mClearButton.get(), 589, 177, 19, 19);
+
+    // The text and its hint stop short of the magnifier or the clear cross at the field's end.
+    keepTextBesidePicture (mSearchField.get(), mClearButton.get());
 }
 
 void VantaVendoryComponent::textEditorTextChanged (juce::TextEditor& editor)

@@ -452,6 +452,8 @@ void VantaArcadeComponent::convertToSimulation()
         window->addDontShowAgainToggle();
         window->mDontShowAgainToggle->setBounds (100, 220, 140, 24);
         window->showCentred (this);
+        // The keyboard goes to Continue, which Return answers.
+        window->grabInitialFocus();
         const int result = DialogRunner::runModal (*window);
 
         if (window->isDontShowAgainOn())

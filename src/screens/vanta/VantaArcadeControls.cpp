@@ -28,6 +28,7 @@ namespace
     constexpr const char* standPictures[4] = { "cond_png", "dyn_2_png", "rib_png", "dyn_2_png" };
     constexpr int arrowX[6] = { 466, 715, 295, 673, 353, 511 };
     constexpr int arrowY[6] = { -3, -3, 557, 557, 673, 673 };
+    constexpr int cabHoverLabelX = 348, cabHoverLabelWidth = 322;
 
     juce::Image img (const char* name) { return EmbeddedArt::findImage (name); }
 
@@ -553,7 +554,8 @@ void VantaArcadeComponent::resized()
 
     setBoundsScaled (mCabZone, 334, 316, 351, 466);
     label (findChild ("Wait label"), 360, 316, 300, 466, 40);
-    label (&mCabHoverLabel, 260, 570, 500, 35, 33);
+    // The cabinet's name lies between its two arrows (295 + 50 and 673), a little clear of each.
+    label (&mCabHoverLabel, cabHoverLabelX, 570, cabHoverLabelWidth, 35, 33);
     picture ("mic and stand menu Component", 207, 622);
     setBoundsScaled (mMicZone, 406, 619, 104, 150);
     label (&mMicHoverLabel, 200, 773, 500, 35, 33);

@@ -328,6 +328,8 @@ void VantaComponent::convertToArcade()
         window->setTwoButtons ("Cancel", "Continue");
         window->addDontShowAgainToggle();
         window->showCentred (this);
+        // The keyboard goes to Continue, which Return answers.
+        window->grabInitialFocus();
         const int result = DialogRunner::runModal (*window);
 
         if (window->isDontShowAgainOn())

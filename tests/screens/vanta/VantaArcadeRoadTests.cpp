@@ -10,6 +10,7 @@
 #include "support/TestImpulseFiles.h"
 #include "ui/BackgroundSlider.h"
 #include "ui/DialogRunner.h"
+#include "ui/EmbeddedArt.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 namespace
@@ -447,5 +448,181 @@ TEST_F (VantaWindow, NoTwoArcadeControlsOverlapAtAnyScale)
         auto* arcade = waitForScreen<VantaArcadeComponent>();
         ASSERT_NE (arcade, nullptr);
         EXPECT_EQ (overlappingControls (*arcade).joinIntoString ("\n"), "");
+    }
+}
+
+namespace
+{
+    /** How far the knob's drawn picture is from a frame of its filmstrip drawn at the scale:
+        the mean difference of the three colour channels where the frame is opaque. */
+    double distanceFromFrame (const juce::Image& drawn, const juce::Image& strip, int frames, juce::Rectangle<int> area, int frame)
+    {
+        const int w = strip.getWidth(), h = strip.getHeight() / frames;
+        juce::Image expected (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            g.drawImage (strip, 0, 0, area.getWidth(), area.getHeight(), 0, frame * h, w, h);
+        }
+
+        double sum = 0.0;
+        int counted = 0;
+
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto b = expected.getPixelAt (x, y);
+
+                // Only where the knob's own picture is opaque: the ring and room show round it.
+                if (b.getAlpha() < 255)
+                    continue;
+
+                const auto a = drawn.getPixelAt (area.getX() + x, area.getY() + y);
+                sum += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+                ++counted;
+            }
+
+        return counted > 0 ? sum / counted : 1.0e9;
+    }
+}
+
+// The tone knob's picture for each value the unit reports is that value's frame of its strip,
+// not the frame below, at every scale; a wheel notch draws the value it sends.
+TEST_F (VantaWindow, TheToneKnobDrawsTheFrameOfEachValueAtEveryScale)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+
+    const auto strip = EmbeddedArt::findImage ("tone_png");
+    constexpr int frames = 45;
+
+    for (const auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr);
+        auto* knob = dynamic_cast<BackgroundSlider*> (findChildNamed (*arcade, "Tone Slider"));
+        ASSERT_NE (knob, nullptr);
+        ASSERT_EQ (knob->getMaximum(), 44.0);
+
+        // Where the knob's strip lies in its control at scale 1, and its frame's size.
+        const float s = arcade->mScale;
+        auto sc = [s] (int v) { return juce::roundToInt ((float) v * s); };
+        const juce::Rectangle<int> area (sc (142), sc (17), sc (strip.getWidth()), sc (strip.getHeight() / frames));
+
+        auto drawnFrame = [&] (int around)
+        {
+            const auto drawn = arcade->createComponentSnapshot (knob->getBoundsInParent(), true, 1.0f);
+            int best = -1;
+            double bestDistance = 1.0e9;
+
+            for (int frame = juce::jmax (0, around - 2); frame <= juce::jmin (frames - 1, around + 2); ++frame)
+                if (const auto d = distanceFromFrame (drawn, strip, frames, area, frame); d < bestDistance)
+                {
+                    best = frame;
+                    bestDistance = d;
+                }
+
+            return best;
+        };
+
+        for (const int value : { 22, 29, 31, 40, 44 })
+        {
+            unit.changeParameterFromUnit (31, value);
+            EXPECT_TRUE (waitFor ([&] { return drawnFrame (value) == value; })) << "the unit said " << value << ", the knob draws frame "
+                                                                               << drawnFrame (value);
+        }
+
+        // A notch down: the knob draws the value the unit gets.
+        mouse().wheel (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), -1);
+        ASSERT_TRUE (waitFor ([&] { return unitParameter (unit, 31) < 44; }));
+        const int sent = unitParameter (unit, 31);
+        EXPECT_TRUE (waitFor ([&] { return drawnFrame (sent) == sent; })) << "sent " << sent << ", drawn " << drawnFrame (sent);
+    }
+}
+
+// The preset conversion question answers Continue to Return, from the arcade and from the
+// simulation editor, and the other screen follows.
+TEST_F (VantaWindow, ReturnOnThePresetConversionQuestionContinues)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    writeProgramFile (FileNames::deviceConfigFileName,
+                      "<Duzude Version=\"2\"><ShowWelcomeVendoryWindow value=\"0\"/><ShowConvertPreset value=\"1\"/>"
+                      "<UpdateAlert value=\"0\"/></Duzude>");
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+
+    auto answerWithReturn = [this] (juce::Component& screen)
+    {
+        UserScript user;
+        user.waitUntil ("the question", [] { return findWindow ("Preset conversion") != nullptr && topModalWindow() != nullptr; })
+            .then ("Return", [] { press (juce::KeyPress (juce::KeyPress::returnKey)); })
+            .waitUntil ("the question gone", [] { return findWindow ("Preset conversion") == nullptr || ! findWindow ("Preset conversion")->isShowing(); });
+        user.start();
+        click (*findChildNamed (screen, "Convert"));
+        const bool finished = user.finish();
+        EXPECT_TRUE (finished) << "waiting for " << user.getWaitingFor();
+        return finished;
+    };
+
+    ASSERT_TRUE (answerWithReturn (*arcade));
+    EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, arcadeModeParameter) == 0; })) << "the unit stays in the arcade mode";
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+
+    ASSERT_TRUE (answerWithReturn (*editor));
+    EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, arcadeModeParameter) == 1; })) << "the unit stays in the simulation mode";
+    EXPECT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+}
+
+// The cabinet's name that shows while the pointer is over the cabinet lies between the two
+// arrows beside it, clear of both, at every scale, and its text fits there.
+TEST_F (VantaWindow, TheCabinetsHoverNameLiesBetweenItsArrowsAtEveryScale)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaArcadeComponent>(), nullptr) << idleText();
+
+    for (const auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* arcade = waitForScreen<VantaArcadeComponent>();
+        ASSERT_NE (arcade, nullptr);
+
+        auto* cabinet = findChildNamed (*arcade, "cab zone button");
+        ASSERT_NE (cabinet, nullptr);
+        const auto overCabinet = MouseDriver::on (*cabinet, cabinet->getLocalBounds().getCentre());
+        mouse().moveInSteps (overCabinet);
+        auto& label = arcade->mCabHoverLabel;
+        ASSERT_TRUE (waitFor ([&]
+        {
+            mouse().moveTo (overCabinet);
+            return label.isVisible() && label.getText().isNotEmpty();
+        })) << "no name shows over the cabinet";
+
+        // The cabinet's arrows, the third and fourth of the screen's.
+        auto arrow = [&] (int number)
+        {
+            auto* found = findChild (*arcade, [number] (juce::Component& c)
+            {
+                return c.getName() == "Arrows" && c.getProperties().getWithDefault ("Arrow", -1) == juce::var (number);
+            });
+            return found != nullptr ? found->getBounds() : juce::Rectangle<int>();
+        };
+        const auto left = arrow (2), right = arrow (3);
+        ASSERT_FALSE (left.isEmpty() || right.isEmpty());
+        EXPECT_GE (label.getX(), left.getRight()) << label.getBounds().toString() << " " << left.toString();
+        EXPECT_LE (label.getRight(), right.getX()) << label.getBounds().toString() << " " << right.toString();
+        const auto room = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale(), (float) room.getWidth())
+            << "\"" << label.getText() << "\" is cut";
+
+        mouse().moveInSteps (MouseDriver::on (*arcade, { 2, 2 }));
     }
 }
