@@ -4,6 +4,7 @@
 // in its update mode.
 #include "KREditorRoadFixture.h"
 
+#include "app/UpdateModeWatch.h"
 #include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "support/CaptionChecks.h"
@@ -367,7 +368,7 @@ namespace
     class KRFirmwareScreenAtScale : public KREditorRoad,
                                     public ::testing::WithParamInterface<std::pair<const char*, const char*>>
     {
-    protected:
+    public:
         /** The screen's shown label whose text begins so. */
         static juce::Label* shownLabel (juce::Component& screen, const juce::String& start)
         {
@@ -446,3 +447,30 @@ TEST_P (KRFirmwareScreenAtScale, TheReasonStandsClearOfTheWarningAndGoesOnceTheP
 INSTANTIATE_TEST_SUITE_P (Scales, KRFirmwareScreenAtScale,
                           ::testing::Values (std::make_pair ("S", "0.5"), std::make_pair ("M", "0.75"), std::make_pair ("XL", "1")),
                           [] (const auto& info) { return std::string (info.param.first); });
+
+// Pulled in its update mode with nothing written to it, a KR-404 is said to be so, in whole
+// words on the idle view, until it is plugged in again.
+TEST_F (KREditorRoad, AUnitPulledInItsUpdateModeIsSaidNotToBeUpdated)
+{
+    returningUser ("0.5");
+    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.linkMode = 1; });
+    startProgram();
+    ASSERT_NE (waitForScreen<CorvaneUpdateComponent>(), nullptr) << idleText();
+
+    pull (unit);
+    const auto said = UpdateModeWatch::leftText (1, false);
+    ASSERT_TRUE (waitFor ([&] { return idleText() == said; }, 15000)) << idleText();
+    EXPECT_TRUE (said.startsWith ("Your Corvane KR-404 was disconnected in its update mode")) << said;
+
+    auto* label = dynamic_cast<juce::Label*> (findChild (*screen(), [] (juce::Component& c)
+    {
+        auto* l = dynamic_cast<juce::Label*> (&c);
+        return l != nullptr && l->getText().startsWith ("Your Corvane");
+    }));
+    ASSERT_NE (label, nullptr);
+    EXPECT_TRUE (KRFirmwareScreenAtScale::fits (*label)) << label->getBounds().toString();
+
+    // Plugged in again, in its update mode: its firmware screen, and nothing more said of it.
+    ASSERT_TRUE (plugBack (unit));
+    EXPECT_NE (waitForScreen<CorvaneUpdateComponent>(), nullptr) << idleText();
+}
