@@ -1,5 +1,6 @@
 #include "app/BackupAndMigrateStep1Window.h"
 
+#include "device/FirmwareUpdateRun.h"
 #include "device/MainTraitement.h"
 #include "device/PresetBackupJob.h"
 #include "ui/RemainingTimeText.h"
@@ -404,9 +405,14 @@ void BackupAndMigrateStep1Window::requestUpdate()
     {
         // In its update mode already, the unit needs no command 3: the update screen takes over.
         if (c->mLinkMode.load() == 2)
+        {
             c->requestFirmwareUpdateMode();
+        }
         else
+        {
+            FirmwareUpdateRun::noteRequested (*c);
             c->mFirmwareUpdateStart = 1;
+        }
     }
 
     close (1);

@@ -4,6 +4,7 @@
 #include "app/RemoteWindow.h"
 #include "app/ShellState.h"
 #include "app/ShellWindows.h"
+#include "app/UpdateModeWatch.h"
 #include "app/ViewFactory.h"
 #include "device/AppState.h"
 #include "device/FirmwarePackages.h"
@@ -33,6 +34,7 @@ MainComponent::MainComponent (RemoteWindow* window)
 
     lookAndFeel.uiScale = uiScale;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    UpdateModeWatch::forShell() = {};
     // Faces looked up before keep no letters of other scripts: they are looked up again.
     juce::Typeface::clearTypefaceCache();
 

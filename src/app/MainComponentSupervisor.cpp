@@ -6,6 +6,7 @@
 #include "app/ControllerAccess.h"
 #include "app/ShellState.h"
 #include "app/ShellWindows.h"
+#include "app/UpdateModeWatch.h"
 #include "device/AppState.h"
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
@@ -97,6 +98,8 @@ void MainComponent::timerCallback()
     if (auto* update = dynamic_cast<CorvaneUpdateComponent*> (currentView.get()); update != nullptr && update->followTransferEnd())
         return;
 
+    UpdateModeWatch::forShell().follow (c, currentView.get());
+
     if (checkUnitPresent (c))
     {
         endManualCheckWithoutUnit (c);
@@ -151,7 +154,7 @@ bool MainComponent::checkUnitPresent (MainTraitement& c)
 
     lastUnitName.clear();
     refreshWindowTitle();
-    showIdle (waitingText);
+    showIdle (UpdateModeWatch::forShell().waitingText (c, waitingText));
     return true;
 }
 
@@ -176,7 +179,7 @@ bool MainComponent::showWaitingUntilReady (MainTraitement& c)
 
     if (serial.isEmpty() || c.mDeviceInfoReceived == 0)
     {
-        showIdle (waitingText);
+        showIdle (UpdateModeWatch::forShell().waitingText (c, waitingText));
         return true;
     }
 

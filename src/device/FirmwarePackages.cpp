@@ -159,6 +159,20 @@ std::optional<FirmwarePackages::UpdatePackage> FirmwarePackages::chooseUpdatePac
     return chosen;
 }
 
+bool FirmwarePackages::screenTakes (int productType, FirmwareVersion version, const juce::String& firstName, const juce::String& secondName)
+{
+    if (productType == 3 || productType == 4)
+        return version.major >= lowestVantaMajor && firstName.endsWithIgnoreCase (".kfu") && secondName.isEmpty();
+
+    if (productType != 1 && productType != 6)
+        return false;
+
+    const juce::File first ("/" + firstName);
+    const auto pairName = versionFromPairName (first.getFileNameWithoutExtension(), productType);
+    return first.hasFileExtension ("kfa") && secondName == first.withFileExtension ("kfb").getFileName()
+        && pairName.has_value() && pairName->major >= lowestKRMajor;
+}
+
 juce::Result FirmwarePackages::checkUpdatePackage (const UpdatePackage& package, int productType)
 {
     const bool vanta = productType == 3 || productType == 4;

@@ -71,6 +71,11 @@ namespace FirmwarePackages
         name. Nothing when none fits. */
     std::optional<UpdatePackage> chooseUpdatePackage (const juce::File& folder, int productType);
 
+    /** Whether the update screen would take, for a unit of that model, the files of an offer
+        saved under these names: a ".kfa" and a ".kfb" named alike "<prefix><major>_<minor>"
+        with major 3 or more, or a ".kfu" (second name empty) at a version of major 2 or more. */
+    bool screenTakes (int productType, FirmwareVersion version, const juce::String& firstName, const juce::String& secondName);
+
     /** Whether the package can be sent to a unit of that model, read as the unit will take
         it: every file there and not empty, a ".kfu" longer than its header and naming that
         model in it. Fails with the reason a user is shown. */

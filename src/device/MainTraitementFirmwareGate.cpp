@@ -1,6 +1,7 @@
 #include "device/MainTraitement.h"
 
 #include "device/FirmwarePackages.h"
+#include "device/FirmwareUpdateRun.h"
 #include "device/ProductType.h"
 #include "usb/USBThread.h"
 
@@ -45,9 +46,7 @@ MainTraitement::FirmwareRestart MainTraitement::requestFirmwareUpdateMode()
     if (needsBackupBeforeFirmwareUpdate())
         return FirmwareRestart::backupFirst;
 
-    mUpdateRequestSerial = getSerial();
-    mFirmwareBeforeUpdate = { mFirmwareVersion[2].load(), mFirmwareVersion[3].load() };
-    mUnitLossesAtUpdateRequest = mUnitLosses.load();
+    FirmwareUpdateRun::noteRequested (*this);
 
     // Its presets saved and checked in this run: once updated, the backup window reports the
     // presets' new layout, whichever window asked for the restart.
@@ -62,8 +61,12 @@ MainTraitement::FirmwareRestart MainTraitement::requestFirmwareUpdateMode()
 
 bool MainTraitement::reportsFirmwareNewerThanBeforeUpdate() const
 {
-    if (mUpdateRequestSerial.isEmpty() || mUpdateRequestSerial != getSerial())
+    if (mUpdateRequestSerial.isEmpty())
         return true;
+
+    // Another unit was not updated by this run, whatever it reports.
+    if (mUpdateRequestSerial != getSerial())
+        return false;
 
     const FirmwareVersion before { mFirmwareBeforeUpdate[0], mFirmwareBeforeUpdate[1] };
     const FirmwareVersion now { mFirmwareVersion[2].load(), mFirmwareVersion[3].load() };

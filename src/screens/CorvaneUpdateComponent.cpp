@@ -1,6 +1,7 @@
 #include "screens/CorvaneUpdateComponent.h"
 
 #include "device/FirmwarePackages.h"
+#include "device/FirmwareUpdateRun.h"
 #include "device/MainTraitement.h"
 #include "ui/RemainingTimeText.h"
 #include "ui/UiResources.h"
@@ -11,7 +12,8 @@
 #include "usb/USBThreadR.h"
 
 
-/** What went wrong, with the way on when the Update button is there to take it. */
+/** What went wrong, with the way on when the Update button (its caption reads FIRMWARE) is
+    there to take it. */
 struct CorvaneUpdateComponent::Notice
 {
     const char* withButton;
@@ -22,23 +24,30 @@ namespace
 {
     // The height of the warning and remaining-time texts, the smallest the screen writes.
     constexpr float captionHeight = 21.0f;
+    // Where the texts stand: the status from its top to the warning's title (or lower
+    // without it); a notice between the warning's text and the button.
+    constexpr int statusTop = 90;
+    constexpr int statusBottom = 216;
+    constexpr int warningTitleTop = 189;
+    constexpr int noticeTop = 317;
+    constexpr int noticeBottom = 370;
 
     using Notice = CorvaneUpdateComponent::Notice;
     constexpr int notReported = 255;
     constexpr uint8_t secondImageCommand = 100;
     const juce::String labelName ("mUpdateLabel");
     const juce::String finishedText ("Firmware updated. Please restart your Corvane");
-    constexpr Notice unreadableNotice { "The firmware file could not be read. Check the file in the Binaries folder and press Update again.",
+    constexpr Notice unreadableNotice { "The firmware file could not be read. Check the file in the Binaries folder and press FIRMWARE again.",
                                         "The firmware file could not be read. Check the file in the Binaries folder." };
-    constexpr Notice secondImageUnreadableNotice { "The second firmware file could not be read. Check it in the Binaries folder and press Update to send it again.",
+    constexpr Notice secondImageUnreadableNotice { "The second firmware file could not be read. Check it in the Binaries folder and press FIRMWARE to send it again.",
                                                    "The second firmware file could not be read. Check it in the Binaries folder." };
-    constexpr Notice notTakenNotice { "The Corvane did not take the firmware. Press Update to try again.",
+    constexpr Notice notTakenNotice { "The Corvane did not take the firmware. Press FIRMWARE to try again.",
                                       "The Corvane did not take the firmware." };
-    constexpr Notice refusedNotice { "The Corvane refused the firmware. Press Update to send it again.",
+    constexpr Notice refusedNotice { "The Corvane refused the firmware. Press FIRMWARE to send it again.",
                                      "The Corvane refused the firmware." };
-    constexpr Notice interruptedNotice { "The update was interrupted. Once the Corvane is back in its update mode, press Update to start again.",
+    constexpr Notice interruptedNotice { "The update was interrupted. Once the Corvane is back in its update mode, press FIRMWARE to start again.",
                                          "The update was interrupted." };
-    constexpr Notice disconnectedNotice { "Your Corvane was disconnected during the update. Press Update to start again.",
+    constexpr Notice disconnectedNotice { "Your Corvane was disconnected during the update. Press FIRMWARE to start again.",
                                           "Your Corvane was disconnected during the update." };
 
     /** The unit whose transfer was under way when its screen went (the unit pulled): the
@@ -140,6 +149,10 @@ CorvaneUpdateComponent::CorvaneUpdateComponent()
     mRemainingTimeLabel = makeLabel (font.withHeight (21.0f), juce::Justification::centred);
     addChildComponent (*mRemainingTimeLabel);
 
+    // What went wrong, below the warning where no transfer is shown meanwhile.
+    mNoticeLabel = makeLabel (font.withHeight (captionHeight), juce::Justification::centred);
+    addChildComponent (*mNoticeLabel);
+
     startTimer (timerPeriodMs);
     scanFirmwareFolder();
     mBackground = UiResources::getImage ("background_idle_m_png");
@@ -157,7 +170,8 @@ CorvaneUpdateComponent::CorvaneUpdateComponent()
 
     // Asked for elsewhere, the firmware goes at once; never to a unit whose presets must be
     // saved first and are not (its Update button stays for the manual procedure).
-    if (c.mFirmwareUpdateStart.exchange (0) != 0 && ! c.needsBackupBeforeFirmwareUpdate())
+    // Nor to another unit than the one it was asked for: that one waits for the user's Update.
+    if (c.mFirmwareUpdateStart.exchange (0) != 0 && ! c.needsBackupBeforeFirmwareUpdate() && FirmwareUpdateRun::isFor (c, c.getSerial()))
         mUpdateButton->triggerClick();
 }
 
@@ -175,6 +189,7 @@ CorvaneUpdateComponent::~CorvaneUpdateComponent()
     mStatusLabel.reset();
     mProgressBar.reset();
     mRemainingTimeLabel.reset();
+    mNoticeLabel.reset();
 }
 
 //==============================================================================
@@ -184,7 +199,15 @@ void CorvaneUpdateComponent::setStatus (const juce::String& text)
     // The screen asks for Update only while it can show the button.
     const bool updatePossible = mFirstImageFile != nullptr || mSecondImageOwed;
     const char* notice = mNotice == nullptr ? nullptr : (updatePossible ? mNotice->withButton : mNotice->withoutButton);
-    mStatusLabel->setText (notice == nullptr ? text : text + "\n" + notice, juce::dontSendNotification);
+    mStatusLabel->setText (text, juce::dontSendNotification);
+    mNoticeLabel->setText (notice == nullptr ? juce::String() : juce::String (notice), juce::dontSendNotification);
+    mNoticeLabel->setVisible (notice != nullptr);
+}
+
+juce::String CorvaneUpdateComponent::getStatusText() const
+{
+    const auto notice = mNoticeLabel->getText();
+    return notice.isEmpty() ? mStatusLabel->getText() : mStatusLabel->getText() + "\n" + notice;
 }
 
 void CorvaneUpdateComponent::writeStatus (const juce::String& firmwareLine, bool withInstalledLine)
@@ -200,8 +223,21 @@ void CorvaneUpdateComponent::writeStatus (const juce::String& firmwareLine, bool
 
 void CorvaneUpdateComponent::setWarningsVisible (bool visible)
 {
+    if (mWarningTitleLabel->isVisible() == visible && mWarningTextLabel->isVisible() == visible)
+        return;
+
     mWarningTitleLabel->setVisible (visible);
     mWarningTextLabel->setVisible (visible);
+    layoutStatus();
+}
+
+void CorvaneUpdateComponent::layoutStatus()
+{
+    // The status ends above the warning's title while the warning shows: three lines of it
+    // then, up to five (where a package goes) without.
+    const int w = getWidth();
+    const int bottom = mWarningTitleLabel->isVisible() ? warningTitleTop : statusBottom;
+    mStatusLabel->setBounds (93, statusTop, w - 186, bottom - statusTop);
 }
 
 void CorvaneUpdateComponent::scanFirmwareFolder()
@@ -235,6 +271,10 @@ void CorvaneUpdateComponent::scanFirmwareFolder()
     if (isKRModel (model))
         mSecondImageFile = std::make_unique<juce::File> (package->second);
 
+    // A package that reads now makes the last "could not be read" stale.
+    if (mNotice == &unreadableNotice && FirmwarePackages::checkUpdatePackage (*package, model).wasOk())
+        mNotice = nullptr;
+
     writeStatus ("Firmware to be installed : " + versionText (package->version.major, package->version.minor), installedReported);
     setWarningsVisible (installedReported);
     mUpdateButton->setEnabled (true);
@@ -248,6 +288,8 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
 
     mTransferStarted = true;
     mSendingSerial = controller().getSerial();
+    // What ends this write is about this unit, not about an update asked for another.
+    FirmwareUpdateRun::endIfForOtherUnit (controller());
     interruptedUnit().clear();
     mNotice = nullptr;
     setStatus (mLastStatusLines);
@@ -456,7 +498,8 @@ void CorvaneUpdateComponent::timerCallback()
     {
         mUpdateButton->setVisible (true);
 
-        if (c.mProductType.load() == mScannedModel && c.getSerial() == mScannedSerial)
+        // After "could not be read" the folder is looked at again until a package reads.
+        if (c.mProductType.load() == mScannedModel && c.getSerial() == mScannedSerial && mNotice != &unreadableNotice)
             return;
 
         scanFirmwareFolder();
@@ -548,12 +591,13 @@ void CorvaneUpdateComponent::resized()
 
     const int w = getWidth();
     mStatusLabel->setFont (mStatusLabel->getFont().withHeight (24.0f));
-    mStatusLabel->setBounds (93, 90, w - 186, 126);
+    layoutStatus();
     mWarningTitleLabel->setFont (mWarningTitleLabel->getFont().withHeight (21.0f));
-    mWarningTitleLabel->setBounds (90, 189, w - 180, 30);
+    mWarningTitleLabel->setBounds (90, warningTitleTop, w - 180, 30);
     mWarningTextLabel->setFont (mWarningTextLabel->getFont().withHeight (21.0f));
     mWarningTextLabel->setBounds (90, 219, w - 180, 96);
     mUpdateButton->setBounds ((int) ((double) (w / 2) - 71.25), 372, 142, 19);
     mProgressBar->setBounds (120, 277, 498, 36);
     mRemainingTimeLabel->setBounds (120, 317, 498, 26);
+    mNoticeLabel->setBounds (90, noticeTop, w - 180, noticeBottom - noticeTop);
 }

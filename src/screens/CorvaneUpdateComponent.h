@@ -25,11 +25,16 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
 
-    juce::String getStatusText() const { return mStatusLabel->getText(); }
+    /** The status, and below it what went wrong when something did. */
+    juce::String getStatusText() const;
     juce::String getRemainingTimeText() const { return mRemainingTimeLabel->getText(); }
     bool isUpdateButtonShown() const { return mUpdateButton->isVisible() && mUpdateButton->isEnabled(); }
     bool areWarningsShown() const { return mWarningTitleLabel->isVisible() && mWarningTextLabel->isVisible(); }
     bool isProgressShown() const { return mProgressBar->isVisible(); }
+    /** A firmware is on its way to the unit (an image, or the pause between the two). */
+    bool isWriting() const noexcept { return mStage == Stage::firstImage || mStage == Stage::pause || mStage == Stage::secondImage; }
+    /** The whole firmware went to the unit. */
+    bool hasWritten() const noexcept { return mStage == Stage::finished; }
     double getProgress() const { return mProgress; }
     /** Takes in the end of the running transfer once it has ended; true when it did so now.
         A Vanta package's end fills the bar. */
@@ -50,6 +55,7 @@ private:
     void setStatus (const juce::String& text);
     void writeStatus (const juce::String& firmwareLine, bool withInstalledLine);
     void setWarningsVisible (bool visible);
+    void layoutStatus();
     bool startImage (const juce::File& file, int kind);
     void followKRFamily (float p, juce::int64 now);
     void followVantaFamily();
@@ -84,6 +90,7 @@ private:
     const Notice* mNotice = nullptr;
     juce::String mLastStatusLines;
     juce::String mSendingSerial;
+    std::unique_ptr<juce::Label> mNoticeLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvaneUpdateComponent)
 };

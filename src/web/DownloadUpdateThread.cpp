@@ -1,5 +1,6 @@
 #include "web/DownloadUpdateThread.h"
 
+#include "device/FirmwarePackages.h"
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ProgramVersion.h"
@@ -349,6 +350,15 @@ void DownloadUpdateThread::checkFirmware()
 
     if (! filled)
         return;
+
+    // Only what the firmware screen can then write into the unit is offered: a download it
+    // would not take leaves the user nowhere.
+    if (! FirmwarePackages::screenTakes (model, { offeredMajor, offeredMinor }, items[0].file.getFileName(),
+                                         names->twoFiles ? items[1].file.getFileName() : juce::String()))
+    {
+        debugLog ("Firmware offer not taken, the update screen cannot install it [%s]", items[0].file.getFileName().toRawUTF8());
+        return;
+    }
 
     for (int i = 0; i < (names->twoFiles ? 2 : 1); ++i)
     {

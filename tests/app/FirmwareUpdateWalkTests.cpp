@@ -5,6 +5,7 @@
 #include "support/HomeFolder.h"
 #include "support/RealWindowFixture.h"
 
+#include "app/UpdateModeWatch.h"
 #include "app/UpdateWindow.h"
 #include "app/BackupAndMigrateStep1Window.h"
 #include "device/FileNames.h"
@@ -92,6 +93,17 @@ namespace
                        .then ("Later", [] { clickOnTop ("Later"); })
                        .waitUntil ("the firmware's offer", [] { return topShows (firmwareOffer); })
                        .then ("Download", [] { clickOnTop ("Download"); });
+        }
+
+        /** Linked in its update mode for a moment (the shell has seen it so), before the update
+            screen comes to write it. */
+        static bool inUpdateModeAMoment()
+        {
+            constexpr juce::int64 momentMs = 500;
+            auto* reader = findUsbReadThread();
+            const auto& c = *MainTraitement::getInstance();
+            return reader != nullptr && reader->firstReportTime.load() != 0 && c.mLinkMode.load() == 1
+                && c.mDeviceInfoReceived.load() != 0 && LinkClock::nowMs() - reader->firstReportTime.load() >= momentMs;
         }
 
         static void clickOnTop (const juce::String& button)
@@ -262,6 +274,118 @@ TEST_F (FirmwareUpdateWalk, TheUnitPulledWhileTheQuestionIsAskedIsNotRestarted)
     EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }))
         << "still open: \"" << topModalWindow()->getName() << "\" " << visibleText (*topModalWindow());
     EXPECT_EQ (restartsAsked (unit), 0);
+}
+
+TEST_F (FirmwareUpdateWalk, AnotherUnitWrittenByHandAfterAPullInUpdateModeIsToldNothingOfTheFirstOnesUpdate)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    auto& first = addOlderVanta();
+    startProgram();
+
+    SimUnitServer* second = nullptr;
+    bool upToDateSaid = false;
+    juce::String shown;
+    juce::String secondSerial;
+
+    UserScript user;
+    downloadTheOfferedFirmware (user)
+        .waitUntil ("the question", [] { return topShows (question); })
+        .then ("OK", [] { clickOnTop ("OK"); })
+        .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
+        .then ("Update", [] { clickOnTop ("Update"); })
+        .waitUntil ("the first unit in its update mode", [] { return inUpdateModeAMoment(); })
+        .then ("pull it", [&] { pull (first); })
+        .waitUntil ("what the pull says", [this, &shown]
+        {
+            shown = idleText();
+            return shown == UpdateModeWatch::leftText (3, false);
+        })
+        .then ("plug in another unit, in its update mode", [&]
+        {
+            second = &addUnit (Model::vanta, [] (SimUnitModel::Settings& s)
+            {
+                s.firmwareMajor = 3;
+                s.firmwareMinor = 12;
+                s.linkMode = 1;
+            });
+            second->withModel ([&] (SimUnitModel& m) { secondSerial = m.getSettings().serial; });
+        })
+        .waitUntil ("the firmware screen of the other unit, waiting for the user", [&]
+        {
+            auto* screen = screenAs<CorvaneUpdateComponent>();
+            return screen != nullptr && screen->isUpdateButtonShown()
+                && screen->getStatusText().contains ("Corvane Serial : " + secondSerial);
+        })
+        .then ("FIRMWARE", [this] { click (*findButton (*screenAs<CorvaneUpdateComponent>(), "Update")); })
+        .waitUntil ("the other unit written, restarted and edited", [&]
+        {
+            // The program's own update may be offered again on the way: not now.
+            upToDateSaid = upToDateSaid || topShows ("up-to-date");
+
+            if (topShows (programOffer) || topShows ("up-to-date"))
+                clickOnTop (topShows (programOffer) ? "Later" : "OK");
+
+            int landed = 0;
+            second->withModel ([&] (SimUnitModel& m) { landed = m.landedCount; });
+            return landed == 1 && screenAs<VantaComponent>() != nullptr && topModalWindow() == nullptr;
+        });
+    user.start (walkWaitMs);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << ", shown: " << shown;
+
+    EXPECT_FALSE (upToDateSaid) << "the first unit's update was said of the other one";
+    second->withModel ([] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.getSettings().firmwareMajor, 3);
+        EXPECT_EQ (m.getSettings().firmwareMinor, 25);
+    });
+    // Nothing went to the first unit, whose update was never written.
+    first.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landedCount, 0); });
+}
+
+// The service's pair for an older KR-404 is named as its firmware screen takes it: offered,
+// downloaded, and once the unit is restarted with "PROGRAM" held, written.
+TEST_F (FirmwareUpdateWalk, AnOlderKR404IsOfferedWhatItsFirmwareScreenWritesAndTheRoadEndsWritten)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s)
+    {
+        s.firmwareMajor = 2;
+        s.firmwareMinor = 5;
+    });
+    startProgram();
+
+    juce::String offered;
+    UserScript user;
+    user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
+        .then ("Later", [] { clickOnTop ("Later"); })
+        .waitUntil ("the firmware's offer", [] { return topShows ("firmware version is available for download."); })
+        .then ("Download", [&]
+        {
+            offered = topText();
+            clickOnTop ("Download");
+        })
+        .waitUntil ("the restart with PROGRAM held asked for", [] { return topShows (UpdateWindow::programText); })
+        .then ("restart it so", [&] { EXPECT_TRUE (unit.restartInUpdateMode()); })
+        .waitUntil ("the firmware written", [this]
+        {
+            auto* screen = screenAs<CorvaneUpdateComponent>();
+            return screen != nullptr && screen->getStatusText() == "Firmware updated. Please restart your Corvane";
+        });
+    user.start (walkWaitMs);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_TRUE (offered.contains ("The new 3.20 firmware version is available for download.")) << offered;
+    const auto binaries = MainTraitement::getInstance()->mBinariesFolder;
+    EXPECT_TRUE (binaries.getChildFile ("Corvane_KR404_v3_20.kfa").existsAsFile());
+
+    juce::MemoryBlock served;
+    ASSERT_TRUE (web->resolve ("/veldmark_data/rmp/firmware/Corvane_KR404_v3_20.kfb").loadFileAsData (served));
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.landedCount, 2);
+        EXPECT_EQ (m.landed.kind, ReportCodec::Transfer::secondFirmwareImage);
+        EXPECT_TRUE (m.landed.bytes == std::vector<uint8_t> (served.begin(), served.end()));
+    });
 }
 
 //==============================================================================
@@ -469,6 +593,22 @@ namespace
                       .then ("Install", [] { clickOnTop ("Install"); });
               } },
 
+            { "updateMode",
+              {},
+              [] (PulledUpdate& walk, UserScript& user, SimUnitServer& unit)
+              {
+                  // Restarted into its update mode, the unit is pulled before anything is written.
+                  PulledUpdate::toTheBackup (user)
+                      .waitUntil ("the unit in its update mode", [] { return PulledUpdate::inUpdateModeAMoment(); })
+                      .then ("pull the unit", [u = &unit] { pull (*u); })
+                      .waitUntil ("what the pull says", [w = &walk]
+                          {
+                              return w->idleTextShown() == UpdateModeWatch::leftText (3, false);
+                          });
+              },
+              // Back in its update mode, the update goes on by itself.
+              [] (PulledUpdate&, UserScript&) {} },
+
             { "write",
               [] (PulledUpdate&, SimUnitServer& unit)
               {
@@ -478,7 +618,10 @@ namespace
               {
                   PulledUpdate::toTheBackup (user)
                       .waitUntil ("the unit gone while the firmware is written", [] { return PulledUpdate::linkLost(); })
-                      .waitUntil ("what a pull shows", [w = &walk] { return w->idleTextShown() == "Waiting for connection..."; })
+                      .waitUntil ("what the pull says", [w = &walk]
+                          {
+                              return w->idleTextShown() == UpdateModeWatch::leftText (3, true);
+                          })
                       .then ("the fault over", [u = &unit] { u->withModel ([] (SimUnitModel& m) { m.transferFault = {}; }); });
               },
               [] (PulledUpdate& walk, UserScript& user)

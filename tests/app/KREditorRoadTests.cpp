@@ -4,6 +4,7 @@
 // in its update mode.
 #include "KREditorRoadFixture.h"
 
+#include "app/UpdateModeWatch.h"
 #include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "support/CaptionChecks.h"
@@ -360,4 +361,116 @@ TEST_F (KREditorRoad, TheSwitchesCaptionsAreAsTallAsTheEditorsSmallestTextAtEver
             "Spkr Mic OnOff", "Post FX OnOff", "Compare",
             "Power Amp OnOff", "Miking OnOff", "LowCut OnOff", "EQ OnOff", "Exciter OnOff", "Comp OnOff" }).joinIntoString ("\n"), "");
     }
+}
+
+namespace
+{
+    class KRFirmwareScreenAtScale : public KREditorRoad,
+                                    public ::testing::WithParamInterface<std::pair<const char*, const char*>>
+    {
+    public:
+        /** The screen's shown label whose text begins so. */
+        static juce::Label* shownLabel (juce::Component& screen, const juce::String& start)
+        {
+            for (auto* child : screen.getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible() && label->getText().startsWith (start))
+                    return label;
+
+            return nullptr;
+        }
+
+        /** The label's text, wrapped at its width in its font, is no taller than the label. */
+        static bool fits (const juce::Label& label)
+        {
+            const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+            juce::GlyphArrangement glyphs;
+            glyphs.addJustifiedText (label.getFont(), label.getText(), 0.0f, 0.0f, (float) area.getWidth(), juce::Justification::left);
+            return glyphs.getBoundingBox (0, -1, true).getHeight() <= (float) area.getHeight();
+        }
+    };
+}
+
+// A pair in the firmware folder that cannot be read: the screen says so below its warning, in
+// words that name the button as it reads, and says it no more once the pair reads.
+TEST_P (KRFirmwareScreenAtScale, TheReasonStandsClearOfTheWarningAndGoesOnceThePairReads)
+{
+    returningUser (GetParam().second);
+    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.linkMode = 1; });
+    startProgram();
+    ASSERT_NE (waitForScreen<CorvaneUpdateComponent>(), nullptr) << idleText();
+    // The link of a unit in its update mode opens again after a silence: the screen with it.
+    const auto screen = [this] { return screenAs<CorvaneUpdateComponent>(); };
+    const auto says = [screen] (const juce::String& text) { return screen() != nullptr && screen()->getStatusText().contains (text); };
+
+    const auto binaries = MainTraitement::getInstance()->mBinariesFolder;
+    ASSERT_TRUE (binaries.createDirectory().wasOk());
+    const auto first = binaries.getChildFile ("Corvane_KR404_v3_30.kfa");
+    const auto second = binaries.getChildFile ("Corvane_KR404_v3_30.kfb");
+    ASSERT_TRUE (first.replaceWithText ({}) && second.replaceWithText ({}));
+
+    ASSERT_TRUE (waitFor ([&] { return says ("Firmware to be installed : 3.30") && screen()->isUpdateButtonShown(); }, 15000));
+    click (*findButton (*screen(), "Update"));
+    ASSERT_TRUE (waitFor ([&] { return says ("could not be read") && screen()->isUpdateButtonShown(); }, 15000));
+
+    auto& shown = *screen();
+    auto* status = shownLabel (shown, "Corvane Serial : ");
+    auto* title = shownLabel (shown, "WARNING!");
+    auto* warning = shownLabel (shown, "This manual firmware update");
+    auto* reason = shownLabel (shown, "The firmware file could not be read.");
+    auto* button = findButton (shown, "Update");
+    ASSERT_TRUE (status != nullptr && title != nullptr && warning != nullptr && reason != nullptr && button != nullptr);
+
+    EXPECT_EQ (reason->getText(), "The firmware file could not be read. Check the file in the Binaries folder and press FIRMWARE again.");
+    EXPECT_FALSE (status->getText().contains ("could not be read")) << status->getText();
+    EXPECT_LE (status->getBottom(), title->getY());
+    EXPECT_TRUE (fits (*status)) << status->getText();
+    EXPECT_TRUE (fits (*reason)) << reason->getText();
+
+    for (const auto* other : { (juce::Component*) title, (juce::Component*) warning, (juce::Component*) button })
+        EXPECT_FALSE (reason->getBounds().intersects (other->getBounds())) << other->getName() << " " << other->getBounds().toString();
+
+    // The pair reads now: the reason is stale, and FIRMWARE writes it.
+    const juce::MemoryBlock image (300, true);
+    ASSERT_TRUE (first.replaceWithData (image.getData(), image.getSize()) && second.replaceWithData (image.getData(), image.getSize()));
+    ASSERT_TRUE (waitFor ([&]
+    {
+        return screen() != nullptr && ! says ("could not be read") && says ("Firmware to be installed : 3.30")
+            && screen()->isUpdateButtonShown() && shownLabel (*screen(), "The firmware file") == nullptr;
+    }, 15000));
+
+    click (*findButton (*screen(), "Update"));
+    ASSERT_TRUE (waitFor ([&] { return screen() != nullptr && screen()->getStatusText() == "Firmware updated. Please restart your Corvane"; }, 60000))
+        << (screen() != nullptr ? screen()->getStatusText() : idleText());
+    unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.landedCount, 2); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, KRFirmwareScreenAtScale,
+                          ::testing::Values (std::make_pair ("S", "0.5"), std::make_pair ("M", "0.75"), std::make_pair ("XL", "1")),
+                          [] (const auto& info) { return std::string (info.param.first); });
+
+// Pulled in its update mode with nothing written to it, a KR-404 is said to be so, in whole
+// words on the idle view, until it is plugged in again.
+TEST_F (KREditorRoad, AUnitPulledInItsUpdateModeIsSaidNotToBeUpdated)
+{
+    returningUser ("0.5");
+    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.linkMode = 1; });
+    startProgram();
+    ASSERT_NE (waitForScreen<CorvaneUpdateComponent>(), nullptr) << idleText();
+
+    pull (unit);
+    const auto said = UpdateModeWatch::leftText (1, false);
+    ASSERT_TRUE (waitFor ([&] { return idleText() == said; }, 15000)) << idleText();
+    EXPECT_TRUE (said.startsWith ("Your Corvane KR-404 was disconnected in its update mode")) << said;
+
+    auto* label = dynamic_cast<juce::Label*> (findChild (*screen(), [] (juce::Component& c)
+    {
+        auto* l = dynamic_cast<juce::Label*> (&c);
+        return l != nullptr && l->getText().startsWith ("Your Corvane");
+    }));
+    ASSERT_NE (label, nullptr);
+    EXPECT_TRUE (KRFirmwareScreenAtScale::fits (*label)) << label->getBounds().toString();
+
+    // Plugged in again, in its update mode: its firmware screen, and nothing more said of it.
+    ASSERT_TRUE (plugBack (unit));
+    EXPECT_NE (waitForScreen<CorvaneUpdateComponent>(), nullptr) << idleText();
 }

@@ -177,10 +177,11 @@ TEST_F (UpdateCheckTests, FirmwareOffersPerModelAndTheUnreportedVersionRule)
         { 3, 3, 12, true, "3.25", "Vanta_3_25.kfu", 1 },
         { 3, 3, 25, false, "", "", 1 },
         { 3, 255, 0, true, "3.25", "Vanta_3_25.kfu", 1 },
-        { 4, 1, 0, true, "1.05", "DXR_1_05.kfu", 1 },
-        { 1, 2, 9, true, "2.10", "KR404_2_10.kfa", 2 },
+        { 4, 1, 0, true, "3.20", "DXR_3_20.kfu", 1 },
+        { 1, 2, 5, true, "3.20", "Corvane_KR404_v3_20.kfa", 2 },
+        { 1, 3, 20, false, "", "", 2 },
         { 2, 255, 0, false, "", "", 2 },
-        { 6, 255, 255, true, "1.2", "Orrel_1_02.kfa", 2 },
+        { 6, 255, 255, true, "3.20", "Corvane_Orrel_v3_20.kfa", 2 },
         { 5, 0, 0, false, "", "", 1 },
     };
 
@@ -211,6 +212,70 @@ TEST_F (UpdateCheckTests, FirmwareOffersPerModelAndTheUnreportedVersionRule)
             EXPECT_TRUE (updates.getFirmwareItem (1).file.getFileName().endsWith (".kfb"));
         }
     }
+}
+
+TEST_F (UpdateCheckTests, AFirmwareIsOfferedOnlyWhenTheUpdateScreenCanWriteIt)
+{
+    // The files land under the last segment of their addresses; the update screen takes a
+    // pair named for the model from major 3, a package from major 2.
+    struct Case
+    {
+        const char* what;
+        int model;
+        const char* element;
+        const char* major;
+        const char* minor;
+        const char* first;
+        const char* second;
+        bool offered;
+    };
+
+    const Case cases[] = {
+        { "a pair named as the screen takes it", 1, "KR404V3", "3", "30", "Corvane_KR404_v3_30.kfa", "Corvane_KR404_v3_30.kfb", true },
+        { "a pair under another name", 1, "KR404V3", "2", "10", "KR404_2_10.kfa", "KR404_2_10.kfb", false },
+        { "a pair of a major below 3", 1, "KR404V3", "2", "10", "Corvane_KR404_v2_10.kfa", "Corvane_KR404_v2_10.kfb", false },
+        { "two halves of different pairs", 1, "KR404V3", "3", "30", "Corvane_KR404_v3_30.kfa", "Corvane_KR404_v3_31.kfb", false },
+        { "halves swapped", 1, "KR404V3", "3", "30", "Corvane_KR404_v3_30.kfb", "Corvane_KR404_v3_30.kfa", false },
+        { "an Orrel offered a KR-404 pair", 6, "ORREL", "3", "30", "Corvane_KR404_v3_30.kfa", "Corvane_KR404_v3_30.kfb", false },
+        { "an Orrel pair", 6, "ORREL", "3", "30", "Corvane_Orrel_v3_30.kfa", "Corvane_Orrel_v3_30.kfb", true },
+        { "a package of major 1", 3, "VantaV3", "1", "50", "Vanta_1_50.kfu", nullptr, false },
+        { "a package the screen does not list", 3, "VantaV3", "3", "30", "Vanta_3_30.bin", nullptr, false },
+        { "a package of major 3", 3, "VantaV3", "3", "30", "Vanta_3_30.kfu", nullptr, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        {
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.firmwareItems = {};
+        }
+
+        const juce::String element = juce::String ("firmware/") + c.element + "/";
+        editList (element + "vermaj", c.major);
+        editList (element + "vermin", c.minor);
+        editList (element + (c.second != nullptr ? "fileurl_kfa" : "fileurl"), juce::String ("firmware/") + c.first);
+
+        if (c.second != nullptr)
+            editList (element + "fileurl_kfb", juce::String ("firmware/") + c.second);
+
+        unit (c.model, 2, 5);
+        updates.requestFirmwareCheck();
+        runPass();
+
+        EXPECT_EQ (updates.getFirmwareItem (0).state.load(), c.offered ? DownloadItem::newerAvailable : DownloadItem::unknown);
+    }
+
+    // The D.X.R.'s minor is written with two digits.
+    {
+        const juce::ScopedLock sl (updates.itemLock);
+        updates.firmwareItems = {};
+    }
+    editList ("firmware/DXRV3/vermin", "5");
+    unit (4, 2, 5);
+    updates.requestFirmwareCheck();
+    runPass();
+    EXPECT_EQ (updates.getFirmwareItem (0).version, "3.05");
 }
 
 TEST_F (UpdateCheckTests, FirmwareDownloadLandsVerifiedAndIsNotFetchedAgain)
