@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What a closed window leaves on the screen. */
+namespace WindowTraces
+{
+    /** Draws the program's windows again, at once, where a window that has just closed covered
+        them (an area in screen coordinates): the display's own request for it waits for the
+        message loop, which the work that follows a closed window may hold for seconds. */
+    void repaintUnder (juce::Rectangle<int> screenArea);
+}
