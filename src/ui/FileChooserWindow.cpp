@@ -24,7 +24,10 @@ FileChooserWindow::FileChooserWindow (const juce::String& title, const juce::Fil
     setName (title);
 
     if (auto* box = getNameBox())
+    {
         box->addListener (this);
+        box->addKeyListener (this);
+    }
 }
 
 FileChooserWindow::~FileChooserWindow()
@@ -32,7 +35,10 @@ FileChooserWindow::~FileChooserWindow()
     front.stop();
 
     if (auto* box = getNameBox())
+    {
+        box->removeKeyListener (this);
         box->removeListener (this);
+    }
 }
 
 juce::File FileChooserWindow::getChosenFile() const
@@ -110,12 +116,15 @@ bool FileChooserWindow::focusNameBox()
     return box->hasKeyboardFocus (false);
 }
 
-void FileChooserWindow::textEditorTextChanged (juce::TextEditor&)
+bool FileChooserWindow::keyPressed (const juce::KeyPress&, juce::Component*)
 {
-    // The user's own name: the folder's listing, when it ends, no longer selects the proposed
-    // file, which would put its name back into the box.
+    // The folder's listing, when it ends, no longer selects the proposed file, which would put
+    // its name back into the box over what the user is typing. Heard before the box takes the
+    // key, so no listing that ends meanwhile gets in between.
     if (auto* list = browser.getDisplayComponent())
         list->setSelectedFile ({});
+
+    return false;
 }
 
 void FileChooserWindow::textEditorEscapeKeyPressed (juce::TextEditor&)

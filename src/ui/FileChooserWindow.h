@@ -21,7 +21,8 @@ struct FileChooserBrowserParts
     0 for Cancel. */
 class FileChooserWindow : private FileChooserBrowserParts,
                           public juce::FileChooserDialogBox,
-                          private juce::TextEditor::Listener
+                          private juce::TextEditor::Listener,
+                          private juce::KeyListener
 {
 public:
     FileChooserWindow (const juce::String& title, const juce::File& start, const juce::String& filters, int flags);
@@ -40,7 +41,8 @@ public:
     void visibilityChanged() override;
 
 private:
-    void textEditorTextChanged (juce::TextEditor&) override;
+    /** A key in the name box: the user's own name from then on. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     /** The name box with the proposed name selected, so that what the user types replaces it;
         true once it has the keyboard (or there is no name box). */

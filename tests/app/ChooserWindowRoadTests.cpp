@@ -135,3 +135,58 @@ TEST_F (Choosers, ANameTypedTheMomentTheSaveChooserShowsIsTheFileSaved)
         EXPECT_EQ (topModalWindow(), nullptr);
     }
 }
+
+TEST_F (Choosers, ANameThatCannotBeWrittenIsSaidAtOnceInAWindowOnTopThatTakesTheFirstEscape)
+{
+    auto* editor = editorOnFiles();
+    ASSERT_NE (editor, nullptr);
+    auto* panel = openSavePanel (*editor, false);
+    ASSERT_NE (panel, nullptr);
+    const auto filesBefore = presetFiles();
+
+    // 150 letters of two bytes each: a name longer than the file system takes.
+    juce::String tooLong;
+
+    for (int i = 0; i < 150; ++i)
+        tooLong << juce::String::charToString ((juce::juce_wchar) 0x0416);
+
+    struct Seen
+    {
+        bool shown = false, onTop = false, keys = false, chooserGone = false, closedByEscape = false;
+        juce::String name, text;
+    } seen;
+
+    // The error's own modal loop, as the user meets it: it is looked at, then Escape once.
+    DialogRunner::scriptAction ([&seen] (juce::Component& window)
+    {
+        seen.shown = window.isShowing();
+        seen.name = window.getName();
+        seen.text = visibleText (window);
+        seen.onTop = topModalWindow() == &window;
+        auto* peer = window.getPeer();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        seen.keys = peer != nullptr && peer->isFocused() && (focused == nullptr || focused == &window || window.isParentOf (focused));
+        seen.chooserGone = chooserOnTop() == nullptr && findWindow ("save the preset as") == nullptr;
+        juce::Component::SafePointer<juce::Component> safe (&window);
+        press (juce::KeyPress (juce::KeyPress::escapeKey));
+        seen.closedByEscape = safe == nullptr || ! safe->isCurrentlyModal (false);
+    });
+
+    UserScript user;
+    user.waitUntil ("the save chooser", [] { return chooserOnTop() != nullptr; })
+        .then ("the long name typed at once, and Return", [&tooLong] { type (tooLong + "\n"); })
+        .waitUntil ("the chooser gone", [] { return chooserOnTop() == nullptr; });
+    user.start (30000);
+    click (panel->mOkButton);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_TRUE (waitFor ([] { return DialogRunner::getNumScriptedAnswers() == 0 && topModalWindow() == nullptr; }));
+    EXPECT_EQ (seen.name, "Preset");
+    EXPECT_TRUE (seen.text.contains ("Cannot write file")) << seen.text;
+    EXPECT_TRUE (seen.shown);
+    EXPECT_TRUE (seen.onTop);
+    EXPECT_TRUE (seen.keys) << "the error's keys went elsewhere";
+    EXPECT_TRUE (seen.chooserGone);
+    EXPECT_TRUE (seen.closedByEscape);
+    EXPECT_EQ (presetFiles(), filesBefore);
+}
