@@ -9,4 +9,8 @@ namespace WindowTraces
         them (an area in screen coordinates): the display's own request for it waits for the
         message loop, which the work that follows a closed window may hold for seconds. */
     void repaintUnder (juce::Rectangle<int> screenArea);
+
+    /** The library's message box, shown without waiting for its answer; once it closes, what
+        it covered is drawn again. */
+    void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
 }
