@@ -148,6 +148,7 @@ void VeldmarkDialogWindow::showCentred (juce::Component* component)
 {
     mCentredOn = component;
     centreAroundComponent (component, getWidth(), getHeight());
+    mCentredBounds = getBounds();
     setVisible (true);
 }
 
@@ -250,7 +251,16 @@ void VeldmarkDialogWindow::visibilityChanged()
     }
 
     mFront.stop();
+    mCentredBounds = {};
     forgetShownArea();
+}
+
+void VeldmarkDialogWindow::keepCentredPlace()
+{
+    // Only a move: a window that changed its own size since has placed itself anew.
+    if (! mCentredBounds.isEmpty() && getWidth() == mCentredBounds.getWidth() && getHeight() == mCentredBounds.getHeight()
+        && getPosition() != mCentredBounds.getPosition())
+        setTopLeftPosition (mCentredBounds.getPosition());
 }
 
 void VeldmarkDialogWindow::forgetShownArea()

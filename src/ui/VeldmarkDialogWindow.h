@@ -93,10 +93,13 @@ private:
     void buildFrame();
     /** Has what the window covered drawn again, once, after it was shown. */
     void forgetShownArea();
+    /** A window manager that maps the window somewhere of its own choosing (the screen's
+        corner) has it put back where showCentred placed it, before the user sees it. */
+    void keepCentredPlace();
 
     juce::Component::SafePointer<juce::Component> mCentredOn;
-    WindowFront mFront { *this, [this] { grabInitialFocus(); return true; } };
-    juce::Rectangle<int> mShownArea;
+    WindowFront mFront { *this, [this] { keepCentredPlace(); grabInitialFocus(); return true; } };
+    juce::Rectangle<int> mShownArea, mCentredBounds;
     juce::Component::SafePointer<juce::Button> mCancellingButton;
     void setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y);
 
