@@ -1,5 +1,7 @@
 #include "ui/WindowFront.h"
 
+#include "ui/WindowTraces.h"
+
 namespace
 {
     constexpr int retryMs = 10;
@@ -19,6 +21,8 @@ WindowFront::~WindowFront()
 
 void WindowFront::bringForward()
 {
+    // A drop that asks shows its question while the dragged picture still fades on top.
+    WindowTraces::endFadingPictures();
     attemptsLeft = attempts;
 
     if (attempt())

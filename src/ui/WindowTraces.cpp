@@ -29,6 +29,26 @@ void repaintUnder (juce::Rectangle<int> screenArea)
     }
 }
 
+void endFadingPictures()
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    if (! animator.isAnimating())
+        return;
+
+    juce::Array<juce::Rectangle<int>> covered;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && c->isAlwaysOnTop())
+            covered.add (c->getScreenBounds());
+
+    animator.cancelAllAnimations (true);
+
+    for (const auto& area : covered)
+        repaintUnder (area);
+}
+
 void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
 {
     auto shown = std::make_shared<juce::Component::SafePointer<juce::Component>>();
