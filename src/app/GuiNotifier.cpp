@@ -3,6 +3,8 @@
 #include "app/ShellWindows.h"
 #include "device/Log.h"
 #include "ui/DialogRunner.h"
+#include "ui/FileChooserWindow.h"
+#include "ui/WindowTraces.h"
 
 namespace
 {
@@ -131,16 +133,23 @@ std::optional<juce::File> GuiNotifier::runChooser (const juce::String& title, co
     if (auto& answer = chooserAnswer())
         return answer (title, start, flags);
 
-    auto chooser = std::make_unique<juce::FileChooser> (title, start, filter);
-    std::optional<juce::File> chosen;
-    bool finished = false;
+    auto window = std::make_unique<FileChooserWindow> (title, start, filter, flags);
+    juce::Component::SafePointer<juce::Component> chooserWindow (window.get());
+
+    // The modal callback may come after this returns (the window deleted meanwhile): it
+    // writes to a state it shares.
+    struct Outcome
+    {
+        bool finished = false;
+        int code = 0;
+    };
+
+    auto outcome = std::make_shared<Outcome>();
 
     // The chooser's window goes with the chooser when its screen is replaced meanwhile, and so
-    // do the windows it opened itself (its question before replacing a file), which would
-    // otherwise stay modal over the next screen with nothing left to answer.
+    // do the windows it opened itself (its question before replacing a file, its new folder),
+    // which would otherwise stay modal over the next screen with nothing left to answer.
     auto& modal = *juce::ModalComponentManager::getInstance();
-    const int modalBefore = modal.getNumModalComponents();
-    juce::Component::SafePointer<juce::Component> chooserWindow;
 
     DialogRunner::NestedLoop loop ([&]
     {
@@ -154,27 +163,37 @@ std::optional<juce::File> GuiNotifier::runChooser (const juce::String& title, co
             top->exitModalState (0);
         }
 
-        chooser.reset();
+        if (auto* chooser = dynamic_cast<FileChooserWindow*> (chooserWindow.getComponent()))
+            chooser->cancel();
     });
-
-    chooser->launchAsync (flags, [&] (const juce::FileChooser& fc)
-    {
-        if (const auto result = fc.getResult(); result != juce::File())
-            chosen = result;
-
-        finished = true;
-    });
-
-    // The library's own chooser is a modal window of this program; a system one is not.
-    if (modal.getNumModalComponents() > modalBefore)
-        chooserWindow = modal.getModalComponent (0);
-
-    // The caller waits for the answer while the window keeps drawing and the chooser runs.
-    while (! finished && ! loop.wasCancelled() && ! messageManager->hasStopMessageBeenSent())
-        messageManager->runDispatchLoopUntil (20);
 
     if (loop.wasCancelled())
         return std::nullopt;
+
+    window->centreWithDefaultSize (windowToCentreOn());
+    // The window gives the keyboard to its own control once it is on screen.
+    window->enterModalState (false, juce::ModalCallbackFunction::create ([outcome] (int code)
+    {
+        outcome->code = code;
+        outcome->finished = true;
+    }), false);
+
+    // The caller waits for the answer while the window keeps drawing and the chooser runs.
+    while (! outcome->finished && ! loop.wasCancelled() && ! messageManager->hasStopMessageBeenSent())
+        messageManager->runDispatchLoopUntil (20);
+
+    std::optional<juce::File> chosen;
+
+    if (outcome->finished && outcome->code != 0 && ! loop.wasCancelled())
+        if (const auto result = window->getChosenFile(); result != juce::File())
+            chosen = result;
+
+    // What the closed window covered is drawn again now, before the caller's work (a file
+    // written, a message shown) holds the message thread.
+    const auto covered = window->getScreenBounds();
+    window->setVisible (false);
+    window.reset();
+    WindowTraces::repaintUnder (covered);
 
     return chosen;
 }

@@ -3,6 +3,9 @@
 #include "ui/DialogScale.h"
 #include "ui/PromptPictures.h"
 #include "ui/UiResources.h"
+#include "ui/WindowTraces.h"
+
+#include <utility>
 
 namespace
 {
@@ -51,7 +54,41 @@ CorvaneAlertWindow::CorvaneAlertWindow (const juce::String& title, const juce::S
     mConstrainer.setMinimumOnscreenAmounts (keepOnScreen, keepOnScreen, keepOnScreen, keepOnScreen);
 }
 
-CorvaneAlertWindow::~CorvaneAlertWindow() = default;
+CorvaneAlertWindow::~CorvaneAlertWindow()
+{
+    // Closed by going out of scope, still visible: the area is drawn again all the same.
+    mFront.stop();
+    forgetShownArea();
+}
+
+void CorvaneAlertWindow::visibilityChanged()
+{
+    juce::TopLevelWindow::visibilityChanged();
+
+    if (isOnDesktop() && isVisible())
+    {
+        mShownArea = getScreenBounds();
+        mFront.bringForward();
+        return;
+    }
+
+    mFront.stop();
+    forgetShownArea();
+}
+
+void CorvaneAlertWindow::forgetShownArea()
+{
+    // Where it is now: the user may have dragged it since it showed.
+    const auto area = isOnDesktop() && ! std::exchange (mShownArea, {}).isEmpty() ? getScreenBounds()
+                                                                                    : juce::Rectangle<int>();
+
+    if (area.isEmpty())
+        return;
+
+    // Drawn after this window has left the display: a window still on it would be drawn over.
+    juce::MessageManager::callAsync ([area] { WindowTraces::repaintUnder (area); });
+    WindowTraces::repaintUnder (area);
+}
 
 std::unique_ptr<juce::ImageButton> CorvaneAlertWindow::makeButton (const juce::String& caption,
                                                                    const char* normalName, const char* pressedName,

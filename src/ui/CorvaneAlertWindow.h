@@ -3,6 +3,7 @@
 #include "ui/DialogRunner.h"
 
 #include "ui/ResizableEditor.h"
+#include "ui/WindowFront.h"
 
 /** A small draggable alert with one message and a fixed button layout; each
     button's command id is the exit code. Layout 0: "Ok" (1; Return and
@@ -32,6 +33,9 @@ public:
         cancelling button's answer. */
     bool keyPressed (const juce::KeyPress& key) override;
     void userTriedToCloseWindow() override;
+    /** Shown, the alert comes on top with the keyboard at once; hidden or closed, what it
+        covered is drawn again at once. */
+    void visibilityChanged() override;
 
     juce::ComponentBoundsConstrainer mConstrainer;
     juce::ComponentDragger mDragger;
@@ -41,6 +45,10 @@ public:
 
 private:
     void answerCancel();
+    void forgetShownArea();
+
+    WindowFront mFront { *this };
+    juce::Rectangle<int> mShownArea;
     std::unique_ptr<juce::ImageButton> makeButton (const juce::String& caption, const char* normalName,
                                                    const char* pressedName, int width, int commandId,
                                                    std::initializer_list<int> keys);

@@ -4,8 +4,10 @@
 #include "ui/BrowserLauncher.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/UiResources.h"
+#include "ui/WindowTraces.h"
 
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -65,6 +67,8 @@ VeldmarkDialogWindow::VeldmarkDialogWindow (const juce::String& name)
 
 VeldmarkDialogWindow::~VeldmarkDialogWindow()
 {
+    mFront.stop();
+    forgetShownArea();
     mTopPicture.removeMouseListener (this);
     clearContentComponent();
 }
@@ -144,6 +148,7 @@ void VeldmarkDialogWindow::showCentred (juce::Component* component)
 {
     mCentredOn = component;
     centreAroundComponent (component, getWidth(), getHeight());
+    mCentredBounds = getBounds();
     setVisible (true);
 }
 
@@ -232,6 +237,42 @@ void VeldmarkDialogWindow::textEditorEscapeKeyPressed (juce::TextEditor&)
 void VeldmarkDialogWindow::userTriedToCloseWindow()
 {
     answerCancel();
+}
+
+void VeldmarkDialogWindow::visibilityChanged()
+{
+    juce::ResizableWindow::visibilityChanged();
+
+    if (isOnDesktop() && isVisible())
+    {
+        mShownArea = getScreenBounds();
+        mFront.bringForward();
+        return;
+    }
+
+    mFront.stop();
+    mCentredBounds = {};
+    forgetShownArea();
+}
+
+void VeldmarkDialogWindow::keepCentredPlace()
+{
+    // Only a move: a window that changed its own size since has placed itself anew.
+    if (! mCentredBounds.isEmpty() && getWidth() == mCentredBounds.getWidth() && getHeight() == mCentredBounds.getHeight()
+        && getPosition() != mCentredBounds.getPosition())
+        setTopLeftPosition (mCentredBounds.getPosition());
+}
+
+void VeldmarkDialogWindow::forgetShownArea()
+{
+    // Where it is now: the user may have dragged it by its banner since it showed.
+    if (! isOnDesktop() || std::exchange (mShownArea, {}).isEmpty())
+        return;
+
+    const auto area = getScreenBounds();
+    // Drawn again once the display has taken the window away too, in case it still shows now.
+    juce::MessageManager::callAsync ([area] { WindowTraces::repaintUnder (area); });
+    WindowTraces::repaintUnder (area);
 }
 
 void VeldmarkDialogWindow::addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text,

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/WindowFront.h"
+
 /** Base of the program's framed modal windows: a banner with the maker's logo
     and four social-network buttons, a white body (mBody) in which subclasses
     place their controls, and a help strip with two help links and the
@@ -45,6 +47,9 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     /** The window's close button: the cancelling answer. */
     void userTriedToCloseWindow() override;
+    /** Shown, the window comes on top with the keyboard at once; hidden, what it covered is
+        drawn again at once. */
+    void visibilityChanged() override;
 
     /** The pages behind the frame's link buttons. */
     /** Decodes the next of the pictures every dialog window shows and keeps it; false once
@@ -86,8 +91,15 @@ protected:
 
 private:
     void buildFrame();
+    /** Has what the window covered drawn again, once, after it was shown. */
+    void forgetShownArea();
+    /** A window manager that maps the window somewhere of its own choosing (the screen's
+        corner) has it put back where showCentred placed it, before the user sees it. */
+    void keepCentredPlace();
 
     juce::Component::SafePointer<juce::Component> mCentredOn;
+    WindowFront mFront { *this, [this] { keepCentredPlace(); grabInitialFocus(); return true; } };
+    juce::Rectangle<int> mShownArea, mCentredBounds;
     juce::Component::SafePointer<juce::Button> mCancellingButton;
     void setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y);
 

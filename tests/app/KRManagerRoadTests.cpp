@@ -8,6 +8,7 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
+#include "support/ScreenCapture.h"
 #include "support/TestImpulseFiles.h"
 #include "support/TextHeights.h"
 #include "ui/CorvaneAlertWindow.h"
@@ -527,4 +528,42 @@ TEST_F (KRManagerRoad, WavsTheUnitRefusesAreNamedOnceAtTheEnd)
     EXPECT_EQ (warningTexts(), juce::StringArray { message });
     EXPECT_EQ (findWindow ("Transfer to the unit"), nullptr);
     closeMessageWindows();
+}
+
+TEST_F (KRManagerRoad, AClosedWarningLeavesNothingOfItselfOnTheScreen)
+{
+    for (auto* size : { "0.5", "0.75", "1" })
+    {
+        SCOPED_TRACE (size);
+        returningUser (size);
+        const auto broken = impulseFolder().getChildFile ("Broken.wav");
+        ASSERT_TRUE (broken.replaceWithText ("not a recording at all"));
+        addUnit (Model::kr404);
+        auto* manager = pickFilesBesideTheUserBank ({ broken });
+        ASSERT_NE (manager, nullptr);
+
+        UserScript user;
+        user.waitUntil ("the warning", [] { return ! warnings().isEmpty(); });
+        ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, broken, 2, user, 30000));
+        ASSERT_EQ (warnings().size(), 1);
+        auto& warning = *warnings()[0];
+        ASSERT_TRUE (waitFor ([&] { return warning.isShowing(); }));
+        MouseDriver::deliverDisplayEvents();
+
+        // Where the warning shows, the screen is the warning's, not the manager's.
+        const auto area = warning.getScreenBounds().getIntersection (window().getScreenBounds());
+        ASSERT_FALSE (area.isEmpty());
+        const auto underneath = [&] { return window().createComponentSnapshot (window().getLocalArea (nullptr, area)); };
+        EXPECT_LT (shareOfMatchingPixels (captureScreen (area), underneath()), 0.5f);
+
+        // Closed, the manager shows there again, without the pointer passing over it.
+        ASSERT_TRUE (clickButton (warning, "OK"));
+        ASSERT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
+        ASSERT_TRUE (MouseDriver::deliverPosted());
+        EXPECT_GT (shareOfMatchingPixels (captureScreen (area), underneath()), 0.95f);
+
+        closeProgram();
+        units.clear();
+        broken.deleteFile();
+    }
 }

@@ -196,3 +196,40 @@ TEST_P (PresetManagerFamily, APresetFileNamedWithLettersTheUnitCannotShowReaches
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, PresetManagerFamily, ::testing::ValuesIn (families), familyName);
+
+TEST_P (PresetManagerFamily, TheQuestionADropAsksShowsWithNoDraggedPictureOverIt)
+{
+    addFamilyUnit();
+    const auto manager = GetParam().open (*this);
+    ASSERT_NE (manager.unitList, nullptr) << idleText();
+    auto& list = *manager.unitList;
+    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > 5; }, 10000));
+
+    // What is on the screen the moment the question shows: any picture still fading, and
+    // windows kept over every other one.
+    bool fading = true;
+    juce::StringArray overIt;
+    UserScript user;
+    user.waitUntil ("the replace question", [] { return questionOnTop(); })
+        .then ("a look, and No", [&fading, &overIt]
+        {
+            auto* question = topModalWindow();
+            fading = juce::Desktop::getInstance().getAnimator().isAnimating();
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != nullptr && c != question && c->isVisible() && c->isAlwaysOnTop()
+                                                        && c->getScreenBounds().intersects (question->getScreenBounds()))
+                    overIt.add (juce::String (typeid (*c).name()) + " " + c->getScreenBounds().toString());
+
+            clickButton (*question, "No");
+        });
+    user.start();
+    const auto from = MouseDriver::rowBody (list, 1);
+    mouse().click (from);
+    mouse().drag (from, MouseDriver::rowBody (list, 4));
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_FALSE (fading);
+    EXPECT_TRUE (overIt.isEmpty()) << overIt.joinIntoString ("; ");
+}

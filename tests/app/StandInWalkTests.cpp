@@ -5,6 +5,7 @@
 
 #include "app/DownloadMissingCabWindow.h"
 #include "device/FileNames.h"
+#include "device/MainTraitement.h"
 #include "screens/vanta/VantaComponent.h"
 #include "screens/vanta/VantaImpulseManager.h"
 
@@ -98,4 +99,42 @@ TEST_F (StandInWalk, TheMissingCabinetsWindowGoesWithItsUnit)
         << topText() << " / " << idleText();
     EXPECT_FALSE (web->getRequestLog().joinIntoString ("\n").contains (".vkcab"))
         << web->getRequestLog().joinIntoString ("\n");
+}
+
+TEST_F (StandInWalk, TheMissingCabinetsWindowOpensCentredOnTheProgramAtEveryScale)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    addUnit (Model::vanta, [] (SimUnitModel::Settings& s) { s.firmwareMajor = 3; s.firmwareMinor = 25; });
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+    for (auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        MainTraitement::getInstance()->mMissingCabinetWindowShown = 0;
+
+        juce::Rectangle<int> shownAt;
+        UserScript user;
+        user.waitUntil ("the program's offer", [] { return topText().contains ("Corvane Duzude is available for download."); })
+            .then ("Later", [] { clickOnTop ("Later"); })
+            .waitUntil ("the missing cabinets", [] { return dynamic_cast<DownloadMissingCabWindow*> (topModalWindow()) != nullptr; })
+            .then ("a look at where it is, and Later", [&shownAt]
+            {
+                shownAt = topModalWindow()->getScreenBounds();
+                clickOnTop ("Later");
+            })
+            .waitUntil ("no window", [] { return topModalWindow() == nullptr; });
+        user.start (60000);
+        ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+        ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+        // Centred on the program's view as its other windows are, and wholly on the display
+        // where the view is smaller than the window.
+        const auto view = shell().getScreenBounds();
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        const auto expected = shownAt.withCentre (view.getCentre()).constrainedWithin (screen.reduced (12));
+        EXPECT_LE (shownAt.getPosition().getDistanceFrom (expected.getPosition()), 2)
+            << shownAt.toString() << " over the view at " << view.toString();
+    }
 }

@@ -15,6 +15,7 @@
 #include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
+#include "ui/WindowTraces.h"
 
 namespace
 {
@@ -63,11 +64,11 @@ KRImpulseManager::KRImpulseManager()
     setName ("KRImpulseManager");
     showStopMessage = [] (const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
     };
     showNoSlotNotice = [] (const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Send preview", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Send preview", message);
     };
 
     if (mController != nullptr)

@@ -15,6 +15,7 @@
 #include "ui/ReplaceDialogComponent.h"
 #include "ui/UiResources.h"
 #include "ui/VeldmarkMessageWindow.h"
+#include "ui/WindowTraces.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ KRPresetManager::KRPresetManager()
     savePreset = [] (const juce::File& file) { return savePresetToFile (file, true); };
     showStopMessage = [] (const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
     };
 
     if (auto* main = findMainComponent (this))

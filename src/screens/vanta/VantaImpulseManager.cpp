@@ -8,6 +8,7 @@
 #include "ui/UiResources.h"
 #include "ui/VeldmarkMessageWindow.h"
 #include "usb/USBThread.h"
+#include "ui/WindowTraces.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ VantaImpulseManager::VantaImpulseManager()
     mTreeState = std::make_unique<juce::XmlElement> ("user_impulse_file_tree_state");
     showStopMessage = [] (const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
     };
 
     if (mController != nullptr)

@@ -13,6 +13,7 @@
 #include "usb/USBThread.h"
 #include "usb/TransferEvents.h"
 #include "usb/USBThreadR.h"
+#include "ui/WindowTraces.h"
 
 namespace
 {
@@ -115,8 +116,8 @@ void VantaImpulseManager::tick()
         if (mController != nullptr)
             mController->mFileToStore = juce::File();
 
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Send preview",
-                                                "No available slot, use \"drag and drop\" to replace a file.\n");
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Send preview",
+                                           "No available slot, use \"drag and drop\" to replace a file.\n");
     }
 
     // The unit reported the shown memory's table after the list was built: the queue is over.

@@ -12,6 +12,7 @@
 #include "ui/DialogRunner.h"
 #include "ui/UiResources.h"
 #include "ui/VeldmarkMessageWindow.h"
+#include "ui/WindowTraces.h"
 
 bool VantaPresetManager::PresetFileFilter::isFileSuitable (const juce::File& file) const
 {
@@ -34,7 +35,7 @@ VantaPresetManager::VantaPresetManager()
     saveReceivedPreset = [] (const juce::File& file) { return saveCurrentPresetToFile (file, true); };
     showStopMessage = [] (const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
     };
 
     if (mController != nullptr)

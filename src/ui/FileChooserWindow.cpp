@@ -1,0 +1,134 @@
+#include "ui/FileChooserWindow.h"
+
+namespace
+{
+    bool isAltF4 (const juce::KeyPress& key)
+    {
+        return key.getKeyCode() == juce::KeyPress::F4Key && key.getModifiers().isAltDown();
+    }
+}
+
+FileChooserBrowserParts::FileChooserBrowserParts (const juce::File& start, const juce::String& filters, int flags)
+    : filter ((flags & juce::FileBrowserComponent::canSelectFiles) != 0 ? filters : juce::String(),
+              (flags & juce::FileBrowserComponent::canSelectDirectories) != 0 ? "*" : juce::String(), {}),
+      browser (flags, start, &filter, nullptr)
+{
+}
+
+FileChooserWindow::FileChooserWindow (const juce::String& title, const juce::File& start, const juce::String& filters,
+                                      int flags)
+    : FileChooserBrowserParts (start, filters, flags),
+      juce::FileChooserDialogBox (title, {}, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0,
+                                  browser.findColour (juce::AlertWindow::backgroundColourId))
+{
+    setName (title);
+
+    if (auto* box = getNameBox())
+    {
+        box->addListener (this);
+        box->addKeyListener (this);
+    }
+}
+
+FileChooserWindow::~FileChooserWindow()
+{
+    front.stop();
+
+    if (auto* box = getNameBox())
+    {
+        box->removeKeyListener (this);
+        box->removeListener (this);
+    }
+}
+
+juce::File FileChooserWindow::getChosenFile() const
+{
+    return browser.getNumSelectedFiles() > 0 ? browser.getSelectedFile (0) : juce::File();
+}
+
+juce::TextEditor* FileChooserWindow::getNameBox() const
+{
+    if (! browser.isSaveMode())
+        return nullptr;
+
+    for (auto* child : browser.getChildren())
+        if (auto* box = dynamic_cast<juce::TextEditor*> (child); box != nullptr && ! box->isReadOnly())
+            return box;
+
+    return nullptr;
+}
+
+void FileChooserWindow::cancel()
+{
+    front.stop();
+
+    if (isCurrentlyModal (false))
+        exitModalState (0);
+
+    setVisible (false);
+}
+
+void FileChooserWindow::userTriedToCloseWindow()
+{
+    cancel();
+}
+
+bool FileChooserWindow::keyPressed (const juce::KeyPress& key)
+{
+    // Where a window manager runs, Alt+F4 comes as a close; without one it comes as keys.
+    if (key.isKeyCode (juce::KeyPress::escapeKey) || isAltF4 (key))
+    {
+        cancel();
+        return true;
+    }
+
+    return juce::FileChooserDialogBox::keyPressed (key);
+}
+
+void FileChooserWindow::visibilityChanged()
+{
+    juce::FileChooserDialogBox::visibilityChanged();
+
+    if (isVisible())
+        front.bringForward();
+    else
+        front.stop();
+}
+
+bool FileChooserWindow::focusNameBox()
+{
+    auto* box = getNameBox();
+
+    if (box == nullptr)
+        return true;
+
+    if (! box->isShowing())
+        return false;
+
+    if (! box->hasKeyboardFocus (false))
+    {
+        box->grabKeyboardFocus();
+
+        if (box->hasKeyboardFocus (false))
+            box->selectAll();
+    }
+
+    return box->hasKeyboardFocus (false);
+}
+
+bool FileChooserWindow::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    // The folder's listing, when it ends, no longer selects the proposed file, which would put
+    // its name back into the box over what the user is typing. Heard before the box takes the
+    // key, so no listing that ends meanwhile gets in between.
+    if (auto* list = browser.getDisplayComponent())
+        list->setSelectedFile ({});
+
+    return false;
+}
+
+void FileChooserWindow::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    // The name box keeps Escape from the Cancel button's own shortcut.
+    cancel();
+}

@@ -1,0 +1,71 @@
+#include "ui/WindowTraces.h"
+
+namespace WindowTraces
+{
+void repaintUnder (juce::Rectangle<int> screenArea)
+{
+    if (screenArea.isEmpty())
+        return;
+
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    {
+        auto* peer = juce::ComponentPeer::getPeer (i);
+
+        if (peer == nullptr)
+            continue;
+
+        auto& window = peer->getComponent();
+
+        if (! window.isShowing())
+            continue;
+
+        const auto local = window.getLocalArea (nullptr, screenArea).getIntersection (window.getLocalBounds());
+
+        if (local.isEmpty())
+            continue;
+
+        window.repaint (local);
+        peer->performAnyPendingRepaintsNow();
+    }
+}
+
+void endFadingPictures()
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    if (! animator.isAnimating())
+        return;
+
+    juce::Array<juce::Rectangle<int>> covered;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && c->isAlwaysOnTop())
+            covered.add (c->getScreenBounds());
+
+    animator.cancelAllAnimations (true);
+
+    for (const auto& area : covered)
+        repaintUnder (area);
+}
+
+void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+{
+    auto shown = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+
+    juce::AlertWindow::showMessageBoxAsync (icon, title, message, {}, nullptr,
+                                            juce::ModalCallbackFunction::create ([shown] (int)
+    {
+        // Called just before the library deletes the box: it is drawn over once it is gone.
+        if (auto* box = shown->getComponent(); box != nullptr && box->isOnDesktop())
+        {
+            const auto area = box->getScreenBounds();
+            juce::MessageManager::callAsync ([area] { repaintUnder (area); });
+        }
+    }));
+
+    // The box the library has just opened is the modal window on top.
+    if (auto* box = juce::Component::getCurrentlyModalComponent(); box != nullptr && box->getName() == title)
+        *shown = box;
+}
+}
