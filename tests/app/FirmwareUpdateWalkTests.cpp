@@ -620,7 +620,9 @@ namespace
                       .waitUntil ("the unit gone while the firmware is written", [] { return PulledUpdate::linkLost(); })
                       .waitUntil ("what the pull says", [w = &walk]
                           {
-                              return w->idleTextShown() == UpdateModeWatch::leftText (3, true);
+                              // The view behind, or the window the cut transfer opens, whichever comes first.
+                              return w->idleTextShown() == UpdateModeWatch::leftText (3, true)
+                                  || topShows ("The firmware update did not finish.");
                           })
                       .then ("the fault over", [u = &unit] { u->withModel ([] (SimUnitModel& m) { m.transferFault = {}; }); });
               },
