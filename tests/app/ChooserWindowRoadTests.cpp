@@ -112,7 +112,7 @@ TEST_F (Choosers, ANameTypedTheMomentTheSaveChooserShowsIsTheFileSaved)
         bool heldKeyboard = false;
         juce::String selected;
         UserScript user;
-        user.waitUntil ("the save chooser", [] { return chooserOnTop() != nullptr; })
+        user.waitUntil ("the save chooser taking the keys without a click", [] { return chooserOnTop() != nullptr && holdsKeyboard (*chooserOnTop()); })
             .then ("a name typed at once, and Return", [&]
             {
                 auto& chooser = *chooserOnTop();
@@ -173,7 +173,7 @@ TEST_F (Choosers, ANameThatCannotBeWrittenIsSaidAtOnceInAWindowOnTopThatTakesThe
     });
 
     UserScript user;
-    user.waitUntil ("the save chooser", [] { return chooserOnTop() != nullptr; })
+    user.waitUntil ("the save chooser taking the keys", [] { return chooserOnTop() != nullptr && holdsKeyboard (*chooserOnTop()); })
         .then ("the long name typed at once, and Return", [&tooLong] { type (tooLong + "\n"); })
         .waitUntil ("the chooser gone", [] { return chooserOnTop() == nullptr; });
     user.start (30000);

@@ -77,14 +77,18 @@ protected:
         Left left;
         StderrCapture errors;
         UserScript user;
+        // No click first: the keys reach it on their own (a busy machine may take a moment).
         user.waitUntil ("the chooser", [] { return chooserOnTop() != nullptr; })
+            .then ("a look at it", [&left]
+            {
+                left.opened = true;
+                left.title = chooserOnTop()->getName();
+            })
+            .waitUntil ("the chooser with the keys", [] { return chooserOnTop() != nullptr && holdsKeyboard (*chooserOnTop()); })
             .then (describe (way), [&left, way]
             {
-                auto& chooser = *chooserOnTop();
-                left.opened = true;
-                left.title = chooser.getName();
-                left.heldKeyboard = holdsKeyboard (chooser);
-                leave (chooser, way);
+                left.heldKeyboard = true;
+                leave (*chooserOnTop(), way);
             })
             .waitUntil ("the chooser gone", [] { return chooserOnTop() == nullptr; });
         user.start (30000);
