@@ -551,8 +551,11 @@ TEST_F (KRManagerRoad, AClosedWarningLeavesNothingOfItselfOnTheScreen)
         MouseDriver::deliverDisplayEvents();
 
         // Where the warning shows, the screen is the warning's, not the manager's.
-        const auto area = warning.getScreenBounds().getIntersection (window().getScreenBounds());
-        ASSERT_FALSE (area.isEmpty());
+        // Under load the warning can show a moment before it is placed over the window.
+        const auto overWindow = [&] { return warning.getScreenBounds().getIntersection (window().getScreenBounds()); };
+        ASSERT_TRUE (waitFor ([&] { return ! overWindow().isEmpty(); }));
+        MouseDriver::deliverDisplayEvents();
+        const auto area = overWindow();
         const auto underneath = [&] { return window().createComponentSnapshot (window().getLocalArea (nullptr, area)); };
         EXPECT_LT (shareOfMatchingPixels (captureScreen (area), underneath()), 0.5f);
 
