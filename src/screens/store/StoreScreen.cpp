@@ -482,6 +482,8 @@ void StoreScreen::refreshLists()
         list->updateContent();
         list->repaint();
     }
+
+    updateAddPackButton();
 }
 
 //==============================================================================
