@@ -2,6 +2,7 @@
 
 #include "support/ControllerFixture.h"
 #include "support/LinkSteps.h"
+#include "support/TestTimeScale.h"
 
 #include "SimUnitServer.h"
 #include "usb/TransferEvents.h"
@@ -122,7 +123,7 @@ protected:
     template <typename Condition>
     static bool eventually (Condition condition, int timeoutMs = 20000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
 
         while (! condition())
         {
