@@ -1,10 +1,12 @@
 // The preset selector's "Computer" menu of both Vanta screens in the real window, with files
-// added to the presets folder while the program runs: the entry clicked is the file loaded.
+// added to the presets folder while the program runs: the entry clicked is the file loaded, and
+// in the arcade its tone is what the knob then shows.
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "device/MainTraitement.h"
 #include "files/LoadedPreset.h"
 #include "screens/vanta/VantaArcadeComponent.h"
+#include "ui/BackgroundSlider.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 namespace
@@ -100,4 +102,37 @@ TEST_F (PresetFolderSelector, TheArcadeLoadsTheFileClickedAfterFilesAreAddedWhil
     auto* arcade = waitForScreen<VantaArcadeComponent>();
     ASSERT_NE (arcade, nullptr) << idleText();
     clickedEntriesAreTheFilesLoaded (*arcade);
+}
+
+// A file chosen in the arcade brings its tone to the unit, and the knob shows that value.
+TEST_F (PresetFolderSelector, AFileChosenInTheArcadeSetsTheToneKnobToItsValue)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    unit.withModel ([] (SimUnitModel& m) { m.parameters[31] = 40; });
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+    auto* knob = dynamic_cast<BackgroundSlider*> (findChildNamed (*arcade, "Tone Slider"));
+    ASSERT_NE (knob, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == 40; })) << knob->getKnobFrame();
+
+    ASSERT_TRUE (presetsFolder().createDirectory());
+    ASSERT_TRUE (saveCurrentPresetToFile (presetsFolder().getChildFile ("Tone40.cvn"), false));
+    unit.changeParameterFromUnit (31, 22);
+    ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == 22; })) << knob->getKnobFrame();
+
+    auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (*arcade, "Preset Combo Box"));
+    ASSERT_NE (box, nullptr);
+    click (*box);
+    ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+    ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Tone40" })) << treeMenuRows().joinIntoString (", ");
+
+    int toneOnUnit = -1;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        unit.withModel ([&] (SimUnitModel& m) { toneOnUnit = m.parameters[31]; });
+        return toneOnUnit == 40;
+    }, 5000)) << toneOnUnit;
+    EXPECT_TRUE (waitFor ([&] { return knob->getKnobFrame() == 40; }, 5000)) << knob->getKnobFrame();
 }
