@@ -71,11 +71,38 @@ juce::File SubMenuComboBox::getPresetFolder()
     return {};
 }
 
+namespace
+{
+    /** Puts the freshly read folder tree in place of every copy of it that the shown menu
+        holds: a file's id is its index in the shared path list, so the rows shown must come
+        from the same reading as that list. */
+    void replaceFolderMenuCopies (juce::CorvPopupMenu& shown, const juce::CorvPopupMenu& folderTree)
+    {
+        for (auto* item : shown.items)
+        {
+            auto* sub = item->subMenu.get();
+
+            // Folder rows read their own level when they open; they are not copies of the tree.
+            if (sub == nullptr || sub == &folderTree || item->isFolderItem())
+                continue;
+
+            if (sub->pathList == folderTree.pathList)
+                *sub = folderTree;
+            else
+                replaceFolderMenuCopies (*sub, folderTree);
+        }
+    }
+}
+
 void SubMenuComboBox::mouseDown (const juce::MouseEvent& e)
 {
-    if (folderMenu != nullptr)
+    // Only while no menu of this box is open: an open window still reads the rows it shows.
+    if (folderMenu != nullptr && ! isPopupActive())
+    {
         folderMenu->addFolderTree (getPresetFolder(), currentPath, hasCurrentEntry, {},
                                    currentEntryText, currentEntryId);
+        replaceFolderMenuCopies (menu, *folderMenu);
+    }
 
     juce::ComboBox::mouseDown (e);
 }

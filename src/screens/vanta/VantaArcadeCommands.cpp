@@ -271,11 +271,13 @@ void VantaArcadeComponent::handlePresetChoice (int id)
         return;
     }
 
-    if (id <= 0)
-        return;
-
-    if (id > PresetMenuFiller::modifiedCopyId)
+    // A file of the folder comes with no slot id (the box selects none for it): in folder
+    // mode it is the box's current path.
+    if (id <= 0 || id > PresetMenuFiller::modifiedCopyId)
     {
+        if (id <= 0 && ! mPresetBox->folderListActive)
+            return;
+
         mController->mPresetFromUnit = 0;
         loadPresetFile (mPresetBox->currentPath);
         return;

@@ -496,6 +496,8 @@ TEST_F (VantaWindow, TheToneKnobDrawsTheFrameOfEachValueAtEveryScale)
 
     const auto strip = EmbeddedArt::findImage ("tone_png");
     constexpr int frames = 45;
+    // Square frames one below the other: a strip of any other count would misplace every frame.
+    ASSERT_EQ (strip.getHeight(), frames * strip.getWidth());
 
     for (const auto* size : { "S", "M", "XL" })
     {
@@ -528,18 +530,32 @@ TEST_F (VantaWindow, TheToneKnobDrawsTheFrameOfEachValueAtEveryScale)
             return best;
         };
 
+        // Each value reached from afar, and by the single step up that a turn of the unit's own
+        // knob gives.
         for (const int value : { 22, 29, 31, 40, 44 })
         {
-            unit.changeParameterFromUnit (31, value);
-            EXPECT_TRUE (waitFor ([&] { return drawnFrame (value) == value; })) << "the unit said " << value << ", the knob draws frame "
-                                                                               << drawnFrame (value);
+            for (const int reported : { value, value - 1, value })
+            {
+                unit.changeParameterFromUnit (31, reported);
+                EXPECT_TRUE (waitFor ([&] { return drawnFrame (reported) == reported; }))
+                    << "the unit said " << reported << ", the knob draws frame " << drawnFrame (reported);
+            }
         }
 
-        // A notch down: the knob draws the value the unit gets.
-        mouse().wheel (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), -1);
-        ASSERT_TRUE (waitFor ([&] { return unitParameter (unit, 31) < 44; }));
-        const int sent = unitParameter (unit, 31);
-        EXPECT_TRUE (waitFor ([&] { return drawnFrame (sent) == sent; })) << "sent " << sent << ", drawn " << drawnFrame (sent);
+        // A notch down from the top, and a notch up from 39: the knob draws the value the unit gets.
+        const struct { int from; int notch; } notches[] = { { 44, -1 }, { 39, 1 } };
+
+        for (const auto& n : notches)
+        {
+            unit.changeParameterFromUnit (31, n.from);
+            ASSERT_TRUE (waitFor ([&] { return drawnFrame (n.from) == n.from; })) << drawnFrame (n.from);
+            mouse().wheel (MouseDriver::on (*knob, knob->getLocalBounds().getCentre()), n.notch);
+            ASSERT_TRUE (waitFor ([&] { return unitParameter (unit, 31) != n.from; }));
+            ASSERT_TRUE (MouseDriver::letTicksPass (VantaArcadeComponent::timerPeriodMs, 3));
+            const int sent = unitParameter (unit, 31);
+            EXPECT_EQ (sent > n.from, n.notch > 0) << sent;
+            EXPECT_EQ (drawnFrame (sent), sent) << "sent " << sent;
+        }
     }
 }
 

@@ -1,0 +1,138 @@
+// The preset selector's "Computer" menu of both Vanta screens in the real window, with files
+// added to the presets folder while the program runs: the entry clicked is the file loaded, and
+// in the arcade its tone is what the knob then shows.
+#include "screens/vanta/VantaWindowFixture.h"
+
+#include "device/MainTraitement.h"
+#include "files/LoadedPreset.h"
+#include "screens/vanta/VantaArcadeComponent.h"
+#include "ui/BackgroundSlider.h"
+#include "ui/VeldmarkMessageWindow.h"
+
+namespace
+{
+    constexpr int arcadeSlot = 4;
+
+    void playArcadePreset (SimUnitServer& unit)
+    {
+        unit.withModel ([] (SimUnitModel& m)
+        {
+            m.presetArcade[arcadeSlot] = true;
+            m.parameters[38] = arcadeSlot;
+            m.parameters[34] = 1;
+        });
+    }
+}
+
+class PresetFolderSelector : public VantaWindow
+{
+protected:
+    juce::File presetsFolder() const { return dataDir.getFolder().getChildFile (FileNames::presetsFolderName); }
+
+    /** "Alpha" and "Charlie" in the presets folder before the program starts. */
+    void writeFirstFiles()
+    {
+        ASSERT_TRUE (presetsFolder().createDirectory());
+        ASSERT_TRUE (saveCurrentPresetToFile (presetsFolder().getChildFile ("Alpha.cvn"), false));
+        ASSERT_TRUE (presetsFolder().getChildFile ("Alpha.cvn").copyFileTo (presetsFolder().getChildFile ("Charlie.cvn")));
+    }
+
+    /** Adds files one at a time while the program runs, and after each clicks entries of the
+        screen's selector: each click loads the file of the entry clicked. */
+    void clickedEntriesAreTheFilesLoaded (juce::Component& screen)
+    {
+        auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (screen, "Preset Combo Box"));
+        ASSERT_NE (box, nullptr);
+        auto* controller = MainTraitement::getInstance();
+        auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
+
+        // A file that sorts among the others, then one that sorts before them all.
+        const struct { const char* added; juce::StringArray clicked; } steps[] = {
+            { "Bravo", { "Charlie", "Bravo", "Alpha" } },
+            { "Aaron", { "Alpha", "Aaron", "Charlie" } },
+        };
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.added);
+            ASSERT_TRUE (presetsFolder().getChildFile ("Alpha.cvn").copyFileTo (presetsFolder().getChildFile (juce::String (step.added) + ".cvn")));
+
+            for (const auto& name : step.clicked)
+            {
+                SCOPED_TRACE (name);
+                click (*box);
+                ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+                ASSERT_TRUE (chooseInTreeMenu ({ "Computer", name })) << treeMenuRows().joinIntoString (", ");
+
+                const auto expected = presetsFolder().getChildFile (name + ".cvn");
+                EXPECT_TRUE (waitFor ([&] { return controller->mCurrentPresetFile == expected; }, 3000))
+                    << "clicked " << name << ", loaded " << controller->mCurrentPresetFile.getFileName();
+
+                // The cabinet notice, when the unit lacks the file's cabinet.
+                ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 2));
+
+                if (auto* shown = message())
+                {
+                    ASSERT_TRUE (clickButton (*shown, "OK"));
+                    ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+                }
+
+                EXPECT_TRUE (waitFor ([&] { return box->getText() == name; }, 3000)) << box->getText();
+            }
+        }
+    }
+};
+
+TEST_F (PresetFolderSelector, TheEditorLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
+{
+    writeFirstFiles();
+    addVanta();
+    startProgram();
+    auto* editor = waitForScreen<VantaComponent>();
+    ASSERT_NE (editor, nullptr) << idleText();
+    clickedEntriesAreTheFilesLoaded (*editor);
+}
+
+TEST_F (PresetFolderSelector, TheArcadeLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
+{
+    writeFirstFiles();
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+    clickedEntriesAreTheFilesLoaded (*arcade);
+}
+
+// A file chosen in the arcade brings its tone to the unit, and the knob shows that value.
+TEST_F (PresetFolderSelector, AFileChosenInTheArcadeSetsTheToneKnobToItsValue)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    unit.withModel ([] (SimUnitModel& m) { m.parameters[31] = 40; });
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+    auto* knob = dynamic_cast<BackgroundSlider*> (findChildNamed (*arcade, "Tone Slider"));
+    ASSERT_NE (knob, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == 40; })) << knob->getKnobFrame();
+
+    ASSERT_TRUE (presetsFolder().createDirectory());
+    ASSERT_TRUE (saveCurrentPresetToFile (presetsFolder().getChildFile ("Tone40.cvn"), false));
+    unit.changeParameterFromUnit (31, 22);
+    ASSERT_TRUE (waitFor ([&] { return knob->getKnobFrame() == 22; })) << knob->getKnobFrame();
+
+    auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (*arcade, "Preset Combo Box"));
+    ASSERT_NE (box, nullptr);
+    click (*box);
+    ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+    ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Tone40" })) << treeMenuRows().joinIntoString (", ");
+
+    int toneOnUnit = -1;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        unit.withModel ([&] (SimUnitModel& m) { toneOnUnit = m.parameters[31]; });
+        return toneOnUnit == 40;
+    }, 5000)) << toneOnUnit;
+    EXPECT_TRUE (waitFor ([&] { return knob->getKnobFrame() == 40; }, 5000)) << knob->getKnobFrame();
+}
