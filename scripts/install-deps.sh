@@ -13,6 +13,8 @@ packages=(
     libgtest-dev libcpp-httplib-dev
     libfftw3-dev libsamplerate0-dev libsoxr-dev
     xvfb xauth x11-utils imagemagick xdotool x11-xserver-utils
+    # A window manager on the display for the tests that need one, as the users have.
+    openbox
     fonts-urw-base35 fonts-dseg
     # Read at run time, not embedded (some 20 MB): the letters of names in other scripts.
     fonts-noto-cjk

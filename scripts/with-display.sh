@@ -18,6 +18,10 @@ server=""
 
 cleanup()
 {
+    if [ -n "${manager:-}" ]; then
+        kill "$manager" 2>/dev/null || true
+        wait "$manager" 2>/dev/null || true
+    fi
     if [ -n "$server" ]; then
         kill "$server" 2>/dev/null || true
         wait "$server" 2>/dev/null || true
@@ -68,6 +72,49 @@ if [ "$started" != 1 ]; then
     echo "with-display.sh: no private X server could be started" >&2
     cat "$work"/xvfb-*.log >&2 2>/dev/null || true
     exit 1
+fi
+
+# The users run the program under a window manager, which places, frames and focuses its
+# windows on its own time: the tests whose suite ends in "UnderWindowManager" (or any command,
+# given CORVANE_WINDOW_MANAGER=openbox) get openbox on their display. It runs before the command
+# starts: a program asks the display at its start which of the manager's words exist.
+manager=""
+wants_manager=0
+[ "${CORVANE_WINDOW_MANAGER:-}" = openbox ] && wants_manager=1
+for arg in "$@"; do
+    case "$arg" in
+        --gtest_filter=*UnderWindowManager.*) wants_manager=1 ;;
+    esac
+done
+
+if [ "$wants_manager" = 1 ]; then
+    if ! command -v openbox >/dev/null; then
+        echo "with-display.sh: openbox is needed (scripts/install-deps.sh installs it)" >&2
+        exit 1
+    fi
+
+    # The system's own settings, not those of the person running the tests.
+    config=()
+    [ -f /etc/xdg/openbox/rc.xml ] && config=(--config-file /etc/xdg/openbox/rc.xml)
+    DISPLAY=":$number" XAUTHORITY="$auth" XDG_CACHE_HOME="$work" XDG_CONFIG_HOME="$work" \
+        setpriv --pdeathsig KILL openbox --sm-disable "${config[@]}" >"$work/openbox.log" 2>&1 &
+    manager=$!
+    managed=0
+
+    for _ in $(seq 1 600); do
+        if DISPLAY=":$number" XAUTHORITY="$auth" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+            managed=1
+            break
+        fi
+        kill -0 "$manager" 2>/dev/null || break
+        sleep 0.05
+    done
+
+    if [ "$managed" != 1 ]; then
+        echo "with-display.sh: openbox did not take the display" >&2
+        cat "$work/openbox.log" >&2 || true
+        exit 1
+    fi
 fi
 
 status=0

@@ -29,7 +29,7 @@ private:
 
     juce::Component& window;
     std::function<bool()> takeFocus;
-    int attemptsLeft = 0;
+    int attemptsLeft = 0, settlingLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE (WindowFront)
 };

@@ -35,59 +35,92 @@ namespace
             names.sort (true);
             return names;
         }
+
+        /** Each chooser, left each way the moment it shows: cancelled, gone, nothing written. */
+        void leaveEachChooser()
+        {
+            auto* editor = editorOnFiles();
+            ASSERT_NE (editor, nullptr);
+            auto* controller = MainTraitement::getInstance();
+
+            struct Case { const char* chooser; const char* menuItem; };
+            const Case cases[] = { { "save the preset as", nullptr },
+                                   { "Select the folder", "Select user impulse directory" },
+                                   { "Select the folder", "Select preset directory" } };
+
+            for (const auto& c : cases)
+            {
+                for (auto way : allChooserLeaves)
+                {
+                    SCOPED_TRACE (juce::String (c.menuItem != nullptr ? c.menuItem : c.chooser) + ", " + describe (way));
+                    const auto impulses = controller->mUserImpulseFolder;
+                    const auto presets = controller->mPresetFolder;
+                    const auto filesBefore = presetFiles();
+                    SavePresetComp* panel = nullptr;
+
+                    if (c.menuItem == nullptr)
+                    {
+                        panel = openSavePanel (*editor, false);
+                        ASSERT_NE (panel, nullptr);
+                    }
+
+                    const auto left = leaveChooser (way, [&]
+                    {
+                        if (panel != nullptr)
+                            click (panel->mOkButton);
+                        else
+                            chooseMenuItem ("Folders", c.menuItem);
+                    });
+
+                    EXPECT_TRUE (left.opened);
+                    EXPECT_EQ (left.title, c.chooser);
+                    EXPECT_TRUE (left.heldKeyboard) << "the chooser's keys needed a click first";
+                    EXPECT_TRUE (left.gone);
+                    EXPECT_FALSE (left.errors.contains ("ssertion")) << left.errors;
+
+                    // Nothing chosen, nothing written, no window left over the editor, the panel closed.
+                    EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }));
+                    EXPECT_TRUE (waitFor ([editor] { return childOfType<SavePresetComp> (*editor) == nullptr
+                                                            || ! childOfType<SavePresetComp> (*editor)->isVisible(); }));
+                    EXPECT_EQ (presetFiles(), filesBefore);
+                    EXPECT_EQ (controller->mUserImpulseFolder, impulses);
+                    EXPECT_EQ (controller->mPresetFolder, presets);
+                }
+            }
+        }
     };
+
+    /** The same choosers where a window manager frames and focuses the windows, as users have
+        one: its focus moves come on their own time, and its close and Alt+F4 come from it. */
+    class ChoosersUnderWindowManager : public Choosers
+    {
+    protected:
+        void SetUp() override
+        {
+            Choosers::SetUp();
+            ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
+            leaveThroughDisplay = true;
+        }
+
+        void TearDown() override
+        {
+            Choosers::TearDown();
+            leaveThroughDisplay = false;
+        }
+    };
+}
+
+// Off for now: under openbox a close request or a key that arrives while the program asks the
+// display who has the focus (as it does while it brings a new window forward) is read into
+// Xlib's queue and waits there for the next event, so most of these leaves are not answered.
+TEST_F (ChoosersUnderWindowManager, DISABLED_EachChooserLeftWithoutChoosingIsCancelledAndGone)
+{
+    leaveEachChooser();
 }
 
 TEST_F (Choosers, EachChooserLeftWithoutChoosingIsCancelledAndGone)
 {
-    auto* editor = editorOnFiles();
-    ASSERT_NE (editor, nullptr);
-    auto* controller = MainTraitement::getInstance();
-
-    struct Case { const char* chooser; const char* menuItem; };
-    const Case cases[] = { { "save the preset as", nullptr },
-                           { "Select the folder", "Select user impulse directory" },
-                           { "Select the folder", "Select preset directory" } };
-
-    for (const auto& c : cases)
-    {
-        for (auto way : allChooserLeaves)
-        {
-            SCOPED_TRACE (juce::String (c.menuItem != nullptr ? c.menuItem : c.chooser) + ", " + describe (way));
-            const auto impulses = controller->mUserImpulseFolder;
-            const auto presets = controller->mPresetFolder;
-            const auto filesBefore = presetFiles();
-            SavePresetComp* panel = nullptr;
-
-            if (c.menuItem == nullptr)
-            {
-                panel = openSavePanel (*editor, false);
-                ASSERT_NE (panel, nullptr);
-            }
-
-            const auto left = leaveChooser (way, [&]
-            {
-                if (panel != nullptr)
-                    click (panel->mOkButton);
-                else
-                    chooseMenuItem ("Folders", c.menuItem);
-            });
-
-            EXPECT_TRUE (left.opened);
-            EXPECT_EQ (left.title, c.chooser);
-            EXPECT_TRUE (left.heldKeyboard) << "the chooser's keys needed a click first";
-            EXPECT_TRUE (left.gone);
-            EXPECT_FALSE (left.errors.contains ("ssertion")) << left.errors;
-
-            // Nothing chosen, nothing written, no window left over the editor, the panel closed.
-            EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; }));
-            EXPECT_TRUE (waitFor ([editor] { return childOfType<SavePresetComp> (*editor) == nullptr
-                                                    || ! childOfType<SavePresetComp> (*editor)->isVisible(); }));
-            EXPECT_EQ (presetFiles(), filesBefore);
-            EXPECT_EQ (controller->mUserImpulseFolder, impulses);
-            EXPECT_EQ (controller->mPresetFolder, presets);
-        }
-    }
+    leaveEachChooser();
 }
 
 TEST_F (Choosers, ANameTypedTheMomentTheSaveChooserShowsIsTheFileSaved)

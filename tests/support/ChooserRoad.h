@@ -2,8 +2,10 @@
 
 // The program's file choosers as a user meets them in the real window: the ways to leave one
 // without choosing, and whether its keys reach it before any click.
+#include "support/RunningWindowManager.h"
 #include "support/StderrCapture.h"
 #include "support/UserScript.h"
+#include "support/WindowManagerClose.h"
 #include "ui/FileChooserWindow.h"
 
 /** How a user leaves a chooser without choosing. */
@@ -47,8 +49,30 @@ protected:
         return chooser.getNameBox() == nullptr || focused == chooser.getNameBox();
     }
 
+    /** Set where a window manager runs: the chooser is left through the display, as a user
+        leaves it (the manager's close request, keys the manager hears first). */
+    static inline bool leaveThroughDisplay = false;
+
     static void leave (FileChooserWindow& chooser, ChooserLeave way)
     {
+        if (leaveThroughDisplay)
+        {
+            switch (way)
+            {
+                case ChooserLeave::windowManagerClose:
+                    askWindowToClose ((unsigned long) (juce::pointer_sized_uint) chooser.getWindowHandle());
+                    break;
+                case ChooserLeave::altF4:
+                    pressKeysOnDisplay ("alt+F4");
+                    break;
+                case ChooserLeave::escapeAtOnce:
+                    pressKeysOnDisplay ("Escape");
+                    break;
+            }
+
+            return;
+        }
+
         switch (way)
         {
             case ChooserLeave::windowManagerClose:
