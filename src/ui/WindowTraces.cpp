@@ -49,11 +49,14 @@ void endFadingPictures()
         repaintUnder (area);
 }
 
-void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                          juce::Component* over)
 {
     auto shown = std::make_shared<juce::Component::SafePointer<juce::Component>>();
 
-    juce::AlertWindow::showMessageBoxAsync (icon, title, message, {}, nullptr,
+    // Centred over the screen that asks: with no component the library centres on the active
+    // window, and on the middle of the display while none is active yet.
+    juce::AlertWindow::showMessageBoxAsync (icon, title, message, {}, over,
                                             juce::ModalCallbackFunction::create ([shown] (int)
     {
         // Called just before the library deletes the box: it is drawn over once it is gone.

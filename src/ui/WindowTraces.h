@@ -17,5 +17,6 @@ namespace WindowTraces
 
     /** The library's message box, shown without waiting for its answer; once it closes, what
         it covered is drawn again. */
-    void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+    void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                              juce::Component* over = nullptr);
 }

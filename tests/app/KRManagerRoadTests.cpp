@@ -553,7 +553,8 @@ TEST_F (KRManagerRoad, AClosedWarningLeavesNothingOfItselfOnTheScreen)
         // Where the warning shows, the screen is the warning's, not the manager's.
         // Under load the warning can show a moment before it is placed over the window.
         const auto overWindow = [&] { return warning.getScreenBounds().getIntersection (window().getScreenBounds()); };
-        ASSERT_TRUE (waitFor ([&] { return ! overWindow().isEmpty(); }));
+        ASSERT_TRUE (waitFor ([&] { return ! overWindow().isEmpty(); }))
+            << "warning " << warning.getScreenBounds().toString() << ", window " << window().getScreenBounds().toString();
         MouseDriver::deliverDisplayEvents();
         const auto area = overWindow();
         const auto underneath = [&] { return window().createComponentSnapshot (window().getLocalArea (nullptr, area)); };

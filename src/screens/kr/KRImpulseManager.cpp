@@ -62,13 +62,13 @@ KRImpulseManager::KRImpulseManager()
     : mController (MainTraitement::getInstance())
 {
     setName ("KRImpulseManager");
-    showStopMessage = [] (const juce::String& message)
+    showStopMessage = [this] (const juce::String& message)
     {
-        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message, this);
     };
-    showNoSlotNotice = [] (const juce::String& message)
+    showNoSlotNotice = [this] (const juce::String& message)
     {
-        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Send preview", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Send preview", message, this);
     };
 
     if (mController != nullptr)

@@ -40,9 +40,9 @@ KRPresetManager::KRPresetManager()
     setName ("KRPresetManager");
     loadPresetFile = [] (const juce::File& file, int slot) { return loadPresetFileToSlot (file, slot); };
     savePreset = [] (const juce::File& file) { return savePresetToFile (file, true); };
-    showStopMessage = [] (const juce::String& message)
+    showStopMessage = [this] (const juce::String& message)
     {
-        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message, this);
     };
 
     if (auto* main = findMainComponent (this))

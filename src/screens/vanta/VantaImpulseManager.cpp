@@ -47,9 +47,9 @@ VantaImpulseManager::VantaImpulseManager()
 {
     setName ("VantaImpulseManager");
     mTreeState = std::make_unique<juce::XmlElement> ("user_impulse_file_tree_state");
-    showStopMessage = [] (const juce::String& message)
+    showStopMessage = [this] (const juce::String& message)
     {
-        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message, this);
     };
 
     if (mController != nullptr)

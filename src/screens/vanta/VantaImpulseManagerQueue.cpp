@@ -117,7 +117,7 @@ void VantaImpulseManager::tick()
             mController->mFileToStore = juce::File();
 
         WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Send preview",
-                                           "No available slot, use \"drag and drop\" to replace a file.\n");
+                                           "No available slot, use \"drag and drop\" to replace a file.\n", this);
     }
 
     // The unit reported the shown memory's table after the list was built: the queue is over.

@@ -33,9 +33,9 @@ VantaPresetManager::VantaPresetManager()
     mTreeState = std::make_unique<juce::XmlElement> ("preset_file_tree_state");
     sendPresetFile = [] (const juce::File& file, int slot) { return loadPresetFile (file) && sendLoadedPresetToSlot (slot); };
     saveReceivedPreset = [] (const juce::File& file) { return saveCurrentPresetToFile (file, true); };
-    showStopMessage = [] (const juce::String& message)
+    showStopMessage = [this] (const juce::String& message)
     {
-        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message);
+        WindowTraces::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning", message, this);
     };
 
     if (mController != nullptr)
