@@ -397,6 +397,10 @@ TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
 
         ASSERT_TRUE (questionIsOpen()) << "the question did not open";
 
+        // A slow build may still be opening the link: the close is meant to come while it talks.
+        if (withUnit)
+            ASSERT_TRUE (waitUntil (TestTimeScale::ms (5000), [&] { return ! unit.receivedReports().empty(); }));
+
         // The window manager's close button; nothing touches the window after it.
         ASSERT_TRUE (askWindowToClose ((unsigned long) id.getLargeIntValue()));
         const auto status = program.waitForExit (TestTimeScale::ms (1000));
