@@ -78,16 +78,7 @@ void CorvaneAlertWindow::visibilityChanged()
 
 void CorvaneAlertWindow::forgetShownArea()
 {
-    // Where it is now: the user may have dragged it since it showed.
-    const auto area = isOnDesktop() && ! std::exchange (mShownArea, {}).isEmpty() ? getScreenBounds()
-                                                                                    : juce::Rectangle<int>();
-
-    if (area.isEmpty())
-        return;
-
-    // Drawn after this window has left the display: a window still on it would be drawn over.
-    juce::MessageManager::callAsync ([area] { WindowTraces::repaintUnder (area); });
-    WindowTraces::repaintUnder (area);
+    WindowTraces::repaintUnderClosing (*this, mShownArea);
 }
 
 std::unique_ptr<juce::ImageButton> CorvaneAlertWindow::makeButton (const juce::String& caption,

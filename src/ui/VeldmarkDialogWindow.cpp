@@ -265,14 +265,7 @@ void VeldmarkDialogWindow::keepCentredPlace()
 
 void VeldmarkDialogWindow::forgetShownArea()
 {
-    // Where it is now: the user may have dragged it by its banner since it showed.
-    if (! isOnDesktop() || std::exchange (mShownArea, {}).isEmpty())
-        return;
-
-    const auto area = getScreenBounds();
-    // Drawn again once the display has taken the window away too, in case it still shows now.
-    juce::MessageManager::callAsync ([area] { WindowTraces::repaintUnder (area); });
-    WindowTraces::repaintUnder (area);
+    WindowTraces::repaintUnderClosing (*this, mShownArea);
 }
 
 void VeldmarkDialogWindow::addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text,

@@ -1,5 +1,7 @@
 #include "ui/WindowTraces.h"
 
+#include <utility>
+
 namespace WindowTraces
 {
 void repaintUnder (juce::Rectangle<int> screenArea)
@@ -47,6 +49,16 @@ void endFadingPictures()
 
     for (const auto& area : covered)
         repaintUnder (area);
+}
+
+void repaintUnderClosing (juce::Component& window, juce::Rectangle<int>& shownArea)
+{
+    if (! window.isOnDesktop() || std::exchange (shownArea, {}).isEmpty())
+        return;
+
+    const auto area = window.getScreenBounds();
+    juce::MessageManager::callAsync ([area] { repaintUnder (area); });
+    repaintUnder (area);
 }
 
 void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,

@@ -10,6 +10,11 @@ namespace WindowTraces
         message loop, which the work that follows a closed window may hold for seconds. */
     void repaintUnder (juce::Rectangle<int> screenArea);
 
+    /** For a window going away: when shownArea says it was shown, what it covers now (the user
+        may have moved it) is drawn again at once and once more after the display has taken it
+        away, and shownArea is emptied. */
+    void repaintUnderClosing (juce::Component& window, juce::Rectangle<int>& shownArea);
+
     /** Ends at once the pictures still fading after a drag-and-drop (and any other fade of
         the library's animator): they stay on top of every window while they fade, so a
         question a drop asks would show under them. What they covered is drawn again. */

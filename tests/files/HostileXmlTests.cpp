@@ -11,6 +11,7 @@
 #include "files/LoadedPreset.h"
 #include "files/PresetData.h"
 #include "files/XmlInput.h"
+#include "support/XmlDocuments.h"
 #include "web/DownloadUpdateThread.h"
 #include "web/PasswordEncryption.h"
 #include "web/StoreCatalogue.h"
@@ -23,16 +24,6 @@
 namespace
 {
     using Kind = XmlInput::Kind;
-
-    /** Where the root element starts: after the declaration, comments and document type. */
-    size_t rootStart (const std::string& document)
-    {
-        for (size_t at = document.find ('<'); at != std::string::npos; at = document.find ('<', at + 1))
-            if (document.compare (at, 2, "<?") != 0 && document.compare (at, 2, "<!") != 0)
-                return at;
-
-        return 0;
-    }
 
     /** The document with text before its root and one attribute more on it. */
     std::string withPrologue (const std::string& document, const std::string& prologue, const std::string& attribute = {})

@@ -10,6 +10,7 @@
 #include "files/CabinetPackage.h"
 #include "files/PresetData.h"
 #include "files/XmlInput.h"
+#include "support/XmlDocuments.h"
 #include "web/WebRequest.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@
 namespace
 {
     using Kind = XmlInput::Kind;
-
-    /** Where the root element starts: after the declaration, comments and document type. */
-    size_t rootStart (const std::string& document)
-    {
-        for (size_t at = document.find ('<'); at != std::string::npos; at = document.find ('<', at + 1))
-            if (document.compare (at, 2, "<?") != 0 && document.compare (at, 2, "<!") != 0)
-                return at;
-
-        return 0;
-    }
 
     /** The document grown to exactly size bytes by white space before its root. */
     std::string paddedTo (const std::string& document, size_t size)
