@@ -39,10 +39,16 @@ protected:
 
     /** Adds files one at a time while the program runs, and after each clicks entries of the
         screen's selector: each click loads the file of the entry clicked. */
-    void clickedEntriesAreTheFilesLoaded (juce::Component& screen)
+    void clickedEntriesAreTheFilesLoaded (juce::Component& screen, SimUnitServer& unit)
     {
         auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (screen, "Preset Combo Box"));
         ASSERT_NE (box, nullptr);
+
+        // The selector shows the unit's preset once the unit has said all it holds; a report
+        // still on its way would rightly put the unit's preset back over the file chosen.
+        int unitPreset = -1;
+        unit.withModel ([&] (SimUnitModel& m) { unitPreset = m.parameters[38]; });
+        ASSERT_TRUE (waitFor ([&] { return box->getSelectedId() == unitPreset + 1; })) << box->getText();
         auto* controller = MainTraitement::getInstance();
         auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
 
@@ -86,11 +92,11 @@ protected:
 TEST_F (PresetFolderSelector, TheEditorLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
 {
     writeFirstFiles();
-    addVanta();
+    auto& unit = addVanta();
     startProgram();
     auto* editor = waitForScreen<VantaComponent>();
     ASSERT_NE (editor, nullptr) << idleText();
-    clickedEntriesAreTheFilesLoaded (*editor);
+    clickedEntriesAreTheFilesLoaded (*editor, unit);
 }
 
 TEST_F (PresetFolderSelector, TheArcadeLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
@@ -101,7 +107,7 @@ TEST_F (PresetFolderSelector, TheArcadeLoadsTheFileClickedAfterFilesAreAddedWhil
     startProgram();
     auto* arcade = waitForScreen<VantaArcadeComponent>();
     ASSERT_NE (arcade, nullptr) << idleText();
-    clickedEntriesAreTheFilesLoaded (*arcade);
+    clickedEntriesAreTheFilesLoaded (*arcade, unit);
 }
 
 // A file chosen in the arcade brings its tone to the unit, and the knob shows that value.
