@@ -5,19 +5,23 @@
 #include <cstdlib>
 #include <stdexcept>
 
-TestDataDir::TestDataDir()
+juce::File TestDataDir::makeUniqueTempFolder (const juce::String& prefix)
 {
-    // mkdtemp picks and creates the folder in one step: test processes run in parallel,
-    // and a name that was free a moment ago may be taken by another one.
+    // mkdtemp picks and creates the folder in one step.
     const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getChildFile ("corvane-test-XXXXXX").getFullPathName();
+                             .getChildFile (prefix + "-XXXXXX").getFullPathName();
     juce::HeapBlock<char> path (pattern.getNumBytesAsUTF8() + 1);
     pattern.copyToUTF8 (path.get(), pattern.getNumBytesAsUTF8() + 1);
 
     if (::mkdtemp (path.get()) == nullptr)
-        throw std::runtime_error ("cannot create a temporary data folder");
+        throw std::runtime_error ("cannot create a temporary folder");
 
-    folder = juce::File (juce::String::fromUTF8 (path.get()));
+    return juce::File (juce::String::fromUTF8 (path.get()));
+}
+
+TestDataDir::TestDataDir()
+{
+    folder = makeUniqueTempFolder ("corvane-test");
 
     if (const char* previous = std::getenv ("CORVANE_DATA_DIR"))
     {

@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "support/TestDataDir.h"
 
 #include "ui/CorvPopupMenuWindow.h"
 #include "ui/CorvaneComboBox.h"
@@ -33,8 +34,7 @@ namespace
             return file;
         }
 
-        juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("combo-tree", {}, false);
+        juce::File root = TestDataDir::makeUniqueTempFolder ("combo-tree");
     };
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
+#include "support/TestDataDir.h"
 #include "ui/CorvPopupMenuWindow.h"
 #include "ui/PopupParam.h"
 #include "ui/UserImpulsePopupParam.h"
@@ -222,8 +223,8 @@ class FolderMenuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("menu-tree", {}, false);
-        ASSERT_TRUE (root.createDirectory());
+        root = TestDataDir::makeUniqueTempFolder ("menu-tree");
+        ASSERT_TRUE (root.isDirectory());
         menu.createFileLists();
         menu.param = &presetParam;
     }

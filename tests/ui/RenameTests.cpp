@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "support/TestDataDir.h"
 
 #include "support/ControllerFixture.h"
 #include "files/NameRules.h"
@@ -240,8 +241,7 @@ protected:
 
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("replace-prompt", {}, false);
+    juce::File folder = TestDataDir::makeUniqueTempFolder ("replace-prompt");
     juce::File existing = folder.getChildFile ("Lead.cvn");
 };
 
