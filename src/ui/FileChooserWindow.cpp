@@ -6,6 +6,26 @@ namespace
     {
         return key.getKeyCode() == juce::KeyPress::F4Key && key.getModifiers().isAltDown();
     }
+
+    /** The library's order, except that the name box, when there is one, is where the keys
+        go first: the path box above it would otherwise take what the user types the moment
+        the window gets the keys from the display. */
+    class NameBoxFirst : public juce::KeyboardFocusTraverser
+    {
+    public:
+        explicit NameBoxFirst (juce::Component* nameBox) : box (nameBox) {}
+
+        juce::Component* getDefaultComponent (juce::Component* parent) override
+        {
+            if (box != nullptr && box->isShowing() && parent != nullptr && parent->isParentOf (box))
+                return box;
+
+            return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+        }
+
+    private:
+        juce::Component::SafePointer<juce::Component> box;
+    };
 }
 
 FileChooserBrowserParts::FileChooserBrowserParts (const juce::File& start, const juce::String& filters, int flags)
@@ -93,6 +113,11 @@ void FileChooserWindow::visibilityChanged()
         front.bringForward();
     else
         front.stop();
+}
+
+std::unique_ptr<juce::ComponentTraverser> FileChooserWindow::createKeyboardFocusTraverser()
+{
+    return std::make_unique<NameBoxFirst> (getNameBox());
 }
 
 bool FileChooserWindow::focusNameBox()

@@ -39,6 +39,7 @@ public:
     void userTriedToCloseWindow() override;
     bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
 private:
     /** A key in the name box: the user's own name from then on. */
