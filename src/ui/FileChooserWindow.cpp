@@ -120,6 +120,17 @@ std::unique_ptr<juce::ComponentTraverser> FileChooserWindow::createKeyboardFocus
     return std::make_unique<NameBoxFirst> (getNameBox());
 }
 
+void FileChooserWindow::focusGained (FocusChangeType cause)
+{
+    juce::FileChooserDialogBox::focusGained (cause);
+
+    // A window manager may hand the window the keys only after the program stopped asking for
+    // them; they land on the window itself, and belong in the name box.
+    if (cause != focusChangedByMouseClick)
+        if (auto* box = getNameBox(); box != nullptr && box->isShowing())
+            focusNameBox();
+}
+
 bool FileChooserWindow::focusNameBox()
 {
     auto* box = getNameBox();

@@ -40,6 +40,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void visibilityChanged() override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void focusGained (FocusChangeType cause) override;
 
 private:
     /** A key in the name box: the user's own name from then on. */

@@ -3,6 +3,7 @@
 // written; the save chooser takes a name typed at once; a name that cannot be written is
 // said at once, in a window on top that holds the keys.
 #include "KREditorRoadFixture.h"
+#include "app/DisplayEventPump.h"
 
 #include "device/MainTraitement.h"
 #include "support/ChooserRoad.h"
@@ -100,20 +101,23 @@ namespace
             Choosers::SetUp();
             ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
             leaveThroughDisplay = true;
+            // As the application does: a close or key read into the display library's queue
+            // while the program asked the display something is handed on.
+            pump = std::make_unique<DisplayEventPump>();
         }
 
         void TearDown() override
         {
+            pump.reset();
             Choosers::TearDown();
             leaveThroughDisplay = false;
         }
+
+        std::unique_ptr<DisplayEventPump> pump;
     };
 }
 
-// Off for now: under openbox a close request or a key that arrives while the program asks the
-// display who has the focus (as it does while it brings a new window forward) is read into
-// Xlib's queue and waits there for the next event, so most of these leaves are not answered.
-TEST_F (ChoosersUnderWindowManager, DISABLED_EachChooserLeftWithoutChoosingIsCancelledAndGone)
+TEST_F (ChoosersUnderWindowManager, EachChooserLeftWithoutChoosingIsCancelledAndGone)
 {
     leaveEachChooser();
 }
