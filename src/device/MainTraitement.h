@@ -255,7 +255,8 @@ public:
     /** Why the firmware folder has nothing to send to the selected unit; ok when it has. */
     juce::Result checkFirmwarePackage() const;
     /** True once the unit asked to restart for its update reports a newer firmware than it
-        had then; true as well when no such request of this unit is known. */
+        had then; true as well when this run asked no unit to restart, and false for any other
+        unit than the one it asked. */
     bool reportsFirmwareNewerThanBeforeUpdate() const;
     /** The unit asked to restart for its update was lost, then linked again in normal use
         with the firmware it had: the restart never came (the request has lapsed). */
