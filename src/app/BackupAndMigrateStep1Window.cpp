@@ -171,6 +171,7 @@ void BackupAndMigrateStep1Window::showStep()
 void BackupAndMigrateStep1Window::close (int exitCode)
 {
     // A window that is no longer modal ignores the second exit.
+    mAnswered = true;
     stopTimer();
     setBusyCursor (this, false);
     exitModalState (exitCode);
@@ -350,7 +351,9 @@ void BackupAndMigrateStep1Window::showUnitGone (const juce::String& note)
 
 void BackupAndMigrateStep1Window::unitChanged (UnitWatch::Change change)
 {
-    if (change == UnitWatch::Change::back || change == UnitWatch::Change::arrived)
+    // Closed on the update asked for, the window may still be heard of the unit's restart
+    // into its update mode before it is gone: that restart is no Cancel.
+    if (mAnswered || change == UnitWatch::Change::back || change == UnitWatch::Change::arrived)
         return;
 
     const bool working = mRunningTask != 0;

@@ -60,6 +60,9 @@ private:
 
     /** Said in place of the offer until the next backup starts. */
     juce::String mNote;
+    /** Set once the window has given its answer: what the unit does afterwards (the restart
+        an update asks for) is no longer the window's to answer. */
+    bool mAnswered = false;
     int mUnitLossesAtStart = 0;
     int mLinkRestartsAtStart = 0;
 

@@ -88,6 +88,11 @@ TEST_F (BackupAndMigrate, VerifiedBackupThenCommand3)
     EXPECT_FALSE (c.needsBackupBeforeFirmwareUpdate());
     EXPECT_EQ (c.mLastPresetBackup.findChildFiles (juce::File::findFiles, false).size(), 100);
     EXPECT_TRUE (eventually ([&] { return sentCommand3 (unit); }, 2000));
+
+    // The unit restarts into its update mode as the answered window's loop ends, and the shell
+    // tells the window so: that restart is the way on, not a Cancel.
+    w.unitChanged (UnitWatch::Change::gone);
+    EXPECT_EQ (c.mMigrationStep.load(), 7);
 }
 
 TEST_F (BackupAndMigrate, AChangedPresetOrAVanishedUnitStopsTheBackupWithoutCommand3)
