@@ -12,7 +12,11 @@
 class PresetLinkFixture : public LinkFixture
 {
 protected:
-    void SetUp() override { USBThread::setManualPassesForTests (false); }
+    void SetUp() override
+    {
+        LinkFixture::SetUp();
+        USBThread::setManualPassesForTests (false);
+    }
 
     /** Builds the controller, links a unit of the model (prepared first, when asked) and
         waits for its preset names. */

@@ -1,4 +1,5 @@
 #include "support/RealWindowFixture.h"
+#include "support/UnitSockets.h"
 
 #include "app/ShellState.h"
 #include "device/AppState.h"
@@ -110,6 +111,7 @@ void RealWindowFixture::SetUp()
     DialogRunner::clearScript();
     USBThread::setManualPassesForTests (false);
     forgetStoreSession();
+    UnitSockets::publish (dataDir.getFolder());
 }
 
 void RealWindowFixture::forgetStoreSession()
@@ -154,22 +156,12 @@ SimUnitServer& RealWindowFixture::addUnit (SimUnitModel::Model model,
     if (adjust)
         adjust (settings);
 
-    const auto path = dataDir.getFolder().getChildFile ("unit" + juce::String ((int) units.size()) + ".sock");
+    EXPECT_LT (units.size(), (size_t) UnitSockets::maxUnits);
+    const auto path = UnitSockets::path (dataDir.getFolder(), (int) units.size());
     units.push_back (std::make_unique<SimUnitServer> (settings, path.getFullPathName().toStdString()));
     auto& unit = *units.back();
     EXPECT_TRUE (unit.start());
-    publishSockets();
     return unit;
-}
-
-void RealWindowFixture::publishSockets()
-{
-    juce::StringArray paths;
-
-    for (auto& unit : units)
-        paths.add (unit->getSocketPath());
-
-    ::setenv ("CORVANE_HID_SOCKET", paths.joinIntoString (":").toRawUTF8(), 1);
 }
 
 bool RealWindowFixture::startWeb (const juce::File& root, int requestTimeoutMs)
@@ -187,9 +179,6 @@ bool RealWindowFixture::startWeb (const juce::File& root, int requestTimeoutMs)
 //==============================================================================
 void RealWindowFixture::startProgram()
 {
-    if (units.empty())
-        ::setenv ("CORVANE_HID_SOCKET", dataDir.getFolder().getChildFile ("no-unit.sock").getFullPathName().toRawUTF8(), 1);
-
     notifier = std::make_unique<GuiNotifier>();
     auto* controller = createMainTraitement();
     controller->start();

@@ -138,7 +138,6 @@ protected:
     std::vector<std::unique_ptr<SimUnitServer>> units;
 
 private:
-    void publishSockets();
     static void parkPointer();
     /** Clicks the item of the newest open menu; false when it is not there or disabled. */
     static bool chooseOpenMenuItem (const juce::String& item);

@@ -3,6 +3,7 @@
 #include "support/ControllerFixture.h"
 #include "support/LinkSteps.h"
 #include "support/TestTimeScale.h"
+#include "support/UnitSockets.h"
 
 #include "SimUnitServer.h"
 #include "usb/TransferEvents.h"
@@ -26,7 +27,11 @@ protected:
         enough to keep it, as a real unit's meters do. */
     static constexpr int heartbeatPeriodMs = 2500;
 
-    void SetUp() override { USBThread::setManualPassesForTests (true); }
+    void SetUp() override
+    {
+        USBThread::setManualPassesForTests (true);
+        UnitSockets::publish (dataDir.getFolder());
+    }
 
     void TearDown() override
     {
@@ -38,18 +43,12 @@ protected:
 
     SimUnitServer& addUnit (SimUnitModel::Settings settings)
     {
-        const auto path = dataDir.getFolder().getChildFile ("unit" + juce::String (units.size()) + ".sock").getFullPathName();
+        EXPECT_LT (units.size(), (size_t) UnitSockets::maxUnits);
+        const auto path = UnitSockets::path (dataDir.getFolder(), (int) units.size()).getFullPathName();
         units.push_back (std::make_unique<SimUnitServer> (settings, path.toStdString()));
         auto& unit = *units.back();
         unit.setHeartbeatPeriodMs (heartbeatPeriodMs);
         EXPECT_TRUE (unit.start());
-
-        juce::StringArray paths;
-
-        for (auto& u : units)
-            paths.add (u->getSocketPath());
-
-        ::setenv ("CORVANE_HID_SOCKET", paths.joinIntoString (":").toRawUTF8(), 1);
         return unit;
     }
 
