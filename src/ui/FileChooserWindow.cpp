@@ -145,7 +145,7 @@ bool FileChooserWindow::focusNameBox()
     {
         box->grabKeyboardFocus();
 
-        if (box->hasKeyboardFocus (false))
+        if (box->hasKeyboardFocus (false) && ! nameTyped)
             box->selectAll();
     }
 
@@ -154,6 +154,13 @@ bool FileChooserWindow::focusNameBox()
 
 bool FileChooserWindow::keyPressed (const juce::KeyPress&, juce::Component*)
 {
+    // What is typed stays when the keys leave the window and come back, as the display's focus
+    // settles: only the proposed name is there to be replaced.
+    nameTyped = true;
+
+    if (auto* box = getNameBox())
+        box->setSelectAllWhenFocused (false);
+
     // The folder's listing, when it ends, no longer selects the proposed file, which would put
     // its name back into the box over what the user is typing. Heard before the box takes the
     // key, so no listing that ends meanwhile gets in between.

@@ -50,6 +50,8 @@ private:
         true once it has the keyboard (or there is no name box). */
     bool focusNameBox();
 
+    /** Set by the first key in the name box. */
+    bool nameTyped = false;
     WindowFront front { *this, [this] { return focusNameBox(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileChooserWindow)

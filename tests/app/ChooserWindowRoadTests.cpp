@@ -173,6 +173,41 @@ TEST_F (Choosers, ANameTypedTheMomentTheSaveChooserShowsIsTheFileSaved)
     }
 }
 
+// The display's focus can leave the new window and come back while its keys settle, as the
+// user already types: what was typed stays, and only the proposed name is replaced.
+TEST_F (Choosers, WhatIsTypedStaysWhenTheKeysLeaveTheChooserAndComeBack)
+{
+    auto* editor = editorOnFiles();
+    ASSERT_NE (editor, nullptr);
+    const auto proposed = presetFolder().getChildFile ("PROPOSED.cvn");
+    ASSERT_TRUE (proposed.replaceWithText ("kept"));
+    MainTraitement::getInstance()->mCurrentPresetFile = proposed;
+    MainTraitement::getInstance()->mPresetFromUnit = 0;
+    auto* panel = openSavePanel (*editor, false);
+    ASSERT_NE (panel, nullptr);
+
+    UserScript user;
+    user.waitUntil ("the save chooser taking the keys", [] { return chooserOnTop() != nullptr && holdsKeyboard (*chooserOnTop()); })
+        .then ("the first letters, the keys away and back, the rest and Return", []
+        {
+            type ("TY");
+            auto* peer = chooserOnTop()->getPeer();
+            peer->handleFocusLoss();
+            MouseDriver::pump();
+            peer->handleFocusGain();
+            MouseDriver::pump();
+            type ("PED\n");
+        })
+        .waitUntil ("the chooser gone", [] { return chooserOnTop() == nullptr; });
+    user.start (30000);
+    click (panel->mOkButton);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_TRUE (waitFor ([this] { return presetFolder().getChildFile ("TYPED.cvn").existsAsFile(); }))
+        << presetFiles().joinIntoString (", ");
+    EXPECT_EQ (proposed.loadFileAsString(), "kept");
+}
+
 TEST_F (Choosers, ANameThatCannotBeWrittenIsSaidAtOnceInAWindowOnTopThatTakesTheFirstEscape)
 {
     auto* editor = editorOnFiles();
