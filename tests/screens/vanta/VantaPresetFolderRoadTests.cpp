@@ -29,7 +29,7 @@ class PresetFolderSelector : public VantaWindow
 protected:
     juce::File presetsFolder() const { return dataDir.getFolder().getChildFile (FileNames::presetsFolderName); }
 
-    /** "Alpha" and "Charlie" in the presets folder before the program starts. */
+    /** "Alpha" and "Charlie" in the presets folder: the preset the program holds now. */
     void writeFirstFiles()
     {
         ASSERT_TRUE (presetsFolder().createDirectory());
@@ -37,18 +37,23 @@ protected:
         ASSERT_TRUE (presetsFolder().getChildFile ("Alpha.cvn").copyFileTo (presetsFolder().getChildFile ("Charlie.cvn")));
     }
 
-    /** Adds files one at a time while the program runs, and after each clicks entries of the
-        screen's selector: each click loads the file of the entry clicked. */
-    void clickedEntriesAreTheFilesLoaded (juce::Component& screen, SimUnitServer& unit)
+    /** The selector shows the unit's preset once the unit has said all it holds; a report
+        still on its way would rightly put the unit's preset back over a file chosen. */
+    static bool showsUnitPreset (juce::Component& screen, SimUnitServer& unit)
     {
         auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (screen, "Preset Combo Box"));
-        ASSERT_NE (box, nullptr);
-
-        // The selector shows the unit's preset once the unit has said all it holds; a report
-        // still on its way would rightly put the unit's preset back over the file chosen.
         int unitPreset = -1;
         unit.withModel ([&] (SimUnitModel& m) { unitPreset = m.parameters[38]; });
-        ASSERT_TRUE (waitFor ([&] { return box->getSelectedId() == unitPreset + 1; })) << box->getText();
+        return box != nullptr && waitFor ([&] { return box->getSelectedId() == unitPreset + 1; });
+    }
+
+    /** Adds files one at a time while the program runs, and after each clicks entries of the
+        screen's selector: each click loads the file of the entry clicked, on the same screen. */
+    void clickedEntriesAreTheFilesLoaded (juce::Component& screen)
+    {
+        juce::Component::SafePointer<juce::Component> shown (&screen);
+        auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (screen, "Preset Combo Box"));
+        ASSERT_NE (box, nullptr);
         auto* controller = MainTraitement::getInstance();
         auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
 
@@ -76,6 +81,7 @@ protected:
 
                 // The cabinet notice, when the unit lacks the file's cabinet.
                 ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 2));
+                ASSERT_TRUE (shown != nullptr && RealWindowFixture::screen() == shown.getComponent()) << "the screen went";
 
                 if (auto* shown = message())
                 {
@@ -96,18 +102,23 @@ TEST_F (PresetFolderSelector, TheEditorLoadsTheFileClickedAfterFilesAreAddedWhil
     startProgram();
     auto* editor = waitForScreen<VantaComponent>();
     ASSERT_NE (editor, nullptr) << idleText();
-    clickedEntriesAreTheFilesLoaded (*editor, unit);
+    ASSERT_TRUE (showsUnitPreset (*editor, unit));
+    clickedEntriesAreTheFilesLoaded (*editor);
 }
 
 TEST_F (PresetFolderSelector, TheArcadeLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
 {
-    writeFirstFiles();
     auto& unit = addVanta();
     playArcadePreset (unit);
     startProgram();
     auto* arcade = waitForScreen<VantaArcadeComponent>();
     ASSERT_NE (arcade, nullptr) << idleText();
-    clickedEntriesAreTheFilesLoaded (*arcade, unit);
+    ASSERT_TRUE (showsUnitPreset (*arcade, unit));
+
+    // Arcade presets, written while it runs: a preset of the other mode takes the unit, and
+    // the program with it, to the editor.
+    writeFirstFiles();
+    clickedEntriesAreTheFilesLoaded (*arcade);
 }
 
 // A file chosen in the arcade brings its tone to the unit, and the knob shows that value.
