@@ -53,13 +53,6 @@ namespace
             });
         }
 
-        /** What the topmost window shows, or "" with none. */
-        static juce::String topText()
-        {
-            auto* top = topModalWindow();
-            return top != nullptr ? visibleText (*top) : juce::String();
-        }
-
         static bool topShows (const juce::String& text) { return topText().contains (text); }
 
         /** Windows open besides the main window. */
@@ -93,6 +86,22 @@ namespace
                        .then ("Later", [] { clickOnTop ("Later"); })
                        .waitUntil ("the firmware's offer", [] { return topShows (firmwareOffer); })
                        .then ("Download", [] { clickOnTop ("Download"); });
+        }
+
+        /** The backup window's Update: the presets saved, then the unit asked to restart. */
+        static UserScript& saveAndUpdate (UserScript& user)
+        {
+            return user.waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
+                       .then ("Update", [] { clickOnTop ("Update"); });
+        }
+
+        /** From the start to the backup window's Update: the offers, the download, the question. */
+        static UserScript& toTheBackup (UserScript& user)
+        {
+            downloadTheOfferedFirmware (user)
+                .waitUntil ("the question", [] { return topShows (question); })
+                .then ("OK", [] { clickOnTop ("OK"); });
+            return saveAndUpdate (user);
         }
 
         /** Linked in its update mode for a moment (the shell has seen it so), before the update
@@ -180,11 +189,7 @@ TEST_F (FirmwareUpdateWalk, AVantaWhoseSerialIsTheHomeFolderKeepsItsBackupInTheD
     startProgram();
 
     UserScript user;
-    downloadTheOfferedFirmware (user)
-        .waitUntil ("the question", [] { return topShows (question); })
-        .then ("OK", [] { clickOnTop ("OK"); })
-        .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
-        .then ("Update", [] { clickOnTop ("Update"); })
+    toTheBackup (user)
         .waitUntil ("up to date", [] { return topShows (upToDate); })
         .then ("OK", [] { clickOnTop ("OK"); });
     user.start (walkWaitMs);
@@ -288,11 +293,7 @@ TEST_F (FirmwareUpdateWalk, AnotherUnitWrittenByHandAfterAPullInUpdateModeIsTold
     juce::String secondSerial;
 
     UserScript user;
-    downloadTheOfferedFirmware (user)
-        .waitUntil ("the question", [] { return topShows (question); })
-        .then ("OK", [] { clickOnTop ("OK"); })
-        .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
-        .then ("Update", [] { clickOnTop ("Update"); })
+    toTheBackup (user)
         .waitUntil ("the first unit in its update mode", [] { return inUpdateModeAMoment(); })
         .then ("pull it", [&] { pull (first); })
         .waitUntil ("what the pull says", [this, &shown]
@@ -447,28 +448,6 @@ namespace
             return writer == nullptr || ! writer->connected.load();
         }
 
-        static UserScript& offersDeclinedThenFirmware (UserScript& user, const juce::String& firmwareText, const char* button)
-        {
-            return user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
-                       .then ("Later", [] { clickOnTop ("Later"); })
-                       .waitUntil ("the firmware's offer", [firmwareText] { return topShows (firmwareText); })
-                       .then (button, [button] { clickOnTop (button); });
-        }
-
-        static UserScript& saveAndUpdate (UserScript& user)
-        {
-            return user.waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
-                       .then ("Update", [] { clickOnTop ("Update"); });
-        }
-
-        static UserScript& toTheBackup (UserScript& user)
-        {
-            offersDeclinedThenFirmware (user, firmwareOffer, "Download")
-                .waitUntil ("the question", [] { return topShows (question); })
-                .then ("OK", [] { clickOnTop ("OK"); });
-            return saveAndUpdate (user);
-        }
-
         /** Once linked again, Install in the window back at its start, then the backup's Update. */
         static void installOnceLinked (PulledUpdate&, UserScript& user)
         {
@@ -533,7 +512,7 @@ namespace
               },
               [] (PulledUpdate&, UserScript& user, SimUnitServer& unit)
               {
-                  PulledUpdate::offersDeclinedThenFirmware (user, firmwareOffer, "Download")
+                  PulledUpdate::downloadTheOfferedFirmware (user)
                       .waitUntil ("the download under way", [] { return getDownloadUpdateThread().isThreadRunning(); })
                       .then ("pull the unit", [u = &unit] { pull (*u); })
                       .waitUntil ("the window says so", [] { return topShows (UpdateWindow::unitGoneWhileDownloadingText); })
@@ -545,7 +524,7 @@ namespace
               {},
               [] (PulledUpdate&, UserScript& user, SimUnitServer& unit)
               {
-                  PulledUpdate::offersDeclinedThenFirmware (user, firmwareOffer, "Download")
+                  PulledUpdate::downloadTheOfferedFirmware (user)
                       .waitUntil ("the question", [] { return topShows (question); })
                       .then ("pull the unit", [u = &unit] { pull (*u); })
                       .waitUntil ("back at the firmware to install, with the reason", [] { return PulledUpdate::installOfferedWithTheReason(); });
@@ -789,11 +768,7 @@ TEST_F (FirmwareUpdateWalk, TheFirmwareBarEndsFullThoughTheUnitRestartsAtOnce)
     BarWatch bar ([this] { return screenAs<CorvaneUpdateComponent>(); });
 
     UserScript user;
-    downloadTheOfferedFirmware (user)
-        .waitUntil ("the question", [] { return topShows (question); })
-        .then ("OK", [] { clickOnTop ("OK"); })
-        .waitUntil ("the backup window", [] { return topShows ("Critical firmware update"); })
-        .then ("Update", [] { clickOnTop ("Update"); })
+    toTheBackup (user)
         .waitUntil ("up to date", [] { return topShows (upToDate); })
         .then ("OK", [] { clickOnTop ("OK"); })
         .waitUntil ("the firmware screen gone", [this] { return screenAs<CorvaneUpdateComponent>() == nullptr; });

@@ -23,12 +23,6 @@ namespace
             serviceFolder.deleteRecursively();
         }
 
-        static juce::String topText()
-        {
-            auto* top = topModalWindow();
-            return top != nullptr ? visibleText (*top) : juce::String();
-        }
-
         int updateListRequests() const
         {
             int count = 0;

@@ -47,12 +47,6 @@ namespace
             serviceFolder.deleteRecursively();
         }
 
-        static juce::String topText()
-        {
-            auto* top = topModalWindow();
-            return top != nullptr ? visibleText (*top) : juce::String();
-        }
-
         juce::File serviceFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                        .getChildFile ("corvane-no-unit-" + juce::Uuid().toString());
     };

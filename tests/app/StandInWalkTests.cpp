@@ -24,12 +24,6 @@ namespace
                               "<ShowWelcomeMemoryManagerWindow value=\"0\"/></Duzude>");
         }
 
-        static juce::String topText()
-        {
-            auto* top = topModalWindow();
-            return top != nullptr ? visibleText (*top) : juce::String();
-        }
-
         static void clickOnTop (const juce::String& button)
         {
             if (auto* top = topModalWindow())

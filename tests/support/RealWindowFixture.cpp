@@ -550,3 +550,9 @@ juce::StringArray RealWindowFixture::warningTexts()
 
     return texts;
 }
+
+juce::String RealWindowFixture::topText()
+{
+    auto* top = topModalWindow();
+    return top != nullptr ? visibleText (*top) : juce::String();
+}

@@ -128,6 +128,8 @@ protected:
     static juce::Button* findButton (juce::Component& root, const juce::String& text);
     /** Every text a window shows in its labels and text editors, one per line. */
     static juce::String visibleText (juce::Component& root);
+    /** What the topmost window shows, or "" with none. */
+    static juce::String topText();
     /** The text of each of the program's message windows showing now, one per window. */
     static juce::StringArray messageWindowTexts();
     /** The program's stop messages ("Warning" windows) showing now. */

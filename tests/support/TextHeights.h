@@ -5,11 +5,11 @@
 #include <functional>
 #include <limits>
 
-/** The height of the smallest text a window writes now, among its visible children: its
-    labels, its selectors' texts and its knobs' values (all labels to the library). */
-inline float smallestTextHeight (juce::Component& root)
+/** The labels a window shows now with a text, among its visible children: its labels, its
+    selectors' texts and its knobs' values (all labels to the library). */
+inline juce::Array<juce::Label*> visibleLabels (juce::Component& root)
 {
-    float smallest = std::numeric_limits<float>::max();
+    juce::Array<juce::Label*> labels;
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
     {
         for (auto* child : c.getChildren())
@@ -18,13 +18,24 @@ inline float smallestTextHeight (juce::Component& root)
                 continue;
 
             if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
-                smallest = juce::jmin (smallest, label->getFont().getHeight());
+                labels.add (label);
 
             visit (*child);
         }
     };
 
     visit (root);
+    return labels;
+}
+
+/** The height of the smallest text a window writes now (see visibleLabels). */
+inline float smallestTextHeight (juce::Component& root)
+{
+    float smallest = std::numeric_limits<float>::max();
+
+    for (auto* label : visibleLabels (root))
+        smallest = juce::jmin (smallest, label->getFont().getHeight());
+
     return smallest;
 }
 

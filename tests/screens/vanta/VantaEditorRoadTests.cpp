@@ -415,25 +415,14 @@ TEST_F (VantaWindow, TheKnobCaptionsAndMuteAreAsTallAsTheEditorsSmallTextAtEvery
         // The editor's other text: its labels, selectors' and value boxes' texts now shown.
         juce::Array<juce::Label*> captions;
         float smallest = std::numeric_limits<float>::max();
-        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+
+        for (auto* label : visibleLabels (*editor))
         {
-            for (auto* child : c.getChildren())
-            {
-                if (! child->isVisible())
-                    continue;
-
-                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().isNotEmpty())
-                {
-                    if (label->getName().endsWith (" caption"))
-                        captions.add (label);
-                    else
-                        smallest = juce::jmin (smallest, label->getFont().getHeight());
-                }
-
-                visit (*child);
-            }
-        };
-        visit (*editor);
+            if (label->getName().endsWith (" caption"))
+                captions.add (label);
+            else
+                smallest = juce::jmin (smallest, label->getFont().getHeight());
+        }
 
         ASSERT_EQ (captions.size(), 23);
         ASSERT_LT (smallest, std::numeric_limits<float>::max());
