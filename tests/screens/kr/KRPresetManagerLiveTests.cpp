@@ -206,12 +206,12 @@ TEST_F (KRPresetLive, PulledCableStopsTheQueueAndSaysWhatWasDone)
     screen->mUnitList.selectRow (3, true, false);
     DialogRunner::scriptExitCode (0);
 
-    // The cable goes as the second reset arrives, the first one done: counted among the
-    // commands, as a keep-alive or an acknowledgement may come between them.
-    auto commandsSeen = std::make_shared<std::atomic<int>> (0);
-    unit.setReportObserver ([u = &unit, commandsSeen] (const ReportCodec::Report& r)
+    // The cable goes as the second reset arrives, the first one done. Only resets are counted:
+    // on a busy machine another command of the link can still arrive before the first one.
+    auto resetsSeen = std::make_shared<std::atomic<int>> (0);
+    unit.setReportObserver ([u = &unit, resetsSeen] (const ReportCodec::Report& r)
     {
-        if (r[1] == ReportCodec::Type::command && ++*commandsSeen == 2)
+        if (r[1] == ReportCodec::Type::command && r[2] == ReportCodec::Command::presetErase && ++*resetsSeen == 2)
             u->vanishAtReport (1);
     });
     screen->confirmEraseOrReset (1);
