@@ -15,10 +15,10 @@ inline float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
     return brightest;
 }
 
-/** True when both pictures have the same size and every pixel alike. */
+/** True when both pictures are made, of the same size, and every pixel alike. */
 inline bool samePixels (const juce::Image& a, const juce::Image& b)
 {
-    if (a.getBounds() != b.getBounds())
+    if (! a.isValid() || a.getBounds() != b.getBounds())
         return false;
 
     for (int y = 0; y < a.getHeight(); ++y)

@@ -48,6 +48,28 @@ protected:
         return box != nullptr && waitFor ([&] { return box->getSelectedId() == unitPreset + 1; });
     }
 
+    enum class Screen { editor, arcade };
+
+    /** The program started over a Vanta that plays a preset of the screen's mode, once the
+        screen shows that preset of the unit; null when it does not. */
+    juce::Component* startOn (Screen which)
+    {
+        auto& unit = addVanta();
+
+        if (which == Screen::arcade)
+            playArcadePreset (unit);
+
+        startProgram();
+        juce::Component* shown = nullptr;
+
+        if (which == Screen::arcade)
+            shown = waitForScreen<VantaArcadeComponent>();
+        else
+            shown = waitForScreen<VantaComponent>();
+
+        return shown != nullptr && showsUnitPreset (*shown, unit) ? shown : nullptr;
+    }
+
     /** Adds files one at a time while the program runs, and after each clicks entries of the
         screen's selector: each click loads the file of the entry clicked, on the same screen. */
     void clickedEntriesAreTheFilesLoaded (juce::Component& screen)
@@ -187,45 +209,31 @@ protected:
 TEST_F (PresetFolderSelector, ABrokenFileChosenInTheArcadeIsNamedInItsErrorAndTheSelectorKeepsTheChoiceBefore)
 {
     writeBrokenFile();
-    auto& unit = addVanta();
-    playArcadePreset (unit);
-    startProgram();
-    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    auto* arcade = startOn (Screen::arcade);
     ASSERT_NE (arcade, nullptr) << idleText();
-    ASSERT_TRUE (showsUnitPreset (*arcade, unit));
     aBrokenFileLeavesTheChoiceBefore (*arcade);
 }
 
 TEST_F (PresetFolderSelector, ABrokenFileChosenInTheEditorIsNamedInItsErrorAndTheSelectorKeepsTheChoiceBefore)
 {
     writeBrokenFile();
-    auto& unit = addVanta();
-    startProgram();
-    auto* editor = waitForScreen<VantaComponent>();
+    auto* editor = startOn (Screen::editor);
     ASSERT_NE (editor, nullptr) << idleText();
-    ASSERT_TRUE (showsUnitPreset (*editor, unit));
     aBrokenFileLeavesTheChoiceBefore (*editor);
 }
 
 TEST_F (PresetFolderSelector, TheEditorLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
 {
     writeFirstFiles();
-    auto& unit = addVanta();
-    startProgram();
-    auto* editor = waitForScreen<VantaComponent>();
+    auto* editor = startOn (Screen::editor);
     ASSERT_NE (editor, nullptr) << idleText();
-    ASSERT_TRUE (showsUnitPreset (*editor, unit));
     clickedEntriesAreTheFilesLoaded (*editor);
 }
 
 TEST_F (PresetFolderSelector, TheArcadeLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
 {
-    auto& unit = addVanta();
-    playArcadePreset (unit);
-    startProgram();
-    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    auto* arcade = startOn (Screen::arcade);
     ASSERT_NE (arcade, nullptr) << idleText();
-    ASSERT_TRUE (showsUnitPreset (*arcade, unit));
 
     // Arcade presets, written while it runs: a preset of the other mode takes the unit, and
     // the program with it, to the editor.
