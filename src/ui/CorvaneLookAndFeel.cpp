@@ -6,6 +6,8 @@
 #include "ui/UiResources.h"
 #include "ui/UiScale.h"
 
+#include <string>
+
 namespace
 {
     std::unique_ptr<CorvaneLookAndFeel> lookAndFeelInstance;
@@ -26,6 +28,39 @@ namespace
     const juce::String devicePresetListName ("device preset list");
     const juce::String setupComponentName ("Setup Component");
     const juce::String dontShowAgainName ("Don't Show again");
+
+    /** A label's text as it is drawn. The program's texts use runs of tabs as word breaks:
+        drawn at the typeface's own tab width they would push each indented line past the
+        label and wrap it into a second column, so a run is drawn as the one space it stands
+        for, and as nothing where a space or a line break is already there, or at either end. */
+    juce::String withTabsAsWordBreaks (const juce::String& text)
+    {
+        if (! text.containsChar ('\t'))
+            return text;
+
+        std::basic_string<juce::juce_wchar> drawn;
+        drawn.reserve ((size_t) text.length());
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c != '\t')
+            {
+                drawn.push_back (c);
+                continue;
+            }
+
+            while (*p == '\t')
+                ++p;
+
+            if (! drawn.empty() && ! p.isEmpty()
+                && ! juce::CharacterFunctions::isWhitespace (drawn.back()) && ! juce::CharacterFunctions::isWhitespace (*p))
+                drawn.push_back (' ');
+        }
+
+        return juce::String (juce::CharPointer_UTF32 (drawn.c_str()));
+    }
 }
 
 CorvaneLookAndFeel::CorvaneLookAndFeel() = default;
@@ -597,9 +632,7 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const float alpha = label.isEnabled() ? 1.0f : 0.5f;
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
 
-    // Tabs in the program's texts take no room: drawn at the typeface's own tab width they
-    // would push each indented line past the label and wrap it into a second column.
-    const auto text = label.getText().removeCharacters ("\t");
+    const auto text = withTabsAsWordBreaks (label.getText());
     const auto font = fitLinesToHeight (text, label.getFont(), area);
 
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));

@@ -99,7 +99,7 @@ void SubMenuComboBox::mouseDown (const juce::MouseEvent& e)
     // Only while no menu of this box is open: an open window still reads the rows it shows.
     if (folderMenu != nullptr && ! isPopupActive())
     {
-        folderMenu->addFolderTree (getPresetFolder(), currentPath, hasCurrentEntry, {},
+        folderMenu->addFolderTree (getPresetFolder(), tickedFile, hasCurrentEntry, {},
                                    currentEntryText, currentEntryId);
         replaceFolderMenuCopies (menu, *folderMenu);
     }

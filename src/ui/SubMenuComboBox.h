@@ -38,6 +38,9 @@ public:
     juce::StringArray flatPaths;
     juce::File rootFolder;
     juce::File currentPath;
+    /** The file the folder tree ticks when a click rebuilds it: the file its owner loaded, which
+        the last file picked is not when that one was refused. None ticks no file. */
+    juce::File tickedFile;
     int currentIndex = -1;
     juce::CorvPopupMenu menu;
     juce::CorvPopupMenu* folderMenu = nullptr;

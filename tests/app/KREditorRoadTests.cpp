@@ -1,10 +1,11 @@
 // The KR-404 and Orrel editor's roads in the real window, by mouse and keys against a simulated unit:
 // the save panel's and the mixer's captions and saving a preset to a unit slot, auditioning a computer cabinet and a
 // user file, a round trip through the store, a knob's value box, and the firmware screen of a unit
-// in its update mode.
+// in its update mode with its warning.
 #include "KREditorRoadFixture.h"
 
 #include "app/UpdateModeWatch.h"
+#include "device/FileNames.h"
 #include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "support/CaptionChecks.h"
@@ -274,6 +275,35 @@ TEST_F (KREditorRoad, TheFirmwareScreenOfAUnitInItsUpdateModeSaysWhereAPackageGo
     EXPECT_TRUE (waitFor ([&] { return screen->getStatusText().contains ("No new firmware found"); })) << screen->getStatusText();
     EXPECT_TRUE (screen->getStatusText().contains (".kfa and .kfb")) << screen->getStatusText();
     EXPECT_TRUE (screen->getStatusText().endsWith (binaries)) << screen->getStatusText();
+}
+
+// The warning beside a package ready to write is four sentences, each drawn apart from the
+// next, as plain words would be.
+TEST_F (KREditorRoad, TheFirmwareScreensWarningIsDrawnSentenceBySentence)
+{
+    returningUser ("1");
+    const auto binaries = dataDir.getFolder().getChildFile (FileNames::binariesFolderName);
+    ASSERT_TRUE (binaries.createDirectory());
+
+    for (const auto* extension : { ".kfa", ".kfb" })
+        ASSERT_TRUE (binaries.getChildFile (juce::String ("Corvane_KR404_v3_30") + extension).replaceWithText ("firmware image"));
+
+    addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.linkMode = 1; });
+    startProgram();
+    auto* screen = waitForScreen<CorvaneUpdateComponent>();
+    ASSERT_NE (screen, nullptr) << idleText();
+    ASSERT_TRUE (waitFor ([&] { return screen->areWarningsShown(); })) << screen->getStatusText();
+
+    auto* warning = dynamic_cast<juce::Label*> (findChild (*screen, [] (juce::Component& c)
+    {
+        auto* label = dynamic_cast<juce::Label*> (&c);
+        return label != nullptr && label->getText().startsWith ("This manual firmware update procedure");
+    }));
+    ASSERT_NE (warning, nullptr);
+    EXPECT_TRUE (drawnAs (*warning, "This manual firmware update procedure is not the standard update procedure. "
+                                    "It may be used to manually install a firmware into the Corvane, but may skip some "
+                                    "verifications and back-up procedures. Please use it only if requested. "
+                                    "If in doubt, just restart your Corvane normally."));
 }
 
 // The unit counts these knobs 0..127; the editor shows them as percents from the moment it

@@ -1,6 +1,7 @@
 // The store in the real window: a cabinet put in the cart keeps its mark colour in the list,
 // and once the user picks its row it reads on the selection bar; at every scale no two of
-// the store's controls lie over one another, on the list page or on a cabinet's page.
+// the store's controls lie over one another, on the list page or on a cabinet's page; the
+// stand-in's catalogue of 500 cabinets is listed whole.
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "device/UserStore.h"
@@ -8,6 +9,7 @@
 #include "support/ControlOverlaps.h"
 #include "support/TestDataDir.h"
 #include "support/StoreListRows.h"
+#include "StandInStore.h"
 #include "web/StoreSession.h"
 
 namespace
@@ -360,6 +362,61 @@ TEST_F (StoreRows, ACountOfThreeDigitsShowsWholeInItsColumnAtEveryScale)
     }
 
     root.deleteRecursively();
+}
+
+// The stand-in's catalogue of 500 cabinets, with what the program keeps of them written into
+// another folder than its own, as a user starts it beside an installed program: the store
+// fetches each cabinet's information, keeps it and lists the whole category.
+TEST_F (StoreRows, TheStandInsCatalogueOfFiveHundredCabinetsIsListedWhole)
+{
+    const auto folder = TestDataDir::makeUniqueTempFolder ("corvane-catalogue");
+    const struct Remover { juce::File folder; ~Remover() { folder.deleteRecursively(); } } remover { folder };
+    const auto root = folder.getChildFile ("web");
+    ASSERT_TRUE (TestDataDir::fixture ("web").copyDirectoryTo (root));
+    juce::StringArray names;
+
+    for (int i = 0; i < 500; ++i)
+        names.add (StandInStore::generatedCabinetName (i));
+
+    ASSERT_TRUE (StandInStore::writeCatalogue (root, folder.getChildFile ("Cabinets"), "Cabinets", names));
+
+    auto* store = openStore (root);
+    ASSERT_NE (store, nullptr) << idleText();
+    ASSERT_TRUE (waitFor ([&] { return rowNamed (store->mLists.categories, "Cabinets") >= 0; }, 10000));
+    EXPECT_EQ (store->mLists.categories.getReference (rowNamed (store->mLists.categories, "Cabinets")).totalCount, 500);
+
+    // Picked by its row until its cabinets are listed: their information comes first.
+    for (int attempt = 0; attempt < 10 && store->mLists.shown.size() < names.size(); ++attempt)
+    {
+        mouse().click (MouseDriver::rowBody (*store->mCategoryList, rowNamed (store->mLists.categories, "Cabinets")));
+        waitFor ([&] { return store->mLists.shown.size() == names.size(); }, 15000);
+    }
+
+    EXPECT_EQ (store->mLists.shown.size(), names.size());
+    EXPECT_TRUE (waitFor ([&] { return store->mSearchLabel->getText() == "500 available items"; })) << store->mSearchLabel->getText();
+
+    for (const int i : { 0, 249, 499 })
+        EXPECT_GE (shownRowNamed (store->mLists.shown, names[i]), 0) << names[i];
+
+    // Each kept as a package with its pictures beside it, in the program's cabinet folder. The
+    // store's list came before the information: only that first reading missed the packages.
+    const auto cabinets = gCabinetFolder;
+
+    for (const int i : { 0, 249, 499 })
+    {
+        EXPECT_TRUE (cabinets.getChildFile (names[i] + ".vkcab").existsAsFile()) << names[i];
+        EXPECT_FALSE (cabinets.getChildFile (names[i] + ".infocab").exists()) << names[i];
+        EXPECT_TRUE (cabinets.getChildFile (names[i] + "C").existsAsFile()) << names[i];
+    }
+
+    juce::StringArray logLines;
+    logLines.addLines (MainTraitement::getInstance()->mLogFile->loadFileAsString());
+    int missed = 0;
+
+    for (const auto& line : logLines)
+        missed += line.startsWith ("Err 612 ") ? 1 : 0;
+
+    EXPECT_LE (missed, names.size()) << "a package not kept was looked for again";
 }
 
 // The cabinet page's rating shows all five places at every scale: the stars it has filled, and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** The brightest pixel of an area of a painted screen: captions are light text on dark metal. */
 inline float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
@@ -13,4 +13,40 @@ inline float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
             brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
 
     return brightest;
+}
+
+/** True when both pictures are made, of the same size, and every pixel alike. */
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+/** A label drawn by its look and feel, beside a twin that differs only by its text: the
+    same pixels tell that the label's text is drawn as the twin's text is. */
+inline bool drawnAs (juce::Label& label, const juce::String& text)
+{
+    juce::Label twin (label.getName(), text);
+    twin.setLookAndFeel (&label.getLookAndFeel());
+    twin.setFont (label.getFont());
+    twin.setJustificationType (label.getJustificationType());
+    twin.setBorderSize (label.getBorderSize());
+    twin.setMinimumHorizontalScale (label.getMinimumHorizontalScale());
+    twin.getProperties() = label.getProperties();
+
+    for (auto id : { juce::Label::textColourId, juce::Label::backgroundColourId, juce::Label::outlineColourId })
+        twin.setColour (id, label.findColour (id));
+
+    twin.setBounds (label.getLocalBounds());
+    const auto drawn = samePixels (label.createComponentSnapshot (label.getLocalBounds()),
+                                   twin.createComponentSnapshot (twin.getLocalBounds()));
+    twin.setLookAndFeel (nullptr);
+    return drawn;
 }

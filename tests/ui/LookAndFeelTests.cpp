@@ -4,6 +4,7 @@
 #include "ui/CorvaneSliderLabel.h"
 #include "ui/UiResources.h"
 #include "support/MouseDriver.h"
+#include "support/PixelChecks.h"
 #include "support/StderrCapture.h"
 
 #include <gtest/gtest.h>
@@ -188,4 +189,33 @@ TEST (CorvaneLookAndFeel, TheProgramsOwnFaceIsMeasuredBeforeTheFallbackFaceIsKno
 
     juce::LookAndFeel::setDefaultLookAndFeel (previous);
     juce::Typeface::clearTypefaceCache();
+}
+
+// The program's texts break words with runs of tabs: a label draws each run as the space it
+// stands for, and as nothing where a space or a line break is there already or at an end.
+TEST (CorvaneLookAndFeel, LabelsDrawTabsAsTheWordBreaksTheyStandFor)
+{
+    const struct { const char* text; const char* readsAs; } cases[] = {
+        { "Please use it only if requested.\t\t\t\t\t\tIf in doubt, restart.", "Please use it only if requested. If in doubt, restart." },
+        { "Not the standard procedure. \t\t\t\t\t\tIt may be used.", "Not the standard procedure. It may be used." },
+        { "Page Up: Select previous device\n\t\t\t\t\t\tPage Down: Select next device", "Page Up: Select previous device\nPage Down: Select next device" },
+        { "The local list.\n\n\t\t\t\tThe Corvane list. \t\t\t\tIf no slot", "The local list.\n\nThe Corvane list. If no slot" },
+        { "\t\tNothing at either end\t\t", "Nothing at either end" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.readsAs));
+        juce::Label label ("Message", c.text);
+        label.setLookAndFeel (&CorvaneLookAndFeel::getInstance());
+        label.setColour (juce::Label::textColourId, juce::Colours::white);
+        label.setJustificationType (juce::Justification::horizontallyJustified);
+        label.setFont (UiResources::getFont (UiResources::boldTypeface, 18.0f));
+        label.setBounds (0, 0, 420, 120);
+
+        EXPECT_TRUE (drawnAs (label, c.readsAs));
+        // The twin tells texts apart: one space less draws other pixels.
+        EXPECT_FALSE (drawnAs (label, juce::String (c.readsAs).replaceFirstOccurrenceOf (" ", "")));
+        label.setLookAndFeel (nullptr);
+    }
 }

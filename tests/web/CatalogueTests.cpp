@@ -101,6 +101,17 @@ namespace
 
 TEST_F (CatalogueTests, APassLoadsTheListsInTheirOrders)
 {
+    // Categories of 5, 9 (one id bought twice) and 5 cabinets, and an empty one.
+    standIn->setApiReply ("glct", "<categories>"
+        "<category catID=\"1\" catName=\"British\" catDescription=\"Open backs\">"
+        "<cabsBought><c>11</c></cabsBought><cabsNotBought><c>12</c><c>13</c><c>14</c><c>15</c></cabsNotBought></category>"
+        "<category catID=\"2\" catName=\"American\" catDescription=\"Closed backs\">"
+        "<cabsBought><c>21</c><c>21</c><c>22</c></cabsBought>"
+        "<cabsNotBought><c>23</c><c>24</c><c>25</c><c>26</c><c>27</c><c>28</c><c>29</c></cabsNotBought></category>"
+        "<category catID=\"3\" catName=\"Bass\" catDescription=\"Low end\">"
+        "<cabsBought></cabsBought><cabsNotBought><c>31</c><c>32</c><c>33</c><c>34</c><c>35</c></cabsNotBought></category>"
+        "<category catID=\"4\" catName=\"Empty\" catDescription=\"Nothing yet\"><cabsBought/><cabsNotBought/></category>"
+        "</categories>");
     runPass ({ 2, 1, 0, 4, 7 });
 
     EXPECT_EQ (thread.mState.load(), 2);

@@ -1,6 +1,7 @@
 // The stand-in as a user starts it: it serves what it is given and writes nothing into it.
 #include <gtest/gtest.h>
 
+#include "files/CabinetPackage.h"
 #include "support/TestDataDir.h"
 #include "web/WebRequest.h"
 #include "WebStandIn.h"
@@ -69,8 +70,20 @@ TEST (StandInProgram, ServesACopyAndLeavesItsRootAsItWas)
     EXPECT_TRUE (list.contains ("discount")) << list;
     juce::MemoryBlock info;
     EXPECT_TRUE (juce::URL (base + "veldmark_data/cabinets_info/One%20Cab.infocab").readEntireBinaryStream (info));
-    EXPECT_GT (info.getSize(), 0u);
     EXPECT_TRUE (cabinets.getChildFile ("One Cab.vkcab").existsAsFile());
+
+    // The information as the service serves it, with its pictures: a program whose cabinet
+    // folder is another one keeps it as a package with the pictures beside it.
+    const auto fetched = dataDir.getFolder().getChildFile ("Fetched").getChildFile ("One Cab.infocab");
+    ASSERT_TRUE (fetched.getParentDirectory().createDirectory());
+    ASSERT_TRUE (fetched.replaceWithData (info.getData(), info.getSize()));
+    bool checksumResult = false;
+    EXPECT_TRUE (unpackCabinetPackage (fetched, true, checksumResult, {}));
+    EXPECT_TRUE (fetched.withFileExtension (".vkcab").existsAsFile());
+    EXPECT_FALSE (fetched.exists());
+
+    for (const char letter : { 'C', 'T' })
+        EXPECT_TRUE (CabinetPackage::getPictureFile (fetched.getParentDirectory(), "One Cab", letter).existsAsFile()) << letter;
 
     ::kill (pid, SIGTERM);
     int status = 0;

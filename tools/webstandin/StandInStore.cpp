@@ -117,24 +117,30 @@ namespace
         return packed.getMemoryBlock();
     }
 
-    void writeInfoPackage (const juce::File& file, const juce::String& name, int i)
+    /** Cabinet i's information as the service describes it, without its pictures. */
+    std::unique_ptr<juce::XmlElement> makeInformation (int i)
     {
-        juce::XmlElement root ("Cab");
-        root.setAttribute ("Version", 2);
-        root.setAttribute ("Date", "2024-05-06");
-        root.setAttribute ("InfDate", "2024-05-06");
-        root.setAttribute ("Studio", "Studio " + juce::String (i % 7));
-        root.setAttribute ("Instrument", i % 4 == 3 ? 1 : 0);
-        root.setAttribute ("Size", i % 20);
-        root.setAttribute ("Hauteur", 208);
-        root.createNewChildElement ("CabDsc")->addTextElement ("Generated cabinet number " + juce::String (i + 1));
-        auto* mics = root.createNewChildElement ("mics");
+        auto root = std::make_unique<juce::XmlElement> ("Cab");
+        root->setAttribute ("Version", 2);
+        root->setAttribute ("Date", "2024-05-06");
+        root->setAttribute ("InfDate", "2024-05-06");
+        root->setAttribute ("Studio", "Studio " + juce::String (i % 7));
+        root->setAttribute ("Instrument", i % 4 == 3 ? 1 : 0);
+        root->setAttribute ("Size", i % 20);
+        root->setAttribute ("Hauteur", 208);
+        root->createNewChildElement ("CabDsc")->addTextElement ("Generated cabinet number " + juce::String (i + 1));
+        auto* mics = root->createNewChildElement ("mics");
 
         for (int m = 0; m < 3; ++m)
             mics->createNewChildElement ("m")->setAttribute ("name", previewMicrophoneName (m));
 
+        return root;
+    }
+
+    bool writePackage (const juce::File& file, const juce::XmlElement& root)
+    {
         const auto package = CabinetPackage::compress (root);
-        file.replaceWithData (package.getData(), package.getSize());
+        return file.replaceWithData (package.getData(), package.getSize());
     }
 }
 
@@ -225,12 +231,27 @@ bool writeCatalogue (const juce::File& root, const juce::File& cabinetFolder, co
 
         (owned ? bought : notBought)->createNewChildElement ("c")->addTextElement (juce::String (firstId + i));
 
-        writeInfoPackage (cabinetFolder.getChildFile (name + ".vkcab"), name, i);
-        // Served too, for a program whose cabinet folder is another one: it fetches what it lacks.
-        writeInfoPackage (infoFolder.getChildFile (name + ".infocab"), name, i);
-        const auto picture = makePng (96, 72, 0x204060u + (juce::uint32) (i * 0x010307));
+        // The list picture and the thumbnail, as the service's information files carry them.
+        const std::tuple<const char*, char, juce::MemoryBlock> pictures[] = {
+            { "Image_c", 'C', makePng (96, 72, 0x204060u + (juce::uint32) (i * 0x010307)) },
+            { "Image_t", 'T', makePng (72, 68, 0x406020u + (juce::uint32) (i * 0x030701)) } };
 
-        if (! cabinetFolder.getChildFile (name + "C").replaceWithData (picture.getData(), picture.getSize()))
+        // What the program keeps of it: the package without its pictures, each picture beside it.
+        const auto information = makeInformation (i);
+
+        if (! writePackage (cabinetFolder.getChildFile (name + ".vkcab"), *information))
+            return false;
+
+        for (const auto& [element, letter, png] : pictures)
+            if (! CabinetPackage::getPictureFile (cabinetFolder, name, letter).replaceWithData (png.getData(), png.getSize()))
+                return false;
+
+        // Served with its pictures, for a program whose cabinet folder is another one: it
+        // fetches what it lacks and unpacks it.
+        for (const auto& [element, letter, png] : pictures)
+            information->createNewChildElement (element)->setAttribute ("Data", hex (png));
+
+        if (! writePackage (infoFolder.getChildFile (name + ".infocab"), *information))
             return false;
     }
 

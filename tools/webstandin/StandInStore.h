@@ -22,10 +22,11 @@ namespace StandInStore
     juce::String generatedCabinetName (int i);
 
     /** A large store: the store list ("lic") offers count cabinets at 9.99 (every tenth
-        bought), one category "Generated" holds them all ("glct"), and cabinetFolder receives
-        what the program keeps of each (its information package and its store picture, a
-        real PNG), as after the refresh of cabinet information. Both api replies are
-        written under root, replacing the fixtures'. */
+        bought), one category "Generated" holds them all ("glct"), each cabinet's information
+        file is served with its list picture and thumbnail (real PNGs), and cabinetFolder
+        receives what the program keeps of each once it has unpacked that file (its package
+        and the two pictures beside it). Both api replies are written under root, replacing
+        the fixtures'. */
     bool writeGeneratedCatalogue (const juce::File& root, const juce::File& cabinetFolder, int count);
 
     /** The same with one category of the given name holding the named cabinets. */

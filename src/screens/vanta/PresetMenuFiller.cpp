@@ -69,8 +69,8 @@ void PresetMenuFiller::fillPresetMenu (SubMenuComboBox& box, MainTraitement& con
 
     box.setCurrentEntry (folderEntryId, folderEntryText);
     const auto currentFile = controller.mCurrentPresetFile;
-    mPresetFolderMenu->addFolderTree (controller.mPresetFolder, fromUnit ? juce::File() : currentFile,
-                                      true, {}, folderEntryText, folderEntryId);
+    box.tickedFile = fromUnit ? juce::File() : currentFile;
+    mPresetFolderMenu->addFolderTree (controller.mPresetFolder, box.tickedFile, true, {}, folderEntryText, folderEntryId);
 
     rootMenu.addSubMenu ("Corvane", slotMenu, true, {}, fromUnit);
     rootMenu.addSubMenu ("Computer", *mPresetFolderMenu, true, {}, ! fromUnit);

@@ -278,7 +278,7 @@ void VantaArcadeComponent::handlePresetChoice (int id)
         if (id <= 0 && ! mPresetBox->folderListActive)
             return;
 
-        mController->mPresetFromUnit = 0;
+        // The choice before stays until the file is read: a refused file leaves it shown.
         loadPresetFile (mPresetBox->currentPath);
         return;
     }

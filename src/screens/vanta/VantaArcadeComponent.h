@@ -83,6 +83,7 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void timerCallback() override;
@@ -206,6 +207,9 @@ private:
     void scrollRows (std::array<Row, numRows>& rows, const juce::Array<juce::Component*>& group, int direction);
     void listenToRow (const Row& row, bool listen);
     void fadeHoverLabel (juce::Label& label, bool& fadingIn, bool& fadingOut, bool in);
+    /** The hover names, lit arrows and cursors for the pointer at a point of the screen over a
+        component (null: over none of the screen). */
+    void showPointerOver (juce::Component* over, juce::Point<float> pointer, const juce::MouseEvent& e);
     void updateClearButton();
     void stepRoom (int direction);
     void stepMicrophone (int direction);

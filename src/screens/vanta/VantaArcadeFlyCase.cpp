@@ -349,7 +349,19 @@ void VantaArcadeComponent::fadeHoverLabel (juce::Label& label, bool& fadingIn, b
 
 void VantaArcadeComponent::mouseMove (const juce::MouseEvent& e)
 {
-    auto* over = e.eventComponent;
+    showPointerOver (e.eventComponent, getLocalPoint (e.eventComponent, e.position), e);
+}
+
+void VantaArcadeComponent::mouseExit (const juce::MouseEvent& e)
+{
+    // Leaving for a control the screen does not listen to, or leaving the window, brings no
+    // move here: what the pointer is over now is shown at once (nothing, outside the screen).
+    const auto pointer = getLocalPoint (e.eventComponent, e.position);
+    showPointerOver (getComponentAt (pointer.toInt()), pointer, e);
+}
+
+void VantaArcadeComponent::showPointerOver (juce::Component* over, juce::Point<float> pointer, const juce::MouseEvent& e)
+{
     auto setArrows = [this] (int first, bool hot)
     {
         for (int a = first; a < first + 2; ++a)
@@ -369,16 +381,15 @@ void VantaArcadeComponent::mouseMove (const juce::MouseEvent& e)
 
     if (over == mCabZone)
     {
-        const auto p = (e.position + mCabZone->getPosition().toFloat());
-        const juce::Rectangle<float> pointer (p.x, p.y, 1.0f, 1.0f);
+        const juce::Rectangle<float> spot (pointer.x, pointer.y, 1.0f, 1.0f);
 
-        if (mCabinetZonePending && (mPendingCabinetZone.contains (mCabinetZone) || mPendingCabinetZone.contains (pointer)))
+        if (mCabinetZonePending && (mPendingCabinetZone.contains (mCabinetZone) || mPendingCabinetZone.contains (spot)))
         {
             mCabinetZone = mPendingCabinetZone;
             mCabinetZonePending = false;
         }
 
-        const bool inside = mCabinetZone.contains (pointer);
+        const bool inside = mCabinetZone.contains (spot);
         mCabZone->setMouseCursor (inside ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
         setArrows (2, inside);
         fadeHoverLabel (mCabHoverLabel, mCabLabelFadingIn, mCabLabelFadingOut, inside);

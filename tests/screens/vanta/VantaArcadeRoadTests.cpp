@@ -1,6 +1,6 @@
 // The arcade's roads in the real window against a simulated Vanta: the save window typed
-// into with the keys, at the scales a user picks in the View menu, and the unit pulled while
-// a preset goes into one of its slots.
+// into with the keys, at the scales a user picks in the View menu, the unit pulled while a
+// preset goes into one of its slots, and the hover names as the pointer comes and goes.
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "screens/vanta/VantaArcadeComponent.h"
@@ -640,5 +640,65 @@ TEST_F (VantaWindow, TheCabinetsHoverNameLiesBetweenItsArrowsAtEveryScale)
             << "\"" << label.getText() << "\" is cut";
 
         mouse().moveInSteps (MouseDriver::on (*arcade, { 2, 2 }));
+    }
+}
+
+// The names that show while the pointer is over the cabinet or the microphone go when it
+// leaves them: onto a control the screen does not follow, or at once out of the window.
+TEST_F (VantaWindow, TheHoverNamesGoWhenThePointerLeavesTheirZone)
+{
+    auto& unit = addVanta();
+    playArcadePreset (unit);
+    startProgram();
+    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    ASSERT_NE (arcade, nullptr) << idleText();
+
+    auto centreOf = [] (juce::Component* c) { return MouseDriver::on (*c, c->getLocalBounds().getCentre()); };
+    auto cabinetArrow = [arcade]
+    {
+        return findChild (*arcade, [] (juce::Component& c)
+        {
+            return c.getName() == "Arrows" && c.getProperties().getWithDefault ("Arrow", -1) == juce::var (3);
+        });
+    };
+    auto outOfTheWindow = [this]
+    {
+        const auto bounds = window().getScreenBounds();
+        return juce::Point<int> (bounds.getX() - 40, bounds.getCentreY());
+    };
+
+    const struct Case
+    {
+        const char* way;
+        const char* zone;
+        juce::Label& name;
+        std::function<juce::Point<int>()> leaveTo;
+        bool inSteps;
+    } cases[] = {
+        { "the cabinet, onto its arrow", "cab zone button", arcade->mCabHoverLabel, [&] { return centreOf (cabinetArrow()); }, true },
+        { "the cabinet, out of the window", "cab zone button", arcade->mCabHoverLabel, outOfTheWindow, false },
+        { "the microphone, out of the window", "mic zone button", arcade->mMicHoverLabel, outOfTheWindow, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.way);
+        auto* zone = findChildNamed (*arcade, c.zone);
+        ASSERT_NE (zone, nullptr);
+        mouse().moveInSteps (MouseDriver::on (*arcade, { 2, 2 }));
+        mouse().moveInSteps (centreOf (zone));
+        ASSERT_TRUE (waitFor ([&]
+        {
+            mouse().moveTo (centreOf (zone));
+            return c.name.isVisible() && ! arcade->mAnimator.isAnimating (&c.name);
+        })) << "no name shows over " << c.zone;
+
+        if (c.inSteps)
+            mouse().moveInSteps (c.leaveTo());
+        else
+            mouse().moveTo (c.leaveTo());
+
+        EXPECT_TRUE (waitFor ([&] { return ! c.name.isVisible() && ! arcade->mAnimator.isAnimating (&c.name); }))
+            << "\"" << c.name.getText() << "\" stays drawn";
     }
 }

@@ -1,13 +1,12 @@
 // The Vanta editor's roads in the real window against a simulated Vanta or D.X.R.: the
 // cabinet browser right after the link and after a replug, the search, the folder entry
-// of the cabinet selector, a value box typed into, broken impulse and preset files picked, each
-// by the mouse and the keys.
+// of the cabinet selector, a value box typed into, broken impulse files picked, each by the
+// mouse and the keys (broken preset files: VantaPresetFolderRoadTests).
 #include "screens/vanta/VantaWindowFixture.h"
 #include "support/CaptionChecks.h"
 #include "support/TestImpulseFiles.h"
 
 #include "device/MainTraitement.h"
-#include "files/LoadedPreset.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 TEST_F (VantaWindow, TheBrowserListsTheUnitsCabinetsAfterTheLinkAndAfterAReplug)
@@ -289,70 +288,6 @@ TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsS
     EXPECT_TRUE (waitFor ([&] { return unitMode() == userFileMode; }, 3000)) << unitMode();
     EXPECT_EQ (box->getText(), "Good.wav");
     EXPECT_EQ (message(), nullptr);
-}
-
-TEST_F (VantaWindow, ABrokenPresetFileChosenIsNamedInItsErrorAndTheSelectorKeepsTheChoiceBefore)
-{
-    const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
-    ASSERT_TRUE (folder.createDirectory());
-    const auto broken = folder.getChildFile ("Broken.cvn");
-    ASSERT_TRUE (broken.replaceWithText ("a text file renamed"));
-    // A readable file beside it, as a save of the preset now loaded leaves it.
-    const auto good = folder.getChildFile ("Alpha.cvn");
-    ASSERT_TRUE (saveCurrentPresetToFile (good, false));
-    ASSERT_TRUE (loadPresetFile (good));
-
-    addVanta();
-    startProgram();
-    auto* editor = waitForScreen<VantaComponent>();
-    ASSERT_NE (editor, nullptr) << idleText();
-    auto* box = dynamic_cast<juce::ComboBox*> (editor->findChild ("Preset Combo Box"));
-    ASSERT_NE (box, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return box->getText().isNotEmpty(); })) << "no preset shown";
-
-    auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
-    auto chooseFile = [&] (const char* name)
-    {
-        click (*box);
-        return waitFor ([] { return topTreeMenu() != nullptr; }) && chooseInTreeMenu ({ "Computer", name });
-    };
-
-    // The unit's own preset chosen before, then a file: each stays shown past the refusal.
-    for (const auto* before : { "unit preset", "Alpha" })
-    {
-        SCOPED_TRACE (before);
-
-        if (juce::String (before) == "Alpha")
-        {
-            ASSERT_TRUE (chooseFile ("Alpha")) << treeMenuRows().joinIntoString (", ");
-            ASSERT_TRUE (waitFor ([&] { return box->getText() == "Alpha"; })) << box->getText();
-
-            // Its cabinet is not one the unit has: the editor says so first.
-            ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 2));
-
-            if (message() != nullptr)
-            {
-                ASSERT_TRUE (clickButton (*message(), "OK"));
-                ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
-            }
-        }
-
-        const auto shown = box->getText();
-        ASSERT_TRUE (chooseFile ("Broken")) << treeMenuRows().joinIntoString (", ");
-
-        ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
-        const auto text = visibleText (*message());
-        EXPECT_TRUE (text.contains ("This preset is invalid and cannot be loaded.")) << text;
-        EXPECT_TRUE (text.contains ("\"Broken.cvn\"")) << text;
-
-        ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 3));
-        EXPECT_EQ (box->getText(), shown);
-        EXPECT_NE (MainTraitement::getInstance()->mCurrentPresetFile, broken);
-
-        ASSERT_TRUE (clickButton (*message(), "OK"));
-        ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
-        EXPECT_EQ (box->getText(), shown);
-    }
 }
 
 TEST_F (VantaWindow, TheEditorsErrorLiesWhollyInsideTheWindowAtEveryScale)

@@ -1,6 +1,7 @@
 // The preset selector's "Computer" menu of both Vanta screens in the real window, with files
 // added to the presets folder while the program runs: the entry clicked is the file loaded, and
-// in the arcade its tone is what the knob then shows.
+// in the arcade its tone is what the knob then shows; a broken file is refused and leaves the
+// choice before shown and ticked.
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "device/MainTraitement.h"
@@ -45,6 +46,28 @@ protected:
         int unitPreset = -1;
         unit.withModel ([&] (SimUnitModel& m) { unitPreset = m.parameters[38]; });
         return box != nullptr && waitFor ([&] { return box->getSelectedId() == unitPreset + 1; });
+    }
+
+    enum class Screen { editor, arcade };
+
+    /** The program started over a Vanta that plays a preset of the screen's mode, once the
+        screen shows that preset of the unit; null when it does not. */
+    juce::Component* startOn (Screen which)
+    {
+        auto& unit = addVanta();
+
+        if (which == Screen::arcade)
+            playArcadePreset (unit);
+
+        startProgram();
+        juce::Component* shown = nullptr;
+
+        if (which == Screen::arcade)
+            shown = waitForScreen<VantaArcadeComponent>();
+        else
+            shown = waitForScreen<VantaComponent>();
+
+        return shown != nullptr && showsUnitPreset (*shown, unit) ? shown : nullptr;
     }
 
     /** Adds files one at a time while the program runs, and after each clicks entries of the
@@ -93,27 +116,124 @@ protected:
             }
         }
     }
+
+    /** The rows ticked in the screen's selector: those of its first menu, then after a slash
+        those of its "Computer" menu. */
+    static juce::String tickedRows (juce::ComboBox& box)
+    {
+        juce::String ticked ("no menu");
+        click (box);
+
+        if (waitFor ([] { return topTreeMenu() != nullptr; }))
+        {
+            ticked = tickedTreeMenuRows().joinIntoString (", ") + " / ";
+            ticked += openInTreeMenu ({ "Computer" }) ? tickedTreeMenuRows().joinIntoString (", ") : "no Computer menu";
+        }
+
+        press (juce::KeyPress (juce::KeyPress::escapeKey));
+        waitFor ([] { return topTreeMenu() == nullptr; });
+        return ticked;
+    }
+
+    /** A file that is no preset, in the presets folder from the start: the first the
+        selector lists, never loaded. */
+    void writeBrokenFile()
+    {
+        ASSERT_TRUE (presetsFolder().createDirectory());
+        ASSERT_TRUE (presetsFolder().getChildFile ("Broken.cvn").replaceWithText ("a text file renamed"));
+    }
+
+    /** A broken file chosen after the unit's preset, then after a file: the screen says why
+        it refuses it, the selector goes on showing the choice before, and its menus tick what
+        is loaded, not a file that was only picked or listed first. */
+    void aBrokenFileLeavesTheChoiceBefore (juce::Component& screen)
+    {
+        juce::Component::SafePointer<juce::Component> shown (&screen);
+        auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (screen, "Preset Combo Box"));
+        ASSERT_NE (box, nullptr);
+        auto message = [] { return dynamic_cast<VeldmarkMessageWindow*> (juce::Component::getCurrentlyModalComponent()); };
+
+        // A preset of the screen's own mode, beside the broken file.
+        ASSERT_TRUE (saveCurrentPresetToFile (presetsFolder().getChildFile ("Alpha.cvn"), false));
+
+        const struct { const char* before; const char* ticked; } cases[] = {
+            { "the unit's preset", "Corvane / " },
+            { "Alpha", "Computer / Alpha" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.before);
+
+            if (juce::String (c.before) == "Alpha")
+            {
+                click (*box);
+                ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+                ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Alpha" })) << treeMenuRows().joinIntoString (", ");
+                ASSERT_TRUE (waitFor ([&] { return box->getText() == "Alpha"; }, 3000)) << box->getText();
+
+                // The cabinet notice, when the unit lacks the file's cabinet.
+                ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 2));
+
+                if (auto* notice = message())
+                {
+                    ASSERT_TRUE (clickButton (*notice, "OK"));
+                    ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+                }
+            }
+
+            const auto before = box->getText();
+            ASSERT_TRUE (before.isNotEmpty());
+            EXPECT_EQ (tickedRows (*box), juce::String (c.ticked));
+
+            click (*box);
+            ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+            ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Broken" })) << treeMenuRows().joinIntoString (", ");
+            ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
+            const auto text = visibleText (*message());
+            EXPECT_TRUE (text.contains ("This preset is invalid and cannot be loaded.")) << text;
+            EXPECT_TRUE (text.contains ("\"Broken.cvn\"")) << text;
+
+            ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 3));
+            EXPECT_EQ (box->getText(), before);
+            EXPECT_NE (MainTraitement::getInstance()->mCurrentPresetFile, presetsFolder().getChildFile ("Broken.cvn"));
+            ASSERT_TRUE (clickButton (*message(), "OK"));
+            ASSERT_TRUE (waitFor ([&] { return message() == nullptr; }, 3000));
+            ASSERT_TRUE (shown != nullptr && RealWindowFixture::screen() == shown.getComponent()) << "the screen went";
+            EXPECT_EQ (box->getText(), before);
+            EXPECT_EQ (tickedRows (*box), juce::String (c.ticked));
+        }
+    }
 };
+
+TEST_F (PresetFolderSelector, ABrokenFileChosenInTheArcadeIsNamedInItsErrorAndTheSelectorKeepsTheChoiceBefore)
+{
+    writeBrokenFile();
+    auto* arcade = startOn (Screen::arcade);
+    ASSERT_NE (arcade, nullptr) << idleText();
+    aBrokenFileLeavesTheChoiceBefore (*arcade);
+}
+
+TEST_F (PresetFolderSelector, ABrokenFileChosenInTheEditorIsNamedInItsErrorAndTheSelectorKeepsTheChoiceBefore)
+{
+    writeBrokenFile();
+    auto* editor = startOn (Screen::editor);
+    ASSERT_NE (editor, nullptr) << idleText();
+    aBrokenFileLeavesTheChoiceBefore (*editor);
+}
 
 TEST_F (PresetFolderSelector, TheEditorLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
 {
     writeFirstFiles();
-    auto& unit = addVanta();
-    startProgram();
-    auto* editor = waitForScreen<VantaComponent>();
+    auto* editor = startOn (Screen::editor);
     ASSERT_NE (editor, nullptr) << idleText();
-    ASSERT_TRUE (showsUnitPreset (*editor, unit));
     clickedEntriesAreTheFilesLoaded (*editor);
 }
 
 TEST_F (PresetFolderSelector, TheArcadeLoadsTheFileClickedAfterFilesAreAddedWhileItRuns)
 {
-    auto& unit = addVanta();
-    playArcadePreset (unit);
-    startProgram();
-    auto* arcade = waitForScreen<VantaArcadeComponent>();
+    auto* arcade = startOn (Screen::arcade);
     ASSERT_NE (arcade, nullptr) << idleText();
-    ASSERT_TRUE (showsUnitPreset (*arcade, unit));
 
     // Arcade presets, written while it runs: a preset of the other mode takes the unit, and
     // the program with it, to the editor.

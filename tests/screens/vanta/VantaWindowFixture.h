@@ -98,6 +98,51 @@ protected:
         last one, as a hand does. False when a row is not there. */
     static bool chooseInTreeMenu (const juce::StringArray& path)
     {
+        return walkTreeMenu (path, true);
+    }
+
+    /** Opens the sub-menus of a tree menu's named rows, one level after another, and leaves
+        the last one open. False when a row is not there. */
+    static bool openInTreeMenu (const juce::StringArray& path)
+    {
+        return walkTreeMenu (path, false);
+    }
+
+    /** The rows ticked in the newest tree menu window. */
+    static juce::StringArray tickedTreeMenuRows()
+    {
+        juce::StringArray rows;
+
+        if (auto* menu = topTreeMenu())
+            for (auto* item : menu->getItemComponents())
+                if (item->item.isTicked)
+                    rows.add (item->item.text);
+
+        return rows;
+    }
+
+    /** The texts of the rows of the newest tree menu window. */
+    static juce::StringArray treeMenuRows()
+    {
+        juce::StringArray rows;
+
+        if (auto* menu = topTreeMenu())
+            for (auto* item : menu->getItemComponents())
+                rows.add (item->item.text);
+
+        return rows;
+    }
+
+    /** The unit goes and the idle view says so. */
+    bool pullAndWait (SimUnitServer& unit)
+    {
+        pull (unit);
+        return waitFor ([this] { return idleText() == waitingText; }, 10000);
+    }
+
+private:
+    static bool walkTreeMenu (const juce::StringArray& path, bool clickLast)
+    {
         for (int level = 0; level < path.size(); ++level)
         {
             if (! waitFor ([&] { return topTreeMenu() != nullptr; }, 3000))
@@ -120,7 +165,7 @@ protected:
             MouseDriver::movePointer (at);
             hand.moveTo (at);
 
-            if (level + 1 < path.size())
+            if (level + 1 < path.size() || ! clickLast)
             {
                 // The sub-menu opens after the pointer has rested on its row; a rest the menu
                 // missed (the pointer came in as the window appeared) is taken again a pixel on.
@@ -131,6 +176,9 @@ protected:
                     hand.moveTo (nudged);
                     waitFor ([&] { return topTreeMenu() != menu; }, 2000);
                 }
+
+                if (! clickLast && topTreeMenu() == menu)
+                    return false;
 
                 continue;
             }
@@ -147,24 +195,5 @@ protected:
         }
 
         return true;
-    }
-
-    /** The texts of the rows of the newest tree menu window. */
-    static juce::StringArray treeMenuRows()
-    {
-        juce::StringArray rows;
-
-        if (auto* menu = topTreeMenu())
-            for (auto* item : menu->getItemComponents())
-                rows.add (item->item.text);
-
-        return rows;
-    }
-
-    /** The unit goes and the idle view says so. */
-    bool pullAndWait (SimUnitServer& unit)
-    {
-        pull (unit);
-        return waitFor ([this] { return idleText() == waitingText; }, 10000);
     }
 };
