@@ -62,7 +62,7 @@ namespace XmlInput
             XML_Parser parser;
             bool turnBack;
             std::vector<Open> open;
-            int elements = 0;
+            int elementCount = 0, attributeCount = 0;
 
             // The text since the last tag, as read so far, and the part of it after the last
             // CDATA section, still escaped; inSection while expat reads a section.
@@ -112,7 +112,7 @@ namespace XmlInput
             /** Counts an element about to be made, text elements among them. */
             bool admitElement()
             {
-                if (++elements <= maxElements)
+                if (++elementCount <= maxElements)
                     return true;
 
                 stop ("more than " + juce::String (maxElements) + " elements");
@@ -180,6 +180,9 @@ namespace XmlInput
                     {
                         if (++count > maxAttributes)
                             return b.stop ("an element with more than " + juce::String (maxAttributes) + " attributes");
+
+                        if (++b.attributeCount > maxAttributesInAll)
+                            return b.stop ("more than " + juce::String (maxAttributesInAll) + " attributes");
 
                         const auto attributeName = juce::String::fromUTF8 (a[0]);
 

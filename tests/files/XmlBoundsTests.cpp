@@ -210,44 +210,54 @@ TEST_F (XmlBoundsTest, NamesTheProgramWritesInEntitiesReadBack)
     EXPECT_EQ (read.getCabinetName(), name);
 }
 
-TEST_F (XmlBoundsTest, ADocumentBuildsAtMostItsElements)
+TEST_F (XmlBoundsTest, ADocumentBuildsAtMostItsElementsAndAttributes)
 {
-    const auto emptyElements = [] (int count)
+    // A root and empty elements in it, count in all.
+    const auto emptyElements = [] (int count) { return "<r>" + repeated ("<a/>", count - 1) + "</r>"; };
+
+    // Elements of as many attributes as one may carry, count attributes in all.
+    const auto attributes = [] (int count)
     {
-        std::string document = "<r>";
-        document.reserve ((size_t) count * 4 + 8);
+        std::string full = "<e";
 
-        for (int i = 1; i < count; ++i)
-            document += "<a/>";
+        for (int i = 0; i < XmlInput::maxAttributes; ++i)
+            full += " a" + std::to_string (i) + "=\"\"";
 
-        return document + "</r>";
+        const auto rest = count % XmlInput::maxAttributes;
+        return "<r>" + repeated (full + "/>", count / XmlInput::maxAttributes) + full.substr (0, full.find (" a" + std::to_string (rest) + "="))
+               + "/></r>";
     };
 
     struct Case
     {
         const char* label;
         std::string document;
-        bool read;
+        const char* reason;
     };
+
+    const auto elements = "more than " + std::to_string (XmlInput::maxElements) + " elements";
+    const auto attributesInAll = "more than " + std::to_string (XmlInput::maxAttributesInAll) + " attributes";
 
     const Case cases[] = {
-        { "as many elements as a document holds", emptyElements (XmlInput::maxElements), true },
-        { "one element more", emptyElements (XmlInput::maxElements + 1), false },
+        { "as many elements as a document holds", emptyElements (XmlInput::maxElements), "" },
+        { "one element more", emptyElements (XmlInput::maxElements + 1), elements.c_str() },
         // The library makes text an element of its own.
-        { "text counted as elements", "<r>" + repeated ("<c>1</c>", XmlInput::maxElements / 2) + "</r>", false },
-        { "white space between elements, which is no text", "<r>" + repeated ("\n  <a/>", XmlInput::maxElements - 1) + "\n</r>", true },
+        { "text counted as elements", "<r>" + repeated ("<c>1</c>", XmlInput::maxElements / 2) + "</r>", elements.c_str() },
+        { "white space between elements, which is no text", "<r>" + repeated ("\n  <a/>", XmlInput::maxElements - 1) + "\n</r>", "" },
+        { "as many attributes as a document holds", attributes (XmlInput::maxAttributesInAll), "" },
+        { "one attribute more", attributes (XmlInput::maxAttributesInAll + 1), attributesInAll.c_str() },
     };
-
-    const auto reasonPastTheBound = "more than " + juce::String (XmlInput::maxElements) + " elements";
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
         juce::String reason;
         const auto root = XmlInput::parse (c.document.data(), c.document.size(), Kind::package, &reason);
-        EXPECT_EQ (root != nullptr, c.read) << reason;
-        EXPECT_EQ (reason, c.read ? juce::String() : reasonPastTheBound);
+        EXPECT_EQ (root != nullptr, *c.reason == 0) << reason;
+        EXPECT_EQ (reason, juce::String (c.reason));
     }
+
+    const auto reasonPastTheBound = juce::String (elements);
 
     // A small package that inflates to its kind's size in empty elements: refused before the
     // tree holds them all, by the reader and by the package reader.

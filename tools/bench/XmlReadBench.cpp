@@ -1,10 +1,10 @@
 // Prints the XML reader's figures: each document read with one control character written in
 // it by reference (as the library writes one) against the same document without it, and the
 // ratio, which stays near 1 when reading is linear whatever the text holds; then the time to
-// refuse a package inflated to its size in empty elements, beside the largest count of
-// elements a document may hold.
+// read the most elements a document may hold, and to refuse a package inflated to its size in
+// empty elements or in attributes.
 //
-// Usage: corvane-xml-bench [runs]   (each figure is the median of that many reads, 5 unless given)
+// Usage: corvane-xml-bench [runs]   (each figure is the shortest of that many reads, 5 unless given)
 
 #include "files/XmlInput.h"
 
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -48,7 +49,8 @@ namespace
         return value;
     }
 
-    /** The median time of reading the document, in seconds; negative when it does not read. */
+    /** The shortest time of reading the document, in seconds (the least disturbed by other
+        work on the machine); negative when it does not read. */
     double secondsToRead (const std::string& document, Kind kind, int runs, juce::String& reason)
     {
         std::vector<double> times;
@@ -63,8 +65,7 @@ namespace
                 return -1.0;
         }
 
-        std::sort (times.begin(), times.end());
-        return times[times.size() / 2];
+        return *std::min_element (times.begin(), times.end());
     }
 
     std::string storeList (const std::string& longName)
@@ -97,7 +98,7 @@ int main (int argc, char** argv)
         { "4 MB store list, in a cabinet's name", Kind::serviceReply, storeList, 100000, 'n' },
     };
 
-    std::printf ("XML reading, median of %d reads (seconds)\n", runs);
+    std::printf ("XML reading, shortest of %d reads (seconds)\n", runs);
     std::printf ("%-40s %12s %12s %8s\n", "document", "plain", "one &#1;", "ratio");
 
     for (const auto& d : documents)
@@ -113,29 +114,38 @@ int main (int argc, char** argv)
             std::printf ("%-40s %12.4f %12.4f %8.2f\n", d.label, plain, marked, marked / plain);
     }
 
-    // Empty elements: as many as a document may hold, then a package's size of them.
+    // Empty elements: as many as a document may hold, then a package's size of them, and of
+    // elements that each carry as many attributes as one may.
     std::string largest = "<r>";
 
     for (int i = 1; i < XmlInput::maxElements; ++i)
         largest += "<a/>";
 
-    largest += "</r>";
-    std::string flood = "<r>";
-    flood.reserve (XmlInput::maxBytes (Kind::package));
-
-    while (flood.size() + 8 < XmlInput::maxBytes (Kind::package))
-        flood += "<a/>";
-
-    flood += "</r>";
-
     juce::String reason;
-    const auto largestTime = secondsToRead (largest, Kind::package, runs, reason);
-    std::printf ("\n%d empty elements (the most a document holds): %.4f s\n", XmlInput::maxElements, largestTime);
+    std::printf ("\n%d empty elements (the most a document holds): %.4f s\n", XmlInput::maxElements,
+                 secondsToRead (largest + "</r>", Kind::package, runs, reason));
 
-    const auto start = Clock::now();
-    const auto refused = XmlInput::parse (flood.data(), flood.size(), Kind::package, &reason) == nullptr;
-    std::printf ("%.1f MB of empty elements: %s in %.4f s (%s)\n", (double) flood.size() / 1e6,
-                 refused ? "refused" : "read", std::chrono::duration<double> (Clock::now() - start).count(),
-                 reason.toRawUTF8());
+    std::string widest = "<e";
+
+    for (int i = 0; i < XmlInput::maxAttributes; ++i)
+        widest += " a" + std::to_string (i) + "=\"\"";
+
+    for (const auto& [label, element] : { std::pair { "empty elements", std::string ("<a/>") },
+                                          std::pair { "elements of 256 attributes", widest + "/>" } })
+    {
+        std::string flood = "<r>";
+        flood.reserve (XmlInput::maxBytes (Kind::package));
+
+        while (flood.size() + element.size() + 4 < XmlInput::maxBytes (Kind::package))
+            flood += element;
+
+        flood += "</r>";
+        const auto start = Clock::now();
+        const auto refused = XmlInput::parse (flood.data(), flood.size(), Kind::package, &reason) == nullptr;
+        std::printf ("%.1f MB of %s: %s in %.4f s (%s)\n", (double) flood.size() / 1e6, label,
+                     refused ? "refused" : "read", std::chrono::duration<double> (Clock::now() - start).count(),
+                     reason.toRawUTF8());
+    }
+
     return 0;
 }
