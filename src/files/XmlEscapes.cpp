@@ -8,6 +8,9 @@ namespace XmlEscapes
 {
     namespace
     {
+        /** A private-use character beyond the basic plane: expat takes none of those in a
+            name, so doubling it anywhere outside comments and sections changes no markup. */
+        constexpr juce::uint32 escape = 0x10fffd;
         constexpr std::string_view escapeUtf8 { "\xf4\x8f\xbf\xbd" };
         constexpr auto none = std::string_view::npos;
 
@@ -102,7 +105,7 @@ namespace XmlEscapes
                 else if (c == escapeUtf8[0] && document.substr (at, escapeUtf8.size()) == escapeUtf8)
                 {
                     end = at + escapeUtf8.size();
-                    value = (juce::uint32) escape;
+                    value = escape;
                 }
 
                 if (end == none)
@@ -129,12 +132,13 @@ namespace XmlEscapes
         {
             return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c) >= 0;
         }
-    }
 
-    bool isRefusedByXml (juce::uint32 value)
-    {
-        return (value >= 1 && value < 0x20 && value != '\t' && value != '\n' && value != '\r')
-               || (value >= 0xd800 && value <= 0xdfff) || value == 0xfffe || value == 0xffff;
+        /** A value the library may write in a reference that expat refuses. */
+        bool isRefusedByXml (juce::uint32 value)
+        {
+            return (value >= 1 && value < 0x20 && value != '\t' && value != '\n' && value != '\r')
+                   || (value >= 0xd800 && value <= 0xdfff) || value == 0xfffe || value == 0xffff;
+        }
     }
 
     std::optional<std::string> escaped (const char* utf8, size_t size)
@@ -160,13 +164,13 @@ namespace XmlEscapes
 
         forEachReference (document, [&] (size_t start, size_t end, juce::uint32 value)
         {
-            if (value != (juce::uint32) escape && ! isRefusedByXml (value))
+            if (value != escape && ! isRefusedByXml (value))
                 return true;
 
             result.append (document.substr (copied, start - copied));
             result.append (escapeUtf8);
 
-            if (value == (juce::uint32) escape)
+            if (value == escape)
                 result.append (escapeUtf8);
             else
                 appendHex (result, value).push_back (';');

@@ -13,11 +13,11 @@
     a document larger than its kind can hold, text that is not UTF-8, any document type (no
     document of ours has one, and entities are declared only there), nesting deeper than
     maxDepth, an element with more than maxAttributes attributes, more than maxElements
-    elements or maxAttributesInAll attributes, a processing instruction inside the root element, and whatever is not
-    well-formed up to the end of the root element (what follows the root is not read).
-    A read that runs out of memory ends with that reason.
-    What the library writes reads back as it was written: the references to characters that
-    XML itself refuses (controls, U+FFFE, U+FFFF) are taken too. */
+    elements or maxAttributesInAll attributes, a processing instruction inside the root
+    element, and whatever is not well-formed up to the end of the root element (what follows
+    the root is not read). A read that runs out of memory ends with that reason.
+    What the library writes reads back as it was written: the references it writes to
+    characters that XML itself refuses (controls, surrogates, U+FFFE, U+FFFF) are taken too. */
 namespace XmlInput
 {
     /** What a document is, which bounds its size. */
