@@ -49,23 +49,27 @@ namespace
         return value;
     }
 
-    /** The shortest time of reading the document, in seconds (the least disturbed by other
-        work on the machine); negative when it does not read. */
-    double secondsToRead (const std::string& document, Kind kind, int runs, juce::String& reason)
+    /** The shortest time of reading each document, in seconds (the least disturbed by other
+        work on the machine), read in turn so that each meets the memory in the same state;
+        negative when one does not read. */
+    std::vector<double> secondsToRead (const std::vector<std::string>& documents, Kind kind, int runs, juce::String& reason)
     {
-        std::vector<double> times;
+        std::vector<double> shortest (documents.size(), 1.0e9);
 
         for (int i = 0; i < runs; ++i)
         {
-            const auto start = Clock::now();
-            const auto root = XmlInput::parse (document.data(), document.size(), kind, &reason);
-            times.push_back (std::chrono::duration<double> (Clock::now() - start).count());
+            for (size_t d = 0; d < documents.size(); ++d)
+            {
+                const auto start = Clock::now();
+                const auto root = XmlInput::parse (documents[d].data(), documents[d].size(), kind, &reason);
+                shortest[d] = std::min (shortest[d], std::chrono::duration<double> (Clock::now() - start).count());
 
-            if (root == nullptr)
-                return -1.0;
+                if (root == nullptr)
+                    return std::vector<double> (documents.size(), -1.0);
+            }
         }
 
-        return *std::min_element (times.begin(), times.end());
+        return shortest;
     }
 
     std::string storeList (const std::string& longName)
@@ -105,10 +109,11 @@ int main (int argc, char** argv)
     {
         const auto value = d.filler != 0 ? std::string (d.valueLength, d.filler) : hexText (d.valueLength);
         juce::String reason;
-        const auto plain = secondsToRead (d.make (value), d.kind, runs, reason);
-        const auto marked = plain < 0 ? -1.0 : secondsToRead (d.make (withReferenceInMiddle (value)), d.kind, runs, reason);
+        const auto times = secondsToRead ({ d.make (value), d.make (withReferenceInMiddle (value)) }, d.kind, runs, reason);
+        const auto plain = times[0];
+        const auto marked = times[1];
 
-        if (plain < 0 || marked < 0)
+        if (plain < 0)
             std::printf ("%-40s not read: %s\n", d.label, reason.toRawUTF8());
         else
             std::printf ("%-40s %12.4f %12.4f %8.2f\n", d.label, plain, marked, marked / plain);
@@ -123,7 +128,7 @@ int main (int argc, char** argv)
 
     juce::String reason;
     std::printf ("\n%d empty elements (the most a document holds): %.4f s\n", XmlInput::maxElements,
-                 secondsToRead (largest + "</r>", Kind::package, runs, reason));
+                 secondsToRead ({ largest + "</r>" }, Kind::package, runs, reason)[0]);
 
     std::string widest = "<e";
 
