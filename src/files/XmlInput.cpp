@@ -1,12 +1,14 @@
 #include "files/XmlInput.h"
 
 #include "files/Utf8Text.h"
+#include "files/XmlEscapes.h"
 
 #include <expat.h>
 
 #include <cstring>
-#include <optional>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace XmlInput
@@ -16,88 +18,15 @@ namespace XmlInput
         // A byte-order mark is no part of the document.
         constexpr uint8_t byteOrderMark[] = { 0xef, 0xbb, 0xbf };
 
-        /** The library writes a control character other than tab, line feed and carriage
-            return as a character reference, which XML 1.0, and so expat, refuses. Such a
-            reference is read as one to a private-use character of its own, and that character
-            is turned back into the control once read. */
-        constexpr juce::juce_wchar controlStandIn = 0xf0000;
-
-        bool isControlOutsideXml (juce::uint32 c)
-        {
-            return (c >= 1 && c <= 8) || c == 11 || c == 12 || (c >= 14 && c <= 31);
-        }
-
-        /** The text with each reference to such a control moved to its stand-in; nothing when
-            it has none. One reference becomes another: no markup is made or hidden. */
-        std::optional<std::string> withControlReferencesMoved (const char* data, size_t size)
-        {
-            std::string moved;
-            size_t copied = 0;
-
-            for (size_t i = 0; i < size; ++i)
-            {
-                if (data[i] != '&' || i + 1 >= size || data[i + 1] != '#')
-                    continue;
-
-                auto p = i + 2;
-                const bool hex = p < size && data[p] == 'x';
-                p += hex ? 1 : 0;
-                juce::uint32 value = 0;
-                int digits = 0;
-
-                for (; p < size && digits < 8; ++p, ++digits)
-                {
-                    const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) data[p]);
-
-                    if (digit < 0 || (! hex && digit > 9))
-                        break;
-
-                    value = value * (hex ? 16u : 10u) + (juce::uint32) digit;
-                }
-
-                if (digits == 0 || p >= size || data[p] != ';' || ! isControlOutsideXml (value))
-                    continue;
-
-                moved.append (data + copied, i - copied);
-                moved += "&#" + std::to_string (controlStandIn + value) + ";";
-                copied = p + 1;
-                i = p;
-            }
-
-            if (copied == 0)
-                return std::nullopt;
-
-            moved.append (data + copied, size - copied);
-            return moved;
-        }
-
-        juce::String withControlsBack (const juce::String& text)
-        {
-            juce::String result;
-            auto p = text.getCharPointer();
-            bool any = false;
-
-            for (auto t = p; ! t.isEmpty(); ++t)
-                any = any || (*t > controlStandIn && *t < controlStandIn + 32);
-
-            if (! any)
-                return text;
-
-            for (; ! p.isEmpty(); ++p)
-            {
-                const auto c = *p;
-                result << (c > controlStandIn && c < controlStandIn + 32 && isControlOutsideXml ((juce::uint32) (c - controlStandIn))
-                               ? (juce::juce_wchar) (c - controlStandIn) : c);
-            }
-
-            return result;
-        }
-
         void refuse (juce::String* reason, const juce::String& why)
         {
             if (reason != nullptr)
                 *reason = why;
         }
+
+        // Made before any read: saying why a read ran out of memory must not need memory.
+        const juce::String outOfMemory { "not enough memory to read the document" };
+        const juce::String failedCallback { "an error while reading the document" };
 
         /** Builds the library's tree from expat's events, on the heap and without recursion.
             A child joins its parent only when the parent closes, in one pass: appending to the
@@ -105,11 +34,12 @@ namespace XmlInput
         class TreeBuilder
         {
         public:
-            TreeBuilder (XML_Parser p, bool controlsMoved) : parser (p), restoreControls (controlsMoved)
+            TreeBuilder (XML_Parser p, bool escapesToTurnBack) : parser (p), turnBack (escapesToTurnBack)
             {
                 XML_SetUserData (parser, this);
                 XML_SetElementHandler (parser, startElement, endElement);
                 XML_SetCharacterDataHandler (parser, characterData);
+                XML_SetCdataSectionHandler (parser, startSection, endSection);
                 XML_SetStartDoctypeDeclHandler (parser, startDocumentType);
                 XML_SetEntityDeclHandler (parser, entityDeclaration);
                 XML_SetProcessingInstructionHandler (parser, processingInstruction);
@@ -119,6 +49,9 @@ namespace XmlInput
             std::unique_ptr<juce::XmlElement> root;
             juce::String refusal;
 
+            /** Why a callback could not finish its work, when one could not. */
+            const juce::String* fault = nullptr;
+
         private:
             struct Open
             {
@@ -127,9 +60,16 @@ namespace XmlInput
             };
 
             XML_Parser parser;
-            bool restoreControls;
+            bool turnBack;
             std::vector<Open> open;
-            std::string text;
+            int elementCount = 0, attributeCount = 0;
+
+            // The text since the last tag, as read so far, and the part of it after the last
+            // CDATA section, still escaped; inSection while expat reads a section.
+            std::string text, piece, value;
+            bool inSection = false;
+
+            bool stopped() const { return fault != nullptr || refusal.isNotEmpty(); }
 
             void stop (const juce::String& why)
             {
@@ -139,121 +79,205 @@ namespace XmlInput
                 XML_StopParser (parser, XML_FALSE);
             }
 
+            /** Runs a callback's work. Nothing may unwind through expat's frames: whatever
+                the work throws ends the read there. */
+            template <typename Work>
+            static void guarded (void* userData, Work&& work)
+            {
+                auto& b = *static_cast<TreeBuilder*> (userData);
+
+                if (b.stopped())
+                    return;
+
+                try
+                {
+                    work (b);
+                }
+                catch (const std::bad_alloc&)
+                {
+                    b.fail (outOfMemory);
+                }
+                catch (...)
+                {
+                    b.fail (failedCallback);
+                }
+            }
+
+            void fail (const juce::String& why) noexcept
+            {
+                fault = &why;
+                XML_StopParser (parser, XML_FALSE);
+            }
+
+            /** Counts an element about to be made, text elements among them. */
+            bool admitElement()
+            {
+                if (++elementCount <= maxElements)
+                    return true;
+
+                stop ("more than " + juce::String (maxElements) + " elements");
+                return false;
+            }
+
+            /** Escapes are turned back piece by piece: a section's text is read as written. */
+            void endPiece()
+            {
+                XmlEscapes::appendUnescaped (text, piece.data(), piece.size());
+                piece.clear();
+            }
+
             /** Text between two tags becomes one text element, unless it is only white space
                 (as the library's parser reads it). */
             void endText()
             {
+                endPiece();
+
                 if (text.empty())
                     return;
 
-                const auto content = textOf (text.data(), text.size());
+                const auto content = juce::String::fromUTF8 (text.data(), (int) text.size());
                 text.clear();
 
-                if (! open.empty() && content.containsNonWhitespaceChars())
+                if (! open.empty() && content.containsNonWhitespaceChars() && admitElement())
                     open.back().children.push_back (std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
             }
 
-            juce::String textOf (const char* utf8, size_t size) const
+            juce::String valueOf (const char* utf8)
             {
-                const auto content = juce::String::fromUTF8 (utf8, (int) size);
-                return restoreControls ? withControlsBack (content) : content;
-            }
+                const auto size = std::strlen (utf8);
 
-            static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
+                if (! turnBack)
+                    return juce::String::fromUTF8 (utf8, (int) size);
+
+                value.clear();
+                XmlEscapes::appendUnescaped (value, utf8, size);
+                return juce::String::fromUTF8 (value.data(), (int) value.size());
+            }
 
             static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
             {
-                auto& b = of (userData);
-
-                if (b.refusal.isNotEmpty() || b.root != nullptr)
-                    return;
-
-                if (b.open.size() >= (size_t) maxDepth)
-                    return b.stop ("elements nested deeper than " + juce::String (maxDepth));
-
-                b.endText();
-                const auto tag = juce::String::fromUTF8 (name);
-
-                if (! juce::XmlElement::isValidXmlName (tag))
-                    return b.stop ("an element name the program cannot hold: " + tag.substring (0, 40));
-
-                auto element = std::make_unique<juce::XmlElement> (tag);
-                int count = 0;
-
-                for (auto** a = attributes; a[0] != nullptr; a += 2)
+                guarded (userData, [&] (TreeBuilder& b)
                 {
-                    if (++count > maxAttributes)
-                        return b.stop ("an element with more than " + juce::String (maxAttributes) + " attributes");
+                    if (b.root != nullptr)
+                        return;
 
-                    const auto attributeName = juce::String::fromUTF8 (a[0]);
+                    if (b.open.size() >= (size_t) maxDepth)
+                        return b.stop ("elements nested deeper than " + juce::String (maxDepth));
 
-                    if (! juce::XmlElement::isValidXmlName (attributeName))
-                        return b.stop ("an attribute name the program cannot hold: " + attributeName.substring (0, 40));
+                    b.endText();
+                    const auto tag = juce::String::fromUTF8 (name);
 
-                    element->setAttribute (juce::Identifier (attributeName), b.textOf (a[1], std::strlen (a[1])));
-                }
+                    if (! juce::XmlElement::isValidXmlName (tag))
+                        return b.stop ("an element name the program cannot hold: " + tag.substring (0, 40));
 
-                b.open.push_back ({ std::move (element), {} });
+                    if (! b.admitElement())
+                        return;
+
+                    auto element = std::make_unique<juce::XmlElement> (tag);
+                    int count = 0;
+
+                    for (auto** a = attributes; a[0] != nullptr; a += 2)
+                    {
+                        if (++count > maxAttributes)
+                            return b.stop ("an element with more than " + juce::String (maxAttributes) + " attributes");
+
+                        if (++b.attributeCount > maxAttributesInAll)
+                            return b.stop ("more than " + juce::String (maxAttributesInAll) + " attributes");
+
+                        const auto attributeName = juce::String::fromUTF8 (a[0]);
+
+                        if (! juce::XmlElement::isValidXmlName (attributeName))
+                            return b.stop ("an attribute name the program cannot hold: " + attributeName.substring (0, 40));
+
+                        element->setAttribute (juce::Identifier (attributeName), b.valueOf (a[1]));
+                    }
+
+                    b.open.push_back ({ std::move (element), {} });
+                });
             }
 
             static void XMLCALL endElement (void* userData, const XML_Char*)
             {
-                auto& b = of (userData);
-
-                // Expat may still end an empty element whose start was refused.
-                if (b.refusal.isNotEmpty() || b.open.empty())
-                    return;
-
-                b.endText();
-
-                auto closed = std::move (b.open.back());
-                b.open.pop_back();
-
-                for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
-                    closed.element->prependChildElement (child->release());
-
-                if (! b.open.empty())
+                guarded (userData, [] (TreeBuilder& b)
                 {
-                    b.open.back().children.push_back (std::move (closed.element));
-                    return;
-                }
+                    // Expat may still end an empty element whose start was refused.
+                    if (b.open.empty())
+                        return;
 
-                // What follows the root is not read, as the library's parser never did.
-                b.root = std::move (closed.element);
-                XML_StopParser (b.parser, XML_FALSE);
+                    b.endText();
+
+                    auto closed = std::move (b.open.back());
+                    b.open.pop_back();
+
+                    for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+                        closed.element->prependChildElement (child->release());
+
+                    if (! b.open.empty())
+                    {
+                        b.open.back().children.push_back (std::move (closed.element));
+                        return;
+                    }
+
+                    // What follows the root is not read, as the library's parser never did.
+                    b.root = std::move (closed.element);
+                    XML_StopParser (b.parser, XML_FALSE);
+                });
             }
 
             static void XMLCALL characterData (void* userData, const XML_Char* data, int length)
             {
-                auto& b = of (userData);
+                guarded (userData, [&] (TreeBuilder& b)
+                {
+                    if (! b.open.empty())
+                        (b.turnBack && ! b.inSection ? b.piece : b.text).append (data, (size_t) length);
+                });
+            }
 
-                if (! b.open.empty())
-                    b.text.append (data, (size_t) length);
+            static void XMLCALL startSection (void* userData)
+            {
+                guarded (userData, [] (TreeBuilder& b)
+                {
+                    b.endPiece();
+                    b.inSection = true;
+                });
+            }
+
+            static void XMLCALL endSection (void* userData)
+            {
+                guarded (userData, [] (TreeBuilder& b) { b.inSection = false; });
             }
 
             // Before the root an instruction is skipped; inside it none of ours has one, and
             // refusing it keeps what these readers have always refused.
             static void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
             {
-                auto& b = of (userData);
-
-                if (! b.open.empty())
-                    b.stop ("a processing instruction inside the document");
+                guarded (userData, [] (TreeBuilder& b)
+                {
+                    if (! b.open.empty())
+                        b.stop ("a processing instruction inside the document");
+                });
             }
 
             // No document of ours has a document type: it is where entities are declared and
             // external files named.
             static void XMLCALL startDocumentType (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
             {
-                of (userData).stop ("a document type");
+                guarded (userData, [] (TreeBuilder& b) { b.stop ("a document type"); });
             }
 
             static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int,
                                                    const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
             {
-                of (userData).stop ("an entity declaration");
+                guarded (userData, [] (TreeBuilder& b) { b.stop ("an entity declaration"); });
             }
         };
+
+        struct ParserFree
+        {
+            void operator() (XML_Parser parser) const { XML_ParserFree (parser); }
+        };
+
+        using OwnedParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
 
         bool isXmlSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -273,41 +297,54 @@ namespace XmlInput
             }
 
             // The encoding is UTF-8 whatever the document declares: the text was checked as such.
-            const auto parser = XML_ParserCreate ("UTF-8");
+            const OwnedParser parser (XML_ParserCreate ("UTF-8"));
 
             if (parser == nullptr)
             {
-                refuse (reason, "no memory for the XML reader");
+                refuse (reason, outOfMemory);
                 return nullptr;
             }
 
-            std::unique_ptr<juce::XmlElement> root;
-            const auto moved = withControlReferencesMoved (data, size);
+            const auto escaped = XmlEscapes::escaped (data, size);
 
-            if (moved.has_value())
+            if (escaped.has_value())
             {
-                data = moved->data();
-                size = moved->size();
+                data = escaped->data();
+                size = escaped->size();
             }
 
+            TreeBuilder builder (parser.get(), escaped.has_value());
+            const auto status = XML_Parse (parser.get(), data, (int) size, XML_TRUE);
+
+            if (builder.fault != nullptr || XML_GetErrorCode (parser.get()) == XML_ERROR_NO_MEMORY)
+                refuse (reason, builder.fault != nullptr ? *builder.fault : outOfMemory);
+            else if (builder.refusal.isNotEmpty())
+                refuse (reason, builder.refusal);
+            else if (builder.root != nullptr)
+                return std::move (builder.root);
+            else if (status == XML_STATUS_ERROR)
+                refuse (reason, juce::String (XML_ErrorString (XML_GetErrorCode (parser.get())))
+                                    + " at line " + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser.get()))
+                                    + ", column " + juce::String ((juce::int64) XML_GetCurrentColumnNumber (parser.get())));
+            else
+                refuse (reason, "no root element");
+
+            return nullptr;
+        }
+
+        /** A read that runs out of memory ends with that reason. */
+        template <typename Read>
+        std::unique_ptr<juce::XmlElement> guardedRead (juce::String* reason, Read&& read)
+        {
+            try
             {
-                TreeBuilder builder (parser, moved.has_value());
-                const auto status = XML_Parse (parser, data, (int) size, XML_TRUE);
-
-                if (builder.root != nullptr && builder.refusal.isEmpty())
-                    root = std::move (builder.root);
-                else if (builder.refusal.isNotEmpty())
-                    refuse (reason, builder.refusal);
-                else if (status == XML_STATUS_ERROR)
-                    refuse (reason, juce::String (XML_ErrorString (XML_GetErrorCode (parser)))
-                                        + " at line " + juce::String ((juce::int64) XML_GetCurrentLineNumber (parser))
-                                        + ", column " + juce::String ((juce::int64) XML_GetCurrentColumnNumber (parser)));
-                else
-                    refuse (reason, "no root element");
+                return read();
             }
-
-            XML_ParserFree (parser);
-            return root;
+            catch (const std::bad_alloc&)
+            {
+                refuse (reason, outOfMemory);
+                return nullptr;
+            }
         }
     }
 
@@ -340,7 +377,7 @@ namespace XmlInput
             return nullptr;
         }
 
-        return parseUtf8 (static_cast<const char*> (data), size, reason);
+        return guardedRead (reason, [&] { return parseUtf8 (static_cast<const char*> (data), size, reason); });
     }
 
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Kind kind, juce::String* reason)
@@ -372,14 +409,17 @@ namespace XmlInput
             return nullptr;
         }
 
-        juce::MemoryBlock bytes;
-
-        if (! file.loadFileAsData (bytes))
+        return guardedRead (reason, [&]() -> std::unique_ptr<juce::XmlElement>
         {
-            refuse (reason, "unreadable");
-            return nullptr;
-        }
+            juce::MemoryBlock bytes;
 
-        return parse (bytes, kind, reason);
+            if (! file.loadFileAsData (bytes))
+            {
+                refuse (reason, "unreadable");
+                return nullptr;
+            }
+
+            return parse (bytes, kind, reason);
+        });
     }
 }

@@ -12,9 +12,12 @@
     Refused, as the null of a document that does not parse, with the reason when asked:
     a document larger than its kind can hold, text that is not UTF-8, any document type (no
     document of ours has one, and entities are declared only there), nesting deeper than
-    maxDepth, an element with more than maxAttributes attributes, a processing instruction
-    inside the root element, and whatever is not
-    well-formed up to the end of the root element (what follows the root is not read). */
+    maxDepth, an element with more than maxAttributes attributes, more than maxElements
+    elements or maxAttributesInAll attributes, a processing instruction inside the root
+    element, and whatever is not well-formed up to the end of the root element (what follows
+    the root is not read). A read that runs out of memory ends with that reason.
+    What the library writes reads back as it was written: the references it writes to
+    characters that XML itself refuses (controls, surrogates, U+FFFE, U+FFFF) are taken too. */
 namespace XmlInput
 {
     /** What a document is, which bounds its size. */
@@ -48,6 +51,15 @@ namespace XmlInput
     /** Attributes of one element: ours carry a dozen at most, and adding one to the library's
         element walks those it already has. */
     constexpr int maxAttributes = 256;
+
+    /** Elements of one document, text elements among them: the store's lists of a 500-cabinet
+        category make about 1,000, a package or a configuration a few dozen, while a package
+        inflated to its size in empty elements would make 16 million. */
+    constexpr int maxElements = 100000;
+
+    /** Attributes of one document: a store list of 500 cabinets carries about 4,500, while a
+        package inflated to its size in elements of maxAttributes each would carry 6 million. */
+    constexpr int maxAttributesInAll = 1000000;
 
     /** reason, when given, is emptied, and set to why a document is refused. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, Kind kind, juce::String* reason = nullptr);

@@ -34,17 +34,6 @@ namespace
                + (attribute.empty() ? std::string() : " " + attribute) + document.substr (nameEnd);
     }
 
-    std::string repeated (const std::string& text, int count)
-    {
-        std::string result;
-        result.reserve (text.size() * (size_t) count);
-
-        for (int i = 0; i < count; ++i)
-            result += text;
-
-        return result;
-    }
-
     std::string compressed (const std::string& text)
     {
         juce::MemoryOutputStream packed;

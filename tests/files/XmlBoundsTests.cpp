@@ -13,7 +13,11 @@
 #include "support/XmlDocuments.h"
 #include "web/WebRequest.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -205,3 +209,125 @@ TEST_F (XmlBoundsTest, NamesTheProgramWritesInEntitiesReadBack)
     ASSERT_EQ (read.readFile (file), 0);
     EXPECT_EQ (read.getCabinetName(), name);
 }
+
+TEST_F (XmlBoundsTest, ADocumentBuildsAtMostItsElementsAndAttributes)
+{
+    // A root and empty elements in it, count in all.
+    const auto emptyElements = [] (int count) { return "<r>" + repeated ("<a/>", count - 1) + "</r>"; };
+
+    // Elements of as many attributes as one may carry, count attributes in all.
+    const auto attributes = [] (int count)
+    {
+        std::string full = "<e";
+
+        for (int i = 0; i < XmlInput::maxAttributes; ++i)
+            full += " a" + std::to_string (i) + "=\"\"";
+
+        const auto rest = count % XmlInput::maxAttributes;
+        return "<r>" + repeated (full + "/>", count / XmlInput::maxAttributes) + full.substr (0, full.find (" a" + std::to_string (rest) + "="))
+               + "/></r>";
+    };
+
+    struct Case
+    {
+        const char* label;
+        std::string document;
+        const char* reason;
+    };
+
+    const auto elements = "more than " + std::to_string (XmlInput::maxElements) + " elements";
+    const auto attributesInAll = "more than " + std::to_string (XmlInput::maxAttributesInAll) + " attributes";
+
+    const Case cases[] = {
+        { "as many elements as a document holds", emptyElements (XmlInput::maxElements), "" },
+        { "one element more", emptyElements (XmlInput::maxElements + 1), elements.c_str() },
+        // The library makes text an element of its own.
+        { "text counted as elements", "<r>" + repeated ("<c>1</c>", XmlInput::maxElements / 2) + "</r>", elements.c_str() },
+        { "white space between elements, which is no text", "<r>" + repeated ("\n  <a/>", XmlInput::maxElements - 1) + "\n</r>", "" },
+        { "as many attributes as a document holds", attributes (XmlInput::maxAttributesInAll), "" },
+        { "one attribute more", attributes (XmlInput::maxAttributesInAll + 1), attributesInAll.c_str() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        juce::String reason;
+        const auto root = XmlInput::parse (c.document.data(), c.document.size(), Kind::package, &reason);
+        EXPECT_EQ (root != nullptr, *c.reason == 0) << reason;
+        EXPECT_EQ (reason, juce::String (c.reason));
+    }
+
+    const auto reasonPastTheBound = juce::String (elements);
+
+    // A small package that inflates to its kind's size in empty elements: refused before the
+    // tree holds them all, by the reader and by the package reader.
+    const auto flood = emptyElements ((int) (XmlInput::maxBytes (Kind::package) / 4) - 2);
+    ASSERT_LE (flood.size(), XmlInput::maxBytes (Kind::package));
+    juce::String reason;
+    EXPECT_EQ (XmlInput::parse (flood.data(), flood.size(), Kind::package, &reason), nullptr);
+    EXPECT_EQ (reason, reasonPastTheBound);
+
+    const auto package = compress (flood);
+    ASSERT_LT (package.getSize(), (size_t) 100 * 1024);
+    CabinetPackage::ParseStatus status;
+    EXPECT_EQ (CabinetPackage::parse (package.getData(), package.getSize(), status), nullptr);
+}
+
+// The address space is limited in a process of its own. A sanitizer's allocator reserves its
+// space at the start and ends the process itself when an allocation fails.
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
+TEST_F (XmlBoundsTest, AReadThatRunsOutOfMemoryEndsWithItsReason)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    // One control by reference in a long value and a long text: the reader holds each several
+    // times over on the way, in its own buffers, expat's and the tree's.
+    auto value = std::string ((size_t) 2 * 1024 * 1024, 'v');
+    value.replace (value.size() / 2, 4, "&#1;");
+    const auto document = "<r a=\"" + value + "\">" + value + "</r>";
+
+    // In the process of its own: exits 0 when every read short of memory said so and one read.
+    const auto readWithLessMemory = [&document]
+    {
+        const auto megabyte = (rlim_t) 1024 * 1024;
+        long pages = 0;
+
+        if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (statm, "%ld", &pages) != 1)
+                pages = 0;
+
+            std::fclose (statm);
+        }
+
+        rlimit unlimited {};
+        getrlimit (RLIMIT_AS, &unlimited);
+        const auto held = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE);
+        int outOfMemory = 0;
+        bool read = false;
+
+        // From what the process holds now, a megabyte more each time, until it reads.
+        for (auto room = megabyte; pages > 0 && ! read && room < 1024 * megabyte; room += megabyte)
+        {
+            const rlimit limited { held + room, unlimited.rlim_max };
+            setrlimit (RLIMIT_AS, &limited);
+            juce::String reason;
+            read = XmlInput::parse (document.data(), document.size(), Kind::package, &reason) != nullptr;
+            setrlimit (RLIMIT_AS, &unlimited);
+
+            if (! read && reason != "not enough memory to read the document")
+            {
+                std::fprintf (stderr, "refused as \"%s\"\n", reason.toRawUTF8());
+                std::exit (1);
+            }
+
+            outOfMemory += read ? 0 : 1;
+        }
+
+        std::fprintf (stderr, "out of memory %d times, then %s\n", outOfMemory, read ? "read" : "never read");
+        std::exit (read && outOfMemory > 0 ? 0 : 1);
+    };
+
+    EXPECT_EXIT (readWithLessMemory(), ::testing::ExitedWithCode (0), "");
+}
+#endif

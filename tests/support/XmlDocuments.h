@@ -11,3 +11,15 @@ inline size_t rootStart (const std::string& document)
 
     return 0;
 }
+
+/** The text count times over. */
+inline std::string repeated (const std::string& text, int count)
+{
+    std::string result;
+    result.reserve (text.size() * (size_t) count);
+
+    for (int i = 0; i < count; ++i)
+        result += text;
+
+    return result;
+}
