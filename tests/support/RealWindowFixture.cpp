@@ -438,6 +438,7 @@ bool RealWindowFixture::setScale (const juce::String& size)
 void RealWindowFixture::dismissMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
+    juce::CorvPopupMenu::dismissAllActiveMenus();
     waitFor ([] { return menuWindows().isEmpty(); }, menuOpenTimeoutMs);
     parkPointer();
 }
