@@ -192,9 +192,7 @@ void CorvMenuBar::openMenu (int index)
     if (wasOpen)
         juce::CorvPopupMenu::dismissAllActiveMenus();
 
-    repaintName (openIndex);
     openIndex = opens ? index : -1;
-    repaintName (openIndex);
     setHighlighted (opens ? index : getIndexAt (getMouseXYRelative()));
     repaint();
 
@@ -234,7 +232,6 @@ void CorvMenuBar::menuClosed (int opening, int index, int result)
 
     currentOpening = 0;
     keyboardWatch.stopTimer();
-    repaintName (openIndex);
     openIndex = -1;
     setHighlighted (getIndexAt (getMouseXYRelative()));
     repaint();
@@ -328,6 +325,7 @@ void CorvMenuBar::mouseDrag (const juce::MouseEvent& e)
 
 void CorvMenuBar::mouseUp (const juce::MouseEvent&)
 {
+    // A menu opened by the press stays open: its own window takes the release over an item.
 }
 
 bool CorvMenuBar::keyPressed (const juce::KeyPress& key)

@@ -257,6 +257,25 @@ TEST_F (MenuBarUnderWindowManager, SlidingAlongTheBarWithAMenuOpenOpensEachNextM
     }
 }
 
+// A menu left open when the user turns to another program goes: it would stay over that
+// program's window otherwise.
+TEST_F (MenuBarUnderWindowManager, AnOpenMenuClosesWhenAnotherProgramTakesTheKeyboard)
+{
+    startProgram();
+    ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+    DisplayHand::OtherProgramWindow other;
+
+    ASSERT_TRUE (clickName ("Help"));
+    ASSERT_TRUE (menuSeen ("Help"));
+    ASSERT_TRUE (other.activate());
+    EXPECT_TRUE (noMenuOpen());
+
+    // Back in the program, the bar opens its menus as before.
+    window().toFront (true);
+    ASSERT_TRUE (waitFor ([] { return juce::Process::isForegroundProcess(); }));
+    clickOpensAndEscapeCloses ("Help");
+}
+
 // The program as its own process: File, then Exit, and it ends, as the user asked.
 TEST_F (MenuBarUnderWindowManager, FileExitEndsTheProgram)
 {

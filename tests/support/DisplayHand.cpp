@@ -109,6 +109,34 @@ bool DisplayHand::moveInto (const juce::String& windowId, juce::Point<int> local
                         thenClick ? juce::StringArray { "click", "1" } : juce::StringArray()));
 }
 
+DisplayHand::OtherProgramWindow::OtherProgramWindow()
+{
+    auto* own = XOpenDisplay (nullptr);
+
+    if (own == nullptr)
+        return;
+
+    display = own;
+    window = XCreateSimpleWindow (own, DefaultRootWindow (own), 900, 600, 300, 200, 0, 0, 0);
+    XStoreName (own, window, "Another program");
+    XMapWindow (own, window);
+    XSync (own, False);
+}
+
+DisplayHand::OtherProgramWindow::~OtherProgramWindow()
+{
+    if (display == nullptr)
+        return;
+
+    XDestroyWindow ((Display*) display, window);
+    XCloseDisplay ((Display*) display);
+}
+
+bool DisplayHand::OtherProgramWindow::activate()
+{
+    return display != nullptr && runTool ({ "windowactivate", juce::String ((juce::int64) window) });
+}
+
 juce::Rectangle<int> DisplayHand::screenBoundsOf (const juce::Component& component)
 {
     auto* peer = component.getPeer();
