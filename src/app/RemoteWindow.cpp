@@ -1,6 +1,8 @@
 #include "app/RemoteWindow.h"
 #include "app/MainComponent.h"
 #include "device/AppState.h"
+#include "ui/CorvMenuBar.h"
+#include "ui/CorvPopupMenu.h"
 #include "ui/DialogRunner.h"
 
 namespace
@@ -21,6 +23,8 @@ RemoteWindow::RemoteWindow (std::function<void()> closed)
     mMainComponent = new MainComponent (this);
     setContentOwned (mMainComponent, true);
     setMenuBar (mMainComponent);
+    // The bar of the program's own, whose menus only the user closes (see CorvMenuBar).
+    setMenuBarComponent (new CorvMenuBar (mMainComponent));
     setTopLeftPosition (windowLeft, windowTop);
     setUsingNativeTitleBar (true);
     setVisible (true);
@@ -43,6 +47,7 @@ void RemoteWindow::closeButtonPressed()
     // Nothing opens any more; threads and timers that poll the flag stop their work.
     setQuitting();
     juce::PopupMenu::dismissAllActiveMenus();
+    juce::CorvPopupMenu::dismissAllActiveMenus();
 
     // Code waits after each open window's loop, in screens that closing deletes: the loops
     // end as cancelled, and the window closes once the last of them has returned, however

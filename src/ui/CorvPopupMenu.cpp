@@ -150,6 +150,13 @@ namespace juce
         return o;
     }
 
+    CorvPopupMenu::Options CorvPopupMenu::Options::withTargetTakingItsClicks() const
+    {
+        auto o = *this;
+        o.targetTakesClicks = true;
+        return o;
+    }
+
     //==============================================================================
     CorvPopupMenu::CorvPopupMenu() = default;
 

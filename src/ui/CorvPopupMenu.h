@@ -80,6 +80,10 @@ namespace juce
             Options withMaximumNumColumns (int columns) const;
             Options withStandardItemHeight (int height) const;
             Options withItemThatMustBeVisible (int itemId) const;
+            /** The target takes its own clicks while the menu is open (a menu bar that opens
+                another of its menus or closes this one), and nothing that reaches the window
+                while the pointer rests on the target closes the menu. */
+            Options withTargetTakingItsClicks() const;
 
             Component* getTargetComponent() const noexcept    { return targetComponent; }
             Rectangle<int> getTargetScreenArea() const noexcept { return targetArea; }
@@ -87,11 +91,13 @@ namespace juce
             int getMaximumNumColumns() const noexcept         { return maxColumns; }
             int getStandardItemHeight() const noexcept        { return standardHeight; }
             int getItemThatMustBeVisible() const noexcept     { return visibleItemId; }
+            bool isTargetTakingItsClicks() const noexcept     { return targetTakesClicks; }
 
         private:
             Component* targetComponent = nullptr;
             Rectangle<int> targetArea;
             int minWidth = 0, maxColumns = 0, standardHeight = 0, visibleItemId = 0;
+            bool targetTakesClicks = false;
         };
 
         /** The id of section headers, as the library gives it. */

@@ -107,7 +107,8 @@ namespace juce
     //==============================================================================
     CorvPopupMenu::Window::Window (CorvPopupMenu& menuToShow, Window* parent, const Options& opts,
                                    Rectangle<int> targetScreenArea, int menuDepth)
-        : menu (menuToShow),
+        : Component ("menu"),
+          menu (menuToShow),
           parentWindow (parent),
           options (opts),
           targetComponent (opts.getTargetComponent()),
@@ -688,7 +689,13 @@ namespace juce
 
     bool CorvPopupMenu::Window::canModalEventBeSentToComponent (const Component* component)
     {
-        return getRootWindow().chainContains (component);
+        auto& root = getRootWindow();
+
+        if (root.options.isTargetTakingItsClicks() && root.targetComponent != nullptr && component != nullptr
+             && (component == root.targetComponent.getComponent() || root.targetComponent->isParentOf (component)))
+            return true;
+
+        return root.chainContains (component);
     }
 
     void CorvPopupMenu::Window::inputAttemptWhenModal()
@@ -698,9 +705,18 @@ namespace juce
         if (root.isOverAnyMenu())
             return;
 
+        const auto overTarget = root.targetComponent != nullptr
+                                 && root.targetComponent->getScreenBounds().contains (Desktop::getMousePosition());
+
+        // A target that takes its own clicks decides about the menu itself. What else comes here
+        // with the pointer on it is no click of the user: on Linux the window's every reshape,
+        // restack or activation by the window manager, which follows the click that opened the
+        // menu, is reported here too.
+        if (overTarget && root.options.isTargetTakingItsClicks())
+            return;
+
         // A click on the target is left to reach it first, so that it does not reopen the menu.
-        if (root.targetComponent != nullptr
-             && root.targetComponent->getScreenBounds().contains (Desktop::getMousePosition()))
+        if (overTarget)
             root.postCommandMessage (dismissCommandId);
         else
             root.dismissMenu (0);

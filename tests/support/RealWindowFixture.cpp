@@ -1,4 +1,5 @@
 #include "support/RealWindowFixture.h"
+#include "support/DisplayHand.h"
 #include "support/UnitSockets.h"
 
 #include "app/ShellState.h"
@@ -177,7 +178,7 @@ bool RealWindowFixture::startWeb (const juce::File& root, int requestTimeoutMs)
 }
 
 //==============================================================================
-void RealWindowFixture::startProgram()
+void RealWindowFixture::startProgram (const std::function<void()>& asItMaps)
 {
     notifier = std::make_unique<GuiNotifier>();
     auto* controller = createMainTraitement();
@@ -188,6 +189,13 @@ void RealWindowFixture::startProgram()
 
     ASSERT_TRUE (waitFor ([this] { return mainWindow->isShowing() && mainWindow->getPeer() != nullptr; }));
     mainMouse = std::make_unique<MouseDriver> (*mainWindow);
+
+    if (asItMaps)
+    {
+        ASSERT_TRUE (waitFor ([this] { return DisplayHand::isViewable (*mainWindow); }));
+        asItMaps();
+        return;
+    }
 
     // Without a window manager on the test display nothing gives the window the keyboard's
     // focus, which a user's click on it would; the program's menus close at once without it.
@@ -438,6 +446,7 @@ bool RealWindowFixture::setScale (const juce::String& size)
 void RealWindowFixture::dismissMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
+    juce::CorvPopupMenu::dismissAllActiveMenus();
     waitFor ([] { return menuWindows().isEmpty(); }, menuOpenTimeoutMs);
     parkPointer();
 }

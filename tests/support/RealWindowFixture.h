@@ -48,8 +48,10 @@ protected:
         windows and the preset conversion offer already seen, no update offer; more: further
         settings as XML elements. */
     void writeReturningUserSettings (const juce::String& more = {});
-    /** Builds the controller and the main window as the application does, and shows it. */
-    void startProgram();
+    /** Builds the controller and the main window as the application does, and shows it. With
+        asItMaps, that runs the moment the window is viewable on the display, and the window is
+        then left to find its focus, and the pointer its place, on their own. */
+    void startProgram (const std::function<void()>& asItMaps = {});
     /** The program's close sequence, as the window's close button runs it (nothing when the
         program has already closed its window). */
     void closeProgram();

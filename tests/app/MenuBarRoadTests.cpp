@@ -1,0 +1,306 @@
+// The menu bar of the real window under a window manager, clicked through the display as a
+// user clicks it: the first click the moment the window maps, with the pointer arriving or
+// already resting on the bar, on the idle view of each family and with the editor shown; clicks
+// while a unit links or is pulled; sliding along the bar with a menu open; File, Exit. A menu
+// counts as opened only once its window is mapped on top where the user sees it.
+#include "support/DisplayHand.h"
+#include "support/RealWindowFixture.h"
+#include "support/RunningWindowManager.h"
+
+#include "ProgramProcess.h"
+#include "app/DisplayEventPump.h"
+
+#include <map>
+
+using Model = SimUnitModel::Model;
+
+namespace
+{
+    const juce::StringArray barNames { "File", "Device", "Managers", "User", "View", "Folders", "Help" };
+
+    class MenuBarUnderWindowManager : public RealWindowFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            RealWindowFixture::SetUp();
+            ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
+            writeReturningUserSettings();
+            // As the application does: what the display library read ahead is handed on.
+            pump = std::make_unique<DisplayEventPump>();
+        }
+
+        void TearDown() override
+        {
+            pump.reset();
+            RealWindowFixture::TearDown();
+        }
+
+        /** Where a name of the bar shows on the screen; empty when the bar has no such name. */
+        juce::Rectangle<int> nameOnScreen (const juce::String& menu) const
+        {
+            if (auto* bar = window().getMenuBarComponent())
+                for (auto* name : bar->getChildren())
+                    if (auto* handler = name->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == menu)
+                        return DisplayHand::screenBoundsOf (*name);
+
+            return {};
+        }
+
+        /** The newest open menu window, or null. */
+        static juce::Component* openMenuWindow()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+                if (auto* menu = desktop.getComponent (i); menu != nullptr && menu->isShowing() && menu->getName() == "menu")
+                    return menu;
+
+            return nullptr;
+        }
+
+        /** True once the menu of that name is open under its name and the user sees it: its
+            window is mapped, with nothing of another window above it. */
+        bool menuSeen (const juce::String& menu)
+        {
+            const auto name = nameOnScreen (menu);
+
+            return ! name.isEmpty() && waitFor ([&]
+            {
+                auto* open = openMenuWindow();
+                return open != nullptr && open->getScreenX() == name.getX() && DisplayHand::isSeenOnDisplay (*open);
+            });
+        }
+
+        static bool noMenuOpen()
+        {
+            return waitFor ([] { return openMenuWindow() == nullptr; });
+        }
+
+        bool clickName (const juce::String& menu)
+        {
+            const auto name = nameOnScreen (menu);
+            return ! name.isEmpty() && DisplayHand::clickAt (name.getCentre());
+        }
+
+        /** A click on the name opens its menu, which Escape closes again. */
+        void clickOpensAndEscapeCloses (const juce::String& menu)
+        {
+            ASSERT_TRUE (clickName (menu));
+            EXPECT_TRUE (menuSeen (menu)) << menu << " did not open";
+            ASSERT_TRUE (DisplayHand::press ("Escape"));
+            EXPECT_TRUE (noMenuOpen()) << menu << " stayed open after Escape";
+        }
+
+        /** Each click on the name opens its menu until done() holds (the link has done its work);
+            gives how many clicks that took. */
+        int clickAgainAndAgainUntil (const juce::String& menu, const std::function<bool()>& done)
+        {
+            int clicks = 0;
+
+            for (; clicks < 100 && ! done(); ++clicks)
+            {
+                SCOPED_TRACE ("click " + juce::String (clicks + 1).toStdString());
+                clickOpensAndEscapeCloses (menu);
+
+                if (::testing::Test::HasFailure())
+                    break;
+            }
+
+            return clicks;
+        }
+
+        bool idleShown() const    { return idleText().isNotEmpty(); }
+
+        std::unique_ptr<DisplayEventPump> pump;
+    };
+}
+
+// Each start: the click comes the moment the window is viewable, with the pointer arriving with
+// it or already resting there before the window mapped, whatever the window shows.
+TEST_F (MenuBarUnderWindowManager, TheFirstClickAsTheWindowMapsOpensItsMenu)
+{
+    enum class Unit { none, krTooOld, vantaTooOld, krLinking, vantaLinking };
+    struct Case { const char* what; Unit unit; bool pointerResting; const char* menu; };
+    const Case cases[] = {
+        { "no unit, the pointer arriving with the click",                 Unit::none,         false, "File" },
+        { "no unit, the pointer resting on the bar",                      Unit::none,         true,  "Help" },
+        { "a KR-404 whose firmware is too old",                           Unit::krTooOld,     false, "Device" },
+        { "a Vanta whose firmware is too old, the pointer resting",       Unit::vantaTooOld,  true,  "Managers" },
+        { "a KR-404 linking as the window maps, the pointer resting",     Unit::krLinking,    true,  "User" },
+        { "a Vanta linking as the window maps",                           Unit::vantaLinking, false, "View" },
+    };
+
+    // Where each name was at the last start: the window manager puts the window at the same place.
+    std::map<juce::String, juce::Rectangle<int>> lastPlaces;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (! c.pointerResting || lastPlaces.count (c.menu) != 0) << "a start without a resting pointer comes first";
+
+        if (c.unit == Unit::krTooOld || c.unit == Unit::krLinking)
+            addUnit (Model::kr404, [&] (auto& s) { if (c.unit == Unit::krTooOld) { s.firmwareMajor = 3; s.firmwareMinor = 0; } });
+        else if (c.unit == Unit::vantaTooOld || c.unit == Unit::vantaLinking)
+            addUnit (Model::vanta, [&] (auto& s) { if (c.unit == Unit::vantaTooOld) { s.firmwareMajor = 3; s.firmwareMinor = 12; } });
+
+        if (c.pointerResting)
+            ASSERT_TRUE (DisplayHand::moveTo (lastPlaces[c.menu].getCentre()));
+        else
+            ASSERT_TRUE (DisplayHand::moveTo (juce::Desktop::getInstance().getDisplays().getTotalBounds (true).getBottomRight() - juce::Point<int> (1, 1)));
+
+        bool clicked = false;
+        startProgram ([&] { clicked = clickName (c.menu); });
+        ASSERT_TRUE (clicked);
+        EXPECT_TRUE (menuSeen (c.menu)) << "the first click opened no menu";
+
+        // A unit links meanwhile: its screen replaces the idle one and the window takes its
+        // size, and the menu stays open until the user closes it.
+        if (c.unit == Unit::krLinking || c.unit == Unit::vantaLinking)
+        {
+            EXPECT_TRUE (waitForLinkedScreen());
+            EXPECT_TRUE (menuSeen (c.menu)) << "the menu closed when the editor came";
+        }
+        else if (c.unit != Unit::none)
+        {
+            EXPECT_TRUE (waitFor ([this] { return idleText().startsWith ("Incompatible firmware version."); }, 15000)) << idleText();
+        }
+
+        ASSERT_TRUE (DisplayHand::press ("Escape"));
+        EXPECT_TRUE (noMenuOpen());
+
+        for (const auto& name : barNames)
+            lastPlaces[name] = nameOnScreen (name);
+
+        // The next clicks open their menus as well.
+        clickOpensAndEscapeCloses (c.menu);
+        clickOpensAndEscapeCloses ("File");
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// Clicks while a unit is plugged and links, and while it is pulled: every one opens its menu,
+// and a menu held open while the screen changes stays open.
+TEST_F (MenuBarUnderWindowManager, EveryClickWhileAUnitLinksOrIsPulledOpensItsMenu)
+{
+    struct Case { Model model; const char* menu; };
+    const Case cases[] = { { Model::kr404, "File" }, { Model::vanta, "Help" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.model == Model::kr404 ? "KR-404" : "Vanta");
+        startProgram();
+        ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+
+        // Plugged: clicks from the plug until the editor shows.
+        auto& unit = addUnit (c.model);
+        EXPECT_GT (clickAgainAndAgainUntil (c.menu, [this] { return ! idleShown() && screen() != nullptr; }), 0);
+        ASSERT_TRUE (waitForLinkedScreen());
+
+        // The editor shown: a menu opened, then the unit pulled under it.
+        ASSERT_TRUE (clickName ("Device"));
+        ASSERT_TRUE (menuSeen ("Device"));
+        pull (unit);
+        ASSERT_TRUE (waitFor ([this] { return idleShown(); }, 15000));
+        EXPECT_TRUE (menuSeen ("Device")) << "the menu closed when the unit was pulled";
+        ASSERT_TRUE (DisplayHand::press ("Escape"));
+        EXPECT_TRUE (noMenuOpen());
+
+        // Plugged back: the clicks go on opening their menus while it links again.
+        ASSERT_TRUE (plugBack (unit));
+        EXPECT_GT (clickAgainAndAgainUntil (c.menu, [this] { return ! idleShown() && screen() != nullptr; }), 0);
+        ASSERT_TRUE (waitForLinkedScreen());
+        clickOpensAndEscapeCloses (c.menu);
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// With a menu open the pointer slides along the bar: each name it reaches opens its menu; a
+// click on the open name closes it, and the next click opens it again.
+TEST_F (MenuBarUnderWindowManager, SlidingAlongTheBarWithAMenuOpenOpensEachNextMenu)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "the KR-404 editor" : "the idle view");
+
+        if (withEditor)
+            addUnit (Model::kr404);
+
+        startProgram();
+
+        if (withEditor)
+            ASSERT_TRUE (waitForLinkedScreen());
+        else
+            ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+
+        ASSERT_TRUE (clickName (barNames[0]));
+        ASSERT_TRUE (menuSeen (barNames[0]));
+
+        for (int i = 1; i < barNames.size(); ++i)
+        {
+            SCOPED_TRACE (barNames[i].toStdString());
+            ASSERT_TRUE (DisplayHand::slideTo (nameOnScreen (barNames[i - 1]).getCentre(), nameOnScreen (barNames[i]).getCentre()));
+            EXPECT_TRUE (menuSeen (barNames[i])) << "the slide did not open it";
+        }
+
+        const auto last = barNames[barNames.size() - 1];
+        ASSERT_TRUE (clickName (last));
+        EXPECT_TRUE (noMenuOpen()) << "a click on the open name left its menu open";
+        clickOpensAndEscapeCloses (last);
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// A menu left open when the user turns to another program goes: it would stay over that
+// program's window otherwise.
+TEST_F (MenuBarUnderWindowManager, AnOpenMenuClosesWhenAnotherProgramTakesTheKeyboard)
+{
+    startProgram();
+    ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+    DisplayHand::OtherProgramWindow other;
+
+    ASSERT_TRUE (clickName ("Help"));
+    ASSERT_TRUE (menuSeen ("Help"));
+    ASSERT_TRUE (other.activate());
+    EXPECT_TRUE (noMenuOpen());
+
+    // Back in the program, the bar opens its menus as before.
+    window().toFront (true);
+    ASSERT_TRUE (waitFor ([] { return juce::Process::isForegroundProcess(); }));
+    clickOpensAndEscapeCloses ("Help");
+}
+
+// The program as its own process: File, then Exit, and it ends, as the user asked.
+TEST_F (MenuBarUnderWindowManager, FileExitEndsTheProgram)
+{
+    const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+    ProgramProcess program (errors);
+    ASSERT_TRUE (program.started);
+
+    // The first click, the moment the window shows. A window found as the program starts can be
+    // one the library replaces at once: the hand then finds the window again.
+    ASSERT_TRUE (waitFor ([&]
+    {
+        const auto mainId = DisplayHand::windowsOf (program.pid, "^Corvane")[0];
+        return mainId.isNotEmpty() && DisplayHand::moveInto (mainId, { 20, 12 }, true);
+    }, 15000)) << errors.loadFileAsString();
+
+    juce::String menuId;
+    ASSERT_TRUE (waitFor ([&] { menuId = DisplayHand::windowsOf (program.pid, "^menu$")[0]; return menuId.isNotEmpty(); }))
+        << "File did not open";
+
+    // A menu takes no click in its first quarter second: the pointer rests on Exit a little longer.
+    ASSERT_TRUE (DisplayHand::moveInto (menuId, { 20, 10 }, false));
+    juce::Thread::sleep (TestTimeScale::ms (400));
+    ASSERT_TRUE (DisplayHand::moveInto (menuId, { 20, 10 }, true));
+
+    const auto status = program.waitForExit (TestTimeScale::ms (15000));
+    ASSERT_TRUE (status.has_value()) << "the program was still running after File, Exit";
+    EXPECT_EQ (*status, 0) << errors.loadFileAsString();
+}

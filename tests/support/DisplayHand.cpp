@@ -1,0 +1,224 @@
+#include "support/DisplayHand.h"
+#include "support/MouseDriver.h"
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+    constexpr int toolTimeoutMs = 10000;
+
+    /** Runs xdotool with the arguments; the program's messages are handled until it has ended. */
+    bool runTool (const juce::StringArray& arguments)
+    {
+        std::vector<std::string> words { "xdotool" };
+
+        for (const auto& argument : arguments)
+            words.push_back (argument.toStdString());
+
+        std::vector<char*> argv;
+
+        for (auto& word : words)
+            argv.push_back (word.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        const auto spawned = posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+
+        if (! spawned)
+            return false;
+
+        int status = -1;
+        const auto ended = MouseDriver::waitFor ([&] { return waitpid (child, &status, WNOHANG) == child; }, toolTimeoutMs);
+
+        if (! ended)
+        {
+            kill (child, SIGKILL);
+            waitpid (child, &status, 0);
+            return false;
+        }
+
+        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    /** The words of a command, a position's two numbers after them, and more words. */
+    juce::StringArray at (juce::StringArray words, juce::Point<int> position, const juce::StringArray& more = {})
+    {
+        words.add (juce::String (position.x));
+        words.add (juce::String (position.y));
+        words.addArray (more);
+        return words;
+    }
+}
+
+bool DisplayHand::moveTo (juce::Point<int> screen)
+{
+    return runTool (at ({ "mousemove" }, screen));
+}
+
+bool DisplayHand::slideTo (juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    for (int i = 1; i <= steps; ++i)
+        if (! moveTo (from + (to - from) * i / steps))
+            return false;
+
+    return true;
+}
+
+bool DisplayHand::clickAt (juce::Point<int> screen)
+{
+    return runTool (at ({ "mousemove" }, screen, { "click", "1" }));
+}
+
+bool DisplayHand::press (const char* keys)
+{
+    return runTool ({ "key", keys });
+}
+
+juce::StringArray DisplayHand::windowsOf (int processId, const juce::String& namePattern)
+{
+    juce::ChildProcess search;
+    juce::StringArray ids;
+
+    if (search.start (juce::StringArray { "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (processId),
+                                          "--name", namePattern }))
+        ids.addTokens (search.readAllProcessOutput(), true);
+
+    // Only the ids: the tool also says what it did on the same output.
+    for (int i = ids.size(); --i >= 0;)
+        if (ids[i].isEmpty() || ! ids[i].containsOnly ("0123456789"))
+            ids.remove (i);
+
+    return ids;
+}
+
+bool DisplayHand::moveInto (const juce::String& windowId, juce::Point<int> local, bool thenClick)
+{
+    return runTool (at ({ "mousemove", "--window", windowId }, local,
+                        thenClick ? juce::StringArray { "click", "1" } : juce::StringArray()));
+}
+
+DisplayHand::OtherProgramWindow::OtherProgramWindow()
+{
+    auto* own = XOpenDisplay (nullptr);
+
+    if (own == nullptr)
+        return;
+
+    display = own;
+    window = XCreateSimpleWindow (own, DefaultRootWindow (own), 900, 600, 300, 200, 0, 0, 0);
+    XStoreName (own, window, "Another program");
+    XMapWindow (own, window);
+    XSync (own, False);
+}
+
+DisplayHand::OtherProgramWindow::~OtherProgramWindow()
+{
+    if (display == nullptr)
+        return;
+
+    XDestroyWindow ((Display*) display, window);
+    XCloseDisplay ((Display*) display);
+}
+
+bool DisplayHand::OtherProgramWindow::activate()
+{
+    return display != nullptr && runTool ({ "windowactivate", juce::String ((juce::int64) window) });
+}
+
+juce::Rectangle<int> DisplayHand::screenBoundsOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* display = peer != nullptr ? XOpenDisplay (nullptr) : nullptr;
+
+    if (display == nullptr)
+        return {};
+
+    int x = 0, y = 0;
+    Window child = 0;
+    const auto translated = XTranslateCoordinates (display, (Window) peer->getNativeHandle(), DefaultRootWindow (display),
+                                                   0, 0, &x, &y, &child) != 0;
+    XCloseDisplay (display);
+
+    if (! translated)
+        return {};
+
+    const auto inWindow = peer->getComponent().getLocalArea (&component, component.getLocalBounds());
+    return inWindow.translated (x, y);
+}
+
+bool DisplayHand::isViewable (const juce::Component& window)
+{
+    auto* peer = window.getPeer();
+    auto* display = peer != nullptr ? XOpenDisplay (nullptr) : nullptr;
+
+    if (display == nullptr)
+        return false;
+
+    XWindowAttributes attributes {};
+    const auto viewable = XGetWindowAttributes (display, (Window) peer->getNativeHandle(), &attributes) != 0
+                          && attributes.map_state == IsViewable;
+    XCloseDisplay (display);
+    return viewable;
+}
+
+bool DisplayHand::isSeenOnDisplay (const juce::Component& window)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr || ! window.isShowing())
+        return false;
+
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return false;
+
+    const auto handle = (Window) peer->getNativeHandle();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool seen = false;
+
+    // The root's children come bottom first: the window itself, then what lies above it.
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        XWindowAttributes own {};
+        unsigned int i = 0;
+
+        while (i < count && children[i] != handle)
+            ++i;
+
+        if (i < count && XGetWindowAttributes (display, handle, &own) != 0 && own.map_state == IsViewable)
+        {
+            const juce::Rectangle<int> area (own.x, own.y, own.width, own.height);
+            seen = true;
+
+            for (auto above = i + 1; above < count && seen; ++above)
+            {
+                XWindowAttributes other {};
+
+                if (XGetWindowAttributes (display, children[above], &other) != 0 && other.map_state == IsViewable
+                     && ! other.override_redirect
+                     && area.intersects (juce::Rectangle<int> (other.x, other.y, other.width, other.height)))
+                    seen = false;
+            }
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    XCloseDisplay (display);
+    return seen;
+}
