@@ -14,6 +14,7 @@
 #include "ui/CaptionedButtons.h"
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
+#include "ui/UiResources.h"
 #include "usb/ReportCodec.h"
 
 namespace
@@ -360,6 +361,39 @@ TEST_F (KREditorRoad, TheSwitchesCaptionsAreAsTallAsTheEditorsSmallestTextAtEver
             "Amp B", "Miking B", "Solo B", "LC B", "EQ B", "Exc B", "Comp B", "Mute B",
             "Spkr Mic OnOff", "Post FX OnOff", "Compare",
             "Power Amp OnOff", "Miking OnOff", "LowCut OnOff", "EQ OnOff", "Exciter OnOff", "Comp OnOff" }).joinIntoString ("\n"), "");
+    }
+}
+
+// Every caption the editor writes, and the EQ's label picture, at each size: whole, clear of
+// the controls, its letters no lower than the others' and light on the dark metal.
+TEST_F (KREditorRoad, TheCaptionsAreWholeAsTallAsTheOthersAndStandOutAtEveryScale)
+{
+    returningUser ("1");
+    addUnit (Model::kr404);
+    ASSERT_NE (openEditor(), nullptr);
+
+    const struct { const char* size; const char* eqLabel; } sizes[] = {
+        { "S", "guitar_eq_s_png" }, { "M", "guitar_eq_m_png" }, { "XL", "guitar_eq_xl_png" },
+    };
+
+    for (const auto& s : sizes)
+    {
+        SCOPED_TRACE (s.size);
+        ASSERT_TRUE (setScale (s.size));
+        auto* editor = waitForScreen<KRComponent>();
+        ASSERT_NE (editor, nullptr);
+        // Away from the knobs, whose value boxes show under the pointer.
+        mouse().moveInSteps (MouseDriver::on (*editor, { editor->getWidth() / 2, 4 }), 4);
+        ASSERT_TRUE (MouseDriver::letTicksPass (KRComponent::refreshPeriodMs, 2));
+
+        auto captions = textCaptionsOf (*editor);
+
+        for (auto* title : { "PRESET", "POWER AMP", "LOW CUT", "EQ", "EXCITER", "COMP", "VOLUME", "PRESENCE", "OUTPUT" })
+            EXPECT_TRUE (std::any_of (captions.begin(), captions.end(), [&] (const auto& c) { return c.text == title; })) << title;
+
+        const auto eqLabel = UiResources::getImage (s.eqLabel);
+        captions.push_back ({ "GUITAR EQ", { editor->scaled (1304), editor->scaled (148), eqLabel.getWidth(), eqLabel.getHeight() } });
+        EXPECT_EQ (captionFaultsOnPainting (*editor, captions).joinIntoString ("\n"), "");
     }
 }
 
