@@ -3,27 +3,13 @@
 #include "screens/vanta/VantaWindowFixture.h"
 
 #include "device/UserStore.h"
+#include "support/PixelChecks.h"
 #include "support/TestDataDir.h"
 #include "ui/EmbeddedArt.h"
 
 namespace
 {
-    class StoredAccountStart : public VantaWindow
-    {
-    protected:
-        static bool samePixels (const juce::Image& a, const juce::Image& b)
-        {
-            if (! a.isValid() || a.getBounds() != b.getBounds())
-                return false;
-
-            for (int y = 0; y < a.getHeight(); ++y)
-                for (int x = 0; x < a.getWidth(); ++x)
-                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                        return false;
-
-            return true;
-        }
-    };
+    class StoredAccountStart : public VantaWindow {};
 }
 
 TEST_F (StoredAccountStart, TheOnlineLightShowsTheKeptAccountSignedInAtStart)

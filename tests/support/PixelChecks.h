@@ -19,6 +19,20 @@ inline float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
     return brightest;
 }
 
+/** Whether two pictures are the same, pixel for pixel. */
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 /** A colour's relative luminance, as contrast ratios between colours are reckoned (sRGB). */
 inline double relativeLuminance (juce::Colour colour)
 {

@@ -509,7 +509,7 @@ TEST_F (KREditor, CompareLongPressSendsOnceThenBlinksAndFollowsTheUnit)
     EXPECT_TRUE (compare.getToggleState());
 }
 
-TEST_F (KREditor, LongCabinetNamesScrollAndShortOnesStay)
+TEST_F (KREditor, CabinetNamesStayWholeFromTheirStartPassAfterPass)
 {
     setCabinet (0, "ABCDEFGHIJKLM", 0);   // 13 characters
     setCabinet (2, "Bass Twelve.", 1);    // 12 characters
@@ -517,20 +517,15 @@ TEST_F (KREditor, LongCabinetNamesScrollAndShortOnesStay)
     auto editor = openEditor();
     auto& a = control<juce::Label> (*editor, "Cab Label A");
     auto& b = control<juce::Label> (*editor, "Cab Label B");
-    juce::StringArray shown;
 
     for (int pass = 0; pass < 14; ++pass)
     {
         editor->timerCallback (KRComponent::slowTimer);
-        shown.add (a.getText());
-        EXPECT_EQ (b.getText(), "Bass Twelve.");
+        EXPECT_EQ (a.getText(), "ABCDEFGHIJKLM") << "pass " << pass;
+        EXPECT_EQ (b.getText(), "Bass Twelve.") << "pass " << pass;
     }
 
     EXPECT_EQ (getParameterEntry (10).value, 2);
-    EXPECT_EQ (shown[0], "ABCDEFGHIJKLM");
-    EXPECT_EQ (shown[1], "BCDEFGHIJKLM");
-    EXPECT_EQ (shown[11], "LM");
-    EXPECT_EQ (shown[12], "ABCDEFGHIJKLM");
     EXPECT_EQ (control<juce::Label> (*editor, "Mic A label").getText(), "Mic 2");
 }
 
