@@ -638,8 +638,10 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
     g.setFont (font);
 
+    // The instance strips' names stay on one line at their height, unsqueezed; one too long
+    // for its strip ends in "..." rather than in half a letter.
     if (label.getName().startsWith (cabLabelPrefix))
-        g.drawText (text, area, label.getJustificationType(), false);
+        g.drawText (text, area, label.getJustificationType(), true);
     else
         g.drawFittedText (text, area, label.getJustificationType(),
                           (bool) label.getProperties()[singleLineProperty]

@@ -5,6 +5,7 @@
 #include "KREditorRoadFixture.h"
 
 #include "app/UpdateModeWatch.h"
+#include "device/FactoryCabinetNames.h"
 #include "device/FileNames.h"
 #include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
@@ -15,6 +16,7 @@
 #include "ui/CaptionedButtons.h"
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
+#include "ui/UiResources.h"
 #include "usb/ReportCodec.h"
 
 namespace
@@ -390,6 +392,123 @@ TEST_F (KREditorRoad, TheSwitchesCaptionsAreAsTallAsTheEditorsSmallestTextAtEver
             "Amp B", "Miking B", "Solo B", "LC B", "EQ B", "Exc B", "Comp B", "Mute B",
             "Spkr Mic OnOff", "Post FX OnOff", "Compare",
             "Power Amp OnOff", "Miking OnOff", "LowCut OnOff", "EQ OnOff", "Exciter OnOff", "Comp OnOff" }).joinIntoString ("\n"), "");
+    }
+}
+
+// Every caption the editor writes, and the EQ's label picture, at each size: whole, clear of
+// the controls, its letters no lower than the others' and light on the dark metal.
+TEST_F (KREditorRoad, TheCaptionsAreWholeAsTallAsTheOthersAndStandOutAtEveryScale)
+{
+    returningUser ("1");
+    addUnit (Model::kr404);
+    ASSERT_NE (openEditor(), nullptr);
+
+    const struct { const char* size; const char* eqLabel; } sizes[] = {
+        { "S", "guitar_eq_s_png" }, { "M", "guitar_eq_m_png" }, { "XL", "guitar_eq_xl_png" },
+    };
+
+    for (const auto& s : sizes)
+    {
+        SCOPED_TRACE (s.size);
+        ASSERT_TRUE (setScale (s.size));
+        auto* editor = waitForScreen<KRComponent>();
+        ASSERT_NE (editor, nullptr);
+        // Away from the knobs, whose value boxes show under the pointer.
+        mouse().moveInSteps (MouseDriver::on (*editor, { editor->getWidth() / 2, 4 }), 4);
+        ASSERT_TRUE (MouseDriver::letTicksPass (KRComponent::refreshPeriodMs, 2));
+
+        auto captions = textCaptionsOf (*editor);
+
+        for (auto* title : { "PRESET", "POWER AMP", "LOW CUT", "EQ", "EXCITER", "COMP", "VOLUME", "PRESENCE", "OUTPUT" })
+            EXPECT_TRUE (std::any_of (captions.begin(), captions.end(), [&] (const auto& c) { return c.text == title; })) << title;
+
+        const auto eqLabel = UiResources::getImage (s.eqLabel);
+        captions.push_back ({ "GUITAR EQ", { editor->scaled (1304), editor->scaled (148), eqLabel.getWidth(), eqLabel.getHeight() } });
+        EXPECT_EQ (captionFaultsOnPainting (*editor, captions).joinIntoString ("\n"), "");
+    }
+}
+
+namespace
+{
+    /** A name as a strip should show it: on one line in the strip's font, from its start,
+        whole where it fits, else as far as it fits followed by "...". */
+    juce::Image nameFromItsStart (const juce::Label& strip, const juce::String& name)
+    {
+        juce::Image expected (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true);
+        juce::Graphics g (expected);
+        g.setColour (strip.findColour (juce::Label::textColourId));
+        g.setFont (strip.getFont());
+        g.drawText (name, strip.getBorderSize().subtractedFrom (strip.getLocalBounds()), strip.getJustificationType(), true);
+        return expected;
+    }
+
+    /** The characters of a name that fit a width in a font, as a strip shows it. */
+    juce::String shownPart (const juce::Font& font, const juce::String& name, float width)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addCurtailedLineOfText (font, name, 0.0f, 0.0f, width, true);
+        juce::String shown;
+
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            shown += juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+        return shown;
+    }
+}
+
+// A cabinet's name in the instance strips begins where the name begins, at every size and for
+// as long as it is shown: whole where it fits, else as far as it fits and "...".
+TEST_F (KREditorRoad, TheInstanceStripsShowACabinetsNameFromItsStartAtEveryScale)
+{
+    returningUser ("1");
+    auto& unit = addUnit (Model::kr404);
+    const auto factory = getFactoryCabinetNames (1);
+    int longest = 0;
+
+    for (int i = 1; i < factory.size(); ++i)
+        if (factory[i].length() > factory[longest].length())
+            longest = i;
+
+    // A slot's name beside the longest; A plays the first, B the longest.
+    ASSERT_NE (longest, 0);
+    const juce::String names[] = { factory[0], factory[longest] };
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        m.fillFactoryCabinets (0, -1);
+        m.parameters[8] = 0;
+        m.parameters[(size_t) (ReportCodec::krParametersPerInstance + 8)] = longest;
+    });
+
+    ASSERT_NE (openEditor(), nullptr);
+
+    for (const auto* size : { "S", "M", "XL" })
+    {
+        SCOPED_TRACE (size);
+        ASSERT_TRUE (setScale (size));
+        auto* editor = waitForScreen<KRComponent>();
+        ASSERT_NE (editor, nullptr);
+        juce::Label* strips[] = { dynamic_cast<juce::Label*> (editor->findControl ("Cab Label A")),
+                                  dynamic_cast<juce::Label*> (editor->findControl ("Cab Label B")) };
+        ASSERT_TRUE (strips[0] != nullptr && strips[1] != nullptr);
+        ASSERT_TRUE (waitFor ([&] { return strips[0]->getText() == names[0] && strips[1]->getText() == names[1]; }))
+            << strips[0]->getText() << " / " << strips[1]->getText();
+
+        // Long enough for a name that moved along to have lost its first letters.
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            ASSERT_TRUE (MouseDriver::letTicksPass (KRComponent::slowPeriodMs, 1));
+
+            for (int i = 0; i < 2; ++i)
+            {
+                EXPECT_EQ (strips[i]->getText(), names[i]) << "pass " << pass;
+                EXPECT_TRUE (samePixels (strips[i]->createComponentSnapshot (strips[i]->getLocalBounds()),
+                                         nameFromItsStart (*strips[i], names[i])))
+                    << names[i] << " pass " << pass;
+            }
+        }
+
+        // The longest factory name does not fit a strip at any size: it ends in "...".
+        EXPECT_TRUE (shownPart (strips[1]->getFont(), names[1], (float) strips[1]->getWidth()).endsWith ("..."));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRImpulseManager.h"
 #include "screens/kr/KRPresetManager.h"
+#include "support/CaptionChecks.h"
 #include "support/ScreenCapture.h"
 #include "support/TestImpulseFiles.h"
 #include "support/TextHeights.h"
@@ -416,6 +417,42 @@ TEST_P (KRManagerRoadPerModel, TheBankButtonsAreReadableAndClickableAtEveryScale
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, KRManagerRoadPerModel, ::testing::Values (SimUnitModel::Model::kr404, SimUnitModel::Model::orrel), modelName);
+
+// Each manager's quit button reads QUIT at every size, as tall as the screen's text, and leaves.
+TEST_F (KRManagerRoad, BothManagersQuitButtonsReadQuitAtEveryScale)
+{
+    returningUser ("1");
+    addUnit (Model::kr404);
+    startProgram();
+    ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+
+    const struct { const char* item; std::function<juce::Component* ()> shown; } managers[] = {
+        { "Preset manager", [this] { return static_cast<juce::Component*> (waitForScreen<KRPresetManager>()); } },
+        { "Memory manager", [this] { return static_cast<juce::Component*> (waitForScreen<KRImpulseManager>()); } },
+    };
+
+    for (const auto& m : managers)
+    {
+        SCOPED_TRACE (m.item);
+        ASSERT_TRUE (chooseMenuItem ("Managers", m.item));
+        ASSERT_NE (m.shown(), nullptr) << idleText();
+
+        for (auto* size : { "S", "M", "XL" })
+        {
+            SCOPED_TRACE (size);
+            ASSERT_TRUE (setScale (size));
+            auto* manager = m.shown();
+            ASSERT_NE (manager, nullptr);
+            auto* quit = dynamic_cast<CaptionedImageButton*> (findChildNamed (*manager, "Close button"));
+            ASSERT_NE (quit, nullptr);
+            EXPECT_EQ (quit->getCaption(), "QUIT");
+            EXPECT_EQ (captionFaultsOnScreen (*manager, { "Close button" }).joinIntoString ("\n"), "");
+        }
+
+        click (*findChildNamed (*m.shown(), "Close button"));
+        ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+    }
+}
 
 TEST_F (KRManagerRoad, ACablePulledInTheMiddleOfSeveralWavWritesSaysOnceWhatTheUnitHolds)
 {

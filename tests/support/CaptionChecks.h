@@ -1,12 +1,15 @@
 #pragma once
 
 #include "support/ControlOverlaps.h"
+#include "support/PixelChecks.h"
 #include "support/TextHeights.h"
 #include "ui/CaptionedButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <limits>
+#include <vector>
 
 /** What is wrong with a picture button's captions on a screen whose smallest text is that tall:
     each caption the button may show as tall as that text, whole on the button (squeezed at most
@@ -88,6 +91,80 @@ inline juce::StringArray captionFaultsOnScreen (juce::Component& screen, std::in
         for (auto* name : names)
             if (pair.startsWith (juce::String (name) + " ") || pair.contains (juce::String ("/ ") + name + " "))
                 faults.addIfNotAlreadyThere (pair);
+
+    return faults;
+}
+
+/** A caption on a screen: its text and where its letters lie; the label when the screen writes
+    it as text, none for the letters of a picture. */
+struct ScreenCaption
+{
+    juce::String text;
+    juce::Rectangle<int> area;
+    juce::Label* label = nullptr;
+};
+
+/** The captions a screen writes as text now: its shown labels named after their text
+    ("VOLUME caption"). */
+inline std::vector<ScreenCaption> textCaptionsOf (juce::Component& screen)
+{
+    std::vector<ScreenCaption> captions;
+
+    for (auto* child : screen.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible()
+                                                              && label->getName() == label->getText() + " caption")
+            captions.push_back ({ label->getText(), label->getBounds(), label });
+
+    return captions;
+}
+
+/** What is wrong with captions on a screen as it is painted now (children included): a caption
+    written as text that is cut (wider than its box squeezed as far as the label lets it, taller
+    than its box, or outside the screen) or lies under another control; any caption whose letters
+    stand lower than the lowest of the others', or stand out from the metal behind them by less
+    than 4.5 : 1. One line per fault; empty when none. */
+inline juce::StringArray captionFaultsOnPainting (juce::Component& screen, const std::vector<ScreenCaption>& captions)
+{
+    constexpr double leastContrast = 4.5;
+    const auto painted = screen.createComponentSnapshot (screen.getLocalBounds());
+    const auto overlaps = overlappingControls (screen);
+    juce::StringArray faults;
+    std::vector<int> rows;
+
+    for (const auto& c : captions)
+        rows.push_back (letterRowsIn (painted, c.area));
+
+    for (size_t i = 0; i < captions.size(); ++i)
+    {
+        const auto& c = captions[i];
+        const auto where = c.text + " " + c.area.toString() + ": ";
+
+        if (auto* label = c.label)
+        {
+            const auto font = label->getFont();
+
+            if (font.getStringWidthFloat (c.text) * label->getMinimumHorizontalScale() > (float) label->getWidth()
+                || font.getHeight() > (float) label->getHeight() + 1.0f || ! screen.getLocalBounds().contains (c.area))
+                faults.add (where + "cut, its text " + juce::String (font.getStringWidthFloat (c.text), 1) + " x "
+                            + juce::String (font.getHeight(), 1));
+
+            for (const auto& pair : overlaps)
+                if (pair.contains (label->getName() + " " + label->getBounds().toString()))
+                    faults.add (where + "covered: " + pair);
+        }
+
+        int othersLowest = std::numeric_limits<int>::max();
+
+        for (size_t j = 0; j < captions.size(); ++j)
+            if (j != i)
+                othersLowest = juce::jmin (othersLowest, rows[j]);
+
+        if (rows[i] < othersLowest && captions.size() > 1)
+            faults.add (where + "letters " + juce::String (rows[i]) + " rows high, the others' at least " + juce::String (othersLowest));
+
+        if (const auto contrast = textContrastIn (painted, c.area); contrast < leastContrast)
+            faults.add (where + "contrast " + juce::String (contrast, 2) + " : 1");
+    }
 
     return faults;
 }

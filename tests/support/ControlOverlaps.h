@@ -24,14 +24,17 @@ inline juce::StringArray overlappingControls (juce::Component& screen)
             controls.add (child);
 
     // What a control draws on: a knob's dial and its value box, which lies where the screen put
-    // it, leave the rest of the knob's area empty; any other control fills its area.
+    // it, leave the rest of the knob's area empty (a round dial is drawn in the square at the
+    // middle of its part of the knob); any other control fills its area.
     auto drawnAreas = [] (juce::Component& c)
     {
         juce::Array<juce::Rectangle<int>> areas;
 
         if (auto* knob = dynamic_cast<juce::Slider*> (&c))
         {
-            areas.add (knob->getLookAndFeel().getSliderLayout (*knob).sliderBounds + knob->getPosition());
+            const auto dial = knob->getLookAndFeel().getSliderLayout (*knob).sliderBounds;
+            const int side = juce::jmin (dial.getWidth(), dial.getHeight());
+            areas.add ((knob->isRotary() ? dial.withSizeKeepingCentre (side, side) : dial) + knob->getPosition());
 
             for (auto* child : knob->getChildren())
                 if (child->isVisible())

@@ -151,6 +151,8 @@ bool paintControl (juce::Graphics& g, const PictureSpec& picture, juce::Rectangl
     else if (s == "scale")      scaleButton (g, picture, area);
     else if (s == "led")        led (g, picture, area);
     else if (s == "caption")    look::caption (g, captionText (picture), area, look::text, area.getHeight() * 0.7f);
+    // Labels whose capitals fill their picture: the smallest are only 8 pixels high.
+    else if (s == "capitals")   look::capitals (g, captionText (picture), area, look::text, 0.8f);
     else return false;
 
     return true;

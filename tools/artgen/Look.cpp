@@ -105,6 +105,36 @@ namespace look
         g.drawFittedText (text, area.toNearestInt(), justification, 1, 0.7f);
     }
 
+    void capitals (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Colour colour, float maxSqueeze)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font (100.0f), text, 0.0f, 0.0f);
+        juce::Path letters;
+        glyphs.createPath (letters);
+        const auto ink = letters.getBounds();
+
+        if (ink.isEmpty())
+            return;
+
+        // A little clear of the picture's ends, which reach the edge of a narrow column.
+        const auto room = area.reduced (area.getWidth() * 0.03f, 0.0f).withTrimmedBottom (1.0f);
+        float tall = room.getHeight() / ink.getHeight();
+        const float wide = room.getWidth() / ink.getWidth();
+
+        if (wide < tall * maxSqueeze)
+            tall = wide / maxSqueeze;
+
+        const float across = juce::jmin (tall, wide);
+        const auto placed = juce::AffineTransform::translation (-ink.getCentreX(), -ink.getCentreY())
+                                .scaled (across, tall)
+                                .translated (room.getCentreX(), room.getCentreY());
+        g.setColour (juce::Colours::black.withAlpha (0.6f));
+        g.fillPath (letters, placed.translated (0.0f, 1.0f));
+        g.setColour (colour);
+        g.fillPath (letters, placed);
+    }
+
     void glyph (juce::Graphics& g, const juce::String& kind, juce::Rectangle<float> a, juce::Colour colour)
     {
         juce::Path p;

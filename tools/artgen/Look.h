@@ -28,5 +28,9 @@ namespace look
     void buttonFace (juce::Graphics& g, juce::Rectangle<float> area, bool pressed, bool over, float corner);
     void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                   juce::Colour colour, float height, juce::Justification justification = juce::Justification::centred);
+    /** Capital letters as tall as the area, less a row for their shadow, and nearly as wide,
+        squeezed sideways at most to maxSqueeze, and lower where even that would not fit. */
+    void capitals (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Colour colour, float maxSqueeze);
     void glyph (juce::Graphics& g, const juce::String& kind, juce::Rectangle<float> area, juce::Colour colour);
 }

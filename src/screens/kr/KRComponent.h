@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/MicPositioner.h"
+#include "ui/PanelCaptions.h"
 #include "ui/ResizableEditor.h"
 #include "ui/PopupParam.h"
 #include "ui/UserImpulsePopupParam.h"
@@ -248,6 +249,7 @@ private:
     std::unique_ptr<CorvaneVUMeter> compMeter;
     std::unique_ptr<MicPositioner> micPositioner;
     std::unique_ptr<juce::Component> savePanel;
+    PanelCaptions mPanelCaptions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KRComponent)
 };

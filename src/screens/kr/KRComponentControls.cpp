@@ -3,6 +3,7 @@
 #include "screens/kr/KRComponent.h"
 
 #include "screens/kr/KRDisplayTables.h"
+#include "screens/kr/KRPanelCaptions.h"
 
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
@@ -243,6 +244,7 @@ void KRComponent::createControls()
     createCabinetAndMiking();
     createSections();
     createMixerStrip();
+    mPanelCaptions.add (*this, KRPanelCaptions::editor());
 
     setLookAndFeel (&getCorvaneLookAndFeel());
     runInitialStatePass();

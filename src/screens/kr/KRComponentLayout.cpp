@@ -2,12 +2,12 @@
 // background, its pictures and labels, and the whole-editor visibility pass.
 #include "screens/kr/KRComponent.h"
 
-
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/NameTables.h"
 #include "files/Utf8Text.h"
+#include "screens/kr/KRPanelCaptions.h"
 #include "ui/CaptionedButtons.h"
 #include "ui/CorvaneComboBox.h"
 #include "ui/CorvaneDrawableButton.h"
@@ -19,10 +19,6 @@
 
 namespace
 {
-    // The height of a selector's text at full size (its 20-pixel box less a pixel above and
-    // below), the smallest the editor writes.
-    constexpr float mixerCaptionHeight = 18.0f;
-
     juce::Image picture (const char* name)
     {
         return UiResources::getImage (name);
@@ -241,13 +237,15 @@ void KRComponent::resized()
     setLabelBoundsScaled (cabLabelB.get(), 1092, 746, 178, 24, 20);
     setLabelBoundsScaled (micLabelB.get(), 1092, 768, 178, 24, 20);
 
+    mPanelCaptions.layOut (*this, KRPanelCaptions::textHeight);
+
     // The mixer's captions are as tall as the editor's smallest text, a selector's, at every scale.
     for (auto* child : getChildren())
     {
         if (auto* images = dynamic_cast<CaptionedImagesButton*> (child))
-            images->setCaptionHeight (mixerCaptionHeight * mScale);
+            images->setCaptionHeight (KRPanelCaptions::textHeight * mScale);
         else if (auto* twoState = dynamic_cast<CaptionedDrawableButton*> (child))
-            twoState->setCaptionHeight (mixerCaptionHeight * mScale);
+            twoState->setCaptionHeight (KRPanelCaptions::textHeight * mScale);
     }
 
     updateCabPicture();

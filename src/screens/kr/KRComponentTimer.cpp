@@ -24,7 +24,6 @@ namespace
     constexpr int longPressMs = 1000;
     constexpr int longPressEndMs = 2000;
     constexpr int previewWaitLimitMs = 5000;
-    constexpr int scrollFromLength = 12;
 
     void setState (CorvaneImagesButton& button, int value)
     {
@@ -630,21 +629,9 @@ void KRComponent::refreshMeters()
 //==============================================================================
 void KRComponent::refreshLabel (juce::Label& label, const juce::String& fullText)
 {
-    juce::String text = fullText;
-
-    if (fullText.length() > scrollFromLength)
-    {
-        const int at = label.getText().isEmpty() ? -1 : fullText.indexOf (label.getText());
-        int start = at < 0 ? 0 : at + 1;
-
-        if (fullText.length() - start < 2)
-            start = 0;
-
-        text = fullText.substring (start);
-    }
-
-    if (label.getText() != text)
-        label.setText (text, juce::dontSendNotification);
+    // The whole name, always from its start: the strip ends one too long in "...".
+    if (label.getText() != fullText)
+        label.setText (fullText, juce::dontSendNotification);
 }
 
 void KRComponent::refreshSlowly()

@@ -20,6 +20,8 @@
 namespace
 {
     const juce::Colour lightBlue (173, 216, 230);
+    // As tall as the memory manager's: the quit picture carries no letters of its own.
+    constexpr float quitCaptionHeight = 26.0f;
 }
 
 bool KRPresetManager::PresetFileFilter::isFileSuitable (const juce::File& file) const
@@ -160,6 +162,7 @@ void KRPresetManager::resized()
     }
 
     setBoundsScaled (&mCloseButton, 1400, 96, 60, 26);
+    mCloseButton.setCaptionHeight (quitCaptionHeight * mScale);
     setBoundsScaled (mBrowser.get(), 146, 220, 448, 360);
     setBoundsScaled (&mUnitList, 960, 220, 440, 362);
     setBoundsScaled (&mProgressBar, 570, 642, 450, 30);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/TransferSteps.h"
+#include "ui/CaptionedButtons.h"
 #include "ui/CorvaneListBox.h"
 #include "ui/ResizableEditor.h"
 
@@ -96,7 +97,7 @@ public:
 
     juce::ImageComponent mLcdImage, mDragDropImage, mTrashImage;
     juce::Label mLeftTitle, mFileCount, mAction, mTotalProgressLabel, mDeviceLabel;
-    juce::ImageButton mCloseButton;
+    CaptionedImageButton mCloseButton;
     PresetFileFilter mFilter;
     std::unique_ptr<juce::FileBrowserComponent> mBrowser;
     CorvaneListBox mUnitList { true, true, false, true, numSlots };

@@ -5,6 +5,7 @@
 
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
+#include "screens/kr/KRPanelCaptions.h"
 #include "screens/store/StoreMiniEditorParts.h"
 #include "screens/store/StoreServices.h"
 #include "screens/vanta/VantaPictures.h"
@@ -21,8 +22,6 @@ namespace
 {
     const juce::Colour grey (0xff808080);
     constexpr float veilOpacity = 0.5f;
-    // The height of the preset selector's text at full size, the smallest the screen writes.
-    constexpr float switchCaptionHeight = 18.0f;
 
     juce::Image img (const char* name) { return EmbeddedArt::findImage (name); }
 
@@ -165,6 +164,7 @@ void KRVendoryComponent::createControls()
         mKnobs.push_back (std::move (slider));
     };
 
+    mPanelCaptions.add (*this, KRPanelCaptions::store());
     addKnob (knobRows[0]);
 
     mPresetBox = std::make_unique<CorvaneComboBox> ("Preset Combo Box", true, nullptr, false);
@@ -468,10 +468,11 @@ void KRVendoryComponent::resized()
     setMicPositionerBounds (mMicPositioner.get(), 1072, 122, 521, 405);
     setImagesButtonBounds (mMikingOnOff.get(), 1110, 554);
 
-    // The switches' captions are as tall as the screen's smallest text at every scale.
-    mCompare->setCaptionHeight (switchCaptionHeight * mScale);
-    mPowerAmpOnOff->setCaptionHeight (switchCaptionHeight * mScale);
-    mMikingOnOff->setCaptionHeight (switchCaptionHeight * mScale);
+    // The switches' and panels' captions are as tall as the screen's smallest text at every scale.
+    mPanelCaptions.layOut (*this, KRPanelCaptions::textHeight);
+    mCompare->setCaptionHeight (KRPanelCaptions::textHeight * mScale);
+    mPowerAmpOnOff->setCaptionHeight (KRPanelCaptions::textHeight * mScale);
+    mMikingOnOff->setCaptionHeight (KRPanelCaptions::textHeight * mScale);
     setZoomedImageBounds (mFrontBack.get(), 1274, 610, 1.0f);
     setZoomedImageBounds (mVendoryButton.get(), 1647, 231, 1.0f);
     setZoomedImageBounds (mPreviewSwitch.get(), 1705, 124, 1.0f);

@@ -8,6 +8,7 @@
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneVUMeter.h"
 #include "ui/MicPositioner.h"
+#include "ui/PanelCaptions.h"
 
 #include <array>
 #include <memory>
@@ -91,6 +92,7 @@ public:
                                            mPreviewSwitch, mPreviewSend;
     std::unique_ptr<CaptionedImagesButton> mPowerAmpOnOff, mMikingOnOff;
     std::vector<std::unique_ptr<CorvaneSlider>> mKnobs;
+    PanelCaptions mPanelCaptions;
 
 private:
     void createControls();

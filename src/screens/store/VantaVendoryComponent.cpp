@@ -41,6 +41,21 @@ namespace
         { 35, "setup output volume", { -95, 12, 0, "dB", true } },
     };
 
+    // The captions, as tall as the screen's search and filter text: each knob's name under its
+    // dial, each switch's and meter's name beside it, the sections' titles above their switches.
+    constexpr float captionHeight = 18.0f;
+
+    const PanelCaptions::Place captionPlaces[] = {
+        { "PRESET", 96, 86, 160 },      { "POWER AMP", 267, 86, 151 },  { "MIKING", 438, 86, 196 },
+        { "VOLUME", 296, 372, 96 },     { "PRESENCE", 296, 470, 96 },   { "DEPTH", 296, 568, 96 },
+        { "PENTODE", 295, 648, 96 },
+        { "FRONT/BACK", 1126, 580, 116 }, { "DISTANCE", 1295, 678, 96 }, { "CENTER", 1392, 678, 96 },
+        { "IN", 127, 342, 40 },         { "IN", 178, 342, 40 },
+        { "OUTPUT", 1741, 300, 96 },
+        { "OUT", 1716, 343, 40 },       { "OUT", 1767, 343, 40 },
+        { "SETUP LEVEL", 1701, 673, 120 },
+    };
+
     const KnobRange& rangeOf (int number)
     {
         for (const auto& row : knobRows)
@@ -120,6 +135,8 @@ juce::Component* VantaVendoryComponent::getParameterControl (int number) const
 
 void VantaVendoryComponent::createControls()
 {
+    mPanelCaptions.add (*this, captionPlaces);
+
     auto bind = [this] (int number, std::unique_ptr<juce::Component> control) -> juce::Component*
     {
         control->getProperties().set (CorvaneEditorComponent::parameterNumberProperty, number);
@@ -421,6 +438,7 @@ void VantaVendoryComponent::resized()
         }
     };
 
+    mPanelCaptions.layOut (*this, captionHeight);
     placeKnob (2, 310, 294);
     placeKnob (3, 310, 392);
     placeKnob (4, 310, 490);

@@ -7,6 +7,7 @@
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneVUMeter.h"
 #include "ui/MicPositioner.h"
+#include "ui/PanelCaptions.h"
 #include "ui/SubMenuComboBox.h"
 
 #include <array>
@@ -93,6 +94,7 @@ public:
     std::unique_ptr<juce::TextEditor> mSearchField;
     std::unique_ptr<CorvaneAnimImage> mFilterWaitIcon;
     std::unique_ptr<juce::ToggleButton> mGuitar, mBass, mComputer, mOnlineToggle;
+    PanelCaptions mPanelCaptions;
 
 private:
     void createControls();

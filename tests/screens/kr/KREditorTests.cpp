@@ -341,21 +341,26 @@ TEST_F (KREditor, ListTextsAndKnobValuesKeepTheirTopsAndFeetAtEveryScale)
 
 TEST_F (KREditor, KnobCaptionsCanBeReadAtTheSmallestScale)
 {
+    // Every section on, so that no cover of a section switched off dims its captions: the
+    // simulation, power amp, miking, the effects chain and its low cut, EQ, exciter and compressor.
+    for (auto [number, value] : { std::pair { 0, 1 }, { 1, 1 }, { 7, 1 }, { 17, 1 }, { 18, 1 }, { 20, 1 }, { 26, 1 }, { 29, 1 } })
+        setParameterFromDevice (number, value);
+
     MainTraitement::getInstance()->mGuiSize = 0.5f;
     auto editor = openEditor();
     editor->resized();
-    juce::Image painted (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
-    {
-        juce::Graphics g (painted);
-        editor->paint (g);
-    }
+    const auto painted = editor->createComponentSnapshot (editor->getLocalBounds());
 
     // Bright type on dark metal, at least five pixels tall, under each of these knobs.
     for (auto* name : { "power amp volume", "Distance Slider", "EQ Gain 3", "Comp Threshold", "pan L" })
     {
-        auto* knob = editor->findControl (name);
+        auto* knob = dynamic_cast<juce::Slider*> (editor->findControl (name));
         ASSERT_NE (knob, nullptr) << name;
-        const auto strip = knob->getBounds().withTop (knob->getBottom() - knob->getHeight() / 5).withHeight (knob->getHeight() / 5 + 4);
+        // Below the round dial, drawn in the square at the middle of its part of the knob.
+        const auto dial = knob->getLookAndFeel().getSliderLayout (*knob).sliderBounds;
+        const int side = juce::jmin (dial.getWidth(), dial.getHeight());
+        const auto strip = knob->getBounds().withTop (knob->getY() + dial.withSizeKeepingCentre (side, side).getBottom())
+                                            .withBottom (knob->getBottom() + 4);
         int litRows = 0;
         float brightest = 0.0f;
 
@@ -504,7 +509,7 @@ TEST_F (KREditor, CompareLongPressSendsOnceThenBlinksAndFollowsTheUnit)
     EXPECT_TRUE (compare.getToggleState());
 }
 
-TEST_F (KREditor, LongCabinetNamesScrollAndShortOnesStay)
+TEST_F (KREditor, CabinetNamesStayWholeFromTheirStartPassAfterPass)
 {
     setCabinet (0, "ABCDEFGHIJKLM", 0);   // 13 characters
     setCabinet (2, "Bass Twelve.", 1);    // 12 characters
@@ -512,20 +517,15 @@ TEST_F (KREditor, LongCabinetNamesScrollAndShortOnesStay)
     auto editor = openEditor();
     auto& a = control<juce::Label> (*editor, "Cab Label A");
     auto& b = control<juce::Label> (*editor, "Cab Label B");
-    juce::StringArray shown;
 
     for (int pass = 0; pass < 14; ++pass)
     {
         editor->timerCallback (KRComponent::slowTimer);
-        shown.add (a.getText());
-        EXPECT_EQ (b.getText(), "Bass Twelve.");
+        EXPECT_EQ (a.getText(), "ABCDEFGHIJKLM") << "pass " << pass;
+        EXPECT_EQ (b.getText(), "Bass Twelve.") << "pass " << pass;
     }
 
     EXPECT_EQ (getParameterEntry (10).value, 2);
-    EXPECT_EQ (shown[0], "ABCDEFGHIJKLM");
-    EXPECT_EQ (shown[1], "BCDEFGHIJKLM");
-    EXPECT_EQ (shown[11], "LM");
-    EXPECT_EQ (shown[12], "ABCDEFGHIJKLM");
     EXPECT_EQ (control<juce::Label> (*editor, "Mic A label").getText(), "Mic 2");
 }
 

@@ -8,6 +8,7 @@
 #include "screens/store/KRVendoryComponent.h"
 #include "screens/store/StoreServices.h"
 #include "screens/store/VantaVendoryComponent.h"
+#include "support/CaptionChecks.h"
 #include "support/MouseDriver.h"
 #include "support/PixelChecks.h"
 #include "support/RecordingBrowser.h"
@@ -102,6 +103,18 @@ protected:
         screen->updateDiscountText();
         screen->selectFirstCategory();
         return screen;
+    }
+
+    /** The store screen of a unit of that product type (1 KR-404, 3 Vanta), its timer stopped. */
+    std::unique_ptr<StoreScreen> makeStore (int productType)
+    {
+        if (productType == 1)
+            return makeKR();
+
+        controller().mProductType = productType;
+        auto vanta = std::make_unique<VantaVendoryComponent>();
+        vanta->stopTimer();
+        return vanta;
     }
 
     static juce::StringArray shownNames (const StoreScreen& screen)
@@ -583,13 +596,12 @@ TEST_F (StoreScreenTest, TheWelcomeShowsOncePerRunOnceTheScreenIsOnScreen)
 
 TEST_F (StoreScreenTest, MiniEditorKnobsAreCaptionedAndTheListsStayBareAtEveryScale)
 {
-    // The KR family has a background per scale; the Vanta family's one picture is drawn reduced,
-    // and at half size its captions are too few pixels to tell from the metal's streaks.
+    // Both families write their captions as text, as tall at every scale.
     struct Family { int productType; std::vector<float> scales; std::vector<const char*> knobs; };
     const Family families[] = {
         { 1, { 1.0f, 0.75f, 0.5f }, { "input volume", "power amp volume", "Power Amp Presence", "Power Amp Depth", "Distance Slider",
                "Center Slider", "Tilmix Slider", "Overload Slider", "DryWet Slider", "output volume" } },
-        { 3, { 1.0f, 0.75f }, { "power amp volume", "Power Amp Presence", "Power Amp Depth", "Distance Slider", "Center Slider",
+        { 3, { 1.0f, 0.75f, 0.5f }, { "power amp volume", "Power Amp Presence", "Power Amp Depth", "Distance Slider", "Center Slider",
                "output volume", "setup output volume" } },
     };
     // The captions' grey against the brushed metal and the panels' edges (at most 0.24).
@@ -601,18 +613,17 @@ TEST_F (StoreScreenTest, MiniEditorKnobsAreCaptionedAndTheListsStayBareAtEverySc
         {
             SCOPED_TRACE (juce::String (family.productType) + " at " + juce::String (scale));
             controller().mGuiSize = scale;
-            std::unique_ptr<StoreScreen> screen;
+            auto screen = makeStore (family.productType);
+            const auto shown = screen->createComponentSnapshot (screen->getLocalBounds());
 
-            if (family.productType == 1)
+            for (auto* name : family.knobs)
             {
-                screen = makeKR();
-            }
-            else
-            {
-                controller().mProductType = family.productType;
-                auto vanta = std::make_unique<VantaVendoryComponent>();
-                vanta->stopTimer();
-                screen = std::move (vanta);
+                auto* knob = screen->findChild (name);
+                ASSERT_NE (knob, nullptr) << name;
+                const auto bounds = screen->getLocalArea (knob, knob->getLocalBounds());
+                // The caption sits in the knob's lowest fifth, below the dial.
+                const auto strip = bounds.withTop (bounds.getY() + bounds.getHeight() * 4 / 5).reduced (bounds.getWidth() / 5, 0);
+                EXPECT_GT (brightestIn (shown, strip), captionBrightness) << name << " has no caption";
             }
 
             // The screen's own painting, without its children: background and store panels.
@@ -622,16 +633,6 @@ TEST_F (StoreScreenTest, MiniEditorKnobsAreCaptionedAndTheListsStayBareAtEverySc
                 screen->paint (g);
             }
 
-            for (auto* name : family.knobs)
-            {
-                auto* knob = screen->findChild (name);
-                ASSERT_NE (knob, nullptr) << name;
-                const auto bounds = screen->getLocalArea (knob, knob->getLocalBounds());
-                // The caption sits in the knob's lowest fifth, below the dial.
-                const auto strip = bounds.withTop (bounds.getY() + bounds.getHeight() * 4 / 5).reduced (bounds.getWidth() / 5, 0);
-                EXPECT_GT (brightestIn (painted, strip), captionBrightness) << name << " has no caption";
-            }
-
             for (auto* name : { "Category List Box", "Cart List Box" })
             {
                 auto* list = screen->findChild (name);
@@ -639,6 +640,39 @@ TEST_F (StoreScreenTest, MiniEditorKnobsAreCaptionedAndTheListsStayBareAtEverySc
                 EXPECT_LT (brightestIn (painted, screen->getLocalArea (list, list->getLocalBounds())), captionBrightness)
                     << "a caption under the " << name;
             }
+        }
+    }
+}
+
+// The mini editors' captions, both families, at each size: whole, clear of the controls, their
+// letters no lower than the others' and light on the dark metal.
+TEST_F (StoreScreenTest, MiniEditorCaptionsAreWholeAsTallAsTheOthersAndStandOutAtEveryScale)
+{
+    // The unit's sections on, so that no veil of a section switched off dims its captions:
+    // the simulation, power amp (a model with presence) and miking.
+    const struct { int productType; std::vector<std::pair<int, int>> sectionsOn; std::vector<const char*> named; } families[] = {
+        { 1, { { 0, 1 }, { 1, 1 }, { 2, 4 }, { 7, 1 } },
+          { "PRESET", "POWER AMP", "MIKING", "PREVIEW", "VOLUME", "PRESENCE", "DEPTH", "INPUT", "OUTPUT" } },
+        { 3, { { 0, 1 }, { 1, 4 }, { 6, 1 } },
+          { "PRESET", "POWER AMP", "MIKING", "VOLUME", "PRESENCE", "DEPTH", "OUTPUT", "SETUP LEVEL" } },
+    };
+
+    for (const auto& family : families)
+    {
+        for (auto [number, value] : family.sectionsOn)
+            setParameterFromDevice (number, value);
+
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (family.productType) + " at " + juce::String (scale));
+            controller().mGuiSize = scale;
+            auto screen = makeStore (family.productType);
+            const auto captions = textCaptionsOf (*screen);
+
+            for (auto* text : family.named)
+                EXPECT_TRUE (std::any_of (captions.begin(), captions.end(), [&] (const auto& c) { return c.text == text; })) << text;
+
+            EXPECT_EQ (captionFaultsOnPainting (*screen, captions).joinIntoString ("\n"), "");
         }
     }
 }
