@@ -441,7 +441,7 @@ namespace
     {
         constexpr int quietMomentMs = 300;
         const auto before = unit.bytesWaiting();
-        juce::Thread::sleep (quietMomentMs);
+        juce::Thread::sleep (TestTimeScale::ms (quietMomentMs));
         return before > 0 && unit.bytesWaiting() == before;
     }
 
