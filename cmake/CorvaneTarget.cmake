@@ -15,3 +15,10 @@ function(corvane_collect_sources out)
     endforeach()
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
+
+# A program that drives the program as the tests do, with their support headers and the factor
+# their waits grow by.
+function(corvane_test_support target)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${target} PRIVATE CORVANE_TEST_TIME_SCALE=${CORVANE_TEST_TIME_SCALE})
+endfunction()

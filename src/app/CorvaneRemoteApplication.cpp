@@ -1,5 +1,6 @@
 #include "app/CorvaneRemoteApplication.h"
 #include "app/DisplayEventPump.h"
+#include "app/DisplaySync.h"
 #include "app/GuiNotifier.h"
 #include "app/QuitWaker.h"
 #include "app/RemoteWindow.h"
@@ -9,10 +10,13 @@
 #include "device/MainTraitement.h"
 #include "ui/CorvaneLookAndFeel.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace
 {
     // A thread released at a stop ends within its own time-outs; one stuck for longer than
-    // this is left to the process's end rather than freed under it.
+    // this ends with the process, which ends at once rather than free what it uses.
     constexpr int exitWaitMs = 10000;
 }
 
@@ -79,16 +83,30 @@ void CorvaneRemoteApplication::shutdown()
     mNotifier.reset();
 
     // The window's content is gone by now: nothing of it stays on the screen while the
-    // controller stops the threads and what still runs is waited for, then freed.
+    // controller stops the threads and what still runs is waited for, then freed. The loop
+    // that would send the hiding to the display has ended: it is sent here.
     if (mMainWindow != nullptr)
+    {
         mMainWindow->setVisible (false);
+        syncWithDisplay();
+    }
 
-    deleteMainTraitementAtExit (exitWaitMs);
+    if (! deleteMainTraitementAtExit (exitWaitMs))
+        endWithThreadStillRunning();
+
     mSignalWatcher.reset();
     mDisplayEventPump.reset();
     mQuitWaker.reset();
 }
 
+void CorvaneRemoteApplication::endWithThreadStillRunning()
+{
+    // The library's and the program's static destructors would free what the thread still
+    // uses. Everything the program writes is written by now: the configuration and the
+    // account when the controller stopped, the log line by line, its last line included.
+    std::fflush (nullptr);
+    ::_exit (getApplicationReturnValue());
+}
 
 void CorvaneRemoteApplication::anotherInstanceStarted (const juce::String&)
 {

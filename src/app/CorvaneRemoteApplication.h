@@ -29,6 +29,9 @@ public:
 private:
     /** Ends the message loop, even one that a nested loop left asleep. */
     void quitNow();
+    /** Ends the process at once, with the code the program returns, once the exit's wait has
+        given up on a thread. */
+    [[noreturn]] void endWithThreadStillRunning();
 
     std::unique_ptr<juce::InterProcessLock> mInstanceLock;
     std::unique_ptr<QuitWaker> mQuitWaker;

@@ -52,10 +52,11 @@ void UpdateModeWatch::follow (const MainTraitement& c, juce::Component* view)
     if (! unit.has_value())
         return;
 
+    // A short write can start and be cut off between two looks: the screen keeps the cut.
     if (auto* update = dynamic_cast<CorvaneUpdateComponent*> (view))
     {
         unit->written = unit->written || update->hasWritten();
-        unit->writing = unit->writing || update->isWriting();
+        unit->writing = unit->writing || update->isWriting() || update->wasCutOff();
     }
 }
 

@@ -10,5 +10,7 @@ int countKeptControllers();
 
 /** The process's end: the controller shut down, then everything of it that still runs (threads
     released at a stop, its own workers past their wait) waited for up to waitMs, and the
-    controllers kept for them freed. What still runs after the wait is left to the process's end. */
-void deleteMainTraitementAtExit (int waitMs);
+    controllers kept for them freed. True when nothing runs any more; false when something still
+    does after the wait, which the log's last line then says: the process must end without
+    running its static destructors, which would free what that thread still uses. */
+bool deleteMainTraitementAtExit (int waitMs);

@@ -125,10 +125,20 @@ int countKeptControllers()
     return (int) keptControllers.size();
 }
 
-void deleteMainTraitementAtExit (int waitMs)
+bool deleteMainTraitementAtExit (int waitMs)
 {
     deleteMainTraitement();
     deleteKeptControllers (waitMs);
+
+    if (keptControllers.empty() && ! ThreadStops::releasedThreadsRunning())
+        return true;
+
+    // The log is no longer the library's current one, but the controller kept for the thread
+    // still has its logger, which writes each line to the file as it comes.
+    if (auto* kept = keptControllers.empty() ? nullptr : keptControllers.back(); kept != nullptr && kept->mLogger != nullptr)
+        kept->mLogger->logMessage ("The exit waited " + juce::String (waitMs) + " ms for a thread that is still running: the program ends without it");
+
+    return false;
 }
 
 MainTraitement::MainTraitement()

@@ -292,6 +292,7 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
     FirmwareUpdateRun::endIfForOtherUnit (controller());
     interruptedUnit().clear();
     mNotice = nullptr;
+    mCutOff = false;
     setStatus (mLastStatusLines);
     mRemainingTimeLabel->setText ({}, juce::dontSendNotification);
 
@@ -371,6 +372,7 @@ bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
 void CorvaneUpdateComponent::stopAfterFailure (const Notice* notice)
 {
     mNotice = notice;
+    mCutOff = notice == &interruptedNotice;
     mTransferStarted = false;
     mSecondImageRunning = false;
     mSecondImageOwed = false;

@@ -35,6 +35,8 @@ public:
     bool isWriting() const noexcept { return mStage == Stage::firstImage || mStage == Stage::pause || mStage == Stage::secondImage; }
     /** The whole firmware went to the unit. */
     bool hasWritten() const noexcept { return mStage == Stage::finished; }
+    /** The last firmware on its way to the unit was cut off (the unit gone) before its end. */
+    bool wasCutOff() const noexcept { return mCutOff; }
     double getProgress() const { return mProgress; }
     /** Takes in the end of the running transfer once it has ended; true when it did so now.
         A Vanta package's end fills the bar. */
@@ -88,6 +90,7 @@ private:
     juce::File mSentSecondImage;
     /** The last failure, said under the status text until the next Update. */
     const Notice* mNotice = nullptr;
+    bool mCutOff = false;
     juce::String mLastStatusLines;
     juce::String mSendingSerial;
     std::unique_ptr<juce::Label> mNoticeLabel;

@@ -595,13 +595,20 @@ namespace
               },
               [] (PulledUpdate& walk, UserScript& user, SimUnitServer& unit)
               {
+                  // The window the cut transfer opens, then, once it is closed, the view behind it.
                   PulledUpdate::toTheBackup (user)
                       .waitUntil ("the unit gone while the firmware is written", [] { return PulledUpdate::linkLost(); })
-                      .waitUntil ("what the pull says", [w = &walk]
+                      .waitUntil ("the window the cut transfer opens", []
                           {
-                              // The view behind, or the window the cut transfer opens, whichever comes first.
-                              return w->idleTextShown() == UpdateModeWatch::leftText (3, true)
-                                  || topShows ("The firmware update did not finish.");
+                              return topShows ("The firmware update did not finish. The unit is still in its update mode: "
+                                               "reconnect it and run the update again.");
+                          })
+                      .then ("Close", [] { clickOnTop ("Close"); })
+                      .waitUntil ("what the view behind says", [w = &walk]
+                          {
+                              return topModalWindow() == nullptr
+                                  && w->idleTextShown() == "Your Corvane Vanta was disconnected while its firmware was written: "
+                                                           "the update did not finish.\nConnect it again in its update mode to write the firmware again.";
                           })
                       .then ("the fault over", [u = &unit] { u->withModel ([] (SimUnitModel& m) { m.transferFault = {}; }); });
               },

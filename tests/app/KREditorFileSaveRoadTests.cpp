@@ -91,6 +91,18 @@ namespace
             }));
         }
 
+        /** The listing of the folder the chooser on top shows, or null. */
+        static juce::DirectoryContentsList* chooserListing()
+        {
+            auto* window = dynamic_cast<juce::FileChooserDialogBox*> (topModalWindow());
+            auto* browser = window == nullptr ? nullptr : dynamic_cast<juce::FileBrowserComponent*> (findChild (*window, [] (juce::Component& c)
+            {
+                return dynamic_cast<juce::FileBrowserComponent*> (&c) != nullptr;
+            }));
+            auto* display = browser == nullptr ? nullptr : browser->getDisplayComponent();
+            return display == nullptr ? nullptr : &display->directoryContentsList;
+        }
+
         /** The steps by which a user puts a name into the file chooser once it opens: a click
             into its name box, everything in it selected with the keys, the name typed. */
         static UserScript& typeNameIntoChooser (UserScript& user, const juce::String& name)
@@ -100,17 +112,8 @@ namespace
                 .waitUntil ("the box taking the keys", [] { return juce::Component::getCurrentlyFocusedComponent() == chooserNameBox(); })
                 .then ("a name typed", [name]
                 {
-                    // The chooser's listing may end after the keys and take the box back: the user
-                    // sees the name is not there and types it again.
-                    for (int attempt = 0; attempt < 5 && chooserNameBox() != nullptr && chooserNameBox()->getText() != name; ++attempt)
-                    {
-                        if (attempt > 0)
-                            click (*chooserNameBox());
-
-                        selectAllWithKeys();
-                        type (name);
-                        MouseDriver::pump (100);
-                    }
+                    selectAllWithKeys();
+                    type (name);
                 })
                 .waitUntil ("the name in the box", [name]
                 {
@@ -118,34 +121,10 @@ namespace
                 });
         }
 
-        /** Return in the name box, as a user saves. While the chooser stays open with the name
-            gone (its listing ended late and took the box back), the user types the name again
-            and presses Return once more. */
-        static UserScript& pressReturnToSave (UserScript& user, const juce::String& name)
+        /** Return in the name box, as a user saves. */
+        static UserScript& pressReturnToSave (UserScript& user)
         {
-            return user.then ("Return", [name]
-            {
-                auto nameTakenBack = [name]
-                {
-                    auto* box = chooserNameBox();
-                    return box != nullptr && box->getText() != name;
-                };
-
-                for (int attempt = 0; attempt < 5 && chooserNameBox() != nullptr && (attempt == 0 || nameTakenBack()); ++attempt)
-                {
-                    click (*chooserNameBox());
-
-                    if (nameTakenBack())
-                    {
-                        selectAllWithKeys();
-                        type (name);
-                    }
-
-                    // Pressed once per name in the box: a second Return could ask twice.
-                    press (juce::KeyPress (juce::KeyPress::returnKey));
-                    MouseDriver::waitFor ([&] { return chooserNameBox() == nullptr || nameTakenBack(); }, 2000);
-                }
-            });
+            return user.then ("Return", [] { press (juce::KeyPress (juce::KeyPress::returnKey)); });
         }
     };
 }
@@ -166,7 +145,7 @@ TEST_F (KREditorFileSave, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder
     ASSERT_NE (panel, nullptr);
 
     UserScript user;
-    pressReturnToSave (typeNameIntoChooser (user, "WALK TEST"), "WALK TEST")
+    pressReturnToSave (typeNameIntoChooser (user, "WALK TEST"))
         .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
     user.start();
 
@@ -179,6 +158,118 @@ TEST_F (KREditorFileSave, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder
     EXPECT_TRUE (waitFor ([&] { return itemsOf (presets) == juce::StringArray { "alpha", "WALK TEST", "Zed" }; }))
         << itemsOf (presets).joinIntoString (",");
     EXPECT_EQ (presets.getText(), "WALK TEST");
+}
+
+namespace
+{
+    /** A folder's listing held on its thread from its next turn until let go (a few seconds at
+        most, less than a chooser that closes waits for its thread), and whether the message
+        thread has heard of its end. */
+    class HeldListing : private juce::TimeSliceClient,
+                        private juce::ChangeListener
+    {
+    public:
+        ~HeldListing() override { letGo(); }
+
+        /** False when the listing had already ended. */
+        bool hold (juce::DirectoryContentsList& l)
+        {
+            listing = &l;
+            listing->addChangeListener (this);
+            listing->getTimeSliceThread().addTimeSliceClient (this);
+            return listing->isStillLoading();
+        }
+
+        void letGo() { go.signal(); }
+
+        bool endHeard = false;
+
+    private:
+        int useTimeSlice() override
+        {
+            constexpr int longestHoldMs = 8000;
+            go.wait (longestHoldMs);
+            return -1; // one turn, then off the thread's list
+        }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            if (listing->isStillLoading())
+                return;
+
+            endHeard = true;
+            listing->removeChangeListener (this);
+        }
+
+        juce::DirectoryContentsList* listing = nullptr;
+        juce::WaitableEvent go { true };
+    };
+}
+
+// The chooser proposes the preset file chosen before, and selects it once the folder's listing
+// has found it. A big folder lists slowly: the user has typed the first keys by then, and the
+// name being typed stays what it is.
+TEST_F (KREditorFileSave, ANameTypedBeforeTheFoldersListingEndsIsTheNameSaved)
+{
+    returningUser ("0.5");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+
+    const auto proposed = presetFolder().getChildFile ("alpha.cvn");
+    ASSERT_TRUE (savePresetToFile (proposed, false));
+    juce::MemoryBlock proposedBefore;
+    ASSERT_TRUE (proposed.loadFileAsData (proposedBefore));
+
+    // Other files the listing must go through (the chooser shows none of them).
+    constexpr int otherFiles = 20000;
+
+    for (int i = 0; i < otherFiles; ++i)
+        ASSERT_TRUE (presetFolder().getChildFile ("note " + juce::String (i) + ".txt").create().wasOk());
+
+    listUnitPresets (*editor, false);
+    auto& presets = combo (*editor, "Preset Combo Box");
+    ASSERT_TRUE (chooseFromList (presets, "alpha"));
+    ASSERT_TRUE (waitFor ([&] { return presets.getText() == "alpha"; })) << presets.getText();
+
+    auto* panel = openSavePanel (*editor, false);
+    ASSERT_NE (panel, nullptr);
+
+    HeldListing listing;
+    bool heldBeforeItsEnd = false, runningAtTheFirstKeys = false, restTyped = false;
+    juce::String typed;
+
+    UserScript user;
+    user.waitUntil ("the save window's listing", [] { return chooserListing() != nullptr; })
+        .then ("the listing held where it is", [&] { heldBeforeItsEnd = listing.hold (*chooserListing()); })
+        .waitUntil ("the box taking the keys", [] { return chooserNameBox() != nullptr && juce::Component::getCurrentlyFocusedComponent() == chooserNameBox(); })
+        .then ("the first keys, then the listing let go", [&]
+        {
+            runningAtTheFirstKeys = chooserListing()->isStillLoading();
+            type ("LA");
+            listing.letGo();
+        })
+        .waitUntil ("the listing's end heard", [&] { return listing.endHeard; })
+        .then ("the rest of the name", [&]
+        {
+            type ("TE LISTING");
+            typed = chooserNameBox()->getText();
+            restTyped = true;
+        })
+        .waitUntil ("the rest typed", [&] { return restTyped; });
+    pressReturnToSave (user)
+        .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
+    user.start();
+
+    click (panel->mOkButton);
+    const bool finished = user.finish();
+    ASSERT_TRUE (heldBeforeItsEnd && runningAtTheFirstKeys) << "the listing had ended before the first keys";
+    ASSERT_TRUE (finished) << "waiting for " << user.getWaitingFor();
+
+    EXPECT_EQ (typed, juce::String ("LATE LISTING"));
+    EXPECT_TRUE (presetFolder().getChildFile ("LATE LISTING.cvn").existsAsFile());
+    juce::MemoryBlock proposedNow;
+    EXPECT_TRUE (proposed.loadFileAsData (proposedNow) && proposedNow == proposedBefore);
 }
 
 TEST_F (KREditorFileSave, AFileNamedWithoutItsExtensionIsReplacedOnlyWhenTheUserSaysSo)
@@ -210,7 +301,7 @@ TEST_F (KREditorFileSave, AFileNamedWithoutItsExtensionIsReplacedOnlyWhenTheUser
         ASSERT_NE (panel, nullptr);
 
         UserScript user;
-        pressReturnToSave (typeNameIntoChooser (user, "KEPT"), "KEPT")
+        pressReturnToSave (typeNameIntoChooser (user, "KEPT"))
             .waitUntil ("the question before replacing the file", [] { return overwriteQuestionOnTop(); })
             .then (c.answer, [&] { clickButton (*topModalWindow(), c.answer); })
             .waitUntil ("every window closed", [] { return topModalWindow() == nullptr; });
@@ -307,7 +398,7 @@ TEST_P (KREditorPulledFileSave, TheProgramLivesWritesNoBrokenFileAndLinksAgain)
             break;
 
         case PullMoment::overwriteQuestionOpen:
-            pressReturnToSave (user, c.typed)
+            pressReturnToSave (user)
                 .waitUntil ("the question before replacing the file", overwriteQuestionOnTop)
                 .then ("the cable out", [&] { pull (unit); });
             break;

@@ -7,6 +7,7 @@
 #include "app/UpdateModeWatch.h"
 #include "device/FactoryCabinetNames.h"
 #include "device/FileNames.h"
+#include "device/ParameterMirror.h"
 #include "files/TwoInstancePreset.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "support/CaptionChecks.h"
@@ -46,6 +47,26 @@ namespace
             unit.withModel ([&] (SimUnitModel& m) { name = m.auditionName; });
             return name;
         }
+    };
+
+    /** The last value a hand turned a knob to, as the unit counts it: the editor's own refreshes
+        move the knob without telling its listeners. */
+    class KnobTurns : private juce::Slider::Listener
+    {
+    public:
+        KnobTurns (juce::Slider& s, int parameterNumber) : knob (s), number (parameterNumber) { knob.addListener (this); }
+        ~KnobTurns() override { knob.removeListener (this); }
+
+        int last = -1;
+
+    private:
+        void sliderValueChanged (juce::Slider*) override
+        {
+            last = kr404ValueForSend (number, (float) (knob.getValue() - knob.getMinimum()));
+        }
+
+        juce::Slider& knob;
+        const int number;
     };
 
     std::string modelName (const ::testing::TestParamInfo<SimUnitModel::Model>& info)
@@ -201,16 +222,20 @@ TEST_P (KREditorRoadPerModel, AKnobsValueBoxGoesWithThePointer)
 
     // Turned, held past the box's own countdown, and let go away from the knob.
     const int before = unitParameter (unit, 4);
+    KnobTurns turns (*knob, 4);
     mouse().moveInSteps (centre);
     mouse().press (centre);
     mouse().moveInSteps (centre + juce::Point<int> (0, 30), 6);
-    EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, 4) != before; })) << before;
-    const int turned = unitParameter (unit, 4);
+    const int turned = turns.last;
+    EXPECT_NE (turned, before);
+    // Each step of the drag sent its value: the unit has the last one once all have come.
+    EXPECT_TRUE (waitFor ([&] { return unitParameter (unit, 4) == turned; })) << unitParameter (unit, 4) << ", turned to " << turned;
     ASSERT_TRUE (MouseDriver::letTicksPass (KRComponent::refreshPeriodMs, CorvaneSlider::valueBoxPinTicks + 1));
     // Sideways, so that the vertical drag leaves the value where it is.
     mouse().moveInSteps (centre + juce::Point<int> (-2 * knob->getWidth(), 30));
     mouse().release();
     EXPECT_TRUE (waitFor ([&] { return ! box->isVisible(); })) << "turned, then let go elsewhere: " << box->getText();
+    EXPECT_EQ (turns.last, turned);
     EXPECT_EQ (unitParameter (unit, 4), turned);
 }
 

@@ -2,10 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -13,7 +16,9 @@ extern char** environ;
 class ProgramProcess
 {
 public:
-    explicit ProgramProcess (const juce::File& errorFile)
+    /** The program gets this process's environment, with each "NAME=value" of the list in
+        place of the variable of that name. */
+    explicit ProgramProcess (const juce::File& errorFile, const juce::StringArray& variables = {})
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
@@ -23,7 +28,26 @@ public:
 
         const std::string path = CORVANE_PROGRAM_PATH;
         char* argv[] = { const_cast<char*> (path.c_str()), nullptr };
-        started = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, environ) == 0;
+        std::vector<std::string> texts;
+
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            const auto name = juce::String (*variable).upToFirstOccurrenceOf ("=", true, false);
+
+            if (std::none_of (variables.begin(), variables.end(), [&] (const juce::String& v) { return v.startsWith (name); }))
+                texts.push_back (*variable);
+        }
+
+        for (const auto& variable : variables)
+            texts.push_back (variable.toStdString());
+
+        std::vector<char*> environment;
+
+        for (auto& text : texts)
+            environment.push_back (text.data());
+
+        environment.push_back (nullptr);
+        started = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, environment.data()) == 0;
         posix_spawn_file_actions_destroy (&actions);
     }
 
@@ -41,26 +65,33 @@ public:
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            int status = 0;
-
-            if (::waitpid (pid, &status, WNOHANG) == pid)
-            {
-                exited = true;
-                return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-            }
-
+        while (! hasEnded() && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (20);
-        }
 
-        return std::nullopt;
+        return status;
     }
 
     void signal (int sig) { ::kill (pid, sig); }
 
+    /** True while the process has not ended. */
+    bool isRunning() { return started && ! hasEnded(); }
+
     bool started = false;
     bool exited = false;
     pid_t pid = 0;
+
+private:
+    bool hasEnded()
+    {
+        if (int raw = 0; started && ! exited && ::waitpid (pid, &raw, WNOHANG) == pid)
+        {
+            exited = true;
+            status = WIFEXITED (raw) ? WEXITSTATUS (raw) : 128 + WTERMSIG (raw);
+        }
+
+        return exited;
+    }
+
+    std::optional<int> status;
 };
 

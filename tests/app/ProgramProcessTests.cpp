@@ -6,6 +6,7 @@
 #include "device/FileNames.h"
 #include "device/MainTraitement.h"
 #include "files/CabinetTestSupport.h"
+#include "support/HomeFolder.h"
 #include "support/TestDataDir.h"
 #include "support/WindowManagerClose.h"
 
@@ -399,7 +400,9 @@ TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
 
         // A slow build may still be opening the link: the close is meant to come while it talks.
         if (withUnit)
-            ASSERT_TRUE (waitUntil (TestTimeScale::ms (5000), [&] { return ! unit.receivedReports().empty(); }));
+        {
+            ASSERT_TRUE (waitUntil (5000, [&] { return ! unit.receivedReports().empty(); }));
+        }
 
         // The window manager's close button; nothing touches the window after it.
         ASSERT_TRUE (askWindowToClose ((unsigned long) id.getLargeIntValue()));
@@ -414,6 +417,107 @@ TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
         const auto said = errors.loadFileAsString();
 
         for (auto* text : { "Leaked objects", "LeakSanitizer", "AddressSanitizer" })
+            EXPECT_FALSE (said.contains (text)) << said;
+    }
+}
+
+namespace
+{
+    /** The window's map state as the display has it ("IsViewable", "IsUnMapped"), or empty
+        when the display has no such window. */
+    juce::String mapStateOf (const juce::String& windowId)
+    {
+        for (const auto& line : juce::StringArray::fromLines (runTool ({ "xwininfo", "-id", windowId })))
+            if (line.trim().startsWith ("Map State:"))
+                return line.fromFirstOccurrenceOf (":", false, false).trim();
+
+        return {};
+    }
+
+    /** The unit has stopped taking reports: what the program writes to it piles up until the
+        program's writer waits in a write. Once it does, the pile no longer grows, though each
+        of the unit's reports is answered: a quiet moment at the unit tells. */
+    bool writerWaitsInAWrite (const SimUnitServer& unit)
+    {
+        constexpr int quietMomentMs = 300;
+        const auto before = unit.bytesWaiting();
+        juce::Thread::sleep (TestTimeScale::ms (quietMomentMs));
+        return before > 0 && unit.bytesWaiting() == before;
+    }
+
+    juce::String lastLineOf (const juce::File& file)
+    {
+        const auto lines = juce::StringArray::fromLines (file.loadFileAsString().trimEnd());
+        return lines[lines.size() - 1];
+    }
+}
+
+// The program closed while a unit's writer waits in a write that does not return (the unit's
+// endpoint has stalled): the window leaves the screen at once, while the program still waits
+// for its threads; past that wait it ends with its usual code, the log written to its last line,
+// without freeing what the writer still uses. A writer let go during the wait ends, and the
+// program ends the ordinary way, leaving nothing behind.
+TEST (ProgramProcess, ClosedWithAUnitsWriterStuckItLeavesTheScreenAtOnceAndEndsAfterItsWait)
+{
+    if (runTool ({ "which", "xdotool" }).trim().isEmpty() || runTool ({ "which", "xwininfo" }).trim().isEmpty())
+        GTEST_SKIP() << "xdotool and xwininfo are needed";
+
+    // Without them the program's window takes no close request from the display.
+    ASSERT_TRUE (defineWindowManagerAtoms());
+    const juce::String givenUp ("The exit waited 10000 ms for a thread that is still running: the program ends without it");
+
+    const struct { const char* what; bool letGoDuringTheWait; } cases[] = {
+        { "the write never returns", false },
+        { "the unit takes the write during the exit's wait", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TestDataDir dataDir;
+        const HomeFolder home (dataDir.getFolder().getChildFile ("home"));
+
+        SimUnitModel::Settings settings;
+        settings.model = SimUnitModel::Model::kr404;
+        settings.serial = "PP10005";
+        SimUnitServer unit (settings, dataDir.getFolder().getChildFile ("unit.sock").getFullPathName().toStdString());
+        ASSERT_TRUE (unit.start());
+
+        const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+        // Under AddressSanitizer the program counts what it leaves unfreed at its end.
+        ProgramProcess program (errors, { "CORVANE_HID_SOCKET=" + juce::String (unit.getSocketPath()), "ASAN_OPTIONS=detect_leaks=1" });
+        ASSERT_TRUE (program.started);
+
+        // Linked: the window names the unit.
+        const juce::String linkedTitle ("^Corvane KR-404 - ");
+        ASSERT_TRUE (waitUntil (30000, [&] { return ! windowsOf (program, linkedTitle).isEmpty(); })) << errors.loadFileAsString();
+        const auto id = windowsOf (program, linkedTitle)[0];
+        ASSERT_EQ (mapStateOf (id), "IsViewable");
+
+        // The unit stops taking reports and reports often, each report answered by the program.
+        unit.setStalled (true);
+        unit.setHeartbeatPeriodMs (1);
+        ASSERT_TRUE (waitUntil (30000, [&] { return writerWaitsInAWrite (unit); })) << unit.bytesWaiting() << " bytes wait";
+        // Slow again: what the unit sends must not fill the link once the program reads no more.
+        unit.setHeartbeatPeriodMs (1000);
+
+        ASSERT_TRUE (askWindowToClose ((unsigned long) id.getLargeIntValue()));
+        EXPECT_TRUE (waitUntil (5000, [&] { return mapStateOf (id) == "IsUnMapped"; })) << mapStateOf (id);
+        EXPECT_TRUE (program.isRunning()) << "ended before its wait for the writer";
+
+        if (c.letGoDuringTheWait)
+            unit.setStalled (false);
+
+        const auto status = program.waitForExit (TestTimeScale::ms (60000));
+        ASSERT_TRUE (status.has_value()) << "still running a minute after the close";
+        EXPECT_EQ (*status, 0);
+
+        EXPECT_EQ (lastLineOf (dataDir.getProgramFolder().getChildFile ("RemoteKR404LogFile.txt")) == givenUp, ! c.letGoDuringTheWait)
+            << lastLineOf (dataDir.getProgramFolder().getChildFile ("RemoteKR404LogFile.txt"));
+
+        const auto said = errors.loadFileAsString();
+
+        for (auto* text : { "Leaked objects", "JUCE Assertion", "LeakSanitizer", "AddressSanitizer" })
             EXPECT_FALSE (said.contains (text)) << said;
     }
 }

@@ -2,6 +2,7 @@
 // simulated unit in its update mode when it sends one.
 #include "usb/LinkFixture.h"
 
+#include "app/UpdateModeWatch.h"
 #include "device/FirmwarePackages.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "support/TextHeights.h"
@@ -307,9 +308,18 @@ TEST_F (UpdateScreen, UnitVanishingMidTransferIsReportedAndUpdateStartsAgain)
 
     screen = std::make_unique<CorvaneUpdateComponent>();
     ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
+    // The shell's look at the unit in its update mode, and its next only once the write was
+    // cut off: a short write can start and end between two looks.
+    UpdateModeWatch watch;
+    watch.follow (*MainTraitement::getInstance(), screen.get());
     clickUpdate();
     ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("interrupted"); })) << screen->getStatusText();
     EXPECT_FALSE (screen->isProgressShown());
+    ASSERT_TRUE (eventually ([] { return MainTraitement::getInstance()->mDeviceInfoReceived.load() == 0; }));
+    watch.follow (*MainTraitement::getInstance(), screen.get());
+    EXPECT_EQ (watch.waitingText (*MainTraitement::getInstance(), "Waiting for connection..."),
+               juce::String ("Your Corvane Vanta was disconnected while its firmware was written: the update did not finish.\n"
+                             "Connect it again in its update mode to write the firmware again."));
 
     // The program replaces the screen as the link goes, here after the screen saw the end.
     screen.reset();

@@ -162,7 +162,8 @@ TEST_F (StopTimeoutTest, AWriterStuckPastItsStopIsKeptAndWritesNothingMore)
 
 // The program's end while a unit's writer is stuck past its stop (a link being opened): the
 // exit waits for what still runs and then frees the controller kept for it; a thread still
-// stuck after the wait keeps its controller, never freed under it.
+// stuck after the wait keeps its controller, never freed under it, and the exit says so, last
+// in the log, for the process to end without its static destructors.
 TEST_F (StopTimeoutTest, TheExitWaitsForAStuckWriterAndThenFreesTheControllerKeptForIt)
 {
     struct Case { const char* name; bool returnsDuringTheWait; int exitWaitMs; };
@@ -204,11 +205,15 @@ TEST_F (StopTimeoutTest, TheExitWaitsForAStuckWriterAndThenFreesTheControllerKep
             });
 
         const juce::WeakReference<MainTraitement> controllerRef (&controller);
-        deleteMainTraitementAtExit (c.exitWaitMs);
+        const bool everythingEnded = deleteMainTraitementAtExit (c.exitWaitMs);
 
         if (driver.joinable())
             driver.join();
 
+        EXPECT_EQ (everythingEnded, c.returnsDuringTheWait);
+        const auto logLines = juce::StringArray::fromLines (programFolder().getChildFile ("RemoteKR404LogFile.txt").loadFileAsString().trimEnd());
+        EXPECT_EQ (logLines[logLines.size() - 1] == "The exit waited 200 ms for a thread that is still running: the program ends without it",
+                   ! c.returnsDuringTheWait) << logLines[logLines.size() - 1];
         EXPECT_EQ (MainTraitement::getInstance(), nullptr);
         EXPECT_FALSE (unit->closedWhileWriteHeld.load());
         EXPECT_EQ (controllerRef.get() == nullptr, c.returnsDuringTheWait);

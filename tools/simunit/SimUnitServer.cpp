@@ -5,6 +5,7 @@
 #include <cstring>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -237,6 +238,24 @@ bool SimUnitServer::readFrom (size_t index)
     return true;
 }
 
+size_t SimUnitServer::bytesWaiting() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    size_t bytes = 0;
+
+    for (const auto& c : connections)
+    {
+        int unread = 0;
+
+        if (::ioctl (c.fd, FIONREAD, &unread) == 0 && unread > 0)
+            bytes += (size_t) unread;
+
+        bytes += c.pending.size();
+    }
+
+    return bytes;
+}
+
 bool SimUnitServer::hasWholeReport() const
 {
     for (const auto& c : connections)
@@ -248,6 +267,9 @@ bool SimUnitServer::hasWholeReport() const
 
 void SimUnitServer::takeDueReports()
 {
+    if (stalledIntake)
+        return;
+
     // One report per frame, as the unit's USB endpoint takes them; with no frame, all at once.
     while (hasWholeReport())
     {
@@ -367,7 +389,7 @@ void SimUnitServer::serviceLoop()
             if (const auto deadline = model.nextDeadline())
                 wakeAt = std::min (wakeAt, *deadline);
 
-            if (hasWholeReport())
+            if (hasWholeReport() && ! stalledIntake)
                 wakeAt = std::min (wakeAt, nextFrame);
         }
 

@@ -53,6 +53,11 @@ public:
     /** Takes the next n requests (acknowledgements aside) without answering them, as a unit
         still starting up; its heartbeat goes on. */
     void ignoreRequests (int n) { ignoredRequests = n; }
+    /** Takes no report from the host while set, as a unit whose endpoint has stalled: its
+        intake fills, then the host's writes wait in the link. What the unit sends goes on. */
+    void setStalled (bool stalled) { stalledIntake = stalled; }
+    /** Bytes the host has written that the unit has not taken yet. */
+    size_t bytesWaiting() const;
     /** Sends any report as it stands (malformed or out of range ones included). */
     void inject (const ReportCodec::Report& report);
 
@@ -111,6 +116,7 @@ private:
     std::atomic<bool> silent { false };
     std::atomic<int> vanishCountdown { 0 };
     std::atomic<int> ignoredRequests { 0 };
+    std::atomic<bool> stalledIntake { false };
     std::atomic<int> heartbeatPeriodMs { 1000 };
     std::atomic<int> framePeriodUs { 0 };
     std::chrono::steady_clock::time_point nextFrame;
