@@ -205,7 +205,10 @@ namespace WebTransfer
             return result;
         }
 
-        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+        // Hidden, and named apart from every kind of file the program looks for: a download cut
+        // short by the end of the process leaves nothing a later scan of the folder (a firmware
+        // package's "*.kfu", say) would take for a whole file.
+        juce::TemporaryFile temp (target, folder.getNonexistentChildFile ("." + target.getFileName(), partialSuffix, false));
 
         {
             juce::FileOutputStream out (temp.getFile(), blockSize);

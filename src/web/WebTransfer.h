@@ -16,6 +16,9 @@ namespace WebTransfer
     /** The output buffer of a file download. */
     static constexpr int blockSize = 32768;
 
+    /** The ending of the hidden file a download is written to before it replaces its target. */
+    static constexpr const char* partialSuffix = ".part";
+
     enum class Outcome
     {
         complete,
