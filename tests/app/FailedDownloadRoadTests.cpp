@@ -86,8 +86,7 @@ namespace
 
     const juce::String downloadErrorTitle ("Download error");
 
-    class FailedDownloads : public RealWindowFixture,
-                            public ::testing::WithParamInterface<Failure>
+    class FailedDownloadRoad : public RealWindowFixture
     {
     protected:
         /** The service offers only what the road downloads: one window, and nothing after it. */
@@ -113,10 +112,10 @@ namespace
 
         /** The program with what the road needs: no unit for the program's own update, a
             KR-404 below the offered 3.20 for its firmware, an up-to-date one for the cabinets. */
-        void startRoad (const Failure& f)
+        void startRoad (const Failure& f, int timeoutMs = requestTimeoutMs)
         {
             writeReturningUserSettings();
-            ASSERT_TRUE (startWeb (TestDataDir::fixture ("web"), requestTimeoutMs));
+            ASSERT_TRUE (startWeb (TestDataDir::fixture ("web"), timeoutMs));
             offerOnly (f.road);
 
             if (f.kind != refused)
@@ -251,18 +250,12 @@ namespace
             return found;
         }
 
-        void walk (Leave way)
+        /** The user's steps from the offer to the failure said in the window: Download, and
+            for the firmware the thread's own message answered with Escape. */
+        void toTheFailure (UserScript& user, const Failure& f)
         {
-            const auto& f = GetParam();
-            startRoad (f);
-            ASSERT_FALSE (HasFatalFailure());
-
-            juce::Component::SafePointer<juce::Component> window;
-            juce::StringArray failedCabinets;
-
-            UserScript user;
             user.waitUntil ("the offer", [&f] { return showsOffer (f.road); })
-                .then ("Download", [&]
+                .then ("Download", [this, &f]
                 {
                     window = downloadWindow();
 
@@ -273,38 +266,71 @@ namespace
                 });
 
             if (f.road == Road::firmware)
-            {
-                // The thread's own word of the failure, in a message over the window.
-                user.waitUntil ("the download error message with the keys", []
-                    {
-                        auto* message = findWindow (downloadErrorTitle);
-                        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-                        return message != nullptr && focused != nullptr && message->isParentOf (focused);
-                    })
-                    .then ("Escape", [] { press (juce::KeyPress (juce::KeyPress::escapeKey)); })
-                    .waitUntil ("the message gone", [] { return findWindow (downloadErrorTitle) == nullptr; });
-            }
+                answerDownloadError (user);
 
-            user.waitUntil ("the failure said in the window", [&f] { return failureSaid (f.road); })
-                .then (describe (way), [&]
+            user.waitUntil ("the failure said in the window", [&f] { return failureSaid (f.road); });
+        }
+
+        /** The download's own word of the failure, in a message over the window, gone with Escape. */
+        static void answerDownloadError (UserScript& user)
+        {
+            user.waitUntil ("the download error message with the keys", []
+                {
+                    auto* message = findWindow (downloadErrorTitle);
+                    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                    return message != nullptr && focused != nullptr && message->isParentOf (focused);
+                })
+                .then ("Escape", [] { press (juce::KeyPress (juce::KeyPress::escapeKey)); })
+                .waitUntil ("the message gone", [] { return findWindow (downloadErrorTitle) == nullptr; });
+        }
+
+        /** Runs the script from Help > Check for updates. */
+        void runFromTheCheck (UserScript& user)
+        {
+            user.start (60000);
+            ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+            ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; on top: " << topText();
+        }
+
+        /** No window left over the main one, and its menus answer again. */
+        void menusAnswer()
+        {
+            EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; })) << topText();
+            const auto help = openMenu ("Help");
+            EXPECT_TRUE (help.contains ("Check for updates")) << help.joinIntoString (", ");
+            dismissMenus();
+        }
+
+        juce::Component::SafePointer<juce::Component> window;
+        SimUnitServer* unit = nullptr;
+    };
+
+    class FailedDownloads : public FailedDownloadRoad,
+                            public ::testing::WithParamInterface<Failure>
+    {
+    protected:
+        void walk (Leave way)
+        {
+            const auto& f = GetParam();
+            startRoad (f);
+            ASSERT_FALSE (HasFatalFailure());
+            juce::StringArray failedCabinets;
+
+            UserScript user;
+            toTheFailure (user, f);
+            user.then (describe (way), [&]
                 {
                     if (auto* list = dynamic_cast<juce::TextEditor*> (findChildNamed (*window, "List Of Cabinets")))
                         failedCabinets = juce::StringArray::fromLines (list->getText().trim());
 
                     leave (way, *window);
                 })
-                .waitUntil ("the window gone", [&] { return window == nullptr || ! window->isShowing(); });
-            user.start (60000);
-            ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
-            ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; on top: " << topText();
+                .waitUntil ("the window gone", [this] { return window == nullptr || ! window->isShowing(); });
+            runFromTheCheck (user);
+            ASSERT_FALSE (HasFatalFailure());
 
-            EXPECT_TRUE (waitFor ([] { return topModalWindow() == nullptr; })) << topText();
+            menusAnswer();
             EXPECT_EQ (downloadErrorsSaid(), f.road == Road::firmware ? 1 : 0);
-
-            // The menus answer again.
-            const auto help = openMenu ("Help");
-            EXPECT_TRUE (help.contains ("Check for updates")) << help.joinIntoString (", ");
-            dismissMenus();
 
             // Whatever is left is whole: a later run may take it for a download.
             ASSERT_TRUE (MouseDriver::deliverPosted());
@@ -313,8 +339,6 @@ namespace
             EXPECT_EQ (filesNotServedWhole (binaries, servedFolder).joinIntoString (", "), "") << binaries.getFullPathName();
             EXPECT_EQ (cabinetLeftovers (failedCabinets).joinIntoString (", "), "") << gCabinetFolder.getFullPathName();
         }
-
-        SimUnitServer* unit = nullptr;
     };
 
     /** The same failures where a window manager frames the windows: its close and Alt+F4. */
@@ -354,3 +378,62 @@ TEST_P (FailedDownloadsUnderWindowManager, TheFailureIsSaidOnceAndTheWindowCanBe
 
 INSTANTIATE_TEST_SUITE_P (EachWay, FailedDownloads, ::testing::ValuesIn (failures), rowName);
 INSTANTIATE_TEST_SUITE_P (EachWay, FailedDownloadsUnderWindowManager, ::testing::ValuesIn (failures), rowName);
+
+// Back at its offer, the window takes Download again: once the service has the file, both
+// images come and the window goes on to the restart with "PROGRAM" held.
+TEST_F (FailedDownloadRoad, AFailedFirmwareDownloadIsTriedAgainFromItsWindow)
+{
+    const Failure notFound { "Firmware404", Road::firmware, firstImage, Kind::notFound, 0, Leave::later, Leave::later };
+    startRoad (notFound);
+    ASSERT_FALSE (HasFatalFailure());
+
+    UserScript user;
+    toTheFailure (user, notFound);
+    user.then ("the service mended, Download again", [this]
+        {
+            web->clearFaults();
+            clickButton (*window, "Download");
+        })
+        .waitUntil ("the restart with PROGRAM held asked for",
+                    [this] { return window != nullptr && visibleText (*window).contains (UpdateWindow::programText); });
+    runFromTheCheck (user);
+    ASSERT_FALSE (HasFatalFailure());
+
+    const auto binaries = MainTraitement::getInstance()->mBinariesFolder;
+    EXPECT_EQ (filesNotServedWhole (binaries, "firmware").joinIntoString (", "), "");
+    EXPECT_EQ (binaries.getNumberOfChildFiles (juce::File::findFiles), 2);
+    EXPECT_EQ (downloadErrorsSaid(), 1);
+}
+
+// The unit pulled while its firmware downloads, and the download then fails: the offer is
+// about a unit no longer there, and goes once the failure has been said.
+TEST_F (FailedDownloadRoad, AFailingDownloadOfAPulledUnitsFirmwareTakesTheWindowAway)
+{
+    // The reply stalls for longer than the pull takes to be seen.
+    constexpr int slowTimeoutMs = 6000;
+    const Failure stalled { "FirmwareStalled", Road::firmware, firstImage, Kind::slow, 4 * slowTimeoutMs, Leave::pull, Leave::pull };
+    startRoad (stalled, slowTimeoutMs);
+    ASSERT_FALSE (HasFatalFailure());
+
+    UserScript user;
+    user.waitUntil ("the offer", [] { return showsOffer (Road::firmware); })
+        .then ("Download", [this]
+        {
+            window = downloadWindow();
+            clickButton (*window, "Download");
+        })
+        .waitUntil ("the download under way", [] { return getDownloadUpdateThread().isPassActive(); })
+        .then ("pull the unit", [this] { pull (*unit); })
+        .waitUntil ("the window says so", [this]
+        {
+            return window != nullptr && visibleText (*window).contains (UpdateWindow::unitGoneWhileDownloadingText);
+        });
+    answerDownloadError (user);
+    user.waitUntil ("the window gone", [this] { return window == nullptr || ! window->isShowing(); });
+    runFromTheCheck (user);
+    ASSERT_FALSE (HasFatalFailure());
+
+    menusAnswer();
+    EXPECT_EQ (downloadErrorsSaid(), 1);
+    EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (0).state.load(), DownloadItem::declined);
+}
