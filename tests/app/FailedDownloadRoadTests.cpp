@@ -110,35 +110,31 @@ namespace
             ASSERT_TRUE (xml->writeTo (list));
         }
 
-        /** The program with what the road needs: no unit for the program's own update, a
-            KR-404 below the offered 3.20 for its firmware, an up-to-date one for the cabinets. */
+        /** The program with what the road needs, checking for updates as it starts, over a
+            KR-404: below the offered 3.20 for its firmware, up to date for the others. */
         void startRoad (const Failure& f, int timeoutMs = requestTimeoutMs)
         {
-            writeReturningUserSettings();
+            writeProgramFile (FileNames::deviceConfigFileName,
+                              "<Duzude Version=\"2\">"
+                              "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
+                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
+                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
+                              "<ShowConvertPreset value=\"0\"/>"
+                              "<UpdateAlert value=\"1\"/></Duzude>");
             ASSERT_TRUE (startWeb (TestDataDir::fixture ("web"), timeoutMs));
             offerOnly (f.road);
 
             if (f.kind != refused)
                 web->setFault ("/veldmark_data/rmp/" + juce::String (f.file), { f.kind, f.delayMs });
 
-            if (f.road != Road::program)
+            unit = &addUnit (Model::kr404, [&f] (SimUnitModel::Settings& s)
             {
-                unit = &addUnit (Model::kr404, [&f] (SimUnitModel::Settings& s)
+                if (f.road == Road::firmware)
                 {
-                    if (f.road == Road::firmware)
-                    {
-                        s.firmwareMajor = 2;
-                        s.firmwareMinor = 5;
-                    }
-                });
-            }
-
-            startProgram();
-
-            if (unit != nullptr)
-            {
-                ASSERT_TRUE (waitFor ([] { return MainTraitement::getInstance()->mDeviceInfoReceived.load() != 0; }, 20000));
-            }
+                    s.firmwareMajor = 2;
+                    s.firmwareMinor = 5;
+                }
+            });
         }
 
         static juce::String offerText (Road road)
@@ -181,20 +177,20 @@ namespace
 
         static bool showsOffer (Road road)
         {
-            auto* window = downloadWindow();
-            return window != nullptr && window->isShowing() && visibleText (*window).contains (offerText (road));
+            auto* offer = downloadWindow();
+            return offer != nullptr && visibleText (*offer).contains (offerText (road));
         }
 
         /** The window back at its offer, saying the failure, both buttons answering. */
         static bool failureSaid (Road road)
         {
-            auto* window = downloadWindow();
+            auto* offer = downloadWindow();
 
-            if (window == nullptr || ! visibleText (*window).contains (failureText (road)))
+            if (offer == nullptr || ! visibleText (*offer).contains (failureText (road)))
                 return false;
 
-            auto* download = findButton (*window, "Download");
-            auto* later = findButton (*window, "Later");
+            auto* download = findButton (*offer, "Download");
+            auto* later = findButton (*offer, "Later");
             return download != nullptr && later != nullptr && download->isEnabled() && later->isEnabled();
         }
 
@@ -257,12 +253,12 @@ namespace
             user.waitUntil ("the offer", [&f] { return showsOffer (f.road); })
                 .then ("Download", [this, &f]
                 {
-                    window = downloadWindow();
+                    shown = downloadWindow();
 
                     if (f.kind == refused)
                         web.reset();
 
-                    clickButton (*window, "Download");
+                    clickButton (*shown, "Download");
                 });
 
             if (f.road == Road::firmware)
@@ -284,11 +280,20 @@ namespace
                 .waitUntil ("the message gone", [] { return findWindow (downloadErrorTitle) == nullptr; });
         }
 
-        /** Runs the script from Help > Check for updates. */
-        void runFromTheCheck (UserScript& user)
+        /** Runs the script from the program's start; the missing cabinets are looked for only
+            when the user asks, with Help > Check for updates. */
+        void runRoad (UserScript& user, Road road)
         {
             user.start (60000);
-            ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+            startProgram();
+
+            if (road == Road::cabinets)
+            {
+                // The unit's editor in place first: the window takes its size then.
+                ASSERT_TRUE (waitForLinkedScreen());
+                ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+            }
+
             ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; on top: " << topText();
         }
 
@@ -301,7 +306,7 @@ namespace
             dismissMenus();
         }
 
-        juce::Component::SafePointer<juce::Component> window;
+        juce::Component::SafePointer<juce::Component> shown;
         SimUnitServer* unit = nullptr;
     };
 
@@ -320,13 +325,13 @@ namespace
             toTheFailure (user, f);
             user.then (describe (way), [&]
                 {
-                    if (auto* list = dynamic_cast<juce::TextEditor*> (findChildNamed (*window, "List Of Cabinets")))
+                    if (auto* list = dynamic_cast<juce::TextEditor*> (findChildNamed (*shown, "List Of Cabinets")))
                         failedCabinets = juce::StringArray::fromLines (list->getText().trim());
 
-                    leave (way, *window);
+                    leave (way, *shown);
                 })
-                .waitUntil ("the window gone", [this] { return window == nullptr || ! window->isShowing(); });
-            runFromTheCheck (user);
+                .waitUntil ("the window gone", [this] { return shown == nullptr || ! shown->isShowing(); });
+            runRoad (user, f.road);
             ASSERT_FALSE (HasFatalFailure());
 
             menusAnswer();
@@ -392,11 +397,11 @@ TEST_F (FailedDownloadRoad, AFailedFirmwareDownloadIsTriedAgainFromItsWindow)
     user.then ("the service mended, Download again", [this]
         {
             web->clearFaults();
-            clickButton (*window, "Download");
+            clickButton (*shown, "Download");
         })
         .waitUntil ("the restart with PROGRAM held asked for",
-                    [this] { return window != nullptr && visibleText (*window).contains (UpdateWindow::programText); });
-    runFromTheCheck (user);
+                    [this] { return shown != nullptr && visibleText (*shown).contains (UpdateWindow::programText); });
+    runRoad (user, Road::firmware);
     ASSERT_FALSE (HasFatalFailure());
 
     const auto binaries = MainTraitement::getInstance()->mBinariesFolder;
@@ -419,18 +424,18 @@ TEST_F (FailedDownloadRoad, AFailingDownloadOfAPulledUnitsFirmwareTakesTheWindow
     user.waitUntil ("the offer", [] { return showsOffer (Road::firmware); })
         .then ("Download", [this]
         {
-            window = downloadWindow();
-            clickButton (*window, "Download");
+            shown = downloadWindow();
+            clickButton (*shown, "Download");
         })
         .waitUntil ("the download under way", [] { return getDownloadUpdateThread().isPassActive(); })
         .then ("pull the unit", [this] { pull (*unit); })
         .waitUntil ("the window says so", [this]
         {
-            return window != nullptr && visibleText (*window).contains (UpdateWindow::unitGoneWhileDownloadingText);
+            return shown != nullptr && visibleText (*shown).contains (UpdateWindow::unitGoneWhileDownloadingText);
         });
     answerDownloadError (user);
-    user.waitUntil ("the window gone", [this] { return window == nullptr || ! window->isShowing(); });
-    runFromTheCheck (user);
+    user.waitUntil ("the window gone", [this] { return shown == nullptr || ! shown->isShowing(); });
+    runRoad (user, Road::firmware);
     ASSERT_FALSE (HasFatalFailure());
 
     menusAnswer();
