@@ -14,6 +14,7 @@ namespace WebTransfer
         constexpr long lowSpeedLimitBytes = 100;
         // Fewer, larger hand-overs from libcurl: its default of 16 kB costs a call and a write per block.
         constexpr long receiveBufferBytes = 512 * 1024;
+        constexpr const char* partialSuffix = ".part";
 
         /** Where a redirect may lead: never from a secure address to one in the clear. */
         const char* redirectProtocolsFor (const std::string& address)

@@ -114,13 +114,7 @@ namespace
             KR-404: below the offered 3.20 for its firmware, up to date for the others. */
         void startRoad (const Failure& f, int timeoutMs = requestTimeoutMs)
         {
-            writeProgramFile (FileNames::deviceConfigFileName,
-                              "<Duzude Version=\"2\">"
-                              "<ShowWelcomeMemoryManagerWindow value=\"0\"/>"
-                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
-                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
-                              "<ShowConvertPreset value=\"0\"/>"
-                              "<UpdateAlert value=\"1\"/></Duzude>");
+            writeReturningUserSettings ({}, true);
             ASSERT_TRUE (startWeb (TestDataDir::fixture ("web"), timeoutMs));
             offerOnly (f.road);
 
