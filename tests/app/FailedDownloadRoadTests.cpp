@@ -86,6 +86,29 @@ namespace
 
     const juce::String downloadErrorTitle ("Download error");
 
+    /** What each road's window says: its offer, and the failure once the download has failed. */
+    struct RoadTexts
+    {
+        const char* offer;
+        const char* failure;
+    };
+
+    RoadTexts textsOf (Road road)
+    {
+        switch (road)
+        {
+            case Road::program:
+                return { "Corvane Duzude is available for download.", "Download error. Please try again or contact support at " };
+            case Road::firmware:
+                return { "The new 3.20 firmware version is available for download.",
+                         "Firmware download error. Please try again or contact support at " };
+            case Road::cabinets:
+                return { "The following cabinets are missing.", "Do you want to try again?" };
+        }
+
+        return {};
+    }
+
     class FailedDownloadRoad : public RealWindowFixture
     {
     protected:
@@ -131,31 +154,6 @@ namespace
             });
         }
 
-        static juce::String offerText (Road road)
-        {
-            switch (road)
-            {
-                case Road::program:  return "Corvane Duzude is available for download.";
-                case Road::firmware: return "The new 3.20 firmware version is available for download.";
-                case Road::cabinets: return "The following cabinets are missing.";
-            }
-
-            return {};
-        }
-
-        /** What the window says once the download has failed. */
-        static juce::String failureText (Road road)
-        {
-            switch (road)
-            {
-                case Road::program:  return "Download error. Please try again or contact support at ";
-                case Road::firmware: return "Firmware download error. Please try again or contact support at ";
-                case Road::cabinets: return "Do you want to try again?";
-            }
-
-            return {};
-        }
-
         /** The update or missing-cabinet window, whatever shows over it. */
         static juce::Component* downloadWindow()
         {
@@ -172,7 +170,7 @@ namespace
         static bool showsOffer (Road road)
         {
             auto* offer = downloadWindow();
-            return offer != nullptr && visibleText (*offer).contains (offerText (road));
+            return offer != nullptr && visibleText (*offer).contains (textsOf (road).offer);
         }
 
         /** The window back at its offer, saying the failure, both buttons answering. */
@@ -180,7 +178,7 @@ namespace
         {
             auto* offer = downloadWindow();
 
-            if (offer == nullptr || ! visibleText (*offer).contains (failureText (road)))
+            if (offer == nullptr || ! visibleText (*offer).contains (textsOf (road).failure))
                 return false;
 
             auto* download = findButton (*offer, "Download");
