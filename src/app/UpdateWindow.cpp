@@ -264,7 +264,6 @@ void UpdateWindow::buttonClicked (juce::Button* button)
         case 2:
             mLaterButton.setEnabled (false);
             mActionButton.setEnabled (false);
-            mDownloadSeenRunning = false;
             // The notes end above the progress line.
             mChangeLogEditor.setSize (mChangeLogEditor.getWidth(), juce::jmin (mChangeLogEditor.getHeight(),
                                                                                mProgressLabel.getY() - 4 - mChangeLogEditor.getY()));
@@ -578,6 +577,10 @@ void UpdateWindow::checkUnitInUpdateMode()
 
 void UpdateWindow::failDownload (const juce::String& text)
 {
+    // Nothing more to follow: the window is back at its offer, and goes with its unit as the
+    // offer does.
+    stopTimer();
+    mPastOffer = false;
     mLaterButton.setEnabled (true);
     mActionButton.setEnabled (true);
     mProgressBar->setVisible (false);
@@ -592,14 +595,10 @@ void UpdateWindow::failDownload (const juce::String& text)
 
 bool UpdateWindow::downloadEndedUnfinished()
 {
-    // A server that never answers leaves the item as it was: the thread's end says it.
-    if (getDownloadUpdateThread().isThreadRunning())
-    {
-        mDownloadSeenRunning = true;
-        return false;
-    }
-
-    return mDownloadSeenRunning;
+    // A file the server never sent (refused, not found) leaves its item as it was: only the
+    // end of the passes says the download is over. The window's own request came before
+    // the passes were started, so it has run once they have ended.
+    return ! getDownloadUpdateThread().isPassActive();
 }
 
 void UpdateWindow::showDownloadProgress()
@@ -722,7 +721,13 @@ void UpdateWindow::followFirmwareDownload()
     // A failure of either file is reported: waiting on a failed second file would never end.
     if (failed || downloadEndedUnfinished())
     {
-        failDownload ("Firmware download error. Please try again or contact support at ");
+        // The unit went during the download: the offer goes with it, the failure said by the
+        // download's own message.
+        if (mUnitGone)
+            declineAndClose();
+        else
+            failDownload ("Firmware download error. Please try again or contact support at ");
+
         return;
     }
 

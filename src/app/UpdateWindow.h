@@ -13,7 +13,8 @@
 
     A firmware window is about the unit linked when it opened: when that unit goes the
     offer closes as its Later would; once the user has started a download or an install,
-    the window says the unit was disconnected and offers to install when it is back.
+    the window says the unit was disconnected and offers to install when it is back. A
+    download that failed brings the offer back, with the reason and both buttons.
     Another unit in its place closes it as Later. */
 class UpdateWindow : public VeldmarkDialogWindow,
                      public juce::Timer,
@@ -74,7 +75,6 @@ private:
     bool isUnitLinked() const;
     void showUnitGoneDuringDownload (bool gone);
 
-    bool mDownloadSeenRunning = false;
     bool mClosed = false;
     bool mAskingToProceed = false;
 

@@ -92,6 +92,8 @@ void DownloadUpdateThread::downloadSoftware()
 
 void DownloadUpdateThread::downloadFirmware()
 {
+    bool anyFailed = false;
+
     for (int i = 0; i < getNumFirmwareFiles() && ! threadShouldExit(); ++i)
     {
         mProgress = 0.0f;
@@ -110,9 +112,12 @@ void DownloadUpdateThread::downloadFirmware()
             firmwareItems[(size_t) i] = item;
         }
 
-        if (! mFirmwareResult && ! threadShouldExit())
-            showDownloadError();
+        anyFailed = anyFailed || ! mFirmwareResult;
     }
+
+    // One message for the download, however many of its files failed.
+    if (anyFailed && ! threadShouldExit())
+        showDownloadError();
 }
 
 void DownloadUpdateThread::downloadImpulses()

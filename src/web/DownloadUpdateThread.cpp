@@ -215,6 +215,12 @@ void DownloadUpdateThread::start()
     startThread();
 }
 
+bool DownloadUpdateThread::isPassActive() const
+{
+    const juce::ScopedLock sl (passLock);
+    return passActive;
+}
+
 void DownloadUpdateThread::run()
 {
     for (;;)

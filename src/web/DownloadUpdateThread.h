@@ -76,6 +76,10 @@ public:
         added first). */
     void run() override;
 
+    /** True from start() until the passes have run every task requested by then: once it
+        reads false after a request and start(), that task has run, whatever it changed. */
+    bool isPassActive() const;
+
     // Items, published under itemLock; read copies with the getters below.
     mutable juce::CriticalSection itemLock;
     DownloadItem programItem;
@@ -129,7 +133,7 @@ private:
     void runPasses();
 
     std::atomic<int> tasks { 0 };
-    juce::CriticalSection passLock; // the end of the last pass against start
+    mutable juce::CriticalSection passLock; // the end of the last pass against start
     bool passActive = false;
     std::atomic<int> collectionKind { cabinetCollection };
 

@@ -14,6 +14,7 @@ namespace WebTransfer
         constexpr long lowSpeedLimitBytes = 100;
         // Fewer, larger hand-overs from libcurl: its default of 16 kB costs a call and a write per block.
         constexpr long receiveBufferBytes = 512 * 1024;
+        constexpr const char* partialSuffix = ".part";
 
         /** Where a redirect may lead: never from a secure address to one in the clear. */
         const char* redirectProtocolsFor (const std::string& address)
@@ -205,7 +206,10 @@ namespace WebTransfer
             return result;
         }
 
-        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+        // Hidden, and named apart from every kind of file the program looks for: a download cut
+        // short by the end of the process leaves nothing a later scan of the folder (a firmware
+        // package's "*.kfu", say) would take for a whole file.
+        juce::TemporaryFile temp (target, folder.getNonexistentChildFile ("." + target.getFileName(), partialSuffix, false));
 
         {
             juce::FileOutputStream out (temp.getFile(), blockSize);

@@ -7,7 +7,7 @@
 /** The transfer shared by every request: a GET through libcurl on the calling thread, whose
     exit signal cancels it, with the connect and stall time-outs and the redirect limit of
     WebRequest. JUCE's own curl stream copies its buffer down after every read and runs a
-    fast transfer at a fraction of libcurl's speed. A file is written to a temporary file
+    fast transfer at a fraction of libcurl's speed. A file is written to a hidden ".part" file
     beside its target and renamed over it only when the reply is whole (and verified, when
     asked), so a failed download leaves the old file. Every reply has a limit fitting what it
     carries: one that announces or brings more ends there, with nothing kept. */

@@ -94,7 +94,7 @@ namespace
 }
 
 //==============================================================================
-void RealWindowFixture::writeReturningUserSettings (const juce::String& more)
+void RealWindowFixture::writeReturningUserSettings (const juce::String& more, bool checkForUpdates)
 {
     writeProgramFile (FileNames::deviceConfigFileName,
                       "<Duzude Version=\"2\">"
@@ -102,7 +102,7 @@ void RealWindowFixture::writeReturningUserSettings (const juce::String& more)
                       "<ShowWelcomePresetManagerWindow value=\"0\"/>"
                       "<ShowWelcomeVendoryWindow value=\"0\"/>"
                       "<ShowConvertPreset value=\"0\"/>"
-                      "<UpdateAlert value=\"0\"/>" + more + "</Duzude>");
+                      "<UpdateAlert value=\"" + juce::String (checkForUpdates ? 1 : 0) + "\"/>" + more + "</Duzude>");
 }
 
 void RealWindowFixture::SetUp()

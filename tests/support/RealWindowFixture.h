@@ -45,9 +45,9 @@ protected:
     //==============================================================================
     // The program
     /** The configuration a returning user has, written before startProgram(): the welcome
-        windows and the preset conversion offer already seen, no update offer; more: further
-        settings as XML elements. */
-    void writeReturningUserSettings (const juce::String& more = {});
+        windows and the preset conversion offer already seen, no update offer unless asked for
+        (the check for updates as the program starts); more: further settings as XML elements. */
+    void writeReturningUserSettings (const juce::String& more = {}, bool checkForUpdates = false);
     /** Builds the controller and the main window as the application does, and shows it. With
         asItMaps, that runs the moment the window is viewable on the display, and the window is
         then left to find its focus, and the pointer its place, on their own. */

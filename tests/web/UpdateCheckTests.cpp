@@ -1,6 +1,7 @@
 #include "web/WebTestSupport.h"
 
 #include "device/Notifier.h"
+#include "files/FolderListing.h"
 #include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
 #include "web/CabinetUnpack.h"
@@ -349,6 +350,111 @@ TEST_F (UpdateCheckTests, WrongSumsOrAMissingFileKeepTheOldImageAndSayDownloadEr
         EXPECT_EQ (notifier.messages.size(), 1);
         EXPECT_EQ (controller().mBinariesFolder.getNumberOfChildFiles (juce::File::findFiles), 1);
     }
+}
+
+// Either image of a KR-404 pair may fail, or both: the failure is said once for the download,
+// an image the server never sent leaves its item as the check left it, and the binaries folder
+// holds only whole images.
+TEST_F (UpdateCheckTests, AFailingFirmwarePairIsSaidOnceAndLeavesOnlyWholeImages)
+{
+    using Kind = WebStandIn::FaultKind;
+    const juce::String first ("firmware/Corvane_KR404_v3_20.kfa"), second ("firmware/Corvane_KR404_v3_20.kfb");
+
+    struct Case
+    {
+        const char* name;
+        Kind firstFault, secondFault;
+        int firstState, secondState;
+    };
+
+    const Case cases[] = {
+        { "first not found",  Kind::notFound,  Kind::none,     DownloadItem::newerAvailable, DownloadItem::verified },
+        { "second not found", Kind::none,      Kind::notFound, DownloadItem::verified,       DownloadItem::newerAvailable },
+        { "both not found",   Kind::notFound,  Kind::notFound, DownloadItem::newerAvailable, DownloadItem::newerAvailable },
+        { "first truncated",  Kind::truncated, Kind::none,     DownloadItem::failed,         DownloadItem::verified },
+        { "both empty",       Kind::zeroLength, Kind::zeroLength, DownloadItem::failed,      DownloadItem::failed },
+    };
+
+    unit (1, 2, 5);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        controller().mBinariesFolder.deleteRecursively();
+        notifier.messages.clear();
+        standIn->clearFaults();
+        standIn->setFault ("/veldmark_data/rmp/" + first, { c.firstFault });
+        standIn->setFault ("/veldmark_data/rmp/" + second, { c.secondFault });
+
+        updates.requestFirmwareCheck();
+        updates.requestFirmwareDownload();
+        runPass();
+
+        EXPECT_EQ (notifier.messages.joinIntoString (" | "), "Download error: An error occured, restart download later.");
+        EXPECT_EQ (updates.getFirmwareItem (0).state.load(), c.firstState);
+        EXPECT_EQ (updates.getFirmwareItem (1).state.load(), c.secondState);
+
+        // Hidden files too: nothing but the images that came whole.
+        for (const auto& file : controller().mBinariesFolder.findChildFiles (juce::File::findFiles, false))
+            EXPECT_TRUE (file.hasIdenticalContentTo (dataFile ("firmware/" + file.getFileName()))) << file.getFileName();
+
+        const auto whole = (c.firstState == DownloadItem::verified ? 1 : 0) + (c.secondState == DownloadItem::verified ? 1 : 0);
+        EXPECT_EQ (controller().mBinariesFolder.getNumberOfChildFiles (juce::File::findFiles), whole);
+    }
+}
+
+// The update window waits for the end of the passes to know that a download whose file never
+// came is over: a download asked for while a pass runs has run once they have ended.
+TEST_F (UpdateCheckTests, ThePassesEndOnlyOnceADownloadAskedForMeanwhileHasRun)
+{
+    unit (3, 3, 12);
+    updates.requestFirmwareCheck();
+    runPass();
+    ASSERT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::newerAvailable);
+
+    standIn->clearRequestLog();
+    standIn->setFault ("/modules/riDodudare/update.php", { WebStandIn::FaultKind::slow, 300 });
+    standIn->setFault ("/veldmark_data/rmp/firmware/Vanta_3_25.kfu", { WebStandIn::FaultKind::notFound });
+    updates.requestSoftwareCheck();
+    updates.start();
+    EXPECT_TRUE (updates.isPassActive());
+
+    updates.requestFirmwareDownload();
+    updates.start();
+
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+
+    while (updates.isPassActive() && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (1);
+
+    ASSERT_FALSE (updates.isPassActive());
+    EXPECT_EQ (fileRequests(), juce::StringArray ({ "/veldmark_data/rmp/firmware/Vanta_3_25.kfu" }));
+    EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::newerAvailable);
+}
+
+// A download cut short before its end (the program killed on the way) leaves its partial file:
+// the firmware screen's look for packages, which lists the folder by extension, never sees it.
+TEST_F (UpdateCheckTests, AFirmwareUnderWayIsNoPackageToTheFirmwareScreen)
+{
+    unit (3, 3, 12);
+    standIn->setFault ("/veldmark_data/rmp/firmware/Vanta_3_25.kfu", { WebStandIn::FaultKind::slow, 20000 });
+    const auto binaries = controller().mBinariesFolder;
+    updates.requestFirmwareCheck();
+    updates.requestFirmwareDownload();
+    updates.start();
+
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+
+    while (binaries.getNumberOfChildFiles (juce::File::findFiles) == 0 && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (1);
+
+    ASSERT_EQ (binaries.getNumberOfChildFiles (juce::File::findFiles), 1) << "no download under way";
+
+    for (const auto* pattern : { "*.kfu", "*.kfa", "*.kfb" })
+        EXPECT_TRUE (FolderListing::findChildFiles (binaries, juce::File::findFiles, pattern).isEmpty()) << pattern;
+
+    ASSERT_TRUE (updates.stopThread (5000));
+    EXPECT_EQ (binaries.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
 TEST_F (UpdateCheckTests, UnsafeServerNamesAreSkippedAndLogged)
