@@ -4,51 +4,51 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include "app/DisplayEventPump.h"
+#include "ui/DisplayEventPump.h"
 
 namespace
 {
-    // Soon enough that a waiting event is not noticed late; the look costs no request.
-    constexpr int checkPeriodMs = 15;
-}
-
-DisplayEventPump::DisplayEventPump()
-{
-    startTimer (checkPeriodMs);
-}
-
-DisplayEventPump::~DisplayEventPump()
-{
-    stopTimer();
-}
-
-bool DisplayEventPump::deliverQueued()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-
-    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
-        return false;
-
-    auto* display = windowSystem->getDisplay();
-    auto* x11 = juce::X11Symbols::getInstance();
-    int connection = -1;
-
+    bool eventsWait (::Display* display)
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
 
         // Only what is queued already: nothing read, nothing waited for.
-        if (x11->xEventsQueued (display, QueuedAlready) <= 0)
-            return false;
+        return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0;
+    }
 
-        connection = x11->xConnectionNumber (display);
+    ::Display* getDisplay()
+    {
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    }
+}
+
+DisplayEventPump::DisplayEventPump (juce::Component& window)
+    : refreshes (&window, []
+      {
+          // Handed on from the message loop, not from inside the window's own tick: an event
+          // may close the window whose tick this is.
+          if (auto* display = getDisplay(); display != nullptr && eventsWait (display))
+              juce::MessageManager::callAsync ([] { deliverQueued(); });
+      })
+{
+}
+
+bool DisplayEventPump::deliverQueued()
+{
+    auto* display = getDisplay();
+
+    if (display == nullptr || ! eventsWait (display))
+        return false;
+
+    int connection = -1;
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        connection = juce::X11Symbols::getInstance()->xConnectionNumber (display);
     }
 
     // The library's own handler for the connection, which takes every queued event.
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
     return true;
-}
-
-void DisplayEventPump::timerCallback()
-{
-    deliverQueued();
 }

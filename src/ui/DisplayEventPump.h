@@ -1,24 +1,30 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** Hands the display's events that already wait in the display library's own queue to the
     windows. The library wakes for the display only when its connection has bytes to read;
-    a request that waits for the server's reply (where the pointer is, a window's property)
-    reads the events that came before the reply into that queue, and they stay there, the
-    window manager's close among them, until the next event arrives on the connection: the
-    next mouse move or key press. Message thread. */
-class DisplayEventPump : private juce::Timer
+    a request that waits for the server's reply reads the events that came before the reply
+    into that queue, and they stay there, a window manager's close among them, until the next
+    event arrives on the connection: the next mouse move or key press. The library asks such
+    questions at every turn (whether a window is minimised, each time anything asks whether a
+    component shows; where the pointer is), all the more while a window of the program is up.
+
+    A window of the program's own (a question, a message, a chooser) keeps a pump while it
+    shows: the queue is looked at on each of that window's redraw ticks, which the library runs
+    anyway, so nothing else wakes the program; with no such window up nothing looks. Message
+    thread. */
+class DisplayEventPump
 {
 public:
-    DisplayEventPump();
-    ~DisplayEventPump() override;
+    /** Looks at the queue on the window's redraw ticks while it lives. */
+    explicit DisplayEventPump (juce::Component& window);
 
+private:
     /** Hands on what waits now; true when something did. */
     static bool deliverQueued();
 
-private:
-    void timerCallback() override;
+    juce::VBlankAttachment refreshes;
 
     JUCE_DECLARE_NON_COPYABLE (DisplayEventPump)
 };
