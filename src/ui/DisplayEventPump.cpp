@@ -34,12 +34,12 @@ DisplayEventPump::DisplayEventPump (juce::Component& window)
 {
 }
 
-bool DisplayEventPump::deliverQueued()
+void DisplayEventPump::deliverQueued()
 {
     auto* display = getDisplay();
 
     if (display == nullptr || ! eventsWait (display))
-        return false;
+        return;
 
     int connection = -1;
 
@@ -50,5 +50,4 @@ bool DisplayEventPump::deliverQueued()
 
     // The library's own handler for the connection, which takes every queued event.
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
-    return true;
 }

@@ -21,8 +21,8 @@ public:
     explicit DisplayEventPump (juce::Component& window);
 
 private:
-    /** Hands on what waits now; true when something did. */
-    static bool deliverQueued();
+    /** Hands on what waits now. */
+    static void deliverQueued();
 
     juce::VBlankAttachment refreshes;
 

@@ -33,8 +33,6 @@ public:
 
     /** True when the window is on the display's keyboard and its keys reach it. */
     bool holdsKeyboard() const;
-    /** True when the window shows without the keys, until the user comes back to the program. */
-    bool isWaitingForUser() const noexcept   { return waiting; }
 
     /** Whether a control of a window may take the keys now: the window has them already, or it
         may take them (it does not wait for the user and the keys are the program's). */

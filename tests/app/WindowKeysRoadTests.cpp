@@ -11,6 +11,7 @@
 #include "device/FileNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/Notifier.h"
+#include "ui/VeldmarkMessageWindow.h"
 
 #include <thread>
 
@@ -261,4 +262,37 @@ TEST_F (WindowKeysUnderWindowManager, AfterAFirmwareUpdateTheWindowOnTopIsTheOne
     EXPECT_TRUE (otherWindowsShowing().isEmpty());
     EXPECT_TRUE (answered.contains ("Welcome to the Preset Manager!")) << answered.joinIntoString (", ");
     EXPECT_TRUE (answered.contains ("Update Window")) << answered.joinIntoString (", ");
+}
+
+// Two windows that open at once, neither waiting for the other's answer (a screen's welcome as
+// an offer opens): the later one comes above with the keys, and each Escape answers the window
+// on top, in the reverse order of their opening.
+TEST_F (WindowKeysUnderWindowManager, AWindowOpenedWhileAnotherIsUpComesAboveItWithTheKeys)
+{
+    writeReturningUserSettings();
+    startProgram();
+
+    const auto open = [this] (const juce::String& name)
+    {
+        auto shown = std::make_unique<VeldmarkMessageWindow> (name, name, "A message.", juce::Justification::centred);
+        shown->setOneButton ("OK");
+        shown->showCentred (&window());
+        shown->enterModalState (true);
+        return shown;
+    };
+
+    // The second opens while the first is still on its way to the front.
+    auto first = open ("First");
+    auto second = open ("Second");
+    const std::vector<unsigned long> ids { windowId (*first), windowId (*second), windowId (window()) };
+
+    for (auto* expected : { second.get(), first.get() })
+    {
+        SCOPED_TRACE (expected->getName());
+        const auto id = windowId (*expected);
+        EXPECT_TRUE (waitFor ([&] { return DisplayQueries::focusedWindow() == id; })) << "the keys are on " << DisplayQueries::focusedWindow();
+        EXPECT_TRUE (waitFor ([&] { return DisplayQueries::topMostOf (ids) == id; })) << "another window is above the one with the keys: " << DisplayQueries::topMostOf (ids) << " at " << juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (pressKeysOnDisplay ("Escape"));
+        EXPECT_TRUE (waitFor ([&] { return ! expected->isCurrentlyModal (false); })) << "Escape did not answer the window on top";
+    }
 }
