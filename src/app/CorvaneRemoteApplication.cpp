@@ -1,5 +1,4 @@
 #include "app/CorvaneRemoteApplication.h"
-#include "app/DisplayEventPump.h"
 #include "app/DisplaySync.h"
 #include "app/GuiNotifier.h"
 #include "app/QuitWaker.h"
@@ -63,7 +62,6 @@ void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
 
     // Made on the message thread, after the message manager, so its posts are ordered after it.
     mSignalWatcher = std::make_unique<SignalWatcher> ([this] { systemRequestedQuit(); });
-    mDisplayEventPump = std::make_unique<DisplayEventPump>();
 
     // Messages and folder questions of the core reach the user from here on.
     mNotifier = std::make_unique<GuiNotifier>();
@@ -95,7 +93,6 @@ void CorvaneRemoteApplication::shutdown()
         endWithThreadStillRunning();
 
     mSignalWatcher.reset();
-    mDisplayEventPump.reset();
     mQuitWaker.reset();
 }
 

@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class DisplayEventPump;
 class GuiNotifier;
 class QuitWaker;
 class RemoteWindow;
@@ -35,7 +34,6 @@ private:
 
     std::unique_ptr<juce::InterProcessLock> mInstanceLock;
     std::unique_ptr<QuitWaker> mQuitWaker;
-    std::unique_ptr<DisplayEventPump> mDisplayEventPump;
     std::unique_ptr<SignalWatcher> mSignalWatcher;
     std::unique_ptr<RemoteWindow> mMainWindow;
     std::unique_ptr<GuiNotifier> mNotifier;

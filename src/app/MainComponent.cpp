@@ -13,6 +13,7 @@
 #include "screens/kr/KRComponent.h"
 #include "screens/vanta/VantaComponent.h"
 #include "ui/CorvaneLookAndFeel.h"
+#include "ui/WindowFront.h"
 #include "web/ConnectionTest.h"
 #include "web/StoreSession.h"
 
@@ -143,7 +144,9 @@ void MainComponent::setView (int index)
     addAndMakeVisible (*currentView);
     currentView->setWantsKeyboardFocus (true);
 
-    if (isShowing())
+    // A unit plugged in while the user types in another program changes the view without
+    // taking the keys from it.
+    if (isShowing() && WindowFront::mayTakeKeys (*this))
         currentView->grabKeyboardFocus();
 
     setSize (currentView->getWidth(), currentView->getHeight());

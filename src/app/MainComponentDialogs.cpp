@@ -74,7 +74,8 @@ void MainComponent::runNonBlocking (std::unique_ptr<juce::Component> window, int
 
     openDialog = std::move (window);
     ShellWindows::showCentred (*openDialog, *this);
-    openDialog->enterModalState (openDialog->isShowing(), new EditorModalComponentManager (*this, *openDialog, code), false);
+    openDialog->enterModalState (openDialog->isShowing() && ! WindowFront::isWaitingForUser (*openDialog),
+                                 new EditorModalComponentManager (*this, *openDialog, code), false);
 
     // The factory reset's questions name the unit: they go with it, and nothing follows them.
     const bool factoryResetQuestion = code == 17 || code == 18;

@@ -58,6 +58,13 @@ namespace
         return false;
     }
 
+    /** A window of the program is up (a question, a screen's welcome, an open menu): an offer
+        waits for it rather than opening over it, where the keys would answer the one beneath. */
+    bool aWindowIsUp()
+    {
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+    }
+
     /** The migration steps during which no update is offered. */
     bool isMigrating (int step)
     {
@@ -257,7 +264,7 @@ bool MainComponent::offerUpdates (MainTraitement& c)
         }
     }
 
-    if (! updateReady || c.mFirmwareUpdateStart != 0 || isOpenDialogModal())
+    if (! updateReady || c.mFirmwareUpdateStart != 0 || aWindowIsUp())
         return false;
 
     auto& firmwareItem = updates.firmwareItems[0];
@@ -320,7 +327,7 @@ void MainComponent::endManualCheckWithoutUnit (MainTraitement& c)
     // The unit's firmware and cabinets wait for a unit.
     offerConnectResult();
 
-    if (manualUpdateCheck == 0 || ! updateReady || isOpenDialogModal())
+    if (manualUpdateCheck == 0 || ! updateReady || aWindowIsUp())
         return;
 
     if (offerProgramUpdate())
@@ -381,7 +388,7 @@ bool MainComponent::checkFirmware (MainTraitement& c)
     {
         setView (View::idleView);
 
-        if (! firmwareRequiredWindowShown && c.mFirmwareUpdateStart == 0 && ! isOpenDialogModal())
+        if (! firmwareRequiredWindowShown && c.mFirmwareUpdateStart == 0 && ! aWindowIsUp())
         {
             setViewMouseCursor (juce::MouseCursor::NormalCursor);
             runNonBlocking (ShellWindows::createUpdate (4, false), 15);

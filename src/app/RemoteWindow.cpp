@@ -4,6 +4,7 @@
 #include "ui/CorvMenuBar.h"
 #include "ui/CorvPopupMenu.h"
 #include "ui/DialogRunner.h"
+#include "ui/DisplayEventPump.h"
 
 namespace
 {
@@ -27,12 +28,14 @@ RemoteWindow::RemoteWindow (std::function<void()> closed)
     setMenuBarComponent (new CorvMenuBar (mMainComponent));
     setTopLeftPosition (windowLeft, windowTop);
     setUsingNativeTitleBar (true);
+    pump = std::make_unique<DisplayEventPump> (*this);
     setVisible (true);
 }
 
 RemoteWindow::~RemoteWindow()
 {
     stopTimer();
+    pump.reset();
     setMenuBar (nullptr);
     clearContentComponent();
 }

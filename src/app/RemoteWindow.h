@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
+class DisplayEventPump;
 class MainComponent;
 
 /** The main window; its content is the main component. */
@@ -30,6 +32,9 @@ private:
     void timerCallback() override;
 
     MainComponent* mMainComponent = nullptr;
+    // The screens' timers ask the display where the pointer is, which can leave a click or a
+    // key in the display library's queue: handed on at the window's redraw ticks.
+    std::unique_ptr<DisplayEventPump> pump;
     std::function<void()> onClosed;
     bool closing = false;
 

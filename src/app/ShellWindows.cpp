@@ -162,7 +162,7 @@ void showCentred (juce::Component& window, juce::Component& owner)
 
 void afterShown (juce::Component& window)
 {
-    if (auto* dialog = dynamic_cast<VeldmarkDialogWindow*> (&window))
+    if (auto* dialog = dynamic_cast<VeldmarkDialogWindow*> (&window); dialog != nullptr && WindowFront::mayTakeKeys (*dialog))
         dialog->grabInitialFocus();
 }
 

@@ -28,7 +28,7 @@ namespace ManagerScreens
         window->setOneButton ("OK");
         window->addDontShowAgainToggle();
         window->showCentred (&screen);
-        window->enterModalState (true, callback, false);
+        window->enterModalState (! WindowFront::isWaitingForUser (*window), callback, false);
         return window;
     }
 

@@ -63,15 +63,14 @@ CorvaneAlertWindow::~CorvaneAlertWindow()
 
 void CorvaneAlertWindow::visibilityChanged()
 {
-    juce::TopLevelWindow::visibilityChanged();
-
     if (isOnDesktop() && isVisible())
     {
         mShownArea = getScreenBounds();
-        mFront.bringForward();
+        mFront.shown ([this] { juce::TopLevelWindow::visibilityChanged(); });
         return;
     }
 
+    juce::TopLevelWindow::visibilityChanged();
     mFront.stop();
     forgetShownArea();
 }

@@ -33,8 +33,8 @@ public:
         cancelling button's answer. */
     bool keyPressed (const juce::KeyPress& key) override;
     void userTriedToCloseWindow() override;
-    /** Shown, the alert comes on top with the keyboard at once; hidden or closed, what it
-        covered is drawn again at once. */
+    /** Shown, the alert comes on top, with the keyboard at once where the program has it;
+        hidden or closed, what it covered is drawn again at once. */
     void visibilityChanged() override;
 
     juce::ComponentBoundsConstrainer mConstrainer;

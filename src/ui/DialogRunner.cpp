@@ -1,6 +1,7 @@
 #include "ui/DialogRunner.h"
 
 #include "device/AppState.h"
+#include "ui/WindowFront.h"
 
 #include <deque>
 #include <vector>
@@ -164,6 +165,9 @@ int DialogRunner::runLoop (juce::Component& window, int cancelCode, Owner owner)
         if (safeWindow != nullptr && safeWindow->isCurrentlyModal (false))
             safeWindow->exitModalState (cancelCode);
     }, owner);
+
+    if (WindowFront::isWaitingForUser (window) && ! window.isCurrentlyModal (false))
+        window.enterModalState (false);
 
     const auto result = window.runModalLoop();
     return loop.wasCancelled() ? cancelCode : result;

@@ -107,12 +107,14 @@ bool FileChooserWindow::keyPressed (const juce::KeyPress& key)
 
 void FileChooserWindow::visibilityChanged()
 {
-    juce::FileChooserDialogBox::visibilityChanged();
-
     if (isVisible())
-        front.bringForward();
-    else
-        front.stop();
+    {
+        front.shown ([this] { juce::FileChooserDialogBox::visibilityChanged(); });
+        return;
+    }
+
+    juce::FileChooserDialogBox::visibilityChanged();
+    front.stop();
 }
 
 std::unique_ptr<juce::ComponentTraverser> FileChooserWindow::createKeyboardFocusTraverser()

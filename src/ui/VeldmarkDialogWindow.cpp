@@ -157,7 +157,9 @@ void VeldmarkDialogWindow::returnFocusToOwner()
     if (mCentredOn == nullptr || ! mCentredOn->isShowing())
         return;
 
-    if (auto* top = mCentredOn->getTopLevelComponent(); top != nullptr && top != this)
+    // Only keys the program has: a window closed without the user (a wait that ended, an offer
+    // whose unit went) leaves them where the user is.
+    if (auto* top = mCentredOn->getTopLevelComponent(); top != nullptr && top != this && WindowFront::mayTakeKeys (*top))
         top->toFront (true);
 }
 
@@ -241,15 +243,14 @@ void VeldmarkDialogWindow::userTriedToCloseWindow()
 
 void VeldmarkDialogWindow::visibilityChanged()
 {
-    juce::ResizableWindow::visibilityChanged();
-
     if (isOnDesktop() && isVisible())
     {
         mShownArea = getScreenBounds();
-        mFront.bringForward();
+        mFront.shown ([this] { juce::ResizableWindow::visibilityChanged(); });
         return;
     }
 
+    juce::ResizableWindow::visibilityChanged();
     mFront.stop();
     mCentredBounds = {};
     forgetShownArea();
@@ -284,7 +285,7 @@ void VeldmarkDialogWindow::addBodyLabel (juce::Label& label, const juce::String&
 
 void VeldmarkDialogWindow::takeFocusIfShowing (juce::Component& component)
 {
-    if (component.isShowing())
+    if (component.isShowing() && WindowFront::mayTakeKeys (component))
         component.grabKeyboardFocus();
 }
 

@@ -47,8 +47,8 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     /** The window's close button: the cancelling answer. */
     void userTriedToCloseWindow() override;
-    /** Shown, the window comes on top with the keyboard at once; hidden, what it covered is
-        drawn again at once. */
+    /** Shown, the window comes on top, with the keyboard at once where the program has it;
+        hidden, what it covered is drawn again at once. */
     void visibilityChanged() override;
 
     /** The pages behind the frame's link buttons. */
@@ -69,7 +69,8 @@ protected:
     /** A black, not editable label in the body. */
     void addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
                        juce::Justification justification, juce::Rectangle<int> bounds);
-    /** A component can take the focus only once it is on screen; before that this does nothing. */
+    /** A component can take the focus only once it is on screen, and only the keys the program
+        has (WindowFront::mayTakeKeys); otherwise this does nothing. */
     static void takeFocusIfShowing (juce::Component& component);
     /** A text button in the body with the frame's colours, listened to by the window. */
     void addBodyButton (juce::TextButton& button, const juce::String& text, juce::Rectangle<int> bounds);
@@ -98,7 +99,7 @@ private:
     void keepCentredPlace();
 
     juce::Component::SafePointer<juce::Component> mCentredOn;
-    WindowFront mFront { *this, [this] { keepCentredPlace(); grabInitialFocus(); return true; } };
+    WindowFront mFront { *this, [this] { grabInitialFocus(); return true; }, [this] { keepCentredPlace(); } };
     juce::Rectangle<int> mShownArea, mCentredBounds;
     juce::Component::SafePointer<juce::Button> mCancellingButton;
     void setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y);

@@ -1,5 +1,7 @@
 #include "ui/WindowFront.h"
 
+#include "ui/DisplayEventPump.h"
+#include "ui/ProgramKeys.h"
 #include "ui/WindowTraces.h"
 
 namespace
@@ -10,22 +12,51 @@ namespace
     // Once it has the keys, a window manager that focuses another window as it tidies up after
     // the one that closed before may still take them away: watched for half a second more.
     constexpr int settlingChecks = 50;
+
+    /** The fronts of the windows that exist, to find a control's. */
+    juce::Array<WindowFront*>& liveFronts()
+    {
+        static juce::Array<WindowFront*> fronts;
+        return fronts;
+    }
 }
 
-WindowFront::WindowFront (juce::Component& windowToKeep, std::function<bool()> focus)
-    : window (windowToKeep), takeFocus (std::move (focus))
+WindowFront::WindowFront (juce::Component& windowToKeep, std::function<bool()> focus, std::function<void()> place)
+    : window (windowToKeep), takeFocus (std::move (focus)), keepPlace (std::move (place))
 {
+    liveFronts().add (this);
 }
 
 WindowFront::~WindowFront()
 {
-    stopTimer();
+    stop();
+    liveFronts().removeFirstMatchingValue (this);
+}
+
+void WindowFront::shown (const std::function<void()>& libraryShown)
+{
+    // A drop that asks shows its question while the dragged picture still fades on top.
+    WindowTraces::endFadingPictures();
+    pump = std::make_unique<DisplayEventPump> (window);
+
+    setWaiting (window.getPeer() != nullptr && ! ProgramKeys::mayTake());
+
+    if (waiting)
+    {
+        // Mapped as it becomes visible, by the window manager, without the keys; it only
+        // needs its place kept until then.
+        attemptsLeft = attempts;
+        settlingLeft = 0;
+        startTimer (retryMs);
+        return;
+    }
+
+    libraryShown();
+    bringForward();
 }
 
 void WindowFront::bringForward()
 {
-    // A drop that asks shows its question while the dragged picture still fades on top.
-    WindowTraces::endFadingPictures();
     attemptsLeft = attempts;
     settlingLeft = settlingChecks;
     startTimer (retryMs);
@@ -34,9 +65,30 @@ void WindowFront::bringForward()
         attemptsLeft = 0;
 }
 
+bool WindowFront::attempt()
+{
+    if (! takeKeys())
+        return false;
+
+    // The window manager can give the keys without raising the window (the program asked for
+    // another window's front a moment before): the window that has them is the one on top.
+    ProgramKeys::raise (*window.getPeer());
+    return true;
+}
+
 void WindowFront::stop()
 {
     stopTimer();
+
+    if (pump == nullptr)
+        return;
+
+    // The answer to this window may open the next one: it takes the keys this one leaves.
+    if (auto* peer = window.getPeer(); peer != nullptr && ! waiting && peer->isFocused())
+        ProgramKeys::windowClosedWithKeys();
+
+    setWaiting (false);
+    pump.reset();
 }
 
 bool WindowFront::holdsKeyboard() const
@@ -50,11 +102,72 @@ bool WindowFront::holdsKeyboard() const
     return focused == nullptr || focused == &window || window.isParentOf (focused);
 }
 
+bool WindowFront::mayTakeKeys (juce::Component& control)
+{
+    if (auto* peer = control.getPeer(); peer != nullptr && peer->isFocused())
+        return true;
+
+    return ! isWaitingForUser (*control.getTopLevelComponent()) && ProgramKeys::mayTake();
+}
+
+bool WindowFront::isWaitingForUser (juce::Component& window)
+{
+    for (auto* front : liveFronts())
+        if (front->waiting && &front->window == &window)
+            return true;
+
+    return false;
+}
+
+void WindowFront::setWaiting (bool shouldWait)
+{
+    if (waiting == shouldWait)
+        return;
+
+    waiting = shouldWait;
+
+    if (auto* peer = window.getPeer())
+        ProgramKeys::setShownAside (*peer, waiting);
+
+    // The user's coming back to the program shows as the keys arriving in one of its windows.
+    if (waiting)
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+    else
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void WindowFront::globalFocusChanged (juce::Component* focused)
+{
+    // The program has the keys again (a window of its own has them), or the user came to this
+    // window itself. A window above this one keeps them: this one waits until it is on top.
+    // The display says whose the keys are: the library's own focus may still be on the window
+    // that had them before the user went to another program.
+    if (! waiting || focused == nullptr || ! window.isShowing() || window.isCurrentlyBlockedByAnotherModalComponent()
+        || ! ProgramKeys::areTheProgramsOrNobodys())
+        return;
+
+    setWaiting (false);
+
+    if (! holdsKeyboard())
+        bringForward();
+}
+
 void WindowFront::timerCallback()
 {
     if (! window.isShowing())
     {
         stopTimer();
+        return;
+    }
+
+    if (waiting)
+    {
+        if (keepPlace)
+            keepPlace();
+
+        if (ProgramKeys::isMapped (*window.getPeer()) || --attemptsLeft <= 0)
+            stopTimer();
+
         return;
     }
 
@@ -68,14 +181,15 @@ void WindowFront::timerCallback()
         return;
     }
 
-    if (! holdsKeyboard())
+    // Taken back from the window manager's tidying, never from another program the user went to.
+    if (! holdsKeyboard() && ProgramKeys::areTheProgramsOrNobodys())
         attempt();
 
     if (--settlingLeft <= 0)
         stopTimer();
 }
 
-bool WindowFront::attempt()
+bool WindowFront::takeKeys()
 {
     if (! window.isShowing() || window.getPeer() == nullptr)
         return false;
@@ -84,6 +198,9 @@ bool WindowFront::attempt()
     // (shown before its modal run starts, it is blocked until then).
     if (window.isCurrentlyBlockedByAnotherModalComponent())
         return false;
+
+    if (keepPlace)
+        keepPlace();
 
     if (! window.getPeer()->isFocused())
         window.toFront (true);
@@ -103,3 +220,4 @@ bool WindowFront::attempt()
 
     return holdsKeyboard();
 }
+

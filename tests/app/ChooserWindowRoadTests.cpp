@@ -3,7 +3,6 @@
 // written; the save chooser takes a name typed at once; a name that cannot be written is
 // said at once, in a window on top that holds the keys.
 #include "KREditorRoadFixture.h"
-#include "app/DisplayEventPump.h"
 
 #include "device/MainTraitement.h"
 #include "support/ChooserRoad.h"
@@ -101,19 +100,13 @@ namespace
             Choosers::SetUp();
             ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
             leaveThroughDisplay = true;
-            // As the application does: a close or key read into the display library's queue
-            // while the program asked the display something is handed on.
-            pump = std::make_unique<DisplayEventPump>();
         }
 
         void TearDown() override
         {
-            pump.reset();
             Choosers::TearDown();
             leaveThroughDisplay = false;
         }
-
-        std::unique_ptr<DisplayEventPump> pump;
     };
 }
 

@@ -6,7 +6,6 @@
 #include "support/RunningWindowManager.h"
 #include "support/WindowManagerClose.h"
 
-#include "app/DisplayEventPump.h"
 #include "app/DownloadMissingCabWindow.h"
 #include "app/UpdateWindow.h"
 #include "device/FileNames.h"
@@ -346,18 +345,7 @@ namespace
         {
             FailedDownloads::SetUp();
             ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
-            // As the application does: a close read into the display library's queue while the
-            // program asked the display something is handed on.
-            pump = std::make_unique<DisplayEventPump>();
         }
-
-        void TearDown() override
-        {
-            pump.reset();
-            FailedDownloads::TearDown();
-        }
-
-        std::unique_ptr<DisplayEventPump> pump;
     };
 
     std::string rowName (const ::testing::TestParamInfo<Failure>& info) { return info.param.name; }

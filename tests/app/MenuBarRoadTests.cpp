@@ -8,7 +8,6 @@
 #include "support/RunningWindowManager.h"
 
 #include "ProgramProcess.h"
-#include "app/DisplayEventPump.h"
 
 #include <map>
 
@@ -26,14 +25,6 @@ namespace
             RealWindowFixture::SetUp();
             ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
             writeReturningUserSettings();
-            // As the application does: what the display library read ahead is handed on.
-            pump = std::make_unique<DisplayEventPump>();
-        }
-
-        void TearDown() override
-        {
-            pump.reset();
-            RealWindowFixture::TearDown();
         }
 
         /** Where a name of the bar shows on the screen; empty when the bar has no such name. */
@@ -111,8 +102,6 @@ namespace
         }
 
         bool idleShown() const    { return idleText().isNotEmpty(); }
-
-        std::unique_ptr<DisplayEventPump> pump;
     };
 }
 

@@ -7,6 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <string>
+#include <vector>
+
 extern char** environ;
 
 bool windowManagerRuns()
@@ -34,16 +37,39 @@ bool windowManagerRuns()
     return found;
 }
 
+namespace
+{
+    /** Runs xdotool with these arguments, its output dropped; true when it did what it was asked. */
+    bool runXdotool (std::initializer_list<const char*> arguments)
+    {
+        std::vector<const char*> argv { "xdotool" };
+        argv.insert (argv.end(), arguments.begin(), arguments.end());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        const auto spawned = posix_spawnp (&child, argv[0], &actions, nullptr, const_cast<char* const*> (argv.data()), environ) == 0;
+        posix_spawn_file_actions_destroy (&actions);
+        int status = 0;
+        return spawned && waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+}
+
 bool pressKeysOnDisplay (const char* keys)
 {
-    const char* const argv[] = { "xdotool", "key", "--clearmodifiers", keys, nullptr };
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    const auto spawned = posix_spawnp (&child, argv[0], &actions, nullptr, const_cast<char* const*> (argv), environ) == 0;
-    posix_spawn_file_actions_destroy (&actions);
-    int status = 0;
-    return spawned && waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    return runXdotool ({ "key", "--clearmodifiers", keys });
+}
+
+bool typeOnDisplay (const char* text)
+{
+    return runXdotool ({ "type", "--clearmodifiers", text });
+}
+
+bool clickOnDisplay (int x, int y)
+{
+    const auto column = std::to_string (x), row = std::to_string (y);
+    return runXdotool ({ "mousemove", column.c_str(), row.c_str(), "click", "1" });
 }

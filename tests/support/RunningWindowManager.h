@@ -10,3 +10,9 @@ bool windowManagerRuns();
 /** Keys pressed on the display itself (xdotool's names, "alt+F4"), where a window manager
     hears them before the window that has the focus. */
 bool pressKeysOnDisplay (const char* keys);
+
+/** Text typed on the display, into whichever window holds its keyboard. */
+bool typeOnDisplay (const char* text);
+
+/** A click of the pointer's first button at that place of the screen, as the user's hand makes it. */
+bool clickOnDisplay (int x, int y);

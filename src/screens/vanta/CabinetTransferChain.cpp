@@ -252,8 +252,8 @@ void CabinetTransferChain::openWindow (bool cabinet, const juce::String& model)
     mOwner.addChildComponent (*mTransferWindow);
     mTransferWindow->setCentreRelative (0.5f, 0.5f);
     mTransferWindow->setVisible (true);
-    // Focus only goes to a window that is on the screen.
-    mTransferWindow->enterModalState (mOwner.isShowing(), nullptr, false);
+    // Focus only goes to a window that is on the screen, and only keys the program has.
+    mTransferWindow->enterModalState (mOwner.isShowing() && WindowFront::mayTakeKeys (mOwner), nullptr, false);
 }
 
 void CabinetTransferChain::startWrite()

@@ -32,7 +32,7 @@ namespace EditorMessages
             window->setTransform (juce::AffineTransform::scale (fit, fit, (float) centre.x, (float) centre.y));
 
         window->setVisible (true);
-        window->enterModalState (editor.isShowing(), callback, false);
+        window->enterModalState (editor.isShowing() && WindowFront::mayTakeKeys (editor), callback, false);
         return window;
     }
 }

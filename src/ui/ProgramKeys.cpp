@@ -1,0 +1,175 @@
+// The library declares its window system and the display's types only when asked to, and
+// only when asked before anything else includes it.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/ProgramKeys.h"
+
+namespace
+{
+    // The next window of an answer opens on the program's next ticks (its supervisor's, the
+    // screen's it opens): a slow machine takes a second for that.
+    constexpr juce::uint32 answerGraceMs = 2000;
+    // Window managers nest their frames a few levels deep at most.
+    constexpr int deepestFrame = 16;
+
+    bool closedWithKeys = false;
+    juce::uint32 closedWithKeysAt = 0;
+
+    ::Display* getDisplay()
+    {
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    }
+
+    /** True when ancestor is window itself or one of the windows it lies in. */
+    bool isWithin (::Display* display, ::Window window, ::Window ancestor)
+    {
+        auto& x11 = *juce::X11Symbols::getInstance();
+
+        for (int depth = 0; window != 0 && depth < deepestFrame; ++depth)
+        {
+            if (window == ancestor)
+                return true;
+
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (x11.xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                return false;
+
+            if (children != nullptr)
+                x11.xFree (children);
+
+            window = parent;
+        }
+
+        return false;
+    }
+
+}
+
+namespace ProgramKeys
+{
+    bool areTheProgramsOrNobodys()
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return true;
+
+        auto& x11 = *juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        ::Window focus = 0;
+        int revert = 0;
+        x11.xGetInputFocus (display, &focus, &revert);
+
+        if (focus == None || focus == PointerRoot || focus == x11.xDefaultRootWindow (display))
+            return true;
+
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        {
+            const auto window = (::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle();
+
+            if (isWithin (display, focus, window) || isWithin (display, window, focus))
+                return true;
+        }
+
+        return false;
+    }
+}
+
+namespace
+{
+    void setUrgency (::Display* display, ::Window window, bool urgent)
+    {
+        auto& x11 = *juce::X11Symbols::getInstance();
+        auto* hints = x11.xGetWMHints (display, window);
+        const bool kept = hints != nullptr;
+
+        if (! kept)
+            hints = x11.xAllocWMHints();
+
+        if (hints == nullptr)
+            return;
+
+        if (urgent)
+            hints->flags |= XUrgencyHint;
+        else
+            hints->flags &= ~XUrgencyHint;
+
+        x11.xSetWMHints (display, window, hints);
+        x11.xFree (hints);
+    }
+}
+
+namespace ProgramKeys
+{
+    bool mayTake()
+    {
+        if (areTheProgramsOrNobodys())
+            return true;
+
+        return closedWithKeys && juce::Time::getMillisecondCounter() - closedWithKeysAt < answerGraceMs;
+    }
+
+    void windowClosedWithKeys()
+    {
+        closedWithKeys = true;
+        closedWithKeysAt = juce::Time::getMillisecondCounter();
+    }
+
+    void setShownAside (juce::ComponentPeer& peer, bool aside)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return;
+
+        auto& x11 = *juce::X11Symbols::getInstance();
+        const auto window = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        // A user time of 0 asks the window manager not to give the window the keys as it maps it.
+        const auto userTime = juce::XWindowSystemUtilities::Atoms::getCreating (display, "_NET_WM_USER_TIME");
+
+        if (aside)
+        {
+            const long never = 0;
+            x11.xChangeProperty (display, window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                                 reinterpret_cast<const unsigned char*> (&never), 1);
+        }
+        else
+        {
+            x11.xDeleteProperty (display, window, userTime);
+        }
+
+        setUrgency (display, window, aside);
+        x11.xFlush (display);
+    }
+
+    void raise (juce::ComponentPeer& peer)
+    {
+        if (auto* display = getDisplay())
+        {
+            auto& x11 = *juce::X11Symbols::getInstance();
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            // Mapped already, it is only raised.
+            x11.xMapRaised (display, (::Window) (juce::pointer_sized_uint) peer.getNativeHandle());
+            x11.xFlush (display);
+        }
+    }
+
+    bool isMapped (juce::ComponentPeer& peer)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return false;
+
+        XWindowAttributes attributes {};
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, (::Window) (juce::pointer_sized_uint) peer.getNativeHandle(), &attributes)
+            && attributes.map_state == IsViewable;
+    }
+}

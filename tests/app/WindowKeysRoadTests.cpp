@@ -1,0 +1,298 @@
+// Where the keyboard goes when the program opens a window of its own, under openbox: with the
+// user typing in another program, the window shows on top of the program without the keys and
+// asks for the user's attention, and takes them once the user comes back to the program; with
+// two windows opening at once after a firmware update, the one on top is the one the keys answer.
+#include "support/DisplayQueries.h"
+#include "support/OtherProgramWindow.h"
+#include "support/RealWindowFixture.h"
+#include "support/RunningWindowManager.h"
+
+#include "app/BackupAndMigrateStep1Window.h"
+#include "device/FileNames.h"
+#include "device/FirmwarePackages.h"
+#include "device/Notifier.h"
+#include "ui/VeldmarkMessageWindow.h"
+
+#include <thread>
+
+using Model = SimUnitModel::Model;
+
+namespace
+{
+    const juce::String programOffer ("Corvane Duzude is available for download.");
+
+    unsigned long windowId (juce::Component& window)
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+    }
+
+    /** The program's windows that show besides its main window. */
+    juce::Array<juce::Component*> otherWindowsShowing()
+    {
+        juce::Array<juce::Component*> shown;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->isShowing() && dynamic_cast<juce::TopLevelWindow*> (c) != nullptr
+                                                    && dynamic_cast<RemoteWindow*> (c) == nullptr)
+                shown.add (c);
+
+        return shown;
+    }
+
+    juce::String namesOf (const juce::Array<juce::Component*>& windows)
+    {
+        juce::StringArray names;
+
+        for (auto* w : windows)
+            names.add (w->getName());
+
+        return names.joinIntoString (", ");
+    }
+
+    /** The states of a window's switches, in child order. */
+    juce::Array<bool> switchStates (juce::Component& window)
+    {
+        juce::Array<bool> states;
+
+        for (auto* child : window.getChildren())
+        {
+            if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+                states.add (toggle->getToggleState());
+
+            states.addArray (switchStates (*child));
+        }
+
+        return states;
+    }
+
+    class WindowKeysUnderWindowManager : public RealWindowFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            RealWindowFixture::SetUp();
+            ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
+        }
+
+        /** A returning user who has the program look for updates at its start. */
+        void writeSettingsLookingForUpdates (bool welcomesSeen)
+        {
+            const juce::String welcome (welcomesSeen ? "0" : "1");
+            writeProgramFile (FileNames::deviceConfigFileName,
+                              "<Duzude Version=\"2\">"
+                              "<ShowWelcomeMemoryManagerWindow value=\"" + welcome + "\"/>"
+                              "<ShowWelcomePresetManagerWindow value=\"" + welcome + "\"/>"
+                              "<ShowWelcomeVendoryWindow value=\"" + welcome + "\"/>"
+                              "<ShowConvertPreset value=\"0\"/>"
+                              "<UpdateAlert value=\"1\"/></Duzude>");
+        }
+
+        /** The program runs while the user types in another program; then something makes the
+            program open a window on its own. It shows above the program without the keys, marked
+            for the user, and what the user types goes on reaching the other program; a click on
+            the program's main window gives the window the keys, and their Escape answers it. */
+        void opensWithoutTakingTheKeys (const std::function<void()>& openOnItsOwn, const juce::String& text)
+        {
+            startProgram();
+            const auto mainId = windowId (window());
+
+            OtherProgramWindow terminal ({ 1300, 500, 400, 300 });
+            ASSERT_TRUE (terminal.isOpen());
+            ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
+            ASSERT_TRUE (clickOnDisplay (terminal.getArea().getCentreX(), terminal.getArea().getCentreY()));
+            ASSERT_TRUE (waitFor ([&] { return terminal.hasKeys(); })) << "the other program never had the keys";
+
+            struct Seen
+            {
+                bool keysStayed = false, marked = false, aboveTheProgram = false, unanswered = false, switchesKept = false,
+                     onTopOnceBack = false;
+                unsigned long keysOn = 0;
+            } seen;
+
+            juce::Component::SafePointer<juce::Component> opened;
+            unsigned long openedId = 0;
+            juce::Array<bool> switches;
+            std::unique_ptr<MouseDriver::TickCounter> ticks;
+
+            // The window runs its own loop: the user's hand acts from inside it.
+            UserScript user;
+            user.waitUntil ("the window, on the screen", [&]
+                {
+                    auto* top = topModalWindow();
+                    return top != nullptr && topText().contains (text) && DisplayQueries::topMostOf ({ windowId (*top) }) != 0;
+                })
+                .then ("the program's ticks counted", [&]
+                {
+                    opened = topModalWindow();
+                    openedId = windowId (*opened);
+                    ticks = std::make_unique<MouseDriver::TickCounter> (100);
+                })
+                // Whatever the program does to bring a window forward has its time.
+                .waitUntil ("the program's ticks", [&] { return ticks->fired >= 30; })
+                .then ("a look at the display, then keys typed, with a space that would untick a switch", [&]
+                {
+                    seen.keysStayed = terminal.hasKeys();
+                    seen.keysOn = DisplayQueries::focusedWindow();
+                    seen.marked = DisplayQueries::hasUrgencyHint (openedId);
+                    seen.aboveTheProgram = DisplayQueries::topMostOf ({ openedId, mainId }) == openedId;
+                    switches = switchStates (*opened);
+                    typeOnDisplay ("ls -l");
+                    pressKeysOnDisplay ("Return");
+                    pressKeysOnDisplay ("space");
+                })
+                .waitUntil ("the keys in the other program", [&] { return terminal.typed() == "ls -l\n "; })
+                .then ("the program's ticks counted again", [&] { ticks = std::make_unique<MouseDriver::TickCounter> (100); })
+                .waitUntil ("the program's ticks", [&] { return ticks->fired >= 3; })
+                .then ("back to the program: a click on its main window, beside the window", [&]
+                {
+                    seen.unanswered = opened != nullptr && topModalWindow() == opened.getComponent();
+                    seen.switchesKept = opened != nullptr && switchStates (*opened) == switches;
+                    const auto mainArea = window().getScreenBounds();
+                    clickOnDisplay (mainArea.getX() + 20, mainArea.getCentreY());
+                })
+                .waitUntil ("the window with the keys", [&] { return openedId != 0 && DisplayQueries::focusedWindow() == openedId; })
+                .waitUntil ("the window no longer marked", [&] { return ! DisplayQueries::hasUrgencyHint (openedId); })
+                .then ("Escape", [&]
+                {
+                    seen.onTopOnceBack = DisplayQueries::topMostOf ({ openedId, mainId, terminal.getId() }) == openedId;
+                    pressKeysOnDisplay ("Escape");
+                })
+                .waitUntil ("the window answered", [&] { return opened == nullptr || ! opened->isShowing(); });
+            user.start (120000);
+            openOnItsOwn();
+            EXPECT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+            EXPECT_TRUE (seen.keysStayed) << "the keys went to " << seen.keysOn << ", the window is " << openedId;
+            EXPECT_TRUE (seen.marked) << "the window does not ask for the user";
+            EXPECT_TRUE (seen.aboveTheProgram) << "the window is under the program's own";
+            EXPECT_TRUE (seen.unanswered) << "the keys typed elsewhere answered the window";
+            EXPECT_TRUE (seen.switchesKept) << "the keys typed elsewhere changed a switch";
+            EXPECT_TRUE (seen.onTopOnceBack);
+            EXPECT_EQ (terminal.typed(), juce::String ("ls -l\n "));
+        }
+    };
+}
+
+TEST_F (WindowKeysUnderWindowManager, TheUpdateOfferOfAUnitPluggedInWhileTheUserTypesElsewhereLeavesThemTheKeys)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    writeSettingsLookingForUpdates (true);
+    opensWithoutTakingTheKeys ([this] { addUnit (Model::vanta); }, programOffer);
+}
+
+TEST_F (WindowKeysUnderWindowManager, AWorkersMessageWhileTheUserTypesElsewhereLeavesThemTheKeys)
+{
+    writeReturningUserSettings();
+    opensWithoutTakingTheKeys ([]
+    {
+        std::thread worker ([] { getNotifier().showMessage ("Download error", "An error occured, restart download later."); });
+        worker.join();
+    }, "An error occured");
+}
+
+// After a Vanta's firmware update its window's "Go to the Preset Manager" opens the manager with
+// its welcome, while the program's own update waits to be offered: whatever shows, the window on
+// top holds the keys, and Escape answers that one, one window at a time.
+TEST_F (WindowKeysUnderWindowManager, AfterAFirmwareUpdateTheWindowOnTopIsTheOneTheKeysAnswer)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    writeSettingsLookingForUpdates (false);
+    addUnit (Model::vanta, [] (SimUnitModel::Settings& s)
+    {
+        s.firmwareMajor = 2;
+        s.firmwareMinor = 20;
+    });
+    startProgram();
+
+    // The firmware the update writes, on the computer already.
+    auto& c = *MainTraitement::getInstance();
+    const uint8_t image[64] {};
+    const auto package = FirmwarePackages::makePackage (3, { 3, 25 }, image, sizeof (image));
+    ASSERT_TRUE (c.mBinariesFolder.createDirectory());
+    ASSERT_TRUE (c.mBinariesFolder.getChildFile ("Vanta_3_25.kfu").replaceWithData (package.getData(), package.getSize()));
+
+    const auto backupAt = [&c] (int step)
+    {
+        return dynamic_cast<BackupAndMigrateStep1Window*> (topModalWindow()) != nullptr && c.mMigrationStep.load() == step;
+    };
+
+    UserScript user;
+    user.waitUntil ("the backup offer", [&] { return backupAt (0); })
+        .then ("Update", [] { clickButton (*topModalWindow(), "Update"); })
+        .waitUntil ("up to date", [&] { return backupAt (9); })
+        .then ("Go to the Preset Manager", [] { clickButton (*topModalWindow(), "Go to the Preset Manager"); })
+        .waitUntil ("the preset manager's welcome", [] { return findWindow ("Welcome to the Preset Manager!") != nullptr; });
+    // The presets saved and checked and the firmware written take minutes on a busy machine.
+    user.start (540000);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+
+    juce::StringArray answered;
+
+    for (int round = 0; round < 4; ++round)
+    {
+        // The program's ticks decide what else opens; the windows come forward meanwhile.
+        ASSERT_TRUE (MouseDriver::letTicksPass (100, 30));
+        const auto shown = otherWindowsShowing();
+
+        if (shown.isEmpty())
+            break;
+
+        std::vector<unsigned long> ids;
+
+        for (auto* w : shown)
+            ids.push_back (windowId (*w));
+
+        auto* top = topModalWindow();
+        ASSERT_NE (top, nullptr);
+        SCOPED_TRACE (top->getName());
+        const auto topId = windowId (*top);
+        EXPECT_EQ (DisplayQueries::topMostOf (ids), topId) << "the one the keys answer is under another of " << namesOf (shown);
+        EXPECT_EQ (DisplayQueries::focusedWindow(), topId) << "the keys are not on the window on top";
+
+        juce::Component::SafePointer<juce::Component> safeTop (top);
+        answered.add (top->getName());
+        ASSERT_TRUE (pressKeysOnDisplay ("Escape"));
+        ASSERT_TRUE (waitFor ([&] { return safeTop == nullptr || ! safeTop->isShowing(); }))
+            << "Escape did not answer the window on top; showing before: " << namesOf (shown) << ", after: "
+            << namesOf (otherWindowsShowing()) << ", on top: " << (topModalWindow() != nullptr ? topModalWindow()->getName() : "none");
+    }
+
+    EXPECT_TRUE (otherWindowsShowing().isEmpty());
+    EXPECT_TRUE (answered.contains ("Welcome to the Preset Manager!")) << answered.joinIntoString (", ");
+    EXPECT_TRUE (answered.contains ("Update Window")) << answered.joinIntoString (", ");
+}
+
+// Two windows that open at once, neither waiting for the other's answer (a screen's welcome as
+// an offer opens): the later one comes above with the keys, and each Escape answers the window
+// on top, in the reverse order of their opening.
+TEST_F (WindowKeysUnderWindowManager, AWindowOpenedWhileAnotherIsUpComesAboveItWithTheKeys)
+{
+    writeReturningUserSettings();
+    startProgram();
+
+    const auto open = [this] (const juce::String& name)
+    {
+        auto shown = std::make_unique<VeldmarkMessageWindow> (name, name, "A message.", juce::Justification::centred);
+        shown->setOneButton ("OK");
+        shown->showCentred (&window());
+        shown->enterModalState (true);
+        return shown;
+    };
+
+    // The second opens while the first is still on its way to the front.
+    auto first = open ("First");
+    auto second = open ("Second");
+    const std::vector<unsigned long> ids { windowId (*first), windowId (*second), windowId (window()) };
+
+    for (auto* expected : { second.get(), first.get() })
+    {
+        SCOPED_TRACE (expected->getName());
+        const auto id = windowId (*expected);
+        EXPECT_TRUE (waitFor ([&] { return DisplayQueries::focusedWindow() == id; })) << "the keys are on " << DisplayQueries::focusedWindow();
+        EXPECT_TRUE (waitFor ([&] { return DisplayQueries::topMostOf (ids) == id; })) << "another window is above the one with the keys: " << DisplayQueries::topMostOf (ids) << " at " << juce::Time::getMillisecondCounter();
+        ASSERT_TRUE (pressKeysOnDisplay ("Escape"));
+        EXPECT_TRUE (waitFor ([&] { return ! expected->isCurrentlyModal (false); })) << "Escape did not answer the window on top";
+    }
+}
