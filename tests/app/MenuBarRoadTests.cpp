@@ -4,6 +4,7 @@
 // while a unit links or is pulled; sliding along the bar with a menu open; File, Exit. A menu
 // counts as opened only once its window is mapped on top where the user sees it.
 #include "support/DisplayHand.h"
+#include "support/OtherProgramWindow.h"
 #include "support/RealWindowFixture.h"
 #include "support/RunningWindowManager.h"
 
@@ -252,11 +253,12 @@ TEST_F (MenuBarUnderWindowManager, AnOpenMenuClosesWhenAnotherProgramTakesTheKey
 {
     startProgram();
     ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
-    DisplayHand::OtherProgramWindow other;
+    OtherProgramWindow other ({ 900, 600, 300, 200 });
+    ASSERT_TRUE (waitFor ([&] { return other.isViewable(); }));
 
     ASSERT_TRUE (clickName ("Help"));
     ASSERT_TRUE (menuSeen ("Help"));
-    ASSERT_TRUE (other.activate());
+    ASSERT_TRUE (DisplayHand::activate (other.getId()));
     EXPECT_TRUE (noMenuOpen());
 
     // Back in the program, the bar opens its menus as before.

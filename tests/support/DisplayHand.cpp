@@ -1,13 +1,11 @@
 #include "support/DisplayHand.h"
 #include "support/MouseDriver.h"
+#include "support/RunningWindowManager.h"
 
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
-#include <spawn.h>
+#include <csignal>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace
 {
@@ -16,27 +14,14 @@ namespace
     /** Runs xdotool with the arguments; the program's messages are handled until it has ended. */
     bool runTool (const juce::StringArray& arguments)
     {
-        std::vector<std::string> words { "xdotool" };
+        std::vector<std::string> words;
 
         for (const auto& argument : arguments)
             words.push_back (argument.toStdString());
 
-        std::vector<char*> argv;
+        const pid_t child = startXdotool (words);
 
-        for (auto& word : words)
-            argv.push_back (word.data());
-
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = -1;
-        const auto spawned = posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy (&actions);
-
-        if (! spawned)
+        if (child <= 0)
             return false;
 
         int status = -1;
@@ -109,32 +94,9 @@ bool DisplayHand::moveInto (const juce::String& windowId, juce::Point<int> local
                         thenClick ? juce::StringArray { "click", "1" } : juce::StringArray()));
 }
 
-DisplayHand::OtherProgramWindow::OtherProgramWindow()
+bool DisplayHand::activate (unsigned long windowId)
 {
-    auto* own = XOpenDisplay (nullptr);
-
-    if (own == nullptr)
-        return;
-
-    display = own;
-    window = XCreateSimpleWindow (own, DefaultRootWindow (own), 900, 600, 300, 200, 0, 0, 0);
-    XStoreName (own, window, "Another program");
-    XMapWindow (own, window);
-    XSync (own, False);
-}
-
-DisplayHand::OtherProgramWindow::~OtherProgramWindow()
-{
-    if (display == nullptr)
-        return;
-
-    XDestroyWindow ((Display*) display, window);
-    XCloseDisplay ((Display*) display);
-}
-
-bool DisplayHand::OtherProgramWindow::activate()
-{
-    return display != nullptr && runTool ({ "windowactivate", juce::String ((juce::int64) window) });
+    return runTool ({ "windowactivate", juce::String ((juce::int64) windowId) });
 }
 
 juce::Rectangle<int> DisplayHand::screenBoundsOf (const juce::Component& component)

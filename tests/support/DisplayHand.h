@@ -23,20 +23,9 @@ namespace DisplayHand
     /** Moves the pointer to a position inside a window given by its id, and clicks there when told. */
     bool moveInto (const juce::String& windowId, juce::Point<int> local, bool thenClick);
 
-    /** A window of another program, as the display has it: mapped while this lives. */
-    class OtherProgramWindow
-    {
-    public:
-        OtherProgramWindow();
-        ~OtherProgramWindow();
-
-        /** Asks the window manager to give it the keyboard, as a click on it would. */
-        bool activate();
-
-    private:
-        void* display = nullptr;
-        unsigned long window = 0;
-    };
+    /** Asks the window manager to give a window (of another program, say) the keyboard, as a
+        click on it would. */
+    bool activate (unsigned long windowId);
 
     /** Where a component is on the screen as the display has its window: right after the window
         maps, the window manager may have put it elsewhere than the program has heard yet. */

@@ -37,24 +37,35 @@ bool windowManagerRuns()
     return found;
 }
 
+int startXdotool (const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words { "xdotool" };
+    words.insert (words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+
+    for (auto& word : words)
+        argv.push_back (word.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const auto spawned = posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    return spawned ? (int) child : -1;
+}
+
 namespace
 {
-    /** Runs xdotool with these arguments, its output dropped; true when it did what it was asked. */
-    bool runXdotool (std::initializer_list<const char*> arguments)
+    /** Runs xdotool with these arguments; true when it did what it was asked. */
+    bool runXdotool (const std::vector<std::string>& arguments)
     {
-        std::vector<const char*> argv { "xdotool" };
-        argv.insert (argv.end(), arguments.begin(), arguments.end());
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = -1;
-        const auto spawned = posix_spawnp (&child, argv[0], &actions, nullptr, const_cast<char* const*> (argv.data()), environ) == 0;
-        posix_spawn_file_actions_destroy (&actions);
+        const auto child = startXdotool (arguments);
         int status = 0;
-        return spawned && waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        return child > 0 && waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
 }
 
@@ -70,6 +81,5 @@ bool typeOnDisplay (const char* text)
 
 bool clickOnDisplay (int x, int y)
 {
-    const auto column = std::to_string (x), row = std::to_string (y);
-    return runXdotool ({ "mousemove", column.c_str(), row.c_str(), "click", "1" });
+    return runXdotool ({ "mousemove", std::to_string (x), std::to_string (y), "click", "1" });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 /** Whether a window manager manages the test's display, as the users have one: it frames,
     places and focuses the windows, and its Alt+F4 and close button send the display's close
     request. The program asks the display at its start which of the manager's words exist, so
@@ -16,3 +19,6 @@ bool typeOnDisplay (const char* text);
 
 /** A click of the pointer's first button at that place of the screen, as the user's hand makes it. */
 bool clickOnDisplay (int x, int y);
+
+/** Starts xdotool with these arguments, its output dropped; the child's process id, or -1. */
+int startXdotool (const std::vector<std::string>& arguments);
