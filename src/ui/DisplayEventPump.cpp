@@ -24,14 +24,16 @@ namespace
 }
 
 DisplayEventPump::DisplayEventPump (juce::Component& window)
-    : refreshes (&window, []
-      {
-          // Handed on from the message loop, not from inside the window's own tick: an event
-          // may close the window whose tick this is.
-          if (auto* display = getDisplay(); display != nullptr && eventsWait (display))
-              juce::MessageManager::callAsync ([] { deliverQueued(); });
-      })
+    : refreshes (&window, [] { handOnWhatWaits(); })
 {
+}
+
+void DisplayEventPump::handOnWhatWaits()
+{
+    // Handed on from the message loop, not from inside the caller: an event may close the
+    // window whose tick, or whose question, this is.
+    if (auto* display = getDisplay(); display != nullptr && eventsWait (display))
+        juce::MessageManager::callAsync ([] { deliverQueued(); });
 }
 
 void DisplayEventPump::deliverQueued()

@@ -20,6 +20,12 @@ public:
     /** Looks at the queue on the window's redraw ticks while it lives. */
     explicit DisplayEventPump (juce::Component& window);
 
+    /** Called after the program's own requests that wait for the display's reply: what they
+        left in the queue is handed on from the message loop, before what comes next. A window
+        manager's reshape of the main window left there would otherwise reach the window only
+        after the next event, a list the user opens meanwhile among them, and close it. */
+    static void handOnWhatWaits();
+
 private:
     /** Hands on what waits now. */
     static void deliverQueued();

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/ProgramKeys.h"
+#include "ui/DisplayEventPump.h"
 
 namespace
 {
@@ -49,9 +50,9 @@ namespace
 
 }
 
-namespace ProgramKeys
+namespace
 {
-    bool areTheProgramsOrNobodys()
+    bool keysAreTheProgramsOrNobodys()
     {
         auto* display = getDisplay();
 
@@ -76,6 +77,38 @@ namespace ProgramKeys
         }
 
         return false;
+    }
+
+    bool mappedOnDisplay (juce::ComponentPeer& peer)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return false;
+
+        XWindowAttributes attributes {};
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, (::Window) (juce::pointer_sized_uint) peer.getNativeHandle(), &attributes)
+            && attributes.map_state == IsViewable;
+    }
+}
+
+namespace ProgramKeys
+{
+    // Each question waits for the display's reply, reading into the display library's queue
+    // what came before it: handed on at once.
+    bool areTheProgramsOrNobodys()
+    {
+        const auto theirs = keysAreTheProgramsOrNobodys();
+        DisplayEventPump::handOnWhatWaits();
+        return theirs;
+    }
+
+    bool isMapped (juce::ComponentPeer& peer)
+    {
+        const auto mapped = mappedOnDisplay (peer);
+        DisplayEventPump::handOnWhatWaits();
+        return mapped;
     }
 }
 
@@ -146,6 +179,7 @@ namespace ProgramKeys
 
         setUrgency (display, window, aside);
         x11.xFlush (display);
+        DisplayEventPump::handOnWhatWaits();
     }
 
     void raise (juce::ComponentPeer& peer)
@@ -158,18 +192,5 @@ namespace ProgramKeys
             x11.xMapRaised (display, (::Window) (juce::pointer_sized_uint) peer.getNativeHandle());
             x11.xFlush (display);
         }
-    }
-
-    bool isMapped (juce::ComponentPeer& peer)
-    {
-        auto* display = getDisplay();
-
-        if (display == nullptr)
-            return false;
-
-        XWindowAttributes attributes {};
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, (::Window) (juce::pointer_sized_uint) peer.getNativeHandle(), &attributes)
-            && attributes.map_state == IsViewable;
     }
 }

@@ -104,10 +104,13 @@ bool WindowFront::holdsKeyboard() const
 
 bool WindowFront::mayTakeKeys (juce::Component& control)
 {
-    if (auto* peer = control.getPeer(); peer != nullptr && peer->isFocused())
-        return true;
+    // The peer's question waits for the display's reply, as ProgramKeys' do: what it leaves
+    // queued is handed on.
+    auto* peer = control.getPeer();
+    const auto focused = peer != nullptr && peer->isFocused();
+    DisplayEventPump::handOnWhatWaits();
 
-    return ! isWaitingForUser (*control.getTopLevelComponent()) && ProgramKeys::mayTake();
+    return focused || (! isWaitingForUser (*control.getTopLevelComponent()) && ProgramKeys::mayTake());
 }
 
 bool WindowFront::isWaitingForUser (juce::Component& window)

@@ -490,9 +490,14 @@ TEST (ProgramProcess, ClosedWithAUnitsWriterStuckItLeavesTheScreenAtOnceAndEndsA
 
         // Linked: the window names the unit.
         const juce::String linkedTitle ("^Corvane KR-404 - ");
-        ASSERT_TRUE (waitUntil (30000, [&] { return ! windowsOf (program, linkedTitle).isEmpty(); })) << errors.loadFileAsString();
-        const auto id = windowsOf (program, linkedTitle)[0];
-        ASSERT_EQ (mapStateOf (id), "IsViewable");
+        // On a busy machine the window can be named a moment before the display shows it.
+        juce::String id;
+        ASSERT_TRUE (waitUntil (30000, [&]
+        {
+            const auto found = windowsOf (program, linkedTitle);
+            id = found.isEmpty() ? juce::String() : found[0];
+            return id.isNotEmpty() && mapStateOf (id) == "IsViewable";
+        })) << id << " " << mapStateOf (id) << errors.loadFileAsString();
 
         // The unit stops taking reports and reports often, each report answered by the program.
         unit.setStalled (true);
