@@ -8,7 +8,6 @@
 #include "device/KeptControllers.h"
 #include "device/MainTraitement.h"
 #include "ui/CorvaneLookAndFeel.h"
-#include "ui/DisplayEventPump.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -24,7 +23,6 @@ CorvaneRemoteApplication::CorvaneRemoteApplication() = default;
 
 CorvaneRemoteApplication::~CorvaneRemoteApplication()
 {
-    mDisplayEventPump.reset();
     mMainWindow.reset();
     mNotifier.reset();
     CorvaneLookAndFeel::deleteInstance();
@@ -72,7 +70,6 @@ void CorvaneRemoteApplication::initialise (const juce::String& commandLine)
     controller->start();
 
     mMainWindow = std::make_unique<RemoteWindow> ([this] { quitNow(); });
-    mDisplayEventPump = std::make_unique<DisplayEventPump> (*mMainWindow);
 
     controller->mLaunchedForUnit = 0;
     controller->applyLaunchCommandLine (commandLine);
@@ -86,8 +83,6 @@ void CorvaneRemoteApplication::shutdown()
     // The window's content is gone by now: nothing of it stays on the screen while the
     // controller stops the threads and what still runs is waited for, then freed. The loop
     // that would send the hiding to the display has ended: it is sent here.
-    mDisplayEventPump.reset();
-
     if (mMainWindow != nullptr)
     {
         mMainWindow->setVisible (false);

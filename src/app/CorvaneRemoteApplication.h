@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class DisplayEventPump;
 class GuiNotifier;
 class QuitWaker;
 class RemoteWindow;
@@ -37,9 +36,6 @@ private:
     std::unique_ptr<QuitWaker> mQuitWaker;
     std::unique_ptr<SignalWatcher> mSignalWatcher;
     std::unique_ptr<RemoteWindow> mMainWindow;
-    // The screens ask the display where the pointer is, which can leave a user's click or key
-    // in the display library's queue: handed on at the main window's redraw ticks.
-    std::unique_ptr<DisplayEventPump> mDisplayEventPump;
     std::unique_ptr<GuiNotifier> mNotifier;
 };
 

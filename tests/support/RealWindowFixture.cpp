@@ -1,6 +1,5 @@
 #include "support/RealWindowFixture.h"
 #include "support/DisplayHand.h"
-#include "support/RunningWindowManager.h"
 #include "support/UnitSockets.h"
 
 #include "app/ShellState.h"
@@ -188,12 +187,6 @@ void RealWindowFixture::startProgram (const std::function<void()>& asItMaps)
     mainWindow = std::make_unique<RemoteWindow> ([this] { programQuit = true; });
     controller->mLaunchedForUnit = 0;
 
-    // Under a window manager the tests' hand is the display's own, and the display's events are
-    // handed on as the application does. Elsewhere MouseDriver hands its events to the window,
-    // and the display's own pointer, parked outside, has nothing to say.
-    if (windowManagerRuns())
-        displayPump = std::make_unique<DisplayEventPump> (*mainWindow);
-
     ASSERT_TRUE (waitFor ([this] { return mainWindow->isShowing() && mainWindow->getPeer() != nullptr; }));
     mainMouse = std::make_unique<MouseDriver> (*mainWindow);
 
@@ -236,7 +229,6 @@ void RealWindowFixture::closeProgram()
         juce::Thread::sleep (5);
     }
 
-    displayPump.reset();
     mainWindow.reset();
     MouseDriver::deliverPosted();
     notifier.reset();

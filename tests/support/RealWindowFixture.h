@@ -9,7 +9,6 @@
 #include "app/GuiNotifier.h"
 #include "app/MainComponent.h"
 #include "app/RemoteWindow.h"
-#include "ui/DisplayEventPump.h"
 
 #include <functional>
 #include <memory>
@@ -150,7 +149,6 @@ private:
 
     std::unique_ptr<GuiNotifier> notifier;
     std::unique_ptr<RemoteWindow> mainWindow;
-    std::unique_ptr<DisplayEventPump> displayPump;
     std::unique_ptr<MouseDriver> mainMouse;
     std::function<int (juce::Component&)> previousUnscriptedHandler;
     juce::File webCopy;
