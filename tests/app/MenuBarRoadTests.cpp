@@ -2,9 +2,10 @@
 // user clicks it: the first click the moment the window maps, with the pointer arriving or
 // already resting on the bar, on the idle view of each family and with the editor shown; clicks
 // while a unit links or is pulled; sliding along the bar with a menu open; Left and Right with the
-// pointer resting on the clicked name; File, Exit.
+// pointer resting on the clicked name; a click into another program with a menu open; File, Exit.
 // A menu counts as opened only once its window is mapped on top where the user sees it.
 #include "support/DisplayHand.h"
+#include "support/DisplayQueries.h"
 #include "support/OtherProgramWindow.h"
 #include "support/RealWindowFixture.h"
 #include "support/RunningWindowManager.h"
@@ -350,6 +351,60 @@ TEST_F (MenuBarUnderWindowManager, LeftAndRightMoveBetweenTheMenusWhileThePointe
 
         // The pointer still rests on the first name: a click there opens it as before.
         clickOpensAndEscapeCloses (first);
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// A menu open, the user clicks into another program and types there: the menu goes, and the
+// keys stay with the other program, the line typed reaching it and nothing of it the program.
+TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesItTheKeys)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "the KR-404 editor" : "the idle view");
+
+        if (withEditor)
+            addUnit (Model::kr404);
+
+        startProgram();
+
+        if (withEditor)
+            ASSERT_TRUE (waitForLinkedScreen());
+        else
+            ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+
+        OtherProgramWindow terminal ({ 1300, 500, 400, 300 });
+        ASSERT_TRUE (terminal.isOpen());
+        ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
+
+        // The program has the keys as the menu opens.
+        ASSERT_TRUE (clickName ("Help"));
+        ASSERT_TRUE (menuSeen ("Help"));
+        ASSERT_TRUE (waitFor ([] { return juce::Process::isForegroundProcess(); }));
+
+        ASSERT_TRUE (clickOnDisplay (terminal.getArea().getCentreX(), terminal.getArea().getCentreY()));
+        ASSERT_TRUE (waitFor ([&] { return terminal.hasKeys(); })) << "the click did not give the other program the keys";
+        EXPECT_TRUE (noMenuOpen()) << "the menu stayed open over the other program";
+
+        // Whatever the program does as its menu goes has its time; the keys are looked at all along.
+        unsigned long keysLeftFor = 0;
+        MouseDriver::TickCounter ticks (50);
+        waitFor ([&]
+        {
+            if (! terminal.hasKeys() && keysLeftFor == 0)
+                keysLeftFor = DisplayQueries::focusedWindow();
+
+            return ticks.fired >= 30;
+        }, 20000);
+        EXPECT_EQ (keysLeftFor, 0ul) << "the keys left the other program";
+
+        ASSERT_TRUE (typeOnDisplay ("echo hi"));
+        ASSERT_TRUE (pressKeysOnDisplay ("Return"));
+        EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << "the other program got \"" << terminal.typed() << "\"";
+        EXPECT_TRUE (terminal.hasKeys());
+        EXPECT_TRUE (noMenuOpen());
 
         closeProgram();
         units.clear();
