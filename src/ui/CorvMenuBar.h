@@ -12,10 +12,11 @@
 
     A click on a name opens its menu; a click on the open name, or on the bar beside the names,
     closes it; while a menu is open the pointer moving onto another name, or Left and Right,
-    opens that one instead (a pointer resting on a name, reported again, opens nothing). Only the user closes a menu: the window manager's answers to the
-    window's activation (on Linux every click asks for it), a resize of the window when another
-    screen replaces the one shown, or a screen taking the keyboard leave it open. A menu also
-    closes when another program takes the keyboard.
+    opens that one instead (a pointer resting on a name, reported again, opens nothing). Only
+    the user closes a menu: the window manager's answers to the window's activation (on Linux
+    every click asks for it), a resize of the window when another screen replaces the one
+    shown, or a screen taking the keyboard leave it open. A menu also closes when another
+    program takes the keyboard, and leaves it there.
 
     It is drawn as the library's bar is (the look and feel draws a MenuBarComponent), but none
     of the library bar's behaviour runs. Message thread only. */

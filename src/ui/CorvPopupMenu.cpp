@@ -333,7 +333,7 @@ namespace juce
         }
 
         /** Deletes the root window when the menu closes and gives the keyboard
-            focus back to the component that had it. */
+            focus back to the component that had it, while its window has the keys. */
         class PopupMenuCompletionCallback : public ModalComponentManager::Callback
         {
         public:
