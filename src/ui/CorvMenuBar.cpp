@@ -283,8 +283,11 @@ void CorvMenuBar::mouseEnter (const juce::MouseEvent& e)
     repaint();
 }
 
-void CorvMenuBar::mouseExit (const juce::MouseEvent&)
+void CorvMenuBar::mouseExit (const juce::MouseEvent& e)
 {
+    // Where it left: back on the name it left from, it has moved.
+    pointerMovedTo (e.getEventRelativeTo (this).getPosition());
+
     if (openIndex < 0)
         setHighlighted (-1);
 
@@ -293,23 +296,28 @@ void CorvMenuBar::mouseExit (const juce::MouseEvent&)
 
 void CorvMenuBar::mouseMove (const juce::MouseEvent& e)
 {
-    const auto index = getIndexAt (e.getEventRelativeTo (this).getPosition());
+    const auto position = e.getEventRelativeTo (this).getPosition();
+    const auto moved = pointerMovedTo (position);
+    const auto index = getIndexAt (position);
 
-    // With a menu open, the pointer on another name opens that one.
-    if (openIndex >= 0)
-    {
-        if (index >= 0)
-            openMenu (index);
-    }
-    else
+    if (openIndex < 0)
     {
         setHighlighted (index);
+        return;
     }
+
+    // With a menu open, the pointer moving onto another name opens that one. Only a move does:
+    // the display reports a pointer at rest again as menu windows come and go, and the name
+    // under it would undo Left and Right.
+    if (moved && index >= 0)
+        openMenu (index);
 }
 
 void CorvMenuBar::mouseDown (const juce::MouseEvent& e)
 {
-    const auto index = getIndexAt (e.getEventRelativeTo (this).getPosition());
+    const auto position = e.getEventRelativeTo (this).getPosition();
+    pointerMovedTo (position);
+    const auto index = getIndexAt (position);
 
     // A click on the open name, or beside the names, closes the menu; on another name it opens that one.
     openMenu (index == openIndex ? -1 : index);
@@ -317,15 +325,26 @@ void CorvMenuBar::mouseDown (const juce::MouseEvent& e)
 
 void CorvMenuBar::mouseDrag (const juce::MouseEvent& e)
 {
-    const auto index = getIndexAt (e.getEventRelativeTo (this).getPosition());
+    const auto position = e.getEventRelativeTo (this).getPosition();
+    pointerMovedTo (position);
+    const auto index = getIndexAt (position);
 
     if (openIndex >= 0 && index >= 0)
         openMenu (index);
 }
 
-void CorvMenuBar::mouseUp (const juce::MouseEvent&)
+void CorvMenuBar::mouseUp (const juce::MouseEvent& e)
 {
+    pointerMovedTo (e.getEventRelativeTo (this).getPosition());
+
     // A menu opened by the press stays open: its own window takes the release over an item.
+}
+
+bool CorvMenuBar::pointerMovedTo (juce::Point<int> position)
+{
+    const auto moved = ! lastPointerPosition.has_value() || *lastPointerPosition != position;
+    lastPointerPosition = position;
+    return moved;
 }
 
 bool CorvMenuBar::keyPressed (const juce::KeyPress& key)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The main window's menu bar: the names of a menu bar model along the window's top, each
@@ -11,10 +12,11 @@
 
     A click on a name opens its menu; a click on the open name, or on the bar beside the names,
     closes it; while a menu is open the pointer moving onto another name, or Left and Right,
-    opens that one instead. Only the user closes a menu: the window manager's answers to the
-    window's activation (on Linux every click asks for it), a resize of the window when another
-    screen replaces the one shown, or a screen taking the keyboard leave it open. A menu also
-    closes when another program takes the keyboard.
+    opens that one instead (a pointer resting on a name, reported again, opens nothing). Only
+    the user closes a menu: the window manager's answers to the window's activation (on Linux
+    every click asks for it), a resize of the window when another screen replaces the one
+    shown, or a screen taking the keyboard leave it open. A menu also closes when another
+    program takes the keyboard, and leaves it there.
 
     It is drawn as the library's bar is (the look and feel draws a MenuBarComponent), but none
     of the library bar's behaviour runs. Message thread only. */
@@ -62,6 +64,8 @@ private:
     void menuClosed (int opening, int index, int result);
     void repaintName (int index);
     void followKeyboardOwner();
+    /** Notes where the pointer is on the bar; true when that is not where it was last seen. */
+    bool pointerMovedTo (juce::Point<int> position);
 
     std::vector<std::unique_ptr<NameComponent>> names;
     int openIndex = -1, highlightedIndex = -1;
@@ -69,6 +73,7 @@ private:
     int openings = 0, currentOpening = 0;
     // The choice made, handed to the model once the menu's window has gone.
     int chosenItem = 0, chosenMenu = -1;
+    std::optional<juce::Point<int>> lastPointerPosition;
     Ticker keyboardWatch;
     bool hadKeyboard = false;
     int ticksWithoutKeyboard = 0;

@@ -1,6 +1,7 @@
 #include "ui/CorvPopupMenu.h"
 #include "ui/CorvPopupMenuWindow.h"
 #include "ui/DialogRunner.h"
+#include "ui/DisplayEventPump.h"
 
 namespace juce
 {
@@ -321,8 +322,18 @@ namespace juce
     //==============================================================================
     namespace
     {
+        /** True while the component's window holds the display's keyboard. */
+        bool windowHoldsKeys (Component& component)
+        {
+            auto* peer = component.getPeer();
+            const auto holds = peer != nullptr && peer->isFocused();
+            // The question waits for the display's reply: what it left queued is handed on.
+            DisplayEventPump::handOnWhatWaits();
+            return holds;
+        }
+
         /** Deletes the root window when the menu closes and gives the keyboard
-            focus back to the component that had it. */
+            focus back to the component that had it, while its window has the keys. */
         class PopupMenuCompletionCallback : public ModalComponentManager::Callback
         {
         public:
@@ -330,8 +341,11 @@ namespace juce
             {
                 window.reset();
 
+                // Only within the window that still has the keys: a menu that closed because
+                // the user went to another program must not take them back from it.
                 if (previousFocus != nullptr && previousFocus->isShowing()
-                     && ! previousFocus->isCurrentlyBlockedByAnotherModalComponent())
+                     && ! previousFocus->isCurrentlyBlockedByAnotherModalComponent()
+                     && windowHoldsKeys (*previousFocus))
                     previousFocus->grabKeyboardFocus();
             }
 

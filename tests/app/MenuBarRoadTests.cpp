@@ -1,9 +1,11 @@
 // The menu bar of the real window under a window manager, clicked through the display as a
 // user clicks it: the first click the moment the window maps, with the pointer arriving or
 // already resting on the bar, on the idle view of each family and with the editor shown; clicks
-// while a unit links or is pulled; sliding along the bar with a menu open; File, Exit. A menu
-// counts as opened only once its window is mapped on top where the user sees it.
+// while a unit links or is pulled; sliding along the bar with a menu open; Left and Right with the
+// pointer resting on the clicked name; a click into another program with a menu open; File, Exit.
+// A menu counts as opened only once its window is mapped on top where the user sees it.
 #include "support/DisplayHand.h"
+#include "support/DisplayQueries.h"
 #include "support/OtherProgramWindow.h"
 #include "support/RealWindowFixture.h"
 #include "support/RunningWindowManager.h"
@@ -67,6 +69,44 @@ namespace
         static bool noMenuOpen()
         {
             return waitFor ([] { return openMenuWindow() == nullptr; });
+        }
+
+        /** The menu of that name opens and is still the one open, at its name, after a quiet
+            moment: what the program hears meanwhile (the pointer resting on another name) has
+            not put another menu there. */
+        bool menuSeenAndKept (const juce::String& menu)
+        {
+            if (! menuSeen (menu))
+                return false;
+
+            MouseDriver::letTicksPass (50, 10);
+            auto* open = openMenuWindow();
+            return open != nullptr && open->getScreenX() == nameOnScreen (menu).getX() && openMenuCount() == 1;
+        }
+
+        static int openMenuCount()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            int count = 0;
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* menu = desktop.getComponent (i); menu != nullptr && menu->isShowing() && menu->getName() == "menu")
+                    ++count;
+
+            return count;
+        }
+
+        /** The names of the bar, first to last. */
+        juce::StringArray shownNames() const
+        {
+            juce::StringArray shown;
+
+            if (auto* bar = window().getMenuBarComponent())
+                for (auto* name : bar->getChildren())
+                    if (auto* handler = name->getAccessibilityHandler())
+                        shown.add (handler->getTitle());
+
+            return shown;
         }
 
         bool clickName (const juce::String& menu)
@@ -265,6 +305,110 @@ TEST_F (MenuBarUnderWindowManager, AnOpenMenuClosesWhenAnotherProgramTakesTheKey
     window().toFront (true);
     ASSERT_TRUE (waitFor ([] { return juce::Process::isForegroundProcess(); }));
     clickOpensAndEscapeCloses ("Help");
+}
+
+// "File" opened by a click, the pointer left resting on it as the hand turns to the keys: Right
+// and Left go from menu to menu, wrapping at both ends, and the pointer resting on "File" does not
+// bring the bar back to it.
+TEST_F (MenuBarUnderWindowManager, LeftAndRightMoveBetweenTheMenusWhileThePointerRestsOnTheClickedName)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "the KR-404 editor" : "the idle view");
+
+        if (withEditor)
+            addUnit (Model::kr404);
+
+        startProgram();
+
+        if (withEditor)
+            ASSERT_TRUE (waitForLinkedScreen());
+        else
+            ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+
+        const auto names = shownNames();
+        ASSERT_GE (names.size(), 3);
+        const auto first = names[0], second = names[1], third = names[2], last = names[names.size() - 1];
+
+        ASSERT_TRUE (clickName (first));
+        ASSERT_TRUE (menuSeenAndKept (first));
+
+        struct Step { const char* key; juce::String opens; };
+        const Step steps[] = {
+            { "Right", second }, { "Right", third }, { "Left", second }, { "Left", first },
+            { "Left", last },    { "Right", first }, { "Left", last },
+        };
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (juce::String (step.key) + " to " + step.opens);
+            ASSERT_TRUE (DisplayHand::press (step.key));
+            EXPECT_TRUE (menuSeenAndKept (step.opens)) << "the open menu is not " << step.opens;
+        }
+
+        ASSERT_TRUE (DisplayHand::press ("Escape"));
+        EXPECT_TRUE (noMenuOpen());
+
+        // The pointer still rests on the first name: a click there opens it as before.
+        clickOpensAndEscapeCloses (first);
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// A menu open, the user clicks into another program and types there: the menu goes, and the
+// keys stay with the other program, the line typed reaching it and nothing of it the program.
+TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesItTheKeys)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "the KR-404 editor" : "the idle view");
+
+        if (withEditor)
+            addUnit (Model::kr404);
+
+        startProgram();
+
+        if (withEditor)
+            ASSERT_TRUE (waitForLinkedScreen());
+        else
+            ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+
+        OtherProgramWindow terminal ({ 1300, 500, 400, 300 });
+        ASSERT_TRUE (terminal.isOpen());
+        ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
+
+        // The program has the keys as the menu opens.
+        ASSERT_TRUE (clickName ("Help"));
+        ASSERT_TRUE (menuSeen ("Help"));
+        ASSERT_TRUE (waitFor ([] { return juce::Process::isForegroundProcess(); }));
+
+        ASSERT_TRUE (clickOnDisplay (terminal.getArea().getCentreX(), terminal.getArea().getCentreY()));
+        ASSERT_TRUE (waitFor ([&] { return terminal.hasKeys(); })) << "the click did not give the other program the keys";
+        EXPECT_TRUE (noMenuOpen()) << "the menu stayed open over the other program";
+
+        // Whatever the program does as its menu goes has its time; the keys are looked at all along.
+        unsigned long keysLeftFor = 0;
+        MouseDriver::TickCounter ticks (50);
+        waitFor ([&]
+        {
+            if (! terminal.hasKeys() && keysLeftFor == 0)
+                keysLeftFor = DisplayQueries::focusedWindow();
+
+            return ticks.fired >= 30;
+        }, 20000);
+        EXPECT_EQ (keysLeftFor, 0ul) << "the keys left the other program";
+
+        ASSERT_TRUE (typeOnDisplay ("echo hi"));
+        ASSERT_TRUE (pressKeysOnDisplay ("Return"));
+        EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << "the other program got \"" << terminal.typed() << "\"";
+        EXPECT_TRUE (terminal.hasKeys());
+        EXPECT_TRUE (noMenuOpen());
+
+        closeProgram();
+        units.clear();
+    }
 }
 
 // The program as its own process: File, then Exit, and it ends, as the user asked.
