@@ -269,7 +269,7 @@ namespace WebTransfer
         {
             const auto name = entry.file.getFileName();
 
-            // The names partialFileFor gives, and the numbered ones earlier versions added.
+            // The names partialFileFor gives, and numbered ones (".NAME2.part") from before it did.
             if (name.length() > (int) std::strlen (partialSuffix) + 1 && name.startsWithChar ('.')
                 && name.endsWith (partialSuffix) && entry.file.deleteFile())
                 ++removed;

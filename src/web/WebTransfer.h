@@ -55,7 +55,8 @@ namespace WebTransfer
                    const std::function<bool (const juce::File&)>& verify = {});
 
     /** The partial file of a download into target: ".NAME.part" beside it, one name per target,
-        so that a download replaces what an interrupted one left instead of adding another. */
+        so that a download replaces what an interrupted one left instead of adding another. The
+        program runs one download into a target at a time. */
     juce::File partialFileFor (const juce::File& target);
 
     /** Deletes the partial files that downloads into the folder left behind (a run killed, or
