@@ -20,6 +20,7 @@
 #include "usb/USBThreadR.h"
 #include "web/DownloadUpdateThread.h"
 #include "web/WebAddresses.h"
+#include "web/WebTransfer.h"
 
 juce::File gCabinetFolder;
 juce::File gCabinetLibraryFolder;
@@ -60,6 +61,19 @@ namespace
     }
 
     juce::int64 nowMs() { return LinkClock::nowMs(); }
+
+    /** What downloads of an earlier run left half written in the folders downloads land in (the
+        run killed, or ended while a download would not stop). Only for the first controller of
+        the process with no released thread still running: no download of this run can be
+        writing one then. */
+    void clearPartialDownloads (const juce::File& binariesFolder)
+    {
+        if (instanceCount != 1 || ThreadStops::releasedThreadsRunning())
+            return;
+
+        for (const auto& folder : { binariesFolder, gCabinetFolder, gCabinetLibraryFolder })
+            WebTransfer::removePartialFiles (folder);
+    }
 
     // Never the library's forced stop: a worker still running after the wait is left to end.
     void stopIfRunning (juce::Thread& thread)
@@ -202,6 +216,7 @@ MainTraitement::MainTraitement()
 
     mConfigFile = mProgramFolder.getChildFile (FileNames::deviceConfigFileName);
     loadConfig();
+    clearPartialDownloads (mBinariesFolder);
     UserStore::getInstance();
 
     setUpWebAddresses();

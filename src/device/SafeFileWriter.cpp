@@ -30,6 +30,8 @@ namespace SafeFileWriter
                 if (! out.openedOk() || ! out.write (data, size))
                     return false;
 
+                // Synced to the disk before the rename (the stream's flush ends in fsync): the
+                // target is never replaced by a file whose bytes are not there yet.
                 out.flush();
 
                 if (out.getStatus().failed())

@@ -102,6 +102,17 @@ void DownloadUpdateThread::downloadFirmware()
         if (item.state == DownloadItem::verified || item.kind != DownloadItem::firmware || item.url.isEmpty())
             continue;
 
+        // The half of a pair an earlier download left here whole is kept: only the other comes.
+        if (isPresentAndVerified (item))
+        {
+            item.state = DownloadItem::verified;
+            mProgress = 1.0f;
+            mFirmwareResult = ! anyFailed;
+            const juce::ScopedLock sl (itemLock);
+            firmwareItems[(size_t) i] = item;
+            continue;
+        }
+
         const auto hadStream = downloadItem (item, 0.0f, 1.0f);
         mProgress = 1.0f;
         mFirmwareResult = hadStream && item.state == DownloadItem::verified;

@@ -84,13 +84,6 @@ namespace
         return true;
     }
 
-    bool isPresentAndVerified (const DownloadItem& item)
-    {
-        int s1 = 0, s2 = 0;
-        return item.file.existsAsFile() && item.file.getSize() == (juce::int64) item.size
-               && DownloadUpdateThread::computeFileSums (item.file, s1, s2) == 0 && s1 == item.sum1 && s2 == item.sum2;
-    }
-
     juce::File binariesFolder()
     {
         auto* controller = MainTraitement::getInstance();
@@ -170,6 +163,13 @@ void DownloadUpdateThread::RunningSums::add (const void* data, size_t size)
 
     s2 += n * s1 + weighted;
     s1 += sum;
+}
+
+bool DownloadUpdateThread::isPresentAndVerified (const DownloadItem& item)
+{
+    int s1 = 0, s2 = 0;
+    return item.file.existsAsFile() && item.file.getSize() == (juce::int64) item.size
+           && computeFileSums (item.file, s1, s2) == 0 && s1 == item.sum1 && s2 == item.sum2;
 }
 
 int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int& s2)
@@ -366,10 +366,18 @@ void DownloadUpdateThread::checkFirmware()
         return;
     }
 
-    for (int i = 0; i < (names->twoFiles ? 2 : 1); ++i)
+    // A half pair is not a pair: the firmware is here only when every file of it is, and is
+    // offered until then (the download spares a half already here).
+    const auto files = names->twoFiles ? 2 : 1;
+    bool whole = true;
+
+    for (int i = 0; i < files; ++i)
+        whole = whole && isPresentAndVerified (items[(size_t) i]);
+
+    for (int i = 0; i < files; ++i)
     {
         items[(size_t) i].version = version;
-        items[(size_t) i].state = isPresentAndVerified (items[(size_t) i]) ? DownloadItem::verified : DownloadItem::newerAvailable;
+        items[(size_t) i].state = whole ? DownloadItem::verified : DownloadItem::newerAvailable;
     }
 
     const juce::ScopedLock sl (itemLock);

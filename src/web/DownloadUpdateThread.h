@@ -56,6 +56,9 @@ public:
     /** The two running sums (mod 256) of a file: 0, or 1 when it is empty or unreadable. */
     static int computeFileSums (const juce::File& file, int& s1, int& s2);
 
+    /** Whether the item's file is on the computer with the size and sums the list announced. */
+    static bool isPresentAndVerified (const DownloadItem& item);
+
     /** Running sums carried over a block of bytes; wrapping 32-bit sums keep their value mod 256. */
     struct RunningSums
     {

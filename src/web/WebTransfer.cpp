@@ -1,10 +1,13 @@
 #include "web/WebTransfer.h"
 
+#include "device/Log.h"
+#include "files/FolderListing.h"
 #include "web/WebRequest.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace WebTransfer
@@ -208,8 +211,17 @@ namespace WebTransfer
 
         // Hidden, and named apart from every kind of file the program looks for: a download cut
         // short by the end of the process leaves nothing a later scan of the folder (a firmware
-        // package's "*.kfu", say) would take for a whole file.
-        juce::TemporaryFile temp (target, folder.getNonexistentChildFile ("." + target.getFileName(), partialSuffix, false));
+        // package's "*.kfu", say) would take for a whole file. What such a download left under
+        // this name goes first: the stream would append to it.
+        const auto partial = partialFileFor (target);
+
+        if (partial.exists() && ! partial.deleteFile())
+        {
+            result.outcome = Outcome::cannotOpen;
+            return result;
+        }
+
+        juce::TemporaryFile temp (target, partial);
 
         {
             juce::FileOutputStream out (temp.getFile(), blockSize);
@@ -221,6 +233,8 @@ namespace WebTransfer
             }
 
             result = Transfer (out, maxBytes, progress).perform (url);
+            // Written out and synced to the disk (the stream's flush ends in fsync) before the
+            // rename: the target is never replaced by a file whose bytes are not there yet.
             out.flush();
 
             if (result.ok() && out.getStatus().failed())
@@ -240,6 +254,31 @@ namespace WebTransfer
             result.outcome = Outcome::notRenamed;
 
         return result;
+    }
+
+    juce::File partialFileFor (const juce::File& target)
+    {
+        return target.getSiblingFile ("." + target.getFileName() + partialSuffix);
+    }
+
+    int removePartialFiles (const juce::File& folder)
+    {
+        int removed = 0;
+
+        for (const auto& entry : FolderListing::list (folder, juce::File::findFiles))
+        {
+            const auto name = entry.file.getFileName();
+
+            // The names partialFileFor gives, and numbered ones (".NAME2.part") from before it did.
+            if (name.length() > (int) std::strlen (partialSuffix) + 1 && name.startsWithChar ('.')
+                && name.endsWith (partialSuffix) && entry.file.deleteFile())
+                ++removed;
+        }
+
+        if (removed > 0)
+            debugLog ("Removed %d partial download(s) from %s", removed, folder.getFullPathName().toRawUTF8());
+
+        return removed;
     }
 
     Result toMemory (const juce::URL& url, juce::MemoryBlock& block, juce::int64 maxBytes, const Progress& progress)

@@ -8,9 +8,10 @@
     exit signal cancels it, with the connect and stall time-outs and the redirect limit of
     WebRequest. JUCE's own curl stream copies its buffer down after every read and runs a
     fast transfer at a fraction of libcurl's speed. A file is written to a hidden ".part" file
-    beside its target and renamed over it only when the reply is whole (and verified, when
-    asked), so a failed download leaves the old file. Every reply has a limit fitting what it
-    carries: one that announces or brings more ends there, with nothing kept. */
+    beside its target, flushed to the disk and renamed over the target only when the reply is
+    whole (and verified, when asked), so a failed download leaves the old file. Every reply has
+    a limit fitting what it carries: one that announces or brings more ends there, with nothing
+    kept. */
 namespace WebTransfer
 {
     /** The output buffer of a file download. */
@@ -52,6 +53,16 @@ namespace WebTransfer
         temporary file before it replaces the target. */
     Result toFile (const juce::URL& url, const juce::File& target, juce::int64 maxBytes, const Progress& progress,
                    const std::function<bool (const juce::File&)>& verify = {});
+
+    /** The partial file of a download into target: ".NAME.part" beside it, one name per target,
+        so that a download replaces what an interrupted one left instead of adding another. The
+        program runs one download into a target at a time. */
+    juce::File partialFileFor (const juce::File& target);
+
+    /** Deletes the partial files that downloads into the folder left behind (a run killed, or
+        ended while a download would not stop), and nothing else; returns how many went. Call it
+        only while no download into that folder can be running. */
+    int removePartialFiles (const juce::File& folder);
 
     /** Downloads at most maxBytes into block; the block is replaced only by a whole reply. */
     Result toMemory (const juce::URL& url, juce::MemoryBlock& block, juce::int64 maxBytes, const Progress& progress);

@@ -422,3 +422,77 @@ TEST_F (FailedDownloadRoad, AFailingDownloadOfAPulledUnitsFirmwareTakesTheWindow
     EXPECT_EQ (downloadErrorsSaid(), 1);
     EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (0).state.load(), DownloadItem::declined);
 }
+
+// The pair's second image fails and the user leaves with Later: the first image, whole and
+// alone in the binaries folder, is no firmware. Help > Check for updates offers the pair again,
+// and so does the next start; with the service mended, Download brings the missing image only
+// and the window goes on to the restart with "PROGRAM" held.
+TEST_F (FailedDownloadRoad, AHalfPairLeftByLaterIsOfferedAgainAtTheNextCheckAndAfterARestart)
+{
+    const Failure secondGone { "FirmwareSecondHalfGone", Road::firmware, secondImage, Kind::notFound, 0, Leave::later, Leave::later };
+    startRoad (secondGone);
+    ASSERT_FALSE (HasFatalFailure());
+
+    const auto leaveWithLater = [this] (UserScript& user)
+    {
+        user.then ("Later", [this] { leave (Leave::later, *shown); })
+            .waitUntil ("the window gone", [this] { return shown == nullptr || ! shown->isShowing(); });
+    };
+
+    UserScript failing;
+    toTheFailure (failing, secondGone);
+    leaveWithLater (failing);
+    runRoad (failing, Road::firmware);
+    ASSERT_FALSE (HasFatalFailure());
+
+    const auto binaries = MainTraitement::getInstance()->mBinariesFolder;
+    const auto onComputer = [&binaries]
+    {
+        juce::StringArray names;
+
+        for (const auto& file : binaries.findChildFiles (juce::File::findFiles, false))
+            names.add (file.getFileName());
+
+        names.sort (false);
+        return names.joinIntoString (", ");
+    };
+
+    ASSERT_EQ (onComputer(), "Corvane_KR404_v3_20.kfa");
+
+    // The next check the user asks for.
+    ASSERT_TRUE (chooseMenuItem ("Help", "Check for updates"));
+    UserScript checking;
+    checking.waitUntil ("the offer again", [] { return showsOffer (Road::firmware); })
+        .then ("note it", [this] { shown = downloadWindow(); });
+    leaveWithLater (checking);
+    checking.start (60000);
+    ASSERT_TRUE (checking.finish()) << "waiting for " << checking.getWaitingFor() << "; on top: " << topText();
+
+    // The next start, the service mended.
+    closeProgram();
+    web->clearFaults();
+    web->clearRequestLog();
+
+    UserScript restarted;
+    restarted.waitUntil ("the offer at the start", [] { return showsOffer (Road::firmware); })
+        .then ("Download", [this]
+        {
+            shown = downloadWindow();
+            clickButton (*shown, "Download");
+        })
+        .waitUntil ("the restart with PROGRAM held asked for",
+                    [this] { return shown != nullptr && visibleText (*shown).contains (UpdateWindow::programText); });
+    runRoad (restarted, Road::firmware);
+    ASSERT_FALSE (HasFatalFailure());
+
+    juce::StringArray fetched;
+
+    for (const auto& path : web->getRequestedPaths())
+        if (path.startsWith ("/veldmark_data/"))
+            fetched.add (path);
+
+    EXPECT_EQ (fetched.joinIntoString (", "), "/veldmark_data/rmp/" + juce::String (secondImage));
+    EXPECT_EQ (onComputer(), "Corvane_KR404_v3_20.kfa, Corvane_KR404_v3_20.kfb");
+    EXPECT_EQ (filesNotServedWhole (binaries, "firmware").joinIntoString (", "), "");
+    EXPECT_EQ (downloadErrorsSaid(), 1);
+}

@@ -634,3 +634,56 @@ TEST_F (UpdateCheckTests, TheStandInsCollectionInstallsAsComputerCabinets)
     EXPECT_EQ (names, juce::StringArray ({ "2x10 Closed Bass Mid", "2x18 Closed Bass Thunder", "4x6 Closed Micro" }));
     CabinetUnpack::setUnpacker (nullptr);
 }
+
+// A pair one of whose halves never came is no pair: the next check (Help > Check for updates,
+// or the next start) offers it again, the download fetches only the missing half, and once
+// both are whole the check finds the firmware here.
+TEST_F (UpdateCheckTests, AHalfPairIsOfferedUntilBothHalvesAreWholeAndOnlyTheMissingHalfComes)
+{
+    const juce::String names[] = { "firmware/Corvane_KR404_v3_20.kfa", "firmware/Corvane_KR404_v3_20.kfb" };
+    unit (1, 2, 5);
+
+    for (const int missing : { 1, 0 })
+    {
+        SCOPED_TRACE ("missing " + names[missing]);
+        controller().mBinariesFolder.deleteRecursively();
+        standIn->clearFaults();
+        standIn->setFault ("/veldmark_data/rmp/" + names[missing], { WebStandIn::FaultKind::notFound });
+        updates.requestFirmwareCheck();
+        updates.requestFirmwareDownload();
+        runPass();
+        ASSERT_EQ (controller().mBinariesFolder.getNumberOfChildFiles (juce::File::findFiles), 1);
+
+        const auto check = [this]
+        {
+            {
+                const juce::ScopedLock sl (updates.itemLock);
+                updates.firmwareItems = {};
+            }
+
+            updates.requestFirmwareCheck();
+            runPass();
+        };
+
+        check();
+        EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::newerAvailable);
+        EXPECT_EQ (updates.getFirmwareItem (1).state.load(), DownloadItem::newerAvailable);
+
+        standIn->clearFaults();
+        standIn->clearRequestLog();
+        updates.requestFirmwareDownload();
+        runPass();
+        EXPECT_EQ (fileRequests().joinIntoString (", "), "/veldmark_data/rmp/" + names[missing]);
+        EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::verified);
+        EXPECT_EQ (updates.getFirmwareItem (1).state.load(), DownloadItem::verified);
+        EXPECT_TRUE (updates.mFirmwareResult.load());
+
+        for (const auto& name : names)
+            EXPECT_TRUE (controller().mBinariesFolder.getChildFile (name.fromFirstOccurrenceOf ("/", false, false))
+                             .hasIdenticalContentTo (dataFile (name))) << name;
+
+        check();
+        EXPECT_EQ (updates.getFirmwareItem (0).state.load(), DownloadItem::verified);
+        EXPECT_EQ (updates.getFirmwareItem (1).state.load(), DownloadItem::verified);
+    }
+}
