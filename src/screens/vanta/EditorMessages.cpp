@@ -2,6 +2,37 @@
 
 #include "ui/VeldmarkMessageWindow.h"
 
+namespace
+{
+    /** Run without a loop of its own, the message hands the keyboard back as it goes, however
+        it was answered (OK, Return, Escape or the window manager's close), then tells the editor. */
+    class MessageClosed : public juce::ModalComponentManager::Callback
+    {
+    public:
+        MessageClosed (VeldmarkDialogWindow& windowToUse, juce::ModalComponentManager::Callback* editorCallback)
+            : window (&windowToUse), editor (editorCallback)
+        {
+        }
+
+        void modalStateFinished (int result) override
+        {
+            // -1: ended by the editor as it goes, and the message goes with it.
+            if (result != -1 && window != nullptr)
+            {
+                window->setVisible (false);
+                window->returnFocusToOwner();
+            }
+
+            if (editor != nullptr)
+                editor->modalStateFinished (result);
+        }
+
+    private:
+        juce::Component::SafePointer<VeldmarkDialogWindow> window;
+        std::unique_ptr<juce::ModalComponentManager::Callback> editor;
+    };
+}
+
 namespace EditorMessages
 {
     std::unique_ptr<VeldmarkMessageWindow> make (const juce::String& name, const juce::String& title,
@@ -18,21 +49,13 @@ namespace EditorMessages
     {
         auto window = make (name, title, message, juce::Justification::horizontallyJustified);
         window->setOneButton ("OK");
-        editor.addChildComponent (*window);
-        const auto centre = editor.getLocalBounds().getCentre();
-        window->setCentrePosition (centre);
 
-        // At the smaller UI scales the editor is shorter than the message: drawn smaller, the
-        // whole message and its button stay inside it.
-        const auto room = editor.getLocalBounds().reduced (4);
-        const auto fit = juce::jmin (1.0f, (float) room.getWidth() / (float) juce::jmax (1, window->getWidth()),
-                                     (float) room.getHeight() / (float) juce::jmax (1, window->getHeight()));
-
-        if (fit < 1.0f)
-            window->setTransform (juce::AffineTransform::scale (fit, fit, (float) centre.x, (float) centre.y));
-
-        window->setVisible (true);
-        window->enterModalState (editor.isShowing() && WindowFront::mayTakeKeys (editor), callback, false);
+        // A window of its own on the desktop, as every message of the program: the window
+        // manager's close answers it as OK does, and never reaches the main window under it.
+        // Its keys come as it shows, where they may (WindowFront): a message the editor shows on
+        // its own, as a download fails, leaves another program's keys where they are.
+        window->showCentred (&editor);
+        window->enterModalState (! WindowFront::isWaitingForUser (*window), new MessageClosed (*window, callback), false);
         return window;
     }
 }

@@ -13,7 +13,9 @@ namespace EditorMessages
     std::unique_ptr<VeldmarkMessageWindow> make (const juce::String& name, const juce::String& title,
                                                  const juce::String& message, juce::Justification justification);
 
-    /** A one-button message centred on the editor, modal with the callback; the editor keeps it. */
+    /** A one-button message in a window of its own, centred on the editor and modal without a
+        loop; the callback hears its end (-1 when the editor ended it). The editor keeps it, and
+        ends its modal state with -1 before it lets it go. */
     std::unique_ptr<juce::Component> showModal (juce::Component& editor, const juce::String& name, const juce::String& title,
                                                 const juce::String& message, juce::ModalComponentManager::Callback* callback);
 }

@@ -290,7 +290,7 @@ TEST_F (VantaWindow, ABrokenImpulseFilePickedIsRefusedWithItsReasonAndNothingIsS
     EXPECT_EQ (message(), nullptr);
 }
 
-TEST_F (VantaWindow, TheEditorsErrorLiesWhollyInsideTheWindowAtEveryScale)
+TEST_F (VantaWindow, TheEditorsErrorIsAWholeWindowOfItsOwnOverTheEditorAtEveryScale)
 {
     const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
     ASSERT_TRUE (folder.createDirectory());
@@ -315,17 +315,29 @@ TEST_F (VantaWindow, TheEditorsErrorLiesWhollyInsideTheWindowAtEveryScale)
         ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Broken" })) << treeMenuRows().joinIntoString (", ");
         ASSERT_TRUE (waitFor ([&] { return message() != nullptr; }, 3000)) << "no message";
 
-        // The message, its title and its button all inside the editor as the window shows it.
+        // A window of the dialog family: on the desktop, at its one size whatever the editor's
+        // scale, centred on the editor as far as the screen lets it (the editor at S is shorter
+        // than the message, and may lie near the screen's edge), whole on the screen, its title,
+        // text and button in it.
         auto* shown = message();
-        const auto windowArea = window().getScreenBounds();
-        const auto editorArea = editor->getScreenBounds().getIntersection (windowArea);
-        EXPECT_TRUE (editorArea.contains (shown->getScreenBounds()))
-            << shown->getScreenBounds().toString() << " outside " << editorArea.toString();
+        EXPECT_EQ (shown->getParentComponent(), nullptr);
+        EXPECT_TRUE (shown->isOnDesktop());
+        EXPECT_TRUE (shown->getTransform().isIdentity());
+        EXPECT_EQ (shown->getWidth(), VeldmarkDialogWindow::contentWidth + 2);
+        EXPECT_EQ (shown->getHeight(), VeldmarkDialogWindow::contentHeight + 2);
 
-        for (auto* part : { (juce::Component*) findChildNamed (*shown, "Title"), (juce::Component*) findChildNamed (*shown, "Label") })
+        const auto area = shown->getScreenBounds();
+        const auto editorCentre = editor->getScreenBounds().getCentre();
+        EXPECT_LE (std::abs (area.getCentreX() - editorCentre.x), 1) << area.toString() << " over " << editor->getScreenBounds().toString();
+        EXPECT_TRUE (area.reduced (0, area.getHeight() / 4).contains (editorCentre)) << area.toString() << " over " << editor->getScreenBounds().toString();
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (area);
+        ASSERT_NE (display, nullptr);
+        EXPECT_TRUE (display->userArea.contains (area)) << area.toString() << " outside " << display->userArea.toString();
+
+        for (auto* part : { findChildNamed (*shown, "Title"), findChildNamed (*shown, "Label"), (juce::Component*) findButton (*shown, "OK") })
         {
             ASSERT_NE (part, nullptr);
-            EXPECT_TRUE (editorArea.contains (part->getScreenBounds())) << part->getName();
+            EXPECT_TRUE (area.contains (part->getScreenBounds())) << part->getName();
         }
 
         ASSERT_TRUE (clickButton (*shown, "OK"));
