@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/SafeFileWriter.h"
+#include "files/Utf8Text.h"
 #include "files/XmlInput.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -461,8 +462,8 @@ bool readPreviewCabinet (const juce::MemoryBlock& packageBytes, const juce::Stri
 
         const auto* bytes = static_cast<const uint8_t*> (image.getData());
         std::copy_n (bytes, CabinetRecord::headerSize, preview.header.begin());
-        preview.name = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 2),
-                                               (int) (std::find (bytes + 2, bytes + 60, 0) - (bytes + 2)));
+        // Bytes 2 to 59, as the unit's names are read: the package comes unsigned from the service.
+        preview.name = Utf8Text::fromField (bytes + 2, 58);
         preview.size = bytes[60];
         preview.open = bytes[61] != 0 ? 1 : 0;
         preview.instrument = bytes[62];
