@@ -4,6 +4,7 @@
 #include "device/SafeFileWriter.h"
 #include "files/Utf8Text.h"
 #include "files/XmlInput.h"
+#include "files/XmlOutput.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <zlib.h>
@@ -156,7 +157,7 @@ namespace CabinetPackage
         juce::XmlElement::TextFormat format;
         format.customEncoding = "UTF-8";
         format.lineWrapLength = 60;
-        const auto text = root.toString (format);
+        const auto text = XmlOutput::toText (root, format);
 
         juce::MemoryOutputStream compressed;
 
