@@ -6,6 +6,7 @@
 #include "device/SafeFileWriter.h"
 #include "files/FilterThread.h"
 #include "files/XmlInput.h"
+#include "files/XmlOutput.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ namespace
 
     bool writeConfig (const juce::File& file, const juce::XmlElement& root)
     {
-        if (SafeFileWriter::write (file, root.toString()))
+        if (SafeFileWriter::write (file, XmlOutput::toText (root)))
             return true;
 
         debugLog ("Error saving %s", file.getFullPathName().toRawUTF8());

@@ -7,6 +7,7 @@
 #include "device/SafeFileWriter.h"
 #include "files/Utf8Text.h"
 #include "files/XmlInput.h"
+#include "files/XmlOutput.h"
 
 #include <atomic>
 
@@ -133,7 +134,7 @@ namespace
         writeFavourites (form);
         writeSearch (form);
 
-        if (! SafeFileWriter::writeOwnerOnly (file, document.toString()))
+        if (! SafeFileWriter::writeOwnerOnly (file, XmlOutput::toText (document)))
         {
             debugLog ("%s", failedLogLine);
             return UserStore::writeFailed;

@@ -2,7 +2,9 @@
 
 #include "device/Log.h"
 #include "device/SafeFileWriter.h"
+#include "files/Utf8Text.h"
 #include "files/XmlInput.h"
+#include "files/XmlOutput.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <zlib.h>
@@ -155,7 +157,7 @@ namespace CabinetPackage
         juce::XmlElement::TextFormat format;
         format.customEncoding = "UTF-8";
         format.lineWrapLength = 60;
-        const auto text = root.toString (format);
+        const auto text = XmlOutput::toText (root, format);
 
         juce::MemoryOutputStream compressed;
 
@@ -461,8 +463,8 @@ bool readPreviewCabinet (const juce::MemoryBlock& packageBytes, const juce::Stri
 
         const auto* bytes = static_cast<const uint8_t*> (image.getData());
         std::copy_n (bytes, CabinetRecord::headerSize, preview.header.begin());
-        preview.name = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 2),
-                                               (int) (std::find (bytes + 2, bytes + 60, 0) - (bytes + 2)));
+        // Bytes 2 to 59, as the unit's names are read: the package comes unsigned from the service.
+        preview.name = Utf8Text::fromField (bytes + 2, 58);
         preview.size = bytes[60];
         preview.open = bytes[61] != 0 ? 1 : 0;
         preview.instrument = bytes[62];

@@ -4,6 +4,7 @@
 #include "device/ProgramVersion.h"
 #include "device/SafeFileWriter.h"
 #include "files/XmlInput.h"
+#include "files/XmlOutput.h"
 
 #include <cmath>
 
@@ -240,7 +241,7 @@ juce::String PresetData::toXmlText() const
         addValue (*instance, levelDbTag, db);
     }
 
-    return root.toString (presetTextFormat());
+    return XmlOutput::toText (root, presetTextFormat());
 }
 
 bool PresetData::writeXml (const juce::File& file) const

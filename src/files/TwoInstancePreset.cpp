@@ -11,6 +11,7 @@
 #include "files/PresetData.h"
 #include "files/PresetSendSteps.h"
 #include "files/XmlInput.h"
+#include "files/XmlOutput.h"
 #include "usb/ReportCodec.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -202,7 +203,7 @@ namespace TwoInstanceForm
         juce::XmlElement::TextFormat format;
         format.customEncoding = "UTF-8";
         format.lineWrapLength = 60;
-        return root.toString (format);
+        return XmlOutput::toText (root, format);
     }
 
     bool read (const juce::XmlElement& root, Image& image)

@@ -5,10 +5,13 @@
 
 #include <expat.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace XmlInput
@@ -49,6 +52,8 @@ namespace XmlInput
             std::unique_ptr<juce::XmlElement> root;
             juce::String refusal;
 
+            int namesMade() const { return (int) names.size(); }
+
             /** Why a callback could not finish its work, when one could not. */
             const juce::String* fault = nullptr;
 
@@ -59,10 +64,21 @@ namespace XmlInput
                 std::vector<std::unique_ptr<juce::XmlElement>> children;
             };
 
+            // Looked up by expat's own bytes, without a string made for each.
+            struct NameHash
+            {
+                using is_transparent = void;
+                size_t operator() (std::string_view name) const noexcept { return std::hash<std::string_view>() (name); }
+            };
+
             XML_Parser parser;
             bool turnBack;
             std::vector<Open> open;
             int elementCount = 0, attributeCount = 0;
+
+            // The names of this document, each made once: the library's pool is asked for a
+            // name only the first time the document brings it.
+            std::unordered_map<std::string, juce::Identifier, NameHash, std::equal_to<>> names;
 
             // The text since the last tag, as read so far, and the part of it after the last
             // CDATA section, still escaped; inSection while expat reads a section.
@@ -119,6 +135,32 @@ namespace XmlInput
                 return false;
             }
 
+            /** The name as the library holds it, or null when the document is refused for it:
+                counted before the pool makes it. what says whose name it is. */
+            const juce::Identifier* nameOf (const char* utf8, const char* what)
+            {
+                const std::string_view raw (utf8);
+
+                if (const auto known = names.find (raw); known != names.end())
+                    return &known->second;
+
+                if (names.size() >= (size_t) maxNames)
+                {
+                    stop ("more than " + juce::String (maxNames) + " distinct names");
+                    return nullptr;
+                }
+
+                const auto name = juce::String::fromUTF8 (raw.data(), (int) raw.size());
+
+                if (! juce::XmlElement::isValidXmlName (name))
+                {
+                    stop (juce::String ("an ") + what + " name the program cannot hold: " + name.substring (0, 40));
+                    return nullptr;
+                }
+
+                return &names.emplace (raw, juce::Identifier (name)).first->second;
+            }
+
             /** Escapes are turned back piece by piece: a section's text is read as written. */
             void endPiece()
             {
@@ -165,15 +207,12 @@ namespace XmlInput
                         return b.stop ("elements nested deeper than " + juce::String (maxDepth));
 
                     b.endText();
-                    const auto tag = juce::String::fromUTF8 (name);
+                    const auto* tag = b.nameOf (name, "element");
 
-                    if (! juce::XmlElement::isValidXmlName (tag))
-                        return b.stop ("an element name the program cannot hold: " + tag.substring (0, 40));
-
-                    if (! b.admitElement())
+                    if (tag == nullptr || ! b.admitElement())
                         return;
 
-                    auto element = std::make_unique<juce::XmlElement> (tag);
+                    auto element = std::make_unique<juce::XmlElement> (*tag);
                     int count = 0;
 
                     for (auto** a = attributes; a[0] != nullptr; a += 2)
@@ -184,12 +223,12 @@ namespace XmlInput
                         if (++b.attributeCount > maxAttributesInAll)
                             return b.stop ("more than " + juce::String (maxAttributesInAll) + " attributes");
 
-                        const auto attributeName = juce::String::fromUTF8 (a[0]);
+                        const auto* attributeName = b.nameOf (a[0], "attribute");
 
-                        if (! juce::XmlElement::isValidXmlName (attributeName))
-                            return b.stop ("an attribute name the program cannot hold: " + attributeName.substring (0, 40));
+                        if (attributeName == nullptr)
+                            return;
 
-                        element->setAttribute (juce::Identifier (attributeName), b.valueOf (a[1]));
+                        element->setAttribute (*attributeName, b.valueOf (a[1]));
                     }
 
                     b.open.push_back ({ std::move (element), {} });
@@ -279,6 +318,20 @@ namespace XmlInput
 
         using OwnedParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
 
+        /** Names documents brought since the library's pool of names was last cleaned up. The
+            pool lets a name go only at a clean-up, at most every 30 seconds, and each new name
+            moves all those it holds: documents read one after another, each within maxNames
+            (a folder of packages), would make reading quadratic again. Cleaned up here before
+            a read once the documents since brought maxNames, it holds the names of the trees
+            still in use and a few thousand more. */
+        std::atomic<int> namesSinceCleanUp { 0 };
+
+        void cleanUpNamesWhenDue()
+        {
+            if (namesSinceCleanUp.load() >= maxNames && namesSinceCleanUp.exchange (0) >= maxNames)
+                juce::StringPool::getGlobalPool().garbageCollect();
+        }
+
         bool isXmlSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
         std::unique_ptr<juce::XmlElement> parseUtf8 (const char* data, size_t size, juce::String* reason)
@@ -313,8 +366,10 @@ namespace XmlInput
                 size = escaped->size();
             }
 
+            cleanUpNamesWhenDue();
             TreeBuilder builder (parser.get(), escaped.has_value());
             const auto status = XML_Parse (parser.get(), data, (int) size, XML_TRUE);
+            namesSinceCleanUp += builder.namesMade();
 
             if (builder.fault != nullptr || XML_GetErrorCode (parser.get()) == XML_ERROR_NO_MEMORY)
                 refuse (reason, builder.fault != nullptr ? *builder.fault : outOfMemory);

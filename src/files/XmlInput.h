@@ -13,9 +13,10 @@
     a document larger than its kind can hold, text that is not UTF-8, any document type (no
     document of ours has one, and entities are declared only there), nesting deeper than
     maxDepth, an element with more than maxAttributes attributes, more than maxElements
-    elements or maxAttributesInAll attributes, a processing instruction inside the root
-    element, and whatever is not well-formed up to the end of the root element (what follows
-    the root is not read). A read that runs out of memory ends with that reason.
+    elements or maxAttributesInAll attributes, more than maxNames distinct names, a processing
+    instruction inside the root element, and whatever is not well-formed up to the end of the
+    root element (what follows the root is not read). A read that runs out of memory ends
+    with that reason.
     What the library writes reads back as it was written: the references it writes to
     characters that XML itself refuses (controls, surrogates, U+FFFE, U+FFFF) are taken too. */
 namespace XmlInput
@@ -60,6 +61,12 @@ namespace XmlInput
     /** Attributes of one document: a store list of 500 cabinets carries about 4,500, while a
         package inflated to its size in elements of maxAttributes each would carry 6 million. */
     constexpr int maxAttributesInAll = 1000000;
+
+    /** Distinct element and attribute names of one document: a preset uses about 50, the update
+        list about 30. The library keeps every name in one sorted pool for the whole process, and
+        each new one moves all those after it: 100,000 distinct names took many seconds to read.
+        A document that brings more is refused before any name past the bound is made. */
+    constexpr int maxNames = 5000;
 
     /** reason, when given, is emptied, and set to why a document is refused. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, Kind kind, juce::String* reason = nullptr);

@@ -1,5 +1,7 @@
 #include "usb/UnitDiscovery.h"
 
+#include "files/Utf8Text.h"
+
 namespace UnitDiscovery
 {
     namespace
@@ -10,6 +12,12 @@ namespace UnitDiscovery
         bool hasIdentity (const hid::InterfaceInfo& info)
         {
             return info.vendorId == vendorId && info.productId == productId;
+        }
+
+        // A unit behind a socket sends its strings as it likes: checked as the unit's names are.
+        juce::String textOf (const std::string& bytes)
+        {
+            return Utf8Text::fromField (bytes.data(), bytes.size());
         }
     }
 
@@ -44,7 +52,7 @@ namespace UnitDiscovery
             if (! isUnit (info))
                 continue;
 
-            const auto serial = juce::String (info.serial);
+            const auto serial = textOf (info.serial);
             bool known = false;
 
             for (auto& entry : list)
@@ -64,7 +72,7 @@ namespace UnitDiscovery
             entry.deviceType = discoveredDeviceType;
             entry.serial = serial;
             entry.devicePath = juce::String (info.path);
-            entry.name = info.string4.empty() ? serial : juce::String (info.string4);
+            entry.name = info.string4.empty() ? serial : textOf (info.string4);
             entry.seen = 1;
             list.add (entry);
         }
@@ -85,7 +93,7 @@ namespace UnitDiscovery
             return {};
 
         for (const auto& info : hid::enumerate (vendorId, productId))
-            if (hasIdentity (info) && ! info.serial.empty() && juce::String (info.serial) == serial)
+            if (hasIdentity (info) && ! info.serial.empty() && textOf (info.serial) == serial)
                 return hid::open (info.path);
 
         return {};

@@ -1,5 +1,7 @@
 #include "web/WebAddresses.h"
 
+#include "files/Utf8Text.h"
+
 juce::String gStoreBaseUrl;
 juce::String gServiceBaseUrl;
 juce::String gApiBaseUrl;
@@ -9,10 +11,13 @@ namespace WebAddresses
 {
     juce::String readStoreBaseUrl (const juce::File& localConfigFile)
     {
-        if (localConfigFile.existsAsFile())
+        juce::MemoryBlock bytes;
+
+        // Text only when it is UTF-8: anything else names no address.
+        if (localConfigFile.existsAsFile() && localConfigFile.loadFileAsData (bytes))
         {
             // Editors leave a line break at the end; it must not end up in every address.
-            const auto text = localConfigFile.loadFileAsString().trim();
+            const auto text = Utf8Text::toString (bytes.getData(), bytes.getSize()).value_or (juce::String()).trim();
 
             if (text.isNotEmpty())
                 return text;

@@ -6,6 +6,8 @@
 #include "usb/LinkClock.h"
 #include "web/WebAddresses.h"
 
+#include <cstring>
+
 namespace
 {
     struct CountingListener : MainTraitement::Listener
@@ -83,14 +85,19 @@ TEST_F (ControllerTest, WebAddressesFollowTheLocalConfiguration)
         { "http://127.0.0.1:8080/\n",       "http://127.0.0.1:8080/" },
         { "  http://127.0.0.1:9/shop/\r\n", "http://127.0.0.1:9/shop/" },
         { "\n",                             WebAddresses::defaultStoreBaseUrl },
+        { "http://127.0.0.1:8080/\xfb",     WebAddresses::defaultStoreBaseUrl },
     };
 
     for (const auto& c : cases)
     {
-        programFolder().getChildFile (FileNames::localConfigFileName).deleteFile();
+        const auto file = programFolder().getChildFile (FileNames::localConfigFileName);
+        file.deleteFile();
 
         if (c.fileText != nullptr)
-            writeProgramFile (FileNames::localConfigFileName, c.fileText);
+        {
+            programFolder().createDirectory();
+            ASSERT_TRUE (file.replaceWithData (c.fileText, std::strlen (c.fileText)));
+        }
 
         buildController();
         const juce::String base (c.expectedBase);

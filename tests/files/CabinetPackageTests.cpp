@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/CabinetTestSupport.h"
+#include "files/NameRules.h"
 #include "support/TestDataDir.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -439,6 +440,54 @@ TEST (CabinetPackageTest, PreviewPackages)
             EXPECT_EQ (record.description, "Dark");
             EXPECT_EQ (record.pictureT, fakePng (7));
         }
+    }
+}
+
+TEST (CabinetPackageTest, APreviewsNameBecomesTextOnlyOnceChecked)
+{
+    // The name field, bytes 2 to 59, as the service sent it; a name that is not UTF-8 is read
+    // as the unit's names are, each byte one character. Under AddressSanitizer the library's
+    // text functions read past the name's block when it was taken as UTF-8 unchecked.
+    struct Case
+    {
+        const char* label;
+        std::string field;
+        const char* name; // UTF-8
+        bool usableFileName;
+    };
+
+    const Case cases[] = {
+        { "valid UTF-8", "Gr\xc3\xbcn 4x12", "Gr\xc3\xbcn 4x12", true },
+        { "a lead byte, a letter, a continuation byte", "\xfb\x74\x9b", "\xc3\xbb\x74\xc2\x9b", true },
+        { "a lead byte after a name", "4x12 \xfb", "4x12 \xc3\xbb", true },
+        { "a lone lead byte at the field's end", std::string (57, 'A') + "\xe2", nullptr, true },
+        { "the whole field, no zero", std::string (58, 'b'), nullptr, true },
+        { "empty", "", "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto image = fullImage ("");
+        image.copyFrom (c.field.data(), 2, c.field.size());
+        juce::XmlElement root ("Preview");
+        root.createNewChildElement ("Rmp")->setAttribute ("Data", hex (image));
+        CabinetRecord record;
+
+        ASSERT_TRUE (readPreviewCabinet (CabinetPackage::compress (root), "Preview Cab", record));
+
+        // Unless told, the field's bytes one character each.
+        juce::String expected;
+
+        if (c.name != nullptr)
+            expected = juce::String::fromUTF8 (c.name);
+        else
+            for (const auto byte : c.field)
+                expected += juce::String::charToString ((juce::juce_wchar) (uint8_t) byte);
+
+        EXPECT_EQ (record.name, expected);
+        EXPECT_EQ (NameRules::isUsableFileName (record.name), c.usableFileName);
+        EXPECT_EQ (record.name.toUpperCase(), expected.toUpperCase());
     }
 }
 

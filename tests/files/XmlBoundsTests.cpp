@@ -1,7 +1,7 @@
 // XML from outside is read only within what its kind can hold: each kind through the
-// program's own reader, a document past its size and a document type that declares entities
-// are refused in time, and what lies within the bounds still reads, attributes dense with
-// character entities among it.
+// program's own reader, a document past its size or its distinct names and a document type
+// that declares entities are refused in time, and what lies within the bounds still reads,
+// attributes dense with character entities among it.
 #include "support/ControllerFixture.h"
 #include "support/StandInServer.h"
 #include "support/WithinBound.h"
@@ -54,6 +54,35 @@ namespace
         const auto nameEnd = document.find_first_of (" />", start + 1);
         return document.substr (0, start) + "<!DOCTYPE root [<!ENTITY e \"x&e;\">]>"
                + document.substr (start, nameEnd - start) + " self=\"&e;\"" + document.substr (nameEnd);
+    }
+
+    /** Empty elements each named anew, that bring count names in all to a root named "r": names
+        of elements and of attributes by turns, both of which the library keeps in its pool. */
+    std::string distinctNames (int count)
+    {
+        std::string names;
+
+        for (int i = 1; i < count; ++i)
+            names += (i % 2 == 0 ? "<e" + std::to_string (i) : "<r n" + std::to_string (i) + "=\"\"") + "/>";
+
+        return names;
+    }
+
+    /** The document with the children last in its root. */
+    std::string withChildren (const std::string& document, const std::string& children)
+    {
+        const auto start = rootStart (document);
+        const auto nameEnd = document.find_first_of (" />", start + 1);
+        const auto tagEnd = document.find ('>', start);
+
+        if (document[tagEnd - 1] != '/')
+        {
+            const auto close = document.rfind ("</");
+            return document.substr (0, close) + children + document.substr (close);
+        }
+
+        return document.substr (0, tagEnd - 1) + ">" + children + "</" + document.substr (start + 1, nameEnd - start - 1) + ">"
+               + document.substr (tagEnd + 1);
     }
 
     juce::MemoryBlock compress (const std::string& text)
@@ -167,6 +196,9 @@ TEST_F (XmlBoundsTest, EachKindRefusesWhatItCannotHoldAndReadsWhatItCan)
           true },
         // Declared in terms of itself, it expands without end.
         { "an entity declared in terms of itself", [] (const Reader& r) { return withSelfReference (r.document); }, false },
+        // Each new name once cost a move of every name the process held: 100,000 took minutes.
+        { "more distinct names than it holds", [] (const Reader& r) { return withChildren (r.document, distinctNames (XmlInput::maxNames + 1)); },
+          false },
     };
 
     for (const auto& reader : readers())
@@ -210,7 +242,7 @@ TEST_F (XmlBoundsTest, NamesTheProgramWritesInEntitiesReadBack)
     EXPECT_EQ (read.getCabinetName(), name);
 }
 
-TEST_F (XmlBoundsTest, ADocumentBuildsAtMostItsElementsAndAttributes)
+TEST_F (XmlBoundsTest, ADocumentBuildsAtMostItsElementsAttributesAndNames)
 {
     // A root and empty elements in it, count in all.
     const auto emptyElements = [] (int count) { return "<r>" + repeated ("<a/>", count - 1) + "</r>"; };
@@ -237,6 +269,7 @@ TEST_F (XmlBoundsTest, ADocumentBuildsAtMostItsElementsAndAttributes)
 
     const auto elements = "more than " + std::to_string (XmlInput::maxElements) + " elements";
     const auto attributesInAll = "more than " + std::to_string (XmlInput::maxAttributesInAll) + " attributes";
+    const auto names = "more than " + std::to_string (XmlInput::maxNames) + " distinct names";
 
     const Case cases[] = {
         { "as many elements as a document holds", emptyElements (XmlInput::maxElements), "" },
@@ -246,6 +279,10 @@ TEST_F (XmlBoundsTest, ADocumentBuildsAtMostItsElementsAndAttributes)
         { "white space between elements, which is no text", "<r>" + repeated ("\n  <a/>", XmlInput::maxElements - 1) + "\n</r>", "" },
         { "as many attributes as a document holds", attributes (XmlInput::maxAttributesInAll), "" },
         { "one attribute more", attributes (XmlInput::maxAttributesInAll + 1), attributesInAll.c_str() },
+        // Names of elements and of attributes share one count.
+        { "as many distinct names as a document holds", "<r>" + distinctNames (XmlInput::maxNames) + "</r>", "" },
+        { "one name more, on an element", "<r>" + distinctNames (XmlInput::maxNames + 1) + "</r>", names.c_str() },
+        { "one name more, on an attribute", "<r>" + distinctNames (XmlInput::maxNames) + "<r z=\"\"/></r>", names.c_str() },
     };
 
     for (const auto& c : cases)

@@ -9,6 +9,7 @@
 #include "files/CabinetPackage.h"
 #include "files/PresetData.h"
 #include "files/XmlInput.h"
+#include "files/XmlOutput.h"
 
 #include <functional>
 #include <string>
@@ -23,12 +24,6 @@ namespace
             text += juce::String::charToString (c);
 
         return text;
-    }
-
-    /** As XML reads a line end in text: CR LF and a lone CR become LF. */
-    juce::String withXmlLineEnds (const juce::String& text)
-    {
-        return text.replace ("\r\n", "\n").replace ("\r", "\n");
     }
 
     /** One of the program's files: the text stored in it, and the text it reads back. */
@@ -104,7 +99,8 @@ namespace
 
                       return favourites.size() == 1 ? favourites.getReference (0).name : juce::String ("(favourites lost)");
                   } },
-                // A package's description is text, not an attribute: its line ends are XML's.
+                // A package's description is text, not an attribute: XML reads a carriage return
+                // written in text as it is as a line feed.
                 { "cabinet package", [] (const juce::String& text)
                   {
                       juce::XmlElement cabinet ("Cab");
@@ -120,8 +116,7 @@ namespace
                       if (read->getStringAttribute ("Studio") != text)
                           return "(attribute read as " + read->getStringAttribute ("Studio") + ")";
 
-                      const auto description = read->getChildByName ("CabDsc")->getAllSubText();
-                      return description == withXmlLineEnds (text) ? text : description;
+                      return read->getChildByName ("CabDsc")->getAllSubText();
                   } },
             };
         }
@@ -151,6 +146,7 @@ TEST_F (XmlCharactersTest, EveryCharacterTheProgramWritesReadsBack)
         { "surrogates, as a name that is not UTF-8 may bring", characters ({ 'a', 0xd800, 0xdfff, 'b' }) },
         { "the last characters of the last plane beside a control", characters ({ 0x10fffd, '1', ';', 0x10fffd, 0x10fffd, 2, 0x10ffff }) },
         { "what only looks like references and markup", "&#1; &#x1f; <![CDATA[ <!-- " + characters ({ 3 }) },
+        { "line ends of every kind", "a\rb\r\nc\nd\r\re\n\r" },
     };
 
     for (const auto& way : ways())
@@ -194,5 +190,46 @@ TEST_F (XmlCharactersTest, SectionsCommentsAndInstructionsReadAsWritten)
         ASSERT_NE (root, nullptr) << reason;
         EXPECT_EQ (root->getStringAttribute ("a").toStdString(), std::string (c.attribute));
         EXPECT_EQ (root->getAllSubText().toStdString(), c.text);
+    }
+}
+
+TEST_F (XmlCharactersTest, FilesAreWrittenAsTheLibraryWritesThemButForACarriageReturnInText)
+{
+    // A tree with line ends in attributes and text, some elements long enough to be wrapped.
+    juce::XmlElement root ("Cab");
+    root.setAttribute ("Studio", "a\r\nb");
+
+    for (int i = 0; i < 8; ++i)
+        root.setAttribute ("Attribute" + juce::String (i), juce::String::repeatedString ("v", 12));
+
+    auto* description = root.createNewChildElement ("CabDsc");
+    description->addTextElement ("first\nsecond");
+    description->createNewChildElement ("b")->setAttribute ("x", 1);
+    root.createNewChildElement ("Empty");
+
+    juce::XmlElement::TextFormat wrapped;
+    wrapped.customEncoding = "UTF-8";
+    wrapped.lineWrapLength = 60;
+
+    const struct
+    {
+        const char* label;
+        juce::XmlElement::TextFormat format;
+    } formats[] = {
+        { "the library's own format", {} },
+        { "wrapped at 60", wrapped },
+        { "on one line", wrapped.singleLine() },
+        { "lines ended by LF", [] { juce::XmlElement::TextFormat f; f.newLineChars = "\n"; return f; }() },
+    };
+
+    for (const auto& f : formats)
+    {
+        SCOPED_TRACE (f.label);
+        EXPECT_EQ (XmlOutput::toText (root, f.format), root.toString (f.format));
+
+        auto withReturn = root;
+        withReturn.getChildByName ("CabDsc")->getFirstChildElement()->setText ("first\r\nsecond\r");
+        EXPECT_EQ (XmlOutput::toText (withReturn, f.format),
+                   root.toString (f.format).replace ("first\nsecond", "first&#13;\nsecond&#13;"));
     }
 }

@@ -73,6 +73,28 @@ TEST (UnitDiscovery, ListIsMergedBySerialInFirstSeenOrder)
     EXPECT_TRUE (UnitDiscovery::mergeDeviceList (third, {}).isEmpty());
 }
 
+TEST (UnitDiscovery, AUnitsStringsBecomeTextOnlyOnceChecked)
+{
+    // A unit behind a socket may send any bytes: what is not UTF-8 is read a byte a character.
+    struct Case { const char* label; std::string serial, string4; const char* serialText; const char* name; };
+
+    const Case cases[] = {
+        { "valid UTF-8", "0112345", "Gr\xc3\xbcn", "0112345", "Gr\xc3\xbcn" },
+        { "a serial of a lead byte, a letter, a continuation byte", "\xfb\x74\x9b", "", "\xc3\xbb\x74\xc2\x9b", "\xc3\xbb\x74\xc2\x9b" },
+        { "a name ending in a lone lead byte", "0112345", "4x12 \xfb", "0112345", "4x12 \xc3\xbb" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto list = UnitDiscovery::mergeDeviceList ({}, { unit (c.serial, c.string4, "/dev/unit") });
+        ASSERT_EQ (list.size(), 1);
+        EXPECT_EQ (list[0].serial, juce::String::fromUTF8 (c.serialText));
+        EXPECT_EQ (list[0].name, juce::String::fromUTF8 (c.name));
+        EXPECT_EQ (list[0].name.toUpperCase().length(), list[0].name.length());
+    }
+}
+
 TEST (UnitDiscovery, OpeningWithAnEmptySerialNeverMatches)
 {
     EXPECT_EQ (UnitDiscovery::openUnit ({}), nullptr);

@@ -2,11 +2,14 @@
 // it by reference (as the library writes one) against the same document without it, and the
 // ratio, which stays near 1 when reading is linear whatever the text holds; then the time to
 // read the most elements a document may hold, and to refuse a package inflated to its size in
-// empty elements or in attributes.
+// empty elements or in attributes; then service replies of many distinct names against the same
+// shape with one name repeated, and what the library's pool of names then costs.
 //
 // Usage: corvane-xml-bench [runs]   (each figure is the shortest of that many reads, 5 unless given)
 
 #include "files/XmlInput.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +86,82 @@ namespace
 
         return text + "<p name=\"" + longName + "\" id=\"1\"/></products></store>";
     }
+
+    /** A root and elements under it, count in all, each element named by name (i) and carrying
+        the attribute attribute (i) when that is not empty. */
+    std::string named (int count, const std::function<std::string (int)>& name, const std::function<std::string (int)>& attribute)
+    {
+        std::string text = "<r>";
+
+        for (int i = 1; i < count; ++i)
+        {
+            text.append ("<").append (name (i));
+
+            if (const auto a = attribute (i); ! a.empty())
+                text.append (" ").append (a).append ("=\"\"");
+
+            text.append ("/>");
+        }
+
+        return text + "</r>";
+    }
+
+    double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
+
+    /** Reads once, and says how long it took and what came of it. */
+    void printRead (const char* label, const std::string& document)
+    {
+        juce::String reason;
+        const auto start = Clock::now();
+        const auto read = XmlInput::parse (document.data(), document.size(), Kind::serviceReply, &reason) != nullptr;
+        const auto seconds = secondsSince (start);
+        std::printf ("%-58s %6.2f MB %10.4f s  %s%s\n", label, (double) document.size() / 1e6, seconds, read ? "read" : "refused: ",
+                     reason.toRawUTF8());
+    }
+
+    void printNames()
+    {
+        // Each figure is of one read: a name is new to the pool only the first time.
+        const auto index = [] (std::string prefix) { return [prefix] (int i) { return prefix + std::to_string (i); }; };
+        const auto fixed = [] (const char* text) { return [text] (int) { return std::string (text); }; };
+        const auto none = fixed ("");
+        const auto count = XmlInput::maxElements;
+
+        std::printf ("\nService replies of %d elements (at most %d distinct names)\n", count, XmlInput::maxNames);
+        printRead ("100,000 distinct attribute names, one on each element", named (count, fixed ("e"), index ("a")));
+        printRead ("one attribute name repeated", named (count, fixed ("e"), fixed ("a")));
+        printRead ("99,999 distinct element names", named (count, index ("e"), none));
+        printRead ("one element name repeated", named (count, fixed ("e"), none));
+        printRead ("as many distinct names as a document holds, and no more", named (XmlInput::maxNames, index ("f"), none));
+
+        // The pool lets a name go only at a clean-up, which holds its lock over all it has.
+        {
+            const auto document = named (XmlInput::maxNames, index ("g"), none);
+            juce::String reason;
+            XmlInput::parse (document.data(), document.size(), Kind::serviceReply, &reason).reset();
+        }
+
+        const auto start = Clock::now();
+        juce::StringPool::getGlobalPool().garbageCollect();
+        std::printf ("the pool's clean-up, with %d dead names: %.4f s\n", XmlInput::maxNames, secondsSince (start));
+
+        // What the bound leaves: documents each bringing as many new names as one may, read
+        // one after another before the pool's clean-up comes round.
+        const int documents = 20;
+        const auto batch = Clock::now();
+
+        for (int d = 0; d < documents; ++d)
+        {
+            std::string prefix = "h";
+            prefix.append (std::to_string (d)).append ("_");
+            const auto document = named (XmlInput::maxNames, index (prefix), none);
+            juce::String reason;
+            XmlInput::parse (document.data(), document.size(), Kind::serviceReply, &reason).reset();
+        }
+
+        std::printf ("%d documents of %d new names each, one after another: %.4f s\n", documents, XmlInput::maxNames, secondsSince (batch));
+        juce::StringPool::getGlobalPool().garbageCollect();
+    }
 }
 
 int main (int argc, char** argv)
@@ -152,5 +231,6 @@ int main (int argc, char** argv)
                      reason.toRawUTF8());
     }
 
+    printNames();
     return 0;
 }
