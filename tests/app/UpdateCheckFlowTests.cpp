@@ -93,7 +93,7 @@ TEST_F (UpdateCheckFlow, CheckForUpdatesOffersTheFirmwareAndItsDownloadLandsVeri
     const auto log = standIn->getRequestLog();
     ASSERT_GE (log.size(), 3);
     EXPECT_TRUE (log[0].startsWith ("GET /modules/riDodudare/api.php?opt=iul&device=remote&ver=3.2.0.0"
-                                    "&login=me%2Bshop%40example.com&pwdR="));
+                                    "&login=me%2Bshop%40example.com&pwdR=")) << log.joinIntoString ("\n");
     const juce::StringArray next { log[1], log[2] };
     EXPECT_TRUE (next.contains ("GET /modules/riDodudare/api.php?device=remote&ver=3.2.0.0&opt=ti HTTP/1.1")) << next.joinIntoString ("\n");
     EXPECT_TRUE (next[0].startsWith ("GET /modules/riDodudare/update.php?device=remote404&ver=3.2.0.0&login=me%2Bshop%40example.com ")
