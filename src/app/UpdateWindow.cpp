@@ -451,6 +451,10 @@ void UpdateWindow::sayWhereTheInstallerIs()
     message.setOneButton ("OK");
     ShellWindows::showCentred (message, *this);
     ShellWindows::runModal (message, DialogRunner::Owner::shell);
+
+    // However it was answered, the offer under it has the keys again.
+    message.setVisible (false);
+    message.returnFocusToOwner();
 }
 
 void UpdateWindow::showError (const juce::String& text)
