@@ -2,9 +2,12 @@
 
 #include "app/ShellWindows.h"
 #include "device/FirmwarePackages.h"
+#include "device/Log.h"
 #include "device/MainTraitement.h"
+#include "ui/BrowserLauncher.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/RemainingTimeText.h"
+#include "ui/VeldmarkMessageWindow.h"
 #include "usb/LinkClock.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -31,6 +34,8 @@ namespace
     }
 
     constexpr int unitSettleMs = 1000;
+    // A launcher that finds no program to open a folder with gives up within moments.
+    constexpr int folderWatchLimitMs = 5000;
 
     bool restartsItself (int model) { return model == 3 || model == 4 || model == 6; }
 
@@ -391,17 +396,65 @@ void UpdateWindow::openProgramFolder()
 {
     auto* c = controller();
     const auto folder = c != nullptr ? c->mBinariesFolder : juce::File();
+    mProgressBar->setVisible (false);
 
-    // Closing as if the folder had opened would leave the user with nothing: the path is shown.
     if (c == nullptr || ! ShellWindows::openPage (juce::URL (folder)))
     {
-        mProgressBar->setVisible (false);
-        showError ("The folder could not be opened. The installer is in " + folder.getFullPathName());
+        sayWhereTheInstallerIs();
+        return;
+    }
+
+    // The program that takes the folder may find nothing to open it with and give up a
+    // moment later: the window waits for its word before it closes.
+    mActionButton.setEnabled (false);
+    mFolderWatchTicks = 0;
+    setBusyCursor (this, true);
+    startTimer (timerPeriodMs);
+}
+
+void UpdateWindow::watchFolderLaunch()
+{
+    auto& launcher = BrowserLauncher::getInstance();
+    const bool failed = launcher.hasLastLaunchFailed();
+
+    // Still running after a while, it has passed the folder on to what shows it.
+    if (! failed && launcher.isLastLaunchRunning() && ++mFolderWatchTicks < folderWatchLimitMs / timerPeriodMs)
+        return;
+
+    stopTimer();
+    mFolderWatchTicks = -1;
+    setBusyCursor (this, false);
+    mActionButton.setEnabled (true);
+
+    if (failed)
+    {
+        sayWhereTheInstallerIs();
         return;
     }
 
     getDownloadUpdateThread().programItem.state = DownloadItem::declined;
     close (0);
+}
+
+void UpdateWindow::sayWhereTheInstallerIs()
+{
+    // Closing as if the folder had opened would leave the user with nothing: the path is said.
+    auto* c = controller();
+    const auto folder = c != nullptr ? c->mBinariesFolder : juce::File();
+    const auto installer = getDownloadUpdateThread().getProgramItem().file;
+    writeLogLine ("The installer's folder could not be opened: " + installer.getFullPathName());
+    showError ("The folder could not be opened. The installer is in " + folder.getFullPathName());
+
+    VeldmarkMessageWindow message ("Installer Folder", "Corvane Duzude update",
+                                   juce::String (folderNotOpenedText) + "\n" + installer.getFullPathName(),
+                                   juce::Justification::centred);
+    message.setOneButton ("OK");
+    ShellWindows::showCentred (message, *this);
+    ShellWindows::runModal (message, DialogRunner::Owner::shell);
+
+    // However it was answered, the offer under it has the keys again.
+    message.setVisible (false);
+    message.returnFocusToOwner();
 }
 
 void UpdateWindow::showError (const juce::String& text)
@@ -625,6 +678,12 @@ void UpdateWindow::timerCallback()
     // A stopped timer means nothing is followed any more (a tick may still be on its way).
     if (mClosed || ! isTimerRunning())
         return;
+
+    if (mFolderWatchTicks >= 0)
+    {
+        watchFolderLaunch();
+        return;
+    }
 
     if (mWaitingForUpdateMode && mMode == 3)
     {

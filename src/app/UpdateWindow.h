@@ -39,6 +39,7 @@ public:
     static constexpr int timerPeriodMs = 50;
     static constexpr const char* supportUrl = "https://support.veldmark-audio.com/";
     static constexpr const char* programText = "To proceed, please restart your Device while keeping the button \"PROGRAM\" pushed.";
+    static constexpr const char* folderNotOpenedText = "The folder could not be opened. The new Corvane Duzude installer is here:";
     static constexpr const char* unitGoneText = "Your Corvane was disconnected; nothing was written to it. Connect it and press Install.";
     static constexpr const char* unitGoneWhileDownloadingText = "Your Corvane was disconnected; nothing was written to it.\n"
                                                                 "The firmware goes on downloading: connect your Corvane to install it.";
@@ -62,6 +63,8 @@ private:
     void proceedAnswered (bool proceed);
     void showInstallAfterDownload();
     void openProgramFolder();
+    void watchFolderLaunch();
+    void sayWhereTheInstallerIs();
     void showProgramWait();
     void checkUnitInUpdateMode();
     void failDownload (const juce::String& text);
@@ -85,6 +88,7 @@ private:
     bool mPastOffer = false;              // Download or Install was pressed
     bool mUnitGone = false;
     bool mWaitingForUpdateMode = false;   // the restart with "PROGRAM" held was asked for
+    int mFolderWatchTicks = -1;           // ticks since the installer's folder was handed over; -1 none
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateWindow)
 };

@@ -48,6 +48,11 @@ namespace
             return lastLaunch != nullptr && ! lastLaunch->isRunning() && lastLaunch->getExitCode() != 0;
         }
 
+        bool isLastLaunchRunning() override
+        {
+            return lastLaunch != nullptr && lastLaunch->isRunning();
+        }
+
     private:
         std::unique_ptr<juce::ChildProcess> lastLaunch;
     };

@@ -16,6 +16,10 @@ public:
         was to show it gave up); polled by windows that stay up after the launch. */
     virtual bool hasLastLaunchFailed() { return false; }
 
+    /** True while the program that the last page was handed to still runs: it has not yet
+        given up, nor ended having passed the page on. */
+    virtual bool isLastLaunchRunning() { return false; }
+
     /** Installs a launcher (not owned); null restores the default browser. */
     static void setInstance (BrowserLauncher* launcher) noexcept;
     static BrowserLauncher& getInstance();

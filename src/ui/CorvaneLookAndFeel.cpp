@@ -633,20 +633,27 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
 
     const auto text = withTabsAsWordBreaks (label.getText());
-    const auto font = fitLinesToHeight (text, label.getFont(), area);
-
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-    g.setFont (font);
 
-    // The instance strips' names stay on one line at their height, unsqueezed; one too long
-    // for its strip ends in "..." rather than in half a letter.
+    // The instance strips' names move along their strip: one line in the label's own font,
+    // cut at the edges, never squeezed or ended in dots.
     if (label.getName().startsWith (cabLabelPrefix))
-        g.drawText (text, area, label.getJustificationType(), true);
+    {
+        juce::GlyphArrangement line;
+        line.addLineOfText (label.getFont(), text, 0.0f, 0.0f);
+        line.justifyGlyphs (0, line.getNumGlyphs(), (float) area.getX(), (float) area.getY(),
+                            (float) area.getWidth(), (float) area.getHeight(), label.getJustificationType());
+        line.draw (g);
+    }
     else
+    {
+        const auto font = fitLinesToHeight (text, label.getFont(), area);
+        g.setFont (font);
         g.drawFittedText (text, area, label.getJustificationType(),
                           (bool) label.getProperties()[singleLineProperty]
                               ? 1 : juce::jmax (1, (int) ((float) label.getHeight() / font.getHeight())),
                           label.getMinimumHorizontalScale());
+    }
 
     g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     g.drawRect (label.getLocalBounds());

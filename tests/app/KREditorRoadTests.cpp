@@ -5,7 +5,6 @@
 #include "KREditorRoadFixture.h"
 
 #include "app/UpdateModeWatch.h"
-#include "device/FactoryCabinetNames.h"
 #include "device/FileNames.h"
 #include "device/ParameterMirror.h"
 #include "files/TwoInstancePreset.h"
@@ -455,87 +454,74 @@ TEST_F (KREditorRoad, TheCaptionsAreWholeAsTallAsTheOthersAndStandOutAtEveryScal
 
 namespace
 {
-    /** A name as a strip should show it: on one line in the strip's font, from its start,
-        whole where it fits, else as far as it fits followed by "...". */
-    juce::Image nameFromItsStart (const juce::Label& strip, const juce::String& name)
+    /** Which strip's cabinet has the name of 13 characters; the other's has 12. */
+    class KRStripNames : public KREditorRoad,
+                         public ::testing::WithParamInterface<int>
     {
-        juce::Image expected (juce::Image::ARGB, strip.getWidth(), strip.getHeight(), true);
-        juce::Graphics g (expected);
-        g.setColour (strip.findColour (juce::Label::textColourId));
-        g.setFont (strip.getFont());
-        g.drawText (name, strip.getBorderSize().subtractedFrom (strip.getLocalBounds()), strip.getJustificationType(), true);
-        return expected;
-    }
-
-    /** The characters of a name that fit a width in a font, as a strip shows it. */
-    juce::String shownPart (const juce::Font& font, const juce::String& name, float width)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addCurtailedLineOfText (font, name, 0.0f, 0.0f, width, true);
-        juce::String shown;
-
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
-            shown += juce::String::charToString (glyphs.getGlyph (i).getCharacter());
-
-        return shown;
-    }
+    protected:
+        static void nameSlot (SimUnitModel& m, int slot, const juce::String& name)
+        {
+            auto& record = m.cabinetSlots[(size_t) slot];
+            std::fill (record.begin() + 3, record.begin() + 61, (uint8_t) 0);
+            std::copy_n (name.toRawUTF8(), name.length(), record.begin() + 3);
+        }
+    };
 }
 
-// A cabinet's name in the instance strips begins where the name begins, at every size and for
-// as long as it is shown: whole where it fits, else as far as it fits and "...".
-TEST_F (KREditorRoad, TheInstanceStripsShowACabinetsNameFromItsStartAtEveryScale)
+// A cabinet's name longer than 12 characters moves along its strip one character per pass of
+// the editor's slow timer, down to its last two, then shows whole again; one of 12 stays whole.
+TEST_P (KRStripNames, ANameOfThirteenCharactersScrollsAndOneOfTwelveStays)
 {
+    const juce::String thirteen ("Open Alnico 2"), twelve ("British 4x12");
+    ASSERT_EQ (thirteen.length(), 13);
+    ASSERT_EQ (twelve.length(), 12);
+
+    const int scrolling = GetParam(), staying = 1 - scrolling;
     returningUser ("1");
     auto& unit = addUnit (Model::kr404);
-    const auto factory = getFactoryCabinetNames (1);
-    int longest = 0;
-
-    for (int i = 1; i < factory.size(); ++i)
-        if (factory[i].length() > factory[longest].length())
-            longest = i;
-
-    // A slot's name beside the longest; A plays the first, B the longest.
-    ASSERT_NE (longest, 0);
-    const juce::String names[] = { factory[0], factory[longest] };
     unit.withModel ([&] (SimUnitModel& m)
     {
-        m.fillFactoryCabinets (0, -1);
+        nameSlot (m, scrolling, thirteen);
+        nameSlot (m, staying, twelve);
         m.parameters[8] = 0;
-        m.parameters[(size_t) (ReportCodec::krParametersPerInstance + 8)] = longest;
+        m.parameters[(size_t) (ReportCodec::krParametersPerInstance + 8)] = 1;
     });
 
-    ASSERT_NE (openEditor(), nullptr);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    juce::Label* strips[] = { dynamic_cast<juce::Label*> (editor->findControl ("Cab Label A")),
+                              dynamic_cast<juce::Label*> (editor->findControl ("Cab Label B")) };
+    ASSERT_TRUE (strips[0] != nullptr && strips[1] != nullptr);
 
-    for (const auto* size : { "S", "M", "XL" })
+    // Every text each strip shows, in turn, from the long name's first whole showing on.
+    ASSERT_TRUE (waitFor ([&] { return strips[scrolling]->getText() == thirteen && strips[staying]->getText() == twelve; }))
+        << strips[0]->getText() << " / " << strips[1]->getText();
+    juce::StringArray shown { thirteen }, shownBeside { twelve };
+
+    EXPECT_TRUE (waitFor ([&]
     {
-        SCOPED_TRACE (size);
-        ASSERT_TRUE (setScale (size));
-        auto* editor = waitForScreen<KRComponent>();
-        ASSERT_NE (editor, nullptr);
-        juce::Label* strips[] = { dynamic_cast<juce::Label*> (editor->findControl ("Cab Label A")),
-                                  dynamic_cast<juce::Label*> (editor->findControl ("Cab Label B")) };
-        ASSERT_TRUE (strips[0] != nullptr && strips[1] != nullptr);
-        ASSERT_TRUE (waitFor ([&] { return strips[0]->getText() == names[0] && strips[1]->getText() == names[1]; }))
-            << strips[0]->getText() << " / " << strips[1]->getText();
+        if (strips[scrolling]->getText() != shown[shown.size() - 1])
+            shown.add (strips[scrolling]->getText());
 
-        // Long enough for a name that moved along to have lost its first letters.
-        for (int pass = 0; pass < 4; ++pass)
-        {
-            ASSERT_TRUE (MouseDriver::letTicksPass (KRComponent::slowPeriodMs, 1));
+        if (strips[staying]->getText() != shownBeside[shownBeside.size() - 1])
+            shownBeside.add (strips[staying]->getText());
 
-            for (int i = 0; i < 2; ++i)
-            {
-                EXPECT_EQ (strips[i]->getText(), names[i]) << "pass " << pass;
-                EXPECT_TRUE (samePixels (strips[i]->createComponentSnapshot (strips[i]->getLocalBounds()),
-                                         nameFromItsStart (*strips[i], names[i])))
-                    << names[i] << " pass " << pass;
-            }
-        }
+        return shown.size() >= 14;
+    }));
 
-        // The longest factory name does not fit a strip at any size: it ends in "...".
-        EXPECT_TRUE (shownPart (strips[1]->getFont(), names[1], (float) strips[1]->getWidth()).endsWith ("..."));
-    }
+    juce::StringArray expected;
+
+    for (int start = 0; start <= 11; ++start)
+        expected.add (thirteen.substring (start));
+
+    expected.add (thirteen);
+    expected.add (thirteen.substring (1));
+    EXPECT_EQ (shown.joinIntoString ("|"), expected.joinIntoString ("|"));
+    EXPECT_EQ (shownBeside.joinIntoString ("|"), twelve);
 }
+
+INSTANTIATE_TEST_SUITE_P (Strips, KRStripNames, ::testing::Values (0, 1),
+                          [] (const auto& info) { return info.param == 0 ? "LongNameOnA" : "LongNameOnB"; });
 
 namespace
 {

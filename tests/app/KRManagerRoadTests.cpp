@@ -595,13 +595,18 @@ TEST_F (KRManagerRoad, AClosedWarningLeavesNothingOfItselfOnTheScreen)
         MouseDriver::deliverDisplayEvents();
         const auto area = overWindow();
         const auto underneath = [&] { return window().createComponentSnapshot (window().getLocalArea (nullptr, area)); };
+
+        // Its first paint reaches the display a moment after it shows, later on a busy machine.
+        const auto warningThere = [&] { return warning.createComponentSnapshot (warning.getLocalArea (nullptr, area)); };
+        EXPECT_TRUE (waitFor ([&] { return shareOfMatchingPixels (captureScreen (area), warningThere()) > 0.95f; }))
+            << "the warning is not painted on the screen";
         EXPECT_LT (shareOfMatchingPixels (captureScreen (area), underneath()), 0.5f);
 
-        // Closed, the manager shows there again, without the pointer passing over it.
+        // Closed, the manager paints itself there again, without the pointer passing over it.
         ASSERT_TRUE (clickButton (warning, "OK"));
         ASSERT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
-        ASSERT_TRUE (MouseDriver::deliverPosted());
-        EXPECT_GT (shareOfMatchingPixels (captureScreen (area), underneath()), 0.95f);
+        EXPECT_TRUE (waitFor ([&] { return shareOfMatchingPixels (captureScreen (area), underneath()) > 0.95f; }))
+            << "the closed warning stays on the screen";
 
         closeProgram();
         units.clear();

@@ -7,6 +7,7 @@
 #include "device/MainTraitement.h"
 #include "files/CabinetTestSupport.h"
 #include "support/HomeFolder.h"
+#include "support/NeededTools.h"
 #include "support/TestDataDir.h"
 #include "support/WindowManagerClose.h"
 
@@ -122,8 +123,7 @@ namespace
 
 TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeftBehind)
 {
-    if (runTool ({ "which", "xdotool" }).trim().isEmpty())
-        GTEST_SKIP() << "xdotool is needed";
+    ASSERT_TRUE (toolsInstalled ({ "xdotool" }));
 
     TestDataDir dataDir;
     const auto home = dataDir.getFolder().getChildFile ("home");
@@ -233,8 +233,7 @@ namespace
 // starts, draws its menu bar's names with its own faces, and ends as usual.
 TEST (ProgramProcess, WithNoFontOnTheMachineItStartsAndDrawsItsMenusWithItsOwnFaces)
 {
-    if (runTool ({ "which", "xdotool" }).trim().isEmpty() || runTool ({ "which", "import" }).trim().isEmpty())
-        GTEST_SKIP() << "xdotool and import are needed";
+    ASSERT_TRUE (toolsInstalled ({ "xdotool", "import" }));
 
     TestDataDir dataDir;
     const auto home = dataDir.getFolder().getChildFile ("home");
@@ -331,8 +330,7 @@ namespace
 // without waiting for the user to touch the mouse or the keys, leaving nothing behind.
 TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
 {
-    if (runTool ({ "which", "xdotool" }).trim().isEmpty())
-        GTEST_SKIP() << "xdotool is needed";
+    ASSERT_TRUE (toolsInstalled ({ "xdotool" }));
 
     // Without them the program's window takes no close request from the display.
     ASSERT_TRUE (defineWindowManagerAtoms());
@@ -459,8 +457,7 @@ namespace
 // program ends the ordinary way, leaving nothing behind.
 TEST (ProgramProcess, ClosedWithAUnitsWriterStuckItLeavesTheScreenAtOnceAndEndsAfterItsWait)
 {
-    if (runTool ({ "which", "xdotool" }).trim().isEmpty() || runTool ({ "which", "xwininfo" }).trim().isEmpty())
-        GTEST_SKIP() << "xdotool and xwininfo are needed";
+    ASSERT_TRUE (toolsInstalled ({ "xdotool", "xwininfo" }));
 
     // Without them the program's window takes no close request from the display.
     ASSERT_TRUE (defineWindowManagerAtoms());

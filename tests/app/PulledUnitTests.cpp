@@ -61,10 +61,61 @@ TEST_F (PulledUnit, EveryMenuOpensAfterTheEmptyDeviceMenu)
     dismissMenus();
 }
 
-TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain)
+namespace
 {
+    /** What the rename road uses of a family's memory manager. */
+    struct MemoryManagerParts
+    {
+        juce::DragAndDropContainer* container = nullptr;
+        CorvaneListBox* unitList = nullptr;
+        juce::FileBrowserComponent* browser = nullptr;
+        std::function<int()> pickedFiles;
+    };
+
+    struct MemoryManagerFamily
+    {
+        const char* name;
+        Model model;
+        const char* userBankButton;
+        std::function<MemoryManagerParts (juce::Component*)> parts;
+        const char* stopMessage;
+    };
+
+    void PrintTo (const MemoryManagerFamily& f, std::ostream* out) { *out << f.name; }
+
+    const MemoryManagerFamily memoryManagers[] = {
+        { "KR404", Model::kr404, "User button",
+          [] (juce::Component* screen)
+          {
+              auto* m = dynamic_cast<KRImpulseManager*> (screen);
+              return m == nullptr ? MemoryManagerParts {}
+                                  : MemoryManagerParts { m, &m->mUnitList, m->mBrowser.get(), [m] { return m->mBrowserRows.size(); } };
+          },
+          "The Corvane device was disconnected.\n\nDone: 0 of 1\nNot done: Hall.wav to slot 3" },
+        { "Vanta", Model::vanta, "KurWav button 0",
+          [] (juce::Component* screen)
+          {
+              auto* m = dynamic_cast<VantaImpulseManager*> (screen);
+              return m == nullptr ? MemoryManagerParts {}
+                                  : MemoryManagerParts { m, &m->mDeviceList, m->mBrowser.get(), [m] { return m->mSelectedUserFiles.size(); } };
+          },
+          "The connection to your Corvane device was lost.\n\nBank 0 of your Corvane device:\nWritten: none\nNot written: 3 Hall" },
+    };
+
+    class PulledUnitUnderRename : public PulledUnit,
+                                  public ::testing::WithParamInterface<MemoryManagerFamily>
+    {
+    };
+}
+
+// A WAV whose name the user bank holds already, dropped on it: while the rename prompt is
+// open the cable goes. The prompt closes with its screen, the user is told the file was not
+// written, and the program links again when the unit comes back.
+TEST_P (PulledUnitUnderRename, APullWhileTheRenamePromptIsOpenSaysTheFileWasNotWritten)
+{
+    const auto& family = GetParam();
     writeReturningUserSettings();
-    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s) { s.usedUserSlots = 0; });
+    auto& unit = addUnit (family.model, [] (SimUnitModel::Settings& s) { s.usedUserSlots = 0; });
     unit.withModel ([] (SimUnitModel& m)
     {
         for (int i = 0; i < 2; ++i)
@@ -76,18 +127,20 @@ TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain
     const auto wav = TestImpulseFiles::writeRecording (userFolder().getChildFile ("Hall.wav"));
 
     startProgram();
-    ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+    ASSERT_TRUE (waitForLinkedScreen()) << idleText();
     ASSERT_TRUE (chooseMenuItem ("Managers", "Memory manager"));
-    auto* manager = waitForScreen<KRImpulseManager>();
-    ASSERT_NE (manager, nullptr);
+    MemoryManagerParts manager;
+    ASSERT_TRUE (waitFor ([&] { manager = family.parts (screen()); return manager.unitList != nullptr; }, 15000)) << idleText();
 
-    click (*findButton (*manager, "User button"));
-    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+    click (*findButton (*screen(), family.userBankButton));
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (manager.browser->getDisplayComponent());
     ASSERT_NE (tree, nullptr);
+    auto& list = *manager.unitList;
+    // The unit's files are listed once their names have come.
+    ASSERT_TRUE (waitFor ([&] { return ! list.mRows.isEmpty() && list.mRows[0].name.trimEnd() == "Hall" && list.isEnabled(); }))
+        << (list.mRows.isEmpty() ? juce::String() : list.mRows[0].name);
     const auto from = MouseDriver::treeRow (*tree, wav);
     ASSERT_NE (from, juce::Point<int>());
-    // The unit's files are listed once their names have come.
-    ASSERT_TRUE (waitFor ([&] { return ! manager->mUnitList.mRows.isEmpty() && manager->mUnitList.mRows[0].name == "Hall"; }));
 
     // While the clash's prompt is open, the cable goes; the prompt closes with its screen.
     bool promptSeen = false;
@@ -98,14 +151,26 @@ TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain
     user.start();
 
     mouse().press (from);
-    EXPECT_TRUE (waitFor ([&] { return tree->getNumSelectedItems() == 1 && manager->mBrowserRows.size() == 1; }))
+    EXPECT_TRUE (waitFor ([&] { return tree->getNumSelectedItems() == 1 && manager.pickedFiles() == 1; }))
         << "the press did not pick the file";
-    mouse().moveInSteps (MouseDriver::rowTopEdge (manager->mUnitList, 2));
-    EXPECT_TRUE (waitFor ([&] { return manager->isDragAndDropActive() && manager->mUnitList.mDropRow == 2; }))
+    mouse().moveInSteps (MouseDriver::rowTopEdge (list, 2));
+    EXPECT_TRUE (waitFor ([&] { return manager.container->isDragAndDropActive() && list.mDropRow == 2; }))
         << "no drag over the unit's third row";
     mouse().drop();
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
     EXPECT_TRUE (promptSeen);
+
+    // One message says what the drop did not do; nothing reached the unit.
+    ASSERT_TRUE (waitFor ([] { return ! warnings().isEmpty(); })) << messageWindowTexts().joinIntoString ("\n--\n");
+    ASSERT_TRUE (MouseDriver::deliverPosted());
+    EXPECT_EQ (warningTexts().joinIntoString ("\n--\n"), juce::String (family.stopMessage));
+    EXPECT_EQ (messageWindowTexts().size(), 1) << messageWindowTexts().joinIntoString ("\n--\n");
+    unit.withModel ([] (SimUnitModel& m) { EXPECT_EQ (m.userSlots[0][2][0], 0); });
+
+    for (auto* warning : warnings())
+        clickButton (*warning, "OK");
+
+    EXPECT_TRUE (waitFor ([] { return warnings().isEmpty(); }));
     EXPECT_EQ (topModalWindow(), nullptr);
     EXPECT_EQ (DialogRunner::getLoopDepth(), 0);
 
@@ -113,6 +178,9 @@ TEST_F (PulledUnit, RenamePromptOpenWhenTheUnitGoesClosesAndTheProgramLinksAgain
     ASSERT_TRUE (plugBack (unit));
     EXPECT_TRUE (waitForLinkedScreen()) << idleText();
 }
+
+INSTANTIATE_TEST_SUITE_P (Families, PulledUnitUnderRename, ::testing::ValuesIn (memoryManagers),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 namespace
 {

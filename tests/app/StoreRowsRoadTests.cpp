@@ -385,14 +385,11 @@ TEST_F (StoreRows, TheStandInsCatalogueOfFiveHundredCabinetsIsListedWhole)
     ASSERT_TRUE (waitFor ([&] { return rowNamed (store->mLists.categories, "Cabinets") >= 0; }, 10000));
     EXPECT_EQ (store->mLists.categories.getReference (rowNamed (store->mLists.categories, "Cabinets")).totalCount, 500);
 
-    // Picked by its row until its cabinets are listed: their information comes first.
-    for (int attempt = 0; attempt < 10 && store->mLists.shown.size() < names.size(); ++attempt)
-    {
-        mouse().click (MouseDriver::rowBody (*store->mCategoryList, rowNamed (store->mLists.categories, "Cabinets")));
-        waitFor ([&] { return store->mLists.shown.size() == names.size(); }, 15000);
-    }
-
-    EXPECT_EQ (store->mLists.shown.size(), names.size());
+    // One click on its row, as a user picks it, lists the whole category, however long the
+    // cabinets' information takes to come.
+    mouse().click (MouseDriver::rowBody (*store->mCategoryList, rowNamed (store->mLists.categories, "Cabinets")));
+    EXPECT_TRUE (waitFor ([&] { return store->mLists.shown.size() == names.size(); }, 60000))
+        << store->mLists.shown.size() << " listed";
     EXPECT_TRUE (waitFor ([&] { return store->mSearchLabel->getText() == "500 available items"; })) << store->mSearchLabel->getText();
 
     for (const int i : { 0, 249, 499 })

@@ -2,6 +2,7 @@
 // the downloads it follows, and the way it leads a unit to its update mode.
 #include "app/ShellFixture.h"
 
+#include "app/ShellWindows.h"
 #include "app/UpdateWindow.h"
 #include "device/FirmwarePackages.h"
 #include "ui/BrowserLauncher.h"
@@ -16,8 +17,11 @@ namespace
     {
     public:
         bool open (const juce::URL& url) override { opened.add (url.toString (false)); return works; }
+        bool hasLastLaunchFailed() override { return givesUp; }
         juce::StringArray opened;
         bool works = true;
+        /** Takes the page, then gives up: no program behind it opens it. */
+        bool givesUp = false;
     };
 
     class UpdateWindowTest : public ShellFixture
@@ -221,22 +225,45 @@ TEST_F (UpdateWindowTest, LaterDeclinesTheOfferedItemAndSavesAChangedSwitchOnly)
     EXPECT_TRUE (controller().getConfigFile().loadFileAsString().contains ("UpdateAlert"));
 }
 
+// The folder refused at once or given up a moment later: the window stays and a message says
+// where the installer is. Opened, the window closes.
 TEST_F (UpdateWindowTest, ProgramOnTheComputerOpensItsFolderOrSaysWhereItIs)
 {
-    // No way to open the folder: the window stays and names the folder.
-    launcher.works = false;
-    auto& w = open (1);
-    press (w.mActionButton);
-    EXPECT_EQ (exitCode, -1);
-    EXPECT_TRUE (w.mErrorLabel.getText().contains (controller().mBinariesFolder.getFullPathName())) << w.mErrorLabel.getText();
-    EXPECT_EQ (getDownloadUpdateThread().programItem.state, DownloadItem::newerAvailable);
+    const auto installer = controller().mBinariesFolder.getChildFile ("CorvaneDuzude-3.3.0.run");
+    getDownloadUpdateThread().programItem.file = installer;
+
+    const struct { const char* name; bool works, givesUp; } failures[] = {
+        { "refused at once", false, false },
+        { "given up later", true, true },
+    };
+
+    for (const auto& f : failures)
+    {
+        SCOPED_TRACE (f.name);
+        launcher.works = f.works;
+        launcher.givesUp = f.givesUp;
+        juce::String said;
+        DialogRunner::script ({ [&said] (juce::Component& message) { said = message.getName() + ": " + ShellWindows::getMessageText (message); }, 0 });
+        auto& w = open (1);
+        press (w.mActionButton);
+        EXPECT_TRUE (tickUntil ([&] { return said.isNotEmpty(); }, 3000));
+        EXPECT_EQ (said, "Installer Folder: " + juce::String (UpdateWindow::folderNotOpenedText) + "\n" + installer.getFullPathName());
+        EXPECT_EQ (exitCode, -1);
+        EXPECT_TRUE (w.mErrorLabel.getText().contains (controller().mBinariesFolder.getFullPathName())) << w.mErrorLabel.getText();
+        EXPECT_TRUE (w.mActionButton.isEnabled());
+        EXPECT_EQ (getDownloadUpdateThread().programItem.state, DownloadItem::newerAvailable);
+    }
 
     launcher.works = true;
+    launcher.givesUp = false;
+    auto& w = open (1);
     press (w.mActionButton);
+    EXPECT_TRUE (tickUntil ([this] { return exitCode != -1; }, 3000));
     EXPECT_EQ (exitCode, 0);
-    ASSERT_EQ (launcher.opened.size(), 2);
-    EXPECT_EQ (launcher.opened[1], juce::URL (controller().mBinariesFolder).toString (false));
+    ASSERT_EQ (launcher.opened.size(), 3);
+    EXPECT_EQ (launcher.opened[2], juce::URL (controller().mBinariesFolder).toString (false));
     EXPECT_EQ (getDownloadUpdateThread().programItem.state, DownloadItem::declined);
+    EXPECT_EQ (DialogRunner::getNumScriptedAnswers(), 0);
 }
 
 TEST_F (UpdateWindowTest, FirmwareDownloadEndsWithTheWindowAskingItsQuestion)

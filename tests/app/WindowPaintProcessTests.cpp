@@ -6,6 +6,7 @@
 
 #include "ProgramProcess.h"
 #include "SimUnitServer.h"
+#include "support/NeededTools.h"
 #include "support/TestDataDir.h"
 #include "support/TestTimeScale.h"
 
@@ -171,8 +172,7 @@ namespace
 
 TEST (WindowPainting, GrownWindowIsPaintedEverywhere)
 {
-    if (run ({ "which", "xdotool", "import" }).trim().isEmpty())
-        GTEST_SKIP() << "xdotool and import are needed";
+    ASSERT_TRUE (toolsInstalled ({ "xdotool", "import" }));
 
     TestDataDir dataDir;
     const auto home = dataDir.getFolder().getChildFile ("home");

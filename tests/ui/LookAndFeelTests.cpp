@@ -219,3 +219,62 @@ TEST (CorvaneLookAndFeel, LabelsDrawTabsAsTheWordBreaksTheyStandFor)
         label.setLookAndFeel (nullptr);
     }
 }
+
+// The instance strips' names move along their strip: a text wider than its "Cab Label" is drawn
+// on one line, unsqueezed and without dots, cut at the edges the label's justification gives.
+// The narrow strip shows exactly its part of the same text drawn in a strip wide enough for it.
+TEST (CorvaneLookAndFeel, CabLabelsDrawALongTextOnOneLineCutAtTheirEdges)
+{
+    const struct { juce::Justification justification; int shift; } cases[] = {
+        { juce::Justification::centredLeft, 0 },   // the narrow strip shows the wide one's left part
+        { juce::Justification::centred, 150 },     // its middle part
+        { juce::Justification::centredRight, 300 } // its right part
+    };
+
+    auto strip = [] (const char* name, juce::Justification justification, int width)
+    {
+        auto label = std::make_unique<juce::Label> (name, "Open Alnico 4x12 Vintage Thirty");
+        label->setLookAndFeel (&CorvaneLookAndFeel::getInstance());
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+        label->setFont (UiResources::getFont (UiResources::regularTypeface, 20.0f));
+        label->setJustificationType (justification);
+        label->setMinimumHorizontalScale (0.85f);
+        label->setBounds (0, 0, width, 24);
+        return label;
+    };
+
+    // A letter's edge falls a hair's breadth apart at another offset: a level or two of coverage.
+    auto alike = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (std::abs ((int) a.getPixelAt (x, y).getAlpha() - (int) b.getPixelAt (x, y).getAlpha()) > 3)
+                    return false;
+
+        return true;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.justification.getFlags());
+        auto narrow = strip ("Cab Label A", c.justification, 120);
+        auto wide = strip ("Cab Label A", c.justification, 420);
+        ASSERT_GT (wide->getFont().getStringWidth (wide->getText()), 120);
+        ASSERT_LT (wide->getFont().getStringWidth (wide->getText()), 400);
+
+        const auto shown = narrow->createComponentSnapshot (narrow->getLocalBounds());
+        const auto whole = wide->createComponentSnapshot (wide->getLocalBounds());
+        EXPECT_TRUE (alike (shown, whole.getClippedImage (shown.getBounds().translated (c.shift, 0))));
+
+        // A label of any other name fits the same text into itself instead.
+        auto other = strip ("Mic A label", c.justification, 120);
+        EXPECT_FALSE (alike (other->createComponentSnapshot (other->getLocalBounds()), shown));
+
+        for (auto* label : { narrow.get(), wide.get(), other.get() })
+            label->setLookAndFeel (nullptr);
+    }
+}

@@ -162,7 +162,6 @@ private:
     void refreshParameters();
     void refreshMeters();
     void refreshSlowly();
-    void refreshLabel (juce::Label& label, const juce::String& fullText);
     void sendMessage (std::initializer_list<int> bytes);
     void sendStateRequests (std::initializer_list<int> codes);
     void stepArrow (int arrow);

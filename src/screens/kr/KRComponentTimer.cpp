@@ -24,6 +24,23 @@ namespace
     constexpr int longPressMs = 1000;
     constexpr int longPressEndMs = 2000;
     constexpr int previewWaitLimitMs = 5000;
+    constexpr int scrollFromLength = 12;
+
+    /** What a cabinet strip shows next of its text: a long one moves along one character per
+        pass, down to its last two, then starts again whole. */
+    juce::String nextScrollStep (const juce::String& present, const juce::String& fullText)
+    {
+        if (fullText.length() <= scrollFromLength)
+            return fullText;
+
+        const int at = present.isEmpty() ? -1 : fullText.indexOf (present);
+        int start = at < 0 ? 0 : at + 1;
+
+        if (fullText.length() - start < 2)
+            start = 0;
+
+        return fullText.substring (start);
+    }
 
     void setState (CorvaneImagesButton& button, int value)
     {
@@ -627,13 +644,6 @@ void KRComponent::refreshMeters()
 }
 
 //==============================================================================
-void KRComponent::refreshLabel (juce::Label& label, const juce::String& fullText)
-{
-    // The whole name, always from its start: the strip ends one too long in "...".
-    if (label.getText() != fullText)
-        label.setText (fullText, juce::dontSendNotification);
-}
-
 void KRComponent::refreshSlowly()
 {
     for (int instance = 0; instance < 2; ++instance)
@@ -664,7 +674,10 @@ void KRComponent::refreshSlowly()
 
     juce::String cabinetText = cabLabelA->getText(), microphoneText;
     getCabAndMicLabels (cabinetText, microphoneText, 0);
-    refreshLabel (*cabLabelA, cabinetText);
+    cabinetText = nextScrollStep (cabLabelA->getText(), cabinetText);
+
+    if (cabLabelA->getText() != cabinetText)
+        cabLabelA->setText (cabinetText, juce::dontSendNotification);
 
     if (micLabelA->getText() != microphoneText)
         micLabelA->setText (microphoneText, juce::dontSendNotification);
@@ -679,7 +692,7 @@ void KRComponent::refreshSlowly()
         cabinetText = cabLabelB->getText();
         microphoneText.clear();
         getCabAndMicLabels (cabinetText, microphoneText, 1);
-        refreshLabel (*cabLabelB, cabinetText);
+        cabLabelB->setText (nextScrollStep (cabLabelB->getText(), cabinetText), juce::dontSendNotification);
         micLabelB->setText (microphoneText, juce::dontSendNotification);
     }
 

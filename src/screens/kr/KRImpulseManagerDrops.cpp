@@ -2,6 +2,7 @@
 
 #include "device/TransferQueues.h"
 #include "files/NameRules.h"
+#include "screens/ManagerScreens.h"
 
 namespace
 {
@@ -144,6 +145,9 @@ void KRImpulseManager::queueComputerItems()
     mCheckDropRow = target;
     mQueue = inserting ? TransferQueues::insertFiles (target, files, names)
                        : TransferQueues::replaceFiles (target, mUnitList.mUsedSlots, files, names);
+
+    if (! ManagerScreens::linkIsUp())
+        stopQueue ("The Corvane device was disconnected.");
 }
 
 bool KRImpulseManager::nameDroppedRows (juce::StringArray collected)
@@ -173,6 +177,11 @@ bool KRImpulseManager::nameDroppedRows (juce::StringArray collected)
             while (answer == -1)
             {
                 answer = runRenameDialog (row.deviceName, entered, collected);
+
+                // The unit went while it was asked: the drop stays whole, to be told as not done.
+                if (! ManagerScreens::linkIsUp())
+                    return true;
+
                 entered = TransferQueues::sanitiseDeviceName (entered);
 
                 if ((answer == 0 || answer == 1) && containsName (collected, entered))

@@ -159,6 +159,10 @@ void VantaImpulseManager::handleDeviceListDrop()
             else
                 result = runRenameDialog (newName, names, row.file.getFileNameWithoutExtension());
 
+            // The unit went while it was asked: the drop stays whole, to be told as not done.
+            if (! linkIsUp())
+                break;
+
             if (result == renameYes || result == renameYesForAll)
             {
                 row.deviceName = newName;
@@ -199,6 +203,13 @@ void VantaImpulseManager::handleDeviceListDrop()
             mQueue = TransferQueues::insertFiles (d, files, deviceNamesOfRows);
         else
             mQueue = TransferQueues::replaceFiles (d, mDeviceList.mUsedSlots, files, deviceNamesOfRows);
+
+        if (! linkIsUp())
+        {
+            cancelDrop();
+            stopQueue ("The connection to your Corvane device was lost.");
+            return;
+        }
     }
 
     clearDropFlags();

@@ -362,6 +362,10 @@ void VantaImpulseManager::failEntry (const juce::String& reason)
 
 void VantaImpulseManager::stopQueue (const juce::String& reason)
 {
+    // A queue stopped before its first step has not named its entries yet.
+    if (mEntryTitles.size() != mQueue.size())
+        nameQueueEntries();
+
     const juce::String stopText = describeQueue (reason);
 
     mQueue.clear();

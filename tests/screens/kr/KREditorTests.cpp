@@ -509,24 +509,37 @@ TEST_F (KREditor, CompareLongPressSendsOnceThenBlinksAndFollowsTheUnit)
     EXPECT_TRUE (compare.getToggleState());
 }
 
-TEST_F (KREditor, CabinetNamesStayWholeFromTheirStartPassAfterPass)
+// A cabinet text longer than 12 characters moves along one character per slow pass down to its
+// last two, then shows whole again; one of 12 stays. A linked B shows what A shows.
+TEST_F (KREditor, LongCabinetNamesScrollAndShortOnesStay)
 {
-    setCabinet (0, "ABCDEFGHIJKLM", 0);   // 13 characters
-    setCabinet (2, "Bass Twelve.", 1);    // 12 characters
+    const juce::String thirteen ("ABCDEFGHIJKLM"), twelve ("Bass Twelve.");
+    setCabinet (0, thirteen.toRawUTF8(), 0);
+    setCabinet (2, twelve.toRawUTF8(), 1);
     setParameterFromDevice (8 + 39, 2);
     auto editor = openEditor();
     auto& a = control<juce::Label> (*editor, "Cab Label A");
     auto& b = control<juce::Label> (*editor, "Cab Label B");
 
-    for (int pass = 0; pass < 14; ++pass)
+    for (int pass = 0; pass < 26; ++pass)
     {
         editor->timerCallback (KRComponent::slowTimer);
-        EXPECT_EQ (a.getText(), "ABCDEFGHIJKLM") << "pass " << pass;
-        EXPECT_EQ (b.getText(), "Bass Twelve.") << "pass " << pass;
+        EXPECT_EQ (a.getText(), thirteen.substring (pass % 12)) << "pass " << pass;
+        EXPECT_EQ (b.getText(), twelve) << "pass " << pass;
     }
 
     EXPECT_EQ (getParameterEntry (10).value, 2);
     EXPECT_EQ (control<juce::Label> (*editor, "Mic A label").getText(), "Mic 2");
+
+    setParameterFromDevice (7 + 39, 3);
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        editor->timerCallback (KRComponent::slowTimer);
+        EXPECT_EQ (b.getText(), a.getText()) << "linked, pass " << pass;
+    }
+
+    EXPECT_EQ (a.getText(), thirteen.substring (4));
 }
 
 TEST_F (KREditor, PresetComboListsTheUnitsPresetsOrTheFolder)

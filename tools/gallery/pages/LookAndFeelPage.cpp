@@ -67,7 +67,7 @@ namespace
             mPresetCombo.addItemList ({ "01 Clean", "02 Crunch" }, 1);
             mPresetCombo.setSelectedId (2, juce::dontSendNotification);
             mLabel.setText ("A label whose text wraps when it is too long", juce::dontSendNotification);
-            mCabLabel.setText ("Cab Label: a text on one line, ending in dots where the label ends", juce::dontSendNotification);
+            mCabLabel.setText ("Cab Label: a text on one line, cut at the edges of the label", juce::dontSendNotification);
             mEditor.setText ("Text editor");
             mSearch.setText ("Search Field");
             mKnob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
