@@ -493,7 +493,8 @@ TEST_P (KRStripNames, ANameOfThirteenCharactersScrollsAndOneOfTwelveStays)
                               dynamic_cast<juce::Label*> (editor->findControl ("Cab Label B")) };
     ASSERT_TRUE (strips[0] != nullptr && strips[1] != nullptr);
 
-    // Every text each strip shows, in turn, from the long name's first whole showing on.
+    // Every text each strip shows, in turn, from the long name's first whole showing on. Fourteen
+    // passes take 4.2 s; a busy machine runs the editor's timer late.
     ASSERT_TRUE (waitFor ([&] { return strips[scrolling]->getText() == thirteen && strips[staying]->getText() == twelve; }))
         << strips[0]->getText() << " / " << strips[1]->getText();
     juce::StringArray shown { thirteen }, shownBeside { twelve };
@@ -507,7 +508,7 @@ TEST_P (KRStripNames, ANameOfThirteenCharactersScrollsAndOneOfTwelveStays)
             shownBeside.add (strips[staying]->getText());
 
         return shown.size() >= 14;
-    }));
+    }, 30000)) << "the strip's texts so far: " << shown.joinIntoString ("|");
 
     juce::StringArray expected;
 

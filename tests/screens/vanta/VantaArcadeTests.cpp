@@ -110,15 +110,25 @@ namespace
 
         void tick() { editor->timerCallback(); }
 
-        Sent sentParameters()
+        /** The parameters sent since the log was last cleared, once at least atLeast of them
+            reached the unit (the writer thread sends them when it next runs) and nothing more
+            arrives for a moment. */
+        Sent sentParameters (size_t atLeast = 0)
         {
+            const auto parametersIn = [] (const std::vector<ReportCodec::Report>& log)
+            {
+                Sent sent;
+
+                for (const auto& r : log)
+                    if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
+                        sent.emplace_back (r[2], r[3]);
+
+                return sent;
+            };
+
+            eventually ([&] { pass(); return parametersIn (unit->receivedReports()).size() >= atLeast; });
             pass();
-            Sent sent;
-
-            for (const auto& r : settledLog (*unit, 0))
-                if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
-                    sent.emplace_back (r[2], r[3]);
-
+            const auto sent = parametersIn (settledLog (*unit, 0));
             unit->clearLog();
             return sent;
         }
@@ -154,7 +164,7 @@ TEST_F (LiveArcade, KnobsSendTheirFrameIndexAndFollowTheUnit)
         unit->clearLog();
         const int before = getParameter (c.number, 0).value;
         slider (c.number).setValue (c.value, juce::sendNotificationSync);
-        EXPECT_EQ (sentParameters(), (Sent { { c.number, c.raw } }));
+        EXPECT_EQ (sentParameters (1), (Sent { { c.number, c.raw } }));
         unit->clearLog();
 
         // The echo leaves the knob where the user put it and sends nothing back.
@@ -206,7 +216,7 @@ TEST_F (LiveArcade, BuildsFromTheMirror)
         EXPECT_EQ (label ("Reverb type label").getText(), c.roomText);
         EXPECT_EQ (editor->mBackgroundImage.isValid(), c.roomId != 0);
         EXPECT_EQ (editor->mSimulationMode, c.mode >= 1 && c.mode <= 5 ? 0 : c.mode);
-        EXPECT_EQ (sentParameters(), c.sent);
+        EXPECT_EQ (sentParameters (c.sent.size()), c.sent);
 
         const bool muted = c.mute != 0;
         EXPECT_EQ (editor->mMuteButton->getToggleState(), muted);
@@ -445,7 +455,7 @@ TEST_F (LiveArcade, ConvertSendsOnlyTheArcadeFlag)
 
     DialogRunner::scriptExitCode (1);
     editor->buttonClicked (&button ("Convert"));
-    EXPECT_EQ (sentParameters(), (Sent { { 34, 0 } }));
+    EXPECT_EQ (sentParameters (1), (Sent { { 34, 0 } }));
     EXPECT_EQ (c.mEditingMode.load(), 0);
     EXPECT_EQ (c.mPresetIsArcade.load(), 0);
 
@@ -462,7 +472,7 @@ TEST_F (LiveArcade, TimerFollowsModeArcadeFlagAndMute)
 
     changeOnUnit (7, 3);
     tick();
-    EXPECT_EQ (sentParameters(), (Sent { { 7, 0 } }));
+    EXPECT_EQ (sentParameters (1), (Sent { { 7, 0 } }));
     tick();
     EXPECT_TRUE (sentParameters().empty());
 
@@ -496,7 +506,7 @@ TEST_F (LiveArcade, UnitPreset129TakesTheArcadeFlagOfItsSource)
     editor->mPresetBox->addItem ("* copy", PresetMenuFiller::modifiedCopyId);
     editor->mPresetBox->setSelectedId (PresetMenuFiller::modifiedCopyId, juce::sendNotificationSync);
     EXPECT_EQ (c.mEditingMode.load(), 1);
-    EXPECT_EQ (sentParameters(), (Sent { { 38, 128 } }));
+    EXPECT_EQ (sentParameters (1), (Sent { { 38, 128 } }));
 }
 
 TEST_F (LiveArcade, PresetFilesSendTheirCabinetOnlyWhenTheyPlayASlot)
