@@ -1,16 +1,21 @@
 // Where the keyboard goes when the program opens a window of its own, under openbox: with the
 // user typing in another program, the window shows on top of the program without the keys and
-// asks for the user's attention, and takes them once the user comes back to the program; with
-// two windows opening at once after a firmware update, the one on top is the one the keys answer.
+// asks for the user's attention, and takes them once the user comes back to the program; a
+// window the user answers leaves the keys to the program's window then on top, and nothing the
+// program opens after the user has gone to another program takes them; with two windows opening
+// at once after a firmware update, the one on top is the one the keys answer.
 #include "support/DisplayQueries.h"
 #include "support/OtherProgramWindow.h"
 #include "support/RealWindowFixture.h"
 #include "support/RunningWindowManager.h"
+#include "support/WindowManagerClose.h"
 
 #include "app/BackupAndMigrateStep1Window.h"
 #include "device/FileNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/Notifier.h"
+#include "screens/kr/KRComponent.h"
+#include "screens/kr/KRPresetManager.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 #include <thread>
@@ -67,6 +72,11 @@ namespace
         return states;
     }
 
+    /** The place of the other program's window: beside the program's, clear of its windows. */
+    const juce::Rectangle<int> besideTheProgram { 1300, 500, 400, 300 };
+
+    unsigned long focusedWindow() { return DisplayQueries::focusedWindow(); }
+
     class WindowKeysUnderWindowManager : public RealWindowFixture
     {
     protected:
@@ -89,20 +99,48 @@ namespace
                               "<UpdateAlert value=\"1\"/></Duzude>");
         }
 
-        /** The program runs while the user types in another program; then something makes the
-            program open a window on its own. It shows above the program without the keys, marked
-            for the user, and what the user types goes on reaching the other program; a click on
-            the program's main window gives the window the keys, and their Escape answers it. */
-        void opensWithoutTakingTheKeys (const std::function<void()>& openOnItsOwn, const juce::String& text)
+        /** A returning user who has seen the welcome windows, but for the memory manager's when
+            asked; no update offer. */
+        void writeSettingsWithMemoryWelcome (bool showIt)
+        {
+            writeProgramFile (FileNames::deviceConfigFileName,
+                              "<Duzude Version=\"2\">"
+                              "<ShowWelcomeMemoryManagerWindow value=\"" + juce::String (showIt ? 1 : 0) + "\"/>"
+                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
+                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
+                              "<ShowConvertPreset value=\"0\"/>"
+                              "<UpdateAlert value=\"0\"/></Duzude>");
+        }
+
+        /** The other program's window, on the screen with the keys, as the user clicked into it. */
+        static void turnTo (OtherProgramWindow& other)
+        {
+            ASSERT_TRUE (other.isOpen());
+            ASSERT_TRUE (waitFor ([&] { return other.isViewable(); }));
+            ASSERT_TRUE (clickOnDisplay (other.getArea().getCentreX(), other.getArea().getCentreY()));
+            ASSERT_TRUE (waitFor ([&] { return other.hasKeys(); })) << "the other program never had the keys";
+        }
+
+        /** The program runs (doing first what the user does in it) while the user types in
+            another program; then something makes the program open a window on its own. It shows
+            above the program without the keys, marked for the user, and what the user types goes
+            on reaching the other program; a click on the program's main window gives the window
+            the keys, and the answering key (Escape, Return) answers it. */
+        void opensWithoutTakingTheKeys (const std::function<void()>& openOnItsOwn, const juce::String& text,
+                                        const std::function<void()>& inTheProgramFirst = {},
+                                        const char* answeringKey = "Escape")
         {
             startProgram();
             const auto mainId = windowId (window());
 
-            OtherProgramWindow terminal ({ 1300, 500, 400, 300 });
-            ASSERT_TRUE (terminal.isOpen());
-            ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
-            ASSERT_TRUE (clickOnDisplay (terminal.getArea().getCentreX(), terminal.getArea().getCentreY()));
-            ASSERT_TRUE (waitFor ([&] { return terminal.hasKeys(); })) << "the other program never had the keys";
+            if (inTheProgramFirst)
+                inTheProgramFirst();
+
+            ASSERT_FALSE (HasFatalFailure());
+
+            OtherProgramWindow terminal (besideTheProgram);
+            turnTo (terminal);
+            ASSERT_FALSE (HasFatalFailure());
 
             struct Seen
             {
@@ -154,10 +192,10 @@ namespace
                 })
                 .waitUntil ("the window with the keys", [&] { return openedId != 0 && DisplayQueries::focusedWindow() == openedId; })
                 .waitUntil ("the window no longer marked", [&] { return ! DisplayQueries::hasUrgencyHint (openedId); })
-                .then ("Escape", [&]
+                .then (answeringKey, [&]
                 {
                     seen.onTopOnceBack = DisplayQueries::topMostOf ({ openedId, mainId, terminal.getId() }) == openedId;
-                    pressKeysOnDisplay ("Escape");
+                    pressKeysOnDisplay (answeringKey);
                 })
                 .waitUntil ("the window answered", [&] { return opened == nullptr || ! opened->isShowing(); });
             user.start (120000);
@@ -190,6 +228,217 @@ TEST_F (WindowKeysUnderWindowManager, AWorkersMessageWhileTheUserTypesElsewhereL
         std::thread worker ([] { getNotifier().showMessage ("Download error", "An error occured, restart download later."); });
         worker.join();
     }, "An error occured");
+}
+
+// The unit pulled in the middle of an export of its hundred presets to the computer, while the
+// user types in another program: the preset manager's word of what was not done shows aside, and
+// the Return typed into the other program does not answer it unread.
+TEST_F (WindowKeysUnderWindowManager, APullInTheMiddleOfAPresetExportSaysSoWithoutTakingTheKeys)
+{
+    writeReturningUserSettings();
+    auto& unit = addUnit (Model::kr404);
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto exported = [folder] { return folder.getNumberOfChildFiles (juce::File::findFiles, "*.cvn"); };
+
+    const auto exportAll = [&]
+    {
+        ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+        ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+        auto* manager = waitForScreen<KRPresetManager>();
+        ASSERT_NE (manager, nullptr);
+        auto& list = manager->mUnitList;
+        auto& tree = *dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+        constexpr int last = KRPresetManager::numSlots - 1;
+        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > last; }, 10000));
+
+        // All of them picked, the first and the last with Shift, and let go on the folder tree.
+        mouse().click (MouseDriver::rowBody (list, 0));
+        mouse().click (MouseDriver::rowBody (list, last), juce::ModifierKeys::shiftModifier);
+        ASSERT_EQ (list.getNumSelectedRows(), KRPresetManager::numSlots);
+        mouse().drag (MouseDriver::rowBody (list, last), MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
+        ASSERT_TRUE (waitFor ([&] { return exported() > 0; }, 10000)) << "the export did not start";
+    };
+
+    opensWithoutTakingTheKeys ([&]
+    {
+        EXPECT_LT (exported(), KRPresetManager::numSlots) << "the export ended before the pull";
+        pull (unit);
+    }, "Not done:", exportAll, "Return");
+}
+
+// A window the user answers (About, a manager's welcome; by Escape or the window manager's close)
+// leaves the keys to the program's main window; the user then turns to another program, and the
+// unit is pulled half a second later: the program's change of view leaves the keys where the user is.
+namespace
+{
+    enum class Answer { escape, altF4, closeButton };
+
+    struct AnsweredWindow
+    {
+        const char* name;
+        SimUnitModel::Model model;
+        /** The menu and item that open it, and its name. */
+        const char* menu;
+        const char* item;
+        const char* window;
+        Answer answer;
+    };
+
+    void PrintTo (const AnsweredWindow& w, std::ostream* os) { *os << w.name; }
+
+    const AnsweredWindow answeredWindows[] = {
+        { "AboutByEscapeOrrel",                    Model::orrel, "Help",     "About",          "About",                          Answer::escape },
+        { "AboutByTheCloseButtonVanta",            Model::vanta, "Help",     "About",          "About",                          Answer::closeButton },
+        { "MemoryManagersWelcomeByEscapeVanta",    Model::vanta, "Managers", "Memory manager", "Welcome to the Memory Manager!", Answer::escape },
+        { "MemoryManagersWelcomeByAltF4Orrel",     Model::orrel, "Managers", "Memory manager", "Welcome to the Memory Manager!", Answer::altF4 },
+        { "MemoryManagersWelcomeByTheCloseButtonOrrel", Model::orrel, "Managers", "Memory manager", "Welcome to the Memory Manager!", Answer::closeButton },
+    };
+
+    class AnsweredWindowsUnderWindowManager : public WindowKeysUnderWindowManager,
+                                              public ::testing::WithParamInterface<AnsweredWindow>
+    {
+    };
+
+    std::string answeredName (const ::testing::TestParamInfo<AnsweredWindow>& info) { return info.param.name; }
+}
+
+TEST_P (AnsweredWindowsUnderWindowManager, APullAfterTheUserTurnedToAnotherProgramLeavesThemTheKeys)
+{
+    const auto& w = GetParam();
+    writeSettingsWithMemoryWelcome (juce::String (w.window).contains ("Memory Manager"));
+    auto& unit = addUnit (w.model);
+    startProgram();
+    const auto mainId = windowId (window());
+    ASSERT_TRUE (waitForLinkedScreen()) << idleText();
+    OtherProgramWindow terminal (besideTheProgram);
+    ASSERT_TRUE (terminal.isOpen());
+
+    ASSERT_TRUE (chooseMenuItem (w.menu, w.item));
+    juce::Component::SafePointer<juce::Component> opened;
+    ASSERT_TRUE (waitFor ([&]
+    {
+        opened = findWindow (w.window);
+        return opened != nullptr && focusedWindow() == windowId (*opened);
+    })) << "the window never had the keys";
+
+    const auto openedId = windowId (*opened);
+
+    switch (w.answer)
+    {
+        case Answer::escape:      ASSERT_TRUE (pressKeysOnDisplay ("Escape")); break;
+        case Answer::altF4:       ASSERT_TRUE (pressKeysOnDisplay ("alt+F4")); break;
+        case Answer::closeButton: ASSERT_TRUE (askWindowToClose (openedId)); break;
+    }
+
+    ASSERT_TRUE (waitFor ([&] { return opened == nullptr || ! opened->isShowing(); })) << "the answer did not close the window";
+    EXPECT_TRUE (waitFor ([&] { return focusedWindow() == mainId; })) << "the keys went to " << focusedWindow();
+
+    turnTo (terminal);
+    ASSERT_FALSE (HasFatalFailure());
+    const auto turnedAt = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (waitFor ([&] { return juce::Time::getMillisecondCounter() - turnedAt >= 500; }));
+    pull (unit);
+    ASSERT_TRUE (waitFor ([this] { return idleText() == "Waiting for connection..."; }, 10000)) << idleText();
+
+    // The program's ticks that follow the pull have run.
+    ASSERT_TRUE (MouseDriver::letTicksPass (100, 10));
+    EXPECT_TRUE (terminal.hasKeys()) << "the keys went to " << focusedWindow() << ", the main window is " << mainId;
+    ASSERT_TRUE (typeOnDisplay ("echo hi"));
+    ASSERT_TRUE (pressKeysOnDisplay ("Return"));
+    EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << terminal.typed();
+}
+
+INSTANTIATE_TEST_SUITE_P (EachWay, AnsweredWindowsUnderWindowManager, ::testing::ValuesIn (answeredWindows), answeredName);
+
+// Two windows open aside while the user types in another program, a download's error over the
+// update offer; the user comes to the one on top and answers each with Escape: the keys go to the
+// program's window then on top each time, never back to the other program.
+TEST_F (WindowKeysUnderWindowManager, TwoWindowsShownAsideAreAnsweredInTurnWithTheKeysOnTheOneOnTop)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    writeSettingsLookingForUpdates (true);
+    startProgram();
+    const auto mainId = windowId (window());
+    OtherProgramWindow terminal (besideTheProgram);
+    turnTo (terminal);
+    ASSERT_FALSE (HasFatalFailure());
+
+    // On the screen: mapped, its frame drawn.
+    const auto onTopSaying = [] (const juce::String& text)
+    {
+        auto* top = topModalWindow();
+        return top != nullptr && topText().contains (text) && DisplayQueries::topMostOf ({ windowId (*top) }) != 0 ? top : nullptr;
+    };
+
+    juce::Component::SafePointer<juce::Component> offer, error;
+    unsigned long offerId = 0, errorId = 0;
+    std::unique_ptr<MouseDriver::TickCounter> ticks;
+
+    struct Seen
+    {
+        bool keysStayed = false, offerMarked = false, errorMarked = false, errorOnTop = false;
+        unsigned long keysOn = 0;
+    } seen;
+
+    // The windows run their own loops: the user's hand acts from inside them.
+    UserScript user;
+    user.waitUntil ("the offer on the screen", [&] { return (offer = onTopSaying (programOffer)) != nullptr; })
+        .then ("a download's error", []
+        {
+            std::thread worker ([] { getNotifier().showMessage ("Download error", "An error occured, restart download later."); });
+            worker.join();
+        })
+        .waitUntil ("the error on the screen", [&] { return (error = onTopSaying ("An error occured")) != nullptr; })
+        .then ("the program's ticks counted", [&]
+        {
+            offerId = windowId (*offer);
+            errorId = windowId (*error);
+            ticks = std::make_unique<MouseDriver::TickCounter> (100);
+        })
+        .waitUntil ("the program's ticks", [&] { return ticks->fired >= 10; })
+        .then ("a look at the display, then a click into the error's text", [&]
+        {
+            seen.keysStayed = terminal.hasKeys();
+            seen.keysOn = focusedWindow();
+            seen.offerMarked = DisplayQueries::hasUrgencyHint (offerId);
+            seen.errorMarked = DisplayQueries::hasUrgencyHint (errorId);
+            seen.errorOnTop = DisplayQueries::topMostOf ({ offerId, errorId, mainId }) == errorId;
+
+            auto* text = findChild (*error, [] (juce::Component& c)
+            {
+                auto* label = dynamic_cast<juce::Label*> (&c);
+                return label != nullptr && label->getText().contains ("An error occured");
+            });
+            const auto at = text != nullptr ? text->getScreenBounds().getCentre() : error->getScreenBounds().getCentre();
+            clickOnDisplay (at.x, at.y);
+        })
+        .waitUntil ("the keys on the error", [&] { return focusedWindow() == errorId; })
+        .then ("Escape", [] { pressKeysOnDisplay ("Escape"); })
+        .waitUntil ("the error answered", [&] { return error == nullptr || ! error->isShowing(); })
+        .waitUntil ("the keys on the offer, still on top and waiting for its answer", [&]
+        {
+            return focusedWindow() == offerId && offer != nullptr && offer->isCurrentlyModal (false);
+        })
+        .waitUntil ("the offer no longer marked", [&] { return ! DisplayQueries::hasUrgencyHint (offerId); })
+        .then ("Escape", [] { pressKeysOnDisplay ("Escape"); })
+        .waitUntil ("the offer answered", [&] { return offer == nullptr || ! offer->isShowing(); })
+        // The firmware's offer follows the program's: the keys stay with the program either way.
+        .waitUntil ("the keys on the program's window on top", [&]
+        {
+            auto* top = topModalWindow();
+            return focusedWindow() == (top != nullptr ? windowId (*top) : mainId);
+        });
+    user.start (60000);
+    addUnit (Model::vanta);
+    EXPECT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; the keys are on " << focusedWindow()
+                                << ", the offer is " << offerId << ", the error " << errorId << ", the main window " << mainId;
+
+    EXPECT_TRUE (seen.keysStayed) << "the keys went to " << seen.keysOn;
+    EXPECT_TRUE (seen.offerMarked);
+    EXPECT_TRUE (seen.errorMarked);
+    EXPECT_TRUE (seen.errorOnTop);
+    EXPECT_EQ (terminal.typed(), juce::String());
 }
 
 // After a Vanta's firmware update its window's "Go to the Preset Manager" opens the manager with
