@@ -16,6 +16,8 @@
 #include "device/Notifier.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRPresetManager.h"
+#include "screens/vanta/VantaComponent.h"
+#include "screens/vanta/VantaPresetManager.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 #include <thread>
@@ -230,42 +232,84 @@ TEST_F (WindowKeysUnderWindowManager, AWorkersMessageWhileTheUserTypesElsewhereL
     }, "An error occured");
 }
 
-// The unit pulled in the middle of an export of its hundred presets to the computer, while the
-// user types in another program: the preset manager's word of what was not done shows aside, and
-// the Return typed into the other program does not answer it unread.
-TEST_F (WindowKeysUnderWindowManager, APullInTheMiddleOfAPresetExportSaysSoWithoutTakingTheKeys)
+// The unit pulled in the middle of an export of all its presets to the computer, while the user
+// types in another program: the preset manager's word of what was not done shows aside, and the
+// Return typed into the other program does not answer it unread; once the user is back, Return or
+// Escape does.
+namespace
 {
+    struct PresetExport
+    {
+        const char* name;
+        SimUnitModel::Model model;
+        const char* answeringKey;
+    };
+
+    void PrintTo (const PresetExport& e, std::ostream* os) { *os << e.name; }
+
+    const PresetExport presetExports[] = {
+        { "KR404", Model::kr404, "Return" },
+        { "Vanta", Model::vanta, "Escape" },
+    };
+
+    class PresetExportsUnderWindowManager : public WindowKeysUnderWindowManager,
+                                            public ::testing::WithParamInterface<PresetExport>
+    {
+    protected:
+        /** The family's preset manager from its editor, every unit preset picked (the first and,
+            with Shift, the last) and let go on the folder tree; once the first file is written. */
+        template <typename Editor, typename Manager>
+        void exportAll (CorvaneListBox Manager::* unitList, const std::function<int()>& exported)
+        {
+            ASSERT_NE (waitForScreen<Editor>(), nullptr) << idleText();
+            ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+            auto* manager = waitForScreen<Manager>();
+            ASSERT_NE (manager, nullptr);
+            auto& list = manager->*unitList;
+            auto& tree = *dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+            constexpr int last = Manager::numSlots - 1;
+            ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > last; }, 10000));
+
+            mouse().click (MouseDriver::rowBody (list, 0));
+            mouse().click (MouseDriver::rowBody (list, last), juce::ModifierKeys::shiftModifier);
+            ASSERT_EQ (list.getNumSelectedRows(), Manager::numSlots);
+            mouse().drag (MouseDriver::rowBody (list, last), MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
+            ASSERT_TRUE (waitFor ([&] { return exported() > 0; }, 10000)) << "the export did not start";
+        }
+    };
+
+    std::string exportName (const ::testing::TestParamInfo<PresetExport>& info) { return info.param.name; }
+}
+
+TEST_P (PresetExportsUnderWindowManager, APullInTheMiddleSaysSoWithoutTakingTheKeys)
+{
+    const auto& e = GetParam();
     writeReturningUserSettings();
-    auto& unit = addUnit (Model::kr404);
+    auto& unit = addUnit (e.model);
+
+    // The Vanta family's unit holds its factory cabinets, as one from the shop does.
+    if (e.model == Model::vanta)
+        unit.withModel ([] (SimUnitModel& m) { m.fillFactoryCabinets (0, -1); });
+
     const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
     ASSERT_TRUE (folder.createDirectory());
     const auto exported = [folder] { return folder.getNumberOfChildFiles (juce::File::findFiles, "*.cvn"); };
-
-    const auto exportAll = [&]
-    {
-        ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
-        ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
-        auto* manager = waitForScreen<KRPresetManager>();
-        ASSERT_NE (manager, nullptr);
-        auto& list = manager->mUnitList;
-        auto& tree = *dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
-        constexpr int last = KRPresetManager::numSlots - 1;
-        ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > last; }, 10000));
-
-        // All of them picked, the first and the last with Shift, and let go on the folder tree.
-        mouse().click (MouseDriver::rowBody (list, 0));
-        mouse().click (MouseDriver::rowBody (list, last), juce::ModifierKeys::shiftModifier);
-        ASSERT_EQ (list.getNumSelectedRows(), KRPresetManager::numSlots);
-        mouse().drag (MouseDriver::rowBody (list, last), MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
-        ASSERT_TRUE (waitFor ([&] { return exported() > 0; }, 10000)) << "the export did not start";
-    };
+    const auto slots = e.model == Model::kr404 ? KRPresetManager::numSlots : VantaPresetManager::numSlots;
 
     opensWithoutTakingTheKeys ([&]
     {
-        EXPECT_LT (exported(), KRPresetManager::numSlots) << "the export ended before the pull";
+        EXPECT_LT (exported(), slots) << "the export ended before the pull";
         pull (unit);
-    }, "Not done:", exportAll, "Return");
+    }, "Not done:", [&]
+    {
+        if (e.model == Model::kr404)
+            exportAll<KRComponent, KRPresetManager> (&KRPresetManager::mUnitList, exported);
+        else
+            exportAll<VantaComponent, VantaPresetManager> (&VantaPresetManager::mDeviceList, exported);
+    }, e.answeringKey);
 }
+
+INSTANTIATE_TEST_SUITE_P (EachFamily, PresetExportsUnderWindowManager, ::testing::ValuesIn (presetExports), exportName);
 
 // A window the user answers (About, a manager's welcome; by Escape or the window manager's close)
 // leaves the keys to the program's main window; the user then turns to another program, and the
