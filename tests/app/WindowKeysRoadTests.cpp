@@ -312,11 +312,13 @@ TEST_P (PresetExportsUnderWindowManager, APullInTheMiddleSaysSoWithoutTakingTheK
 INSTANTIATE_TEST_SUITE_P (EachFamily, PresetExportsUnderWindowManager, ::testing::ValuesIn (presetExports), exportName);
 
 // A window the user answers (About, a manager's welcome; by Escape or the window manager's close)
-// leaves the keys to the program's main window; the user then turns to another program, and the
-// unit is pulled half a second later: the program's change of view leaves the keys where the user is.
+// leaves the keys to the program's main window; the user then turns to another program, and half a
+// second later the unit is pulled, or a worker has something to say: what the program shows then
+// leaves the keys where the user is.
 namespace
 {
     enum class Answer { escape, altF4, closeButton };
+    enum class After { pull, workersMessage };
 
     struct AnsweredWindow
     {
@@ -327,17 +329,24 @@ namespace
         const char* item;
         const char* window;
         Answer answer;
+        After after;
     };
 
     void PrintTo (const AnsweredWindow& w, std::ostream* os) { *os << w.name; }
 
+    const char* const about = "About";
+    const char* const memoryWelcome = "Welcome to the Memory Manager!";
+
     const AnsweredWindow answeredWindows[] = {
-        { "AboutByEscapeOrrel",                    Model::orrel, "Help",     "About",          "About",                          Answer::escape },
-        { "AboutByTheCloseButtonVanta",            Model::vanta, "Help",     "About",          "About",                          Answer::closeButton },
-        { "MemoryManagersWelcomeByEscapeVanta",    Model::vanta, "Managers", "Memory manager", "Welcome to the Memory Manager!", Answer::escape },
-        { "MemoryManagersWelcomeByAltF4Orrel",     Model::orrel, "Managers", "Memory manager", "Welcome to the Memory Manager!", Answer::altF4 },
-        { "MemoryManagersWelcomeByTheCloseButtonOrrel", Model::orrel, "Managers", "Memory manager", "Welcome to the Memory Manager!", Answer::closeButton },
+        { "AboutByEscapeThenAPullOrrel",              Model::orrel, "Help",     "About",          about,         Answer::escape,      After::pull },
+        { "AboutByTheCloseButtonThenAPullVanta",      Model::vanta, "Help",     "About",          about,         Answer::closeButton, After::pull },
+        { "AboutByAltF4ThenAMessageOrrel",            Model::orrel, "Help",     "About",          about,         Answer::altF4,       After::workersMessage },
+        { "WelcomeByEscapeThenAPullVanta",            Model::vanta, "Managers", "Memory manager", memoryWelcome, Answer::escape,      After::pull },
+        { "WelcomeByAltF4ThenAPullOrrel",             Model::orrel, "Managers", "Memory manager", memoryWelcome, Answer::altF4,       After::pull },
+        { "WelcomeByTheCloseButtonThenAMessageVanta", Model::vanta, "Managers", "Memory manager", memoryWelcome, Answer::closeButton, After::workersMessage },
     };
+
+    const juce::String workersText ("An error occured, restart download later.");
 
     class AnsweredWindowsUnderWindowManager : public WindowKeysUnderWindowManager,
                                               public ::testing::WithParamInterface<AnsweredWindow>
@@ -347,10 +356,10 @@ namespace
     std::string answeredName (const ::testing::TestParamInfo<AnsweredWindow>& info) { return info.param.name; }
 }
 
-TEST_P (AnsweredWindowsUnderWindowManager, APullAfterTheUserTurnedToAnotherProgramLeavesThemTheKeys)
+TEST_P (AnsweredWindowsUnderWindowManager, WhatFollowsAfterTheUserTurnedToAnotherProgramLeavesThemTheKeys)
 {
     const auto& w = GetParam();
-    writeSettingsWithMemoryWelcome (juce::String (w.window).contains ("Memory Manager"));
+    writeSettingsWithMemoryWelcome (juce::String (w.window) == memoryWelcome);
     auto& unit = addUnit (w.model);
     startProgram();
     const auto mainId = windowId (window());
@@ -381,16 +390,57 @@ TEST_P (AnsweredWindowsUnderWindowManager, APullAfterTheUserTurnedToAnotherProgr
     turnTo (terminal);
     ASSERT_FALSE (HasFatalFailure());
     const auto turnedAt = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (waitFor ([&] { return juce::Time::getMillisecondCounter() - turnedAt >= 500; }));
-    pull (unit);
-    ASSERT_TRUE (waitFor ([this] { return idleText() == "Waiting for connection..."; }, 10000)) << idleText();
 
-    // The program's ticks that follow the pull have run.
-    ASSERT_TRUE (MouseDriver::letTicksPass (100, 10));
-    EXPECT_TRUE (terminal.hasKeys()) << "the keys went to " << focusedWindow() << ", the main window is " << mainId;
-    ASSERT_TRUE (typeOnDisplay ("echo hi"));
-    ASSERT_TRUE (pressKeysOnDisplay ("Return"));
-    EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << terminal.typed();
+    struct Seen
+    {
+        bool keysStayed = false;
+        unsigned long keysOn = 0;
+    } seen;
+
+    std::unique_ptr<MouseDriver::TickCounter> ticks;
+
+    // A worker's message runs its own loop: the user's hand acts from inside it.
+    UserScript user;
+    user.waitUntil ("half a second", [&] { return juce::Time::getMillisecondCounter() - turnedAt >= 500; })
+        .then (w.after == After::pull ? "the unit pulled" : "a worker's message", [&]
+        {
+            if (w.after == After::pull)
+            {
+                pull (unit);
+                return;
+            }
+
+            std::thread worker ([] { getNotifier().showMessage ("Download error", workersText); });
+            worker.join();
+        })
+        .waitUntil ("what follows, on the screen", [&]
+        {
+            if (w.after == After::pull)
+                return idleText() == "Waiting for connection...";
+
+            auto* top = topModalWindow();
+            return top != nullptr && topText().contains (workersText) && DisplayQueries::topMostOf ({ windowId (*top) }) != 0;
+        })
+        .then ("the program's ticks counted", [&] { ticks = std::make_unique<MouseDriver::TickCounter> (100); })
+        .waitUntil ("the program's ticks", [&] { return ticks->fired >= 10; })
+        .then ("a look at the display, then a line typed", [&]
+        {
+            seen.keysStayed = terminal.hasKeys();
+            seen.keysOn = focusedWindow();
+            typeOnDisplay ("echo hi");
+            pressKeysOnDisplay ("Return");
+        })
+        .waitUntil ("the line in the other program", [&] { return terminal.typed() == "echo hi\n"; })
+        .then ("the message closed", [&]
+        {
+            if (w.after == After::workersMessage)
+                clickButton (*topModalWindow(), "Close");
+        })
+        .waitUntil ("no window left", [] { return topModalWindow() == nullptr; });
+    user.start (60000);
+    EXPECT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; typed: " << terminal.typed();
+
+    EXPECT_TRUE (seen.keysStayed) << "the keys went to " << seen.keysOn << ", the main window is " << mainId;
 }
 
 INSTANTIATE_TEST_SUITE_P (EachWay, AnsweredWindowsUnderWindowManager, ::testing::ValuesIn (answeredWindows), answeredName);
