@@ -51,11 +51,10 @@ private:
     void globalFocusChanged (juce::Component* focused) override;
     void bringForward();
     void setWaiting (bool shouldWait);
-    /** The keys handed on by a window of the program that closed with them. */
-    void takeHandedKeys();
     /** The keys are the program's (or nobody's) still: the library's word for it where it has
         one, else the display's. */
     static bool keysStillTheProgramsOrNobodys();
+    /** Gives the keys a closing window holds to the program's window then on top. */
     static void handOverKeys (juce::Component& closing);
     /** Asks for the keys; true once the window has them, and is then put on top. */
     bool attempt();
