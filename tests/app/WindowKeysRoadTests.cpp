@@ -146,8 +146,7 @@ namespace
 
             struct Seen
             {
-                bool keysStayed = false, marked = false, aboveTheProgram = false, unanswered = false, switchesKept = false,
-                     onTopOnceBack = false;
+                bool keysStayed = false, marked = false, aboveTheProgram = false, unanswered = false, switchesKept = false;
                 unsigned long keysOn = 0;
             } seen;
 
@@ -194,11 +193,10 @@ namespace
                 })
                 .waitUntil ("the window with the keys", [&] { return openedId != 0 && DisplayQueries::focusedWindow() == openedId; })
                 .waitUntil ("the window no longer marked", [&] { return ! DisplayQueries::hasUrgencyHint (openedId); })
-                .then (answeringKey, [&]
-                {
-                    seen.onTopOnceBack = DisplayQueries::topMostOf ({ openedId, mainId, terminal.getId() }) == openedId;
-                    pressKeysOnDisplay (answeringKey);
-                })
+                // The window manager raised the main window the user clicked; the program puts its
+                // window back on top, on the manager's time.
+                .waitUntil ("the window on top", [&] { return DisplayQueries::topMostOf ({ openedId, mainId, terminal.getId() }) == openedId; })
+                .then (answeringKey, [&] { pressKeysOnDisplay (answeringKey); })
                 .waitUntil ("the window answered", [&] { return opened == nullptr || ! opened->isShowing(); });
             user.start (120000);
             openOnItsOwn();
@@ -209,7 +207,6 @@ namespace
             EXPECT_TRUE (seen.aboveTheProgram) << "the window is under the program's own";
             EXPECT_TRUE (seen.unanswered) << "the keys typed elsewhere answered the window";
             EXPECT_TRUE (seen.switchesKept) << "the keys typed elsewhere changed a switch";
-            EXPECT_TRUE (seen.onTopOnceBack);
             EXPECT_EQ (terminal.typed(), juce::String ("ls -l\n "));
         }
     };
