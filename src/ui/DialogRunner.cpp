@@ -166,8 +166,15 @@ int DialogRunner::runLoop (juce::Component& window, int cancelCode, Owner owner)
             safeWindow->exitModalState (cancelCode);
     }, owner);
 
-    if (WindowFront::isWaitingForUser (window) && ! window.isCurrentlyModal (false))
+    // Shown as it enters its modal state, a window of the program decides whether the keys are
+    // its to take (WindowFront): one shown aside waits for the user, and takes them then.
+    if (! window.isCurrentlyModal (false))
+    {
         window.enterModalState (false);
+
+        if (WindowFront::mayTakeKeys (window))
+            window.grabKeyboardFocus();
+    }
 
     const auto result = window.runModalLoop();
     return loop.wasCancelled() ? cancelCode : result;

@@ -6,16 +6,12 @@
 #include "ui/ProgramKeys.h"
 #include "ui/DisplayEventPump.h"
 
+#include <cstring>
+
 namespace
 {
-    // The next window of an answer opens on the program's next ticks (its supervisor's, the
-    // screen's it opens): a slow machine takes a second for that.
-    constexpr juce::uint32 answerGraceMs = 2000;
     // Window managers nest their frames a few levels deep at most.
     constexpr int deepestFrame = 16;
-
-    bool closedWithKeys = false;
-    juce::uint32 closedWithKeysAt = 0;
 
     ::Display* getDisplay()
     {
@@ -48,6 +44,26 @@ namespace
         return false;
     }
 
+    /** The window a window manager keeps for itself, named on the root window: it holds the
+        keys while no window has them (openbox's at its start, and once the window that had
+        them has gone with none to take them). */
+    bool isWindowManagersOwn (::Display* display, ::Window window)
+    {
+        const auto check = juce::XWindowSystemUtilities::Atoms::getIfExists (display, "_NET_SUPPORTING_WM_CHECK");
+
+        if (check == None)
+            return false;
+
+        const auto root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
+        juce::XWindowSystemUtilities::GetXProperty property (display, root, check, 0, 1, false, XA_WINDOW);
+
+        if (! property.success || property.actualType != XA_WINDOW || property.numItems < 1 || property.data == nullptr)
+            return false;
+
+        ::Window own = 0;
+        std::memcpy (&own, property.data, sizeof (own));
+        return own == window;
+    }
 }
 
 namespace
@@ -76,7 +92,7 @@ namespace
                 return true;
         }
 
-        return false;
+        return isWindowManagersOwn (display, focus);
     }
 
     bool mappedOnDisplay (juce::ComponentPeer& peer)
@@ -140,16 +156,7 @@ namespace ProgramKeys
 {
     bool mayTake()
     {
-        if (areTheProgramsOrNobodys())
-            return true;
-
-        return closedWithKeys && juce::Time::getMillisecondCounter() - closedWithKeysAt < answerGraceMs;
-    }
-
-    void windowClosedWithKeys()
-    {
-        closedWithKeys = true;
-        closedWithKeysAt = juce::Time::getMillisecondCounter();
+        return areTheProgramsOrNobodys();
     }
 
     void setShownAside (juce::ComponentPeer& peer, bool aside)

@@ -5,22 +5,21 @@
 /** Whose the display's keyboard is, as far as the program's own windows are concerned.
 
     A window the program opens takes the keys only where they are the program's already: on
-    one of its windows (or on the frame a window manager put around one), on no window at all,
-    or just left by a window of the program that the user answered a moment ago. Where another
-    program has them, the program's window shows without them and asks for the user's
-    attention, as desktop programs do: the window manager marks it, and the user comes to it. */
+    one of its windows (or on the frame a window manager put around one), or on no window at
+    all. A window of the program that closes with the keys hands them to the program's window
+    then on top (WindowFront), so the next window of an answer finds them the program's still,
+    unless the user has gone to another program meanwhile. Where another program has them, the
+    program's window shows without them and asks for the user's attention, as desktop programs
+    do: the window manager marks it, and the user comes to it. */
 namespace ProgramKeys
 {
     /** True when a window the program opens now may take the keys. */
     bool mayTake();
 
     /** True when the display's keyboard is on a window of the program (or the frame a window
-        manager put around one), or on no window at all. */
+        manager put around one), or on no window at all (the window manager's own window among
+        them, which it gives the keys to when no window has them). */
     bool areTheProgramsOrNobodys();
-
-    /** Called as a window of the program that holds the keys closes: the window the answer
-        opens may take them for a moment after, wherever the window manager put them meanwhile. */
-    void windowClosedWithKeys();
 
     /** The window shows next without the keys (not given them by the window manager as it maps
         it) and asks for the user's attention; or, with false, neither. */

@@ -87,6 +87,18 @@ RenameDialogComponent::~RenameDialogComponent()
     mNameEditor.removeListener (this);
 }
 
+void RenameDialogComponent::visibilityChanged()
+{
+    if (isOnDesktop() && isVisible())
+    {
+        mFront.shown ([this] { juce::TopLevelWindow::visibilityChanged(); });
+        return;
+    }
+
+    juce::TopLevelWindow::visibilityChanged();
+    mFront.stop();
+}
+
 juce::String RenameDialogComponent::makeUniqueName (const juce::String& name) const
 {
     return NameRules::makeUniqueName (name, mMaxLength, mExistingNames);

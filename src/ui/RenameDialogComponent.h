@@ -3,6 +3,7 @@
 #include "ui/DialogRunner.h"
 
 #include "ui/ResizableEditor.h"
+#include "ui/WindowFront.h"
 
 /** The scaled prompt for a name that clashes with one already on the unit or
     in the list. Two-button mode: Yes exits 1, No 0. Four-button mode: Yes 0,
@@ -38,6 +39,9 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override   { answerCancel(); }
     bool keyPressed (const juce::KeyPress& key) override;
     void userTriedToCloseWindow() override                           { answerCancel(); }
+    /** Shown, the window comes on top, with the keyboard at once where the program has it (a
+        question an export or a drop asks on its way may come while the user types elsewhere). */
+    void visibilityChanged() override;
 
     int mMaxLength;
     juce::String mOriginalName;
@@ -52,6 +56,8 @@ public:
 
 private:
     void answerCancel();
+
+    WindowFront mFront { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RenameDialogComponent)
 };

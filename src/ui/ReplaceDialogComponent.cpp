@@ -69,6 +69,18 @@ ReplaceDialogComponent::~ReplaceDialogComponent()
     mNameEditor.removeListener (this);
 }
 
+void ReplaceDialogComponent::visibilityChanged()
+{
+    if (isOnDesktop() && isVisible())
+    {
+        mFront.shown ([this] { juce::TopLevelWindow::visibilityChanged(); });
+        return;
+    }
+
+    juce::TopLevelWindow::visibilityChanged();
+    mFront.stop();
+}
+
 void ReplaceDialogComponent::paint (juce::Graphics& g)
 {
     const juce::Rectangle<int> area (0, 0, (int) ((float) baseWidth * mScale), (int) ((float) baseHeight * mScale));

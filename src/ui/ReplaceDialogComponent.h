@@ -3,6 +3,7 @@
 #include "ui/DialogRunner.h"
 
 #include "ui/ResizableEditor.h"
+#include "ui/WindowFront.h"
 
 /** The scaled prompt for a preset file whose name already exists in the chosen
     folder: "Replace it" (exit 1), "Rename it" (2, with a new name written into
@@ -37,6 +38,9 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override   { answerDoNothing(); }
     bool keyPressed (const juce::KeyPress& key) override;
     void userTriedToCloseWindow() override                           { answerDoNothing(); }
+    /** Shown, the window comes on top, with the keyboard at once where the program has it (a
+        question an export or a drop asks on its way may come while the user types elsewhere). */
+    void visibilityChanged() override;
 
     juce::String mFilePath;
     juce::String& mResult;
@@ -50,6 +54,8 @@ public:
 private:
     void updateOkForRename();
     void answerDoNothing();
+
+    WindowFront mFront { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReplaceDialogComponent)
 };

@@ -19,6 +19,34 @@ namespace
         static juce::Array<WindowFront*> fronts;
         return fronts;
     }
+
+    /** A window of the program, other than the one that closes, that shows and takes keys (a
+        menu's window takes none). */
+    bool canHoldKeys (juce::Component* candidate, const juce::Component& closing)
+    {
+        auto* peer = candidate != nullptr ? candidate->getPeer() : nullptr;
+        constexpr int keyless = juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses;
+
+        return candidate != &closing && peer != nullptr && candidate->isShowing() && (peer->getStyleFlags() & keyless) == 0;
+    }
+
+    /** The program's window on top once closing has gone: the modal one the keys answer, else
+        the frontmost (the main window). */
+    juce::Component* windowOnTopBesides (const juce::Component& closing)
+    {
+        for (int i = 0; i < juce::Component::getNumCurrentlyModalComponents(); ++i)
+            if (auto* modal = juce::Component::getCurrentlyModalComponent (i))
+                if (auto* top = modal->getTopLevelComponent(); canHoldKeys (top, closing))
+                    return top;
+
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* candidate = desktop.getComponent (i); canHoldKeys (candidate, closing))
+                return candidate;
+
+        return nullptr;
+    }
 }
 
 WindowFront::WindowFront (juce::Component& windowToKeep, std::function<bool()> focus, std::function<void()> place)
@@ -83,12 +111,48 @@ void WindowFront::stop()
     if (pump == nullptr)
         return;
 
-    // The answer to this window may open the next one: it takes the keys this one leaves.
-    if (auto* peer = window.getPeer(); peer != nullptr && ! waiting && peer->isFocused())
-        ProgramKeys::windowClosedWithKeys();
+    // Asked while the window is still on the screen (the library takes it away after this): the
+    // keys it holds go to the program's window then on top, not wherever the window manager puts
+    // them once it has gone, another program's window among them.
+    auto* peer = window.getPeer();
+    const auto heldKeys = peer != nullptr && ! waiting && peer->isFocused();
+    DisplayEventPump::handOnWhatWaits();
 
     setWaiting (false);
     pump.reset();
+
+    if (heldKeys)
+        handOverKeys (window);
+}
+
+void WindowFront::handOverKeys (juce::Component& closing)
+{
+    auto* next = windowOnTopBesides (closing);
+
+    if (next == nullptr)
+        return;
+
+    WindowFront* nextFront = nullptr;
+
+    for (auto* front : liveFronts())
+        if (&front->window == next && front->pump != nullptr)
+            nextFront = front;
+
+    // The window the user comes back to is theirs, however it was shown.
+    if (nextFront != nullptr)
+        nextFront->setWaiting (false);
+
+    // The display's keys at once, while the closing window still holds them; the window's own
+    // focus follows them to the control that had it.
+    if (auto* peer = next->getPeer())
+        peer->grabFocus();
+
+    DisplayEventPump::handOnWhatWaits();
+
+    // A window of the program's own comes on top, its first control with the keys, and keeps
+    // them through the window manager's tidying after the one that closed.
+    if (nextFront != nullptr)
+        nextFront->bringForward();
 }
 
 bool WindowFront::holdsKeyboard() const
@@ -174,6 +238,19 @@ void WindowFront::timerCallback()
         return;
     }
 
+    // Asked for, and taken back from the window manager's tidying, only while the keys are the
+    // program's: a user gone to another program before the window had them keeps them there,
+    // and the window waits aside for the user to come back.
+    if (! keysStillTheProgramsOrNobodys())
+    {
+        if (attemptsLeft > 0)
+            setWaiting (true);
+        else
+            stopTimer();
+
+        return;
+    }
+
     if (attemptsLeft > 0)
     {
         if (attempt())
@@ -184,12 +261,19 @@ void WindowFront::timerCallback()
         return;
     }
 
-    // Taken back from the window manager's tidying, never from another program the user went to.
-    if (! holdsKeyboard() && ProgramKeys::areTheProgramsOrNobodys())
+    if (! holdsKeyboard())
         attempt();
 
     if (--settlingLeft <= 0)
         stopTimer();
+}
+
+bool WindowFront::keysStillTheProgramsOrNobodys()
+{
+    // The library hears the keys arrive in and leave the program's windows: while it says they
+    // are in one, nothing needs asking. It says nothing of keys on no window, nor of those of
+    // a window that is going: the display is asked then.
+    return juce::Process::isForegroundProcess() || ProgramKeys::areTheProgramsOrNobodys();
 }
 
 bool WindowFront::takeKeys()

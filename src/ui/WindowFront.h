@@ -12,8 +12,12 @@ class DisplayEventPump;
     manager has mapped it, since the display gives the keyboard only to a mapped window (until
     then the request is made again on a short timer). Where another program has the keyboard
     the window shows without it, asking for the user's attention, and takes it once the user
-    comes back to the program. While the window shows, the display's events left in the
-    display library's queue are handed on (DisplayEventPump). */
+    comes back to the program; likewise when the user goes to another program before the
+    window has them: the requests stop where the keys are no longer the program's. A window
+    that closes with the keys hands them to the program's window then on top, before it leaves
+    the screen, so that no window manager puts them on another program's window meanwhile.
+    While the window shows, the display's events left in the display library's queue are
+    handed on (DisplayEventPump). */
 class WindowFront : private juce::Timer,
                     private juce::FocusChangeListener
 {
@@ -28,7 +32,8 @@ public:
         (libraryShown: the base class's visibilityChanged, which brings the window forward with
         the keys, and which runs only when the keys may be taken). */
     void shown (const std::function<void()>& libraryShown);
-    /** Stops (the window hides or goes). */
+    /** Stops (the window hides or goes): called while the window is still on the screen, it
+        hands the keys it holds to the program's window then on top. */
     void stop();
 
     /** True when the window is on the display's keyboard and its keys reach it. */
@@ -46,6 +51,11 @@ private:
     void globalFocusChanged (juce::Component* focused) override;
     void bringForward();
     void setWaiting (bool shouldWait);
+    /** The keys are the program's (or nobody's) still: the library's word for it where it has
+        one, else the display's. */
+    static bool keysStillTheProgramsOrNobodys();
+    /** Gives the keys a closing window holds to the program's window then on top. */
+    static void handOverKeys (juce::Component& closing);
     /** Asks for the keys; true once the window has them, and is then put on top. */
     bool attempt();
     bool takeKeys();

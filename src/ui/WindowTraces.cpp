@@ -1,5 +1,7 @@
 #include "ui/WindowTraces.h"
 
+#include "ui/MessageBoxWindow.h"
+
 #include <utility>
 
 namespace WindowTraces
@@ -64,23 +66,6 @@ void repaintUnderClosing (juce::Component& window, juce::Rectangle<int>& shownAr
 void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                           juce::Component* over)
 {
-    auto shown = std::make_shared<juce::Component::SafePointer<juce::Component>>();
-
-    // Centred over the screen that asks: with no component the library centres on the active
-    // window, and on the middle of the display while none is active yet.
-    juce::AlertWindow::showMessageBoxAsync (icon, title, message, {}, over,
-                                            juce::ModalCallbackFunction::create ([shown] (int)
-    {
-        // Called just before the library deletes the box: it is drawn over once it is gone.
-        if (auto* box = shown->getComponent(); box != nullptr && box->isOnDesktop())
-        {
-            const auto area = box->getScreenBounds();
-            juce::MessageManager::callAsync ([area] { repaintUnder (area); });
-        }
-    }));
-
-    // The box the library has just opened is the modal window on top.
-    if (auto* box = juce::Component::getCurrentlyModalComponent(); box != nullptr && box->getName() == title)
-        *shown = box;
+    MessageBoxWindow::show (icon, title, message, over);
 }
 }

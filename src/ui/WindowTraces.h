@@ -20,8 +20,9 @@ namespace WindowTraces
         question a drop asks would show under them. What they covered is drawn again. */
     void endFadingPictures();
 
-    /** The library's message box, shown without waiting for its answer; once it closes, what
-        it covered is drawn again. */
+    /** The library's message box, shown without waiting for its answer (MessageBoxWindow): on
+        top with the keys where the program has them, else aside; once it closes, what it covered
+        is drawn again. */
     void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                               juce::Component* over = nullptr);
 }

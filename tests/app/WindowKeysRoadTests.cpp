@@ -1,16 +1,23 @@
 // Where the keyboard goes when the program opens a window of its own, under openbox: with the
 // user typing in another program, the window shows on top of the program without the keys and
-// asks for the user's attention, and takes them once the user comes back to the program; with
-// two windows opening at once after a firmware update, the one on top is the one the keys answer.
+// asks for the user's attention, and takes them once the user comes back to the program; a
+// window the user answers leaves the keys to the program's window then on top, and nothing the
+// program opens after the user has gone to another program takes them; with two windows opening
+// at once after a firmware update, the one on top is the one the keys answer.
 #include "support/DisplayQueries.h"
 #include "support/OtherProgramWindow.h"
 #include "support/RealWindowFixture.h"
 #include "support/RunningWindowManager.h"
+#include "support/WindowManagerClose.h"
 
 #include "app/BackupAndMigrateStep1Window.h"
 #include "device/FileNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/Notifier.h"
+#include "screens/kr/KRComponent.h"
+#include "screens/kr/KRPresetManager.h"
+#include "screens/vanta/VantaComponent.h"
+#include "screens/vanta/VantaPresetManager.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 #include <thread>
@@ -67,6 +74,11 @@ namespace
         return states;
     }
 
+    /** The place of the other program's window: beside the program's, clear of its windows. */
+    const juce::Rectangle<int> besideTheProgram { 1300, 500, 400, 300 };
+
+    unsigned long focusedWindow() { return DisplayQueries::focusedWindow(); }
+
     class WindowKeysUnderWindowManager : public RealWindowFixture
     {
     protected:
@@ -89,25 +101,52 @@ namespace
                               "<UpdateAlert value=\"1\"/></Duzude>");
         }
 
-        /** The program runs while the user types in another program; then something makes the
-            program open a window on its own. It shows above the program without the keys, marked
-            for the user, and what the user types goes on reaching the other program; a click on
-            the program's main window gives the window the keys, and their Escape answers it. */
-        void opensWithoutTakingTheKeys (const std::function<void()>& openOnItsOwn, const juce::String& text)
+        /** A returning user who has seen the welcome windows, but for the memory manager's when
+            asked; no update offer. */
+        void writeSettingsWithMemoryWelcome (bool showIt)
+        {
+            writeProgramFile (FileNames::deviceConfigFileName,
+                              "<Duzude Version=\"2\">"
+                              "<ShowWelcomeMemoryManagerWindow value=\"" + juce::String (showIt ? 1 : 0) + "\"/>"
+                              "<ShowWelcomePresetManagerWindow value=\"0\"/>"
+                              "<ShowWelcomeVendoryWindow value=\"0\"/>"
+                              "<ShowConvertPreset value=\"0\"/>"
+                              "<UpdateAlert value=\"0\"/></Duzude>");
+        }
+
+        /** The other program's window, on the screen with the keys, as the user clicked into it. */
+        static void turnTo (OtherProgramWindow& other)
+        {
+            ASSERT_TRUE (other.isOpen());
+            ASSERT_TRUE (waitFor ([&] { return other.isViewable(); }));
+            ASSERT_TRUE (clickOnDisplay (other.getArea().getCentreX(), other.getArea().getCentreY()));
+            ASSERT_TRUE (waitFor ([&] { return other.hasKeys(); })) << "the other program never had the keys";
+        }
+
+        /** The program runs (doing first what the user does in it) while the user types in
+            another program; then something makes the program open a window on its own. It shows
+            above the program without the keys, marked for the user, and what the user types goes
+            on reaching the other program; a click on the program's main window gives the window
+            the keys, and the answering key (Escape, Return) answers it. */
+        void opensWithoutTakingTheKeys (const std::function<void()>& openOnItsOwn, const juce::String& text,
+                                        const std::function<void()>& inTheProgramFirst = {},
+                                        const char* answeringKey = "Escape")
         {
             startProgram();
             const auto mainId = windowId (window());
 
-            OtherProgramWindow terminal ({ 1300, 500, 400, 300 });
-            ASSERT_TRUE (terminal.isOpen());
-            ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
-            ASSERT_TRUE (clickOnDisplay (terminal.getArea().getCentreX(), terminal.getArea().getCentreY()));
-            ASSERT_TRUE (waitFor ([&] { return terminal.hasKeys(); })) << "the other program never had the keys";
+            if (inTheProgramFirst)
+                inTheProgramFirst();
+
+            ASSERT_FALSE (HasFatalFailure());
+
+            OtherProgramWindow terminal (besideTheProgram);
+            turnTo (terminal);
+            ASSERT_FALSE (HasFatalFailure());
 
             struct Seen
             {
-                bool keysStayed = false, marked = false, aboveTheProgram = false, unanswered = false, switchesKept = false,
-                     onTopOnceBack = false;
+                bool keysStayed = false, marked = false, aboveTheProgram = false, unanswered = false, switchesKept = false;
                 unsigned long keysOn = 0;
             } seen;
 
@@ -154,11 +193,10 @@ namespace
                 })
                 .waitUntil ("the window with the keys", [&] { return openedId != 0 && DisplayQueries::focusedWindow() == openedId; })
                 .waitUntil ("the window no longer marked", [&] { return ! DisplayQueries::hasUrgencyHint (openedId); })
-                .then ("Escape", [&]
-                {
-                    seen.onTopOnceBack = DisplayQueries::topMostOf ({ openedId, mainId, terminal.getId() }) == openedId;
-                    pressKeysOnDisplay ("Escape");
-                })
+                // The window manager raised the main window the user clicked; the program puts its
+                // window back on top, on the manager's time.
+                .waitUntil ("the window on top", [&] { return DisplayQueries::topMostOf ({ openedId, mainId, terminal.getId() }) == openedId; })
+                .then (answeringKey, [&] { pressKeysOnDisplay (answeringKey); })
                 .waitUntil ("the window answered", [&] { return opened == nullptr || ! opened->isShowing(); });
             user.start (120000);
             openOnItsOwn();
@@ -169,7 +207,6 @@ namespace
             EXPECT_TRUE (seen.aboveTheProgram) << "the window is under the program's own";
             EXPECT_TRUE (seen.unanswered) << "the keys typed elsewhere answered the window";
             EXPECT_TRUE (seen.switchesKept) << "the keys typed elsewhere changed a switch";
-            EXPECT_TRUE (seen.onTopOnceBack);
             EXPECT_EQ (terminal.typed(), juce::String ("ls -l\n "));
         }
     };
@@ -190,6 +227,309 @@ TEST_F (WindowKeysUnderWindowManager, AWorkersMessageWhileTheUserTypesElsewhereL
         std::thread worker ([] { getNotifier().showMessage ("Download error", "An error occured, restart download later."); });
         worker.join();
     }, "An error occured");
+}
+
+// The unit pulled in the middle of an export of all its presets to the computer, while the user
+// types in another program: the preset manager's word of what was not done shows aside, and the
+// Return typed into the other program does not answer it unread; once the user is back, Return or
+// Escape does.
+namespace
+{
+    struct PresetExport
+    {
+        const char* name;
+        SimUnitModel::Model model;
+        const char* answeringKey;
+    };
+
+    void PrintTo (const PresetExport& e, std::ostream* os) { *os << e.name; }
+
+    const PresetExport presetExports[] = {
+        { "KR404", Model::kr404, "Return" },
+        { "Vanta", Model::vanta, "Escape" },
+    };
+
+    class PresetExportsUnderWindowManager : public WindowKeysUnderWindowManager,
+                                            public ::testing::WithParamInterface<PresetExport>
+    {
+    protected:
+        /** The family's preset manager from its editor, every unit preset picked (the first and,
+            with Shift, the last) and let go on the folder tree; once the first file is written. */
+        template <typename Editor, typename Manager>
+        void exportAll (CorvaneListBox Manager::* unitList, const std::function<int()>& exported)
+        {
+            ASSERT_NE (waitForScreen<Editor>(), nullptr) << idleText();
+            ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+            auto* manager = waitForScreen<Manager>();
+            ASSERT_NE (manager, nullptr);
+            auto& list = manager->*unitList;
+            auto& tree = *dynamic_cast<juce::FileTreeComponent*> (manager->mBrowser->getDisplayComponent());
+            constexpr int last = Manager::numSlots - 1;
+            ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && list.mRows.size() > last; }, 10000));
+
+            mouse().click (MouseDriver::rowBody (list, 0));
+            mouse().click (MouseDriver::rowBody (list, last), juce::ModifierKeys::shiftModifier);
+            ASSERT_EQ (list.getNumSelectedRows(), Manager::numSlots);
+            mouse().drag (MouseDriver::rowBody (list, last), MouseDriver::on (tree, { tree.getWidth() / 2, tree.getHeight() - 10 }));
+            ASSERT_TRUE (waitFor ([&] { return exported() > 0; }, 10000)) << "the export did not start";
+        }
+    };
+
+    std::string exportName (const ::testing::TestParamInfo<PresetExport>& info) { return info.param.name; }
+}
+
+TEST_P (PresetExportsUnderWindowManager, APullInTheMiddleSaysSoWithoutTakingTheKeys)
+{
+    const auto& e = GetParam();
+    writeReturningUserSettings();
+    auto& unit = addUnit (e.model);
+
+    // The Vanta family's unit holds its factory cabinets, as one from the shop does.
+    if (e.model == Model::vanta)
+        unit.withModel ([] (SimUnitModel& m) { m.fillFactoryCabinets (0, -1); });
+
+    const auto folder = dataDir.getFolder().getChildFile (FileNames::presetsFolderName);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto exported = [folder] { return folder.getNumberOfChildFiles (juce::File::findFiles, "*.cvn"); };
+    const auto slots = e.model == Model::kr404 ? KRPresetManager::numSlots : VantaPresetManager::numSlots;
+
+    opensWithoutTakingTheKeys ([&]
+    {
+        EXPECT_LT (exported(), slots) << "the export ended before the pull";
+        pull (unit);
+    }, "Not done:", [&]
+    {
+        if (e.model == Model::kr404)
+            exportAll<KRComponent, KRPresetManager> (&KRPresetManager::mUnitList, exported);
+        else
+            exportAll<VantaComponent, VantaPresetManager> (&VantaPresetManager::mDeviceList, exported);
+    }, e.answeringKey);
+}
+
+INSTANTIATE_TEST_SUITE_P (EachFamily, PresetExportsUnderWindowManager, ::testing::ValuesIn (presetExports), exportName);
+
+// A window the user answers (About, a manager's welcome; by Escape or the window manager's close)
+// leaves the keys to the program's main window; the user then turns to another program, and half a
+// second later the unit is pulled, or a worker has something to say: what the program shows then
+// leaves the keys where the user is.
+namespace
+{
+    enum class Answer { escape, altF4, closeButton };
+    enum class After { pull, workersMessage };
+
+    struct AnsweredWindow
+    {
+        const char* name;
+        SimUnitModel::Model model;
+        /** The menu and item that open it, and its name. */
+        const char* menu;
+        const char* item;
+        const char* window;
+        Answer answer;
+        After after;
+    };
+
+    void PrintTo (const AnsweredWindow& w, std::ostream* os) { *os << w.name; }
+
+    const char* const about = "About";
+    const char* const memoryWelcome = "Welcome to the Memory Manager!";
+
+    const AnsweredWindow answeredWindows[] = {
+        { "AboutByEscapeThenAPullOrrel",              Model::orrel, "Help",     "About",          about,         Answer::escape,      After::pull },
+        { "AboutByTheCloseButtonThenAPullVanta",      Model::vanta, "Help",     "About",          about,         Answer::closeButton, After::pull },
+        { "AboutByAltF4ThenAMessageOrrel",            Model::orrel, "Help",     "About",          about,         Answer::altF4,       After::workersMessage },
+        { "WelcomeByEscapeThenAPullVanta",            Model::vanta, "Managers", "Memory manager", memoryWelcome, Answer::escape,      After::pull },
+        { "WelcomeByAltF4ThenAPullOrrel",             Model::orrel, "Managers", "Memory manager", memoryWelcome, Answer::altF4,       After::pull },
+        { "WelcomeByTheCloseButtonThenAMessageVanta", Model::vanta, "Managers", "Memory manager", memoryWelcome, Answer::closeButton, After::workersMessage },
+    };
+
+    const juce::String workersText ("An error occured, restart download later.");
+
+    class AnsweredWindowsUnderWindowManager : public WindowKeysUnderWindowManager,
+                                              public ::testing::WithParamInterface<AnsweredWindow>
+    {
+    };
+
+    std::string answeredName (const ::testing::TestParamInfo<AnsweredWindow>& info) { return info.param.name; }
+}
+
+TEST_P (AnsweredWindowsUnderWindowManager, WhatFollowsAfterTheUserTurnedToAnotherProgramLeavesThemTheKeys)
+{
+    const auto& w = GetParam();
+    writeSettingsWithMemoryWelcome (juce::String (w.window) == memoryWelcome);
+    auto& unit = addUnit (w.model);
+    startProgram();
+    const auto mainId = windowId (window());
+    ASSERT_TRUE (waitForLinkedScreen()) << idleText();
+    OtherProgramWindow terminal (besideTheProgram);
+    ASSERT_TRUE (terminal.isOpen());
+
+    ASSERT_TRUE (chooseMenuItem (w.menu, w.item));
+    juce::Component::SafePointer<juce::Component> opened;
+    ASSERT_TRUE (waitFor ([&]
+    {
+        opened = findWindow (w.window);
+        return opened != nullptr && focusedWindow() == windowId (*opened);
+    })) << "the window never had the keys";
+
+    const auto openedId = windowId (*opened);
+
+    switch (w.answer)
+    {
+        case Answer::escape:      ASSERT_TRUE (pressKeysOnDisplay ("Escape")); break;
+        case Answer::altF4:       ASSERT_TRUE (pressKeysOnDisplay ("alt+F4")); break;
+        case Answer::closeButton: ASSERT_TRUE (askWindowToClose (openedId)); break;
+    }
+
+    ASSERT_TRUE (waitFor ([&] { return opened == nullptr || ! opened->isShowing(); })) << "the answer did not close the window";
+    EXPECT_TRUE (waitFor ([&] { return focusedWindow() == mainId; })) << "the keys went to " << focusedWindow();
+
+    turnTo (terminal);
+    ASSERT_FALSE (HasFatalFailure());
+    const auto turnedAt = juce::Time::getMillisecondCounter();
+
+    struct Seen
+    {
+        bool keysStayed = false;
+        unsigned long keysOn = 0;
+    } seen;
+
+    std::unique_ptr<MouseDriver::TickCounter> ticks;
+
+    // A worker's message runs its own loop: the user's hand acts from inside it.
+    UserScript user;
+    user.waitUntil ("half a second", [&] { return juce::Time::getMillisecondCounter() - turnedAt >= 500; })
+        .then (w.after == After::pull ? "the unit pulled" : "a worker's message", [&]
+        {
+            if (w.after == After::pull)
+            {
+                pull (unit);
+                return;
+            }
+
+            std::thread worker ([] { getNotifier().showMessage ("Download error", workersText); });
+            worker.join();
+        })
+        .waitUntil ("what follows, on the screen", [&]
+        {
+            if (w.after == After::pull)
+                return idleText() == "Waiting for connection...";
+
+            auto* top = topModalWindow();
+            return top != nullptr && topText().contains (workersText) && DisplayQueries::topMostOf ({ windowId (*top) }) != 0;
+        })
+        .then ("the program's ticks counted", [&] { ticks = std::make_unique<MouseDriver::TickCounter> (100); })
+        .waitUntil ("the program's ticks", [&] { return ticks->fired >= 10; })
+        .then ("a look at the display, then a line typed", [&]
+        {
+            seen.keysStayed = terminal.hasKeys();
+            seen.keysOn = focusedWindow();
+            typeOnDisplay ("echo hi");
+            pressKeysOnDisplay ("Return");
+        })
+        .waitUntil ("the line in the other program", [&] { return terminal.typed() == "echo hi\n"; })
+        .then ("the message closed", [&]
+        {
+            if (w.after == After::workersMessage)
+                clickButton (*topModalWindow(), "Close");
+        })
+        .waitUntil ("no window left", [] { return topModalWindow() == nullptr; });
+    user.start (60000);
+    EXPECT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; typed: " << terminal.typed();
+
+    EXPECT_TRUE (seen.keysStayed) << "the keys went to " << seen.keysOn << ", the main window is " << mainId;
+}
+
+INSTANTIATE_TEST_SUITE_P (EachWay, AnsweredWindowsUnderWindowManager, ::testing::ValuesIn (answeredWindows), answeredName);
+
+// Two windows open aside while the user types in another program, a download's error over the
+// update offer; the user comes to the one on top and answers each with Escape: the keys go to the
+// program's window then on top each time, never back to the other program.
+TEST_F (WindowKeysUnderWindowManager, TwoWindowsShownAsideAreAnsweredInTurnWithTheKeysOnTheOneOnTop)
+{
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    writeSettingsLookingForUpdates (true);
+    startProgram();
+    const auto mainId = windowId (window());
+    OtherProgramWindow terminal (besideTheProgram);
+    turnTo (terminal);
+    ASSERT_FALSE (HasFatalFailure());
+
+    // On the screen: mapped, its frame drawn.
+    const auto onTopSaying = [] (const juce::String& text)
+    {
+        auto* top = topModalWindow();
+        return top != nullptr && topText().contains (text) && DisplayQueries::topMostOf ({ windowId (*top) }) != 0 ? top : nullptr;
+    };
+
+    juce::Component::SafePointer<juce::Component> offer, error;
+    unsigned long offerId = 0, errorId = 0;
+    std::unique_ptr<MouseDriver::TickCounter> ticks;
+
+    struct Seen
+    {
+        bool keysStayed = false, offerMarked = false, errorMarked = false, errorOnTop = false;
+        unsigned long keysOn = 0;
+    } seen;
+
+    // The windows run their own loops: the user's hand acts from inside them.
+    UserScript user;
+    user.waitUntil ("the offer on the screen", [&] { return (offer = onTopSaying (programOffer)) != nullptr; })
+        .then ("a download's error", []
+        {
+            std::thread worker ([] { getNotifier().showMessage ("Download error", "An error occured, restart download later."); });
+            worker.join();
+        })
+        .waitUntil ("the error on the screen", [&] { return (error = onTopSaying ("An error occured")) != nullptr; })
+        .then ("the program's ticks counted", [&]
+        {
+            offerId = windowId (*offer);
+            errorId = windowId (*error);
+            ticks = std::make_unique<MouseDriver::TickCounter> (100);
+        })
+        .waitUntil ("the program's ticks", [&] { return ticks->fired >= 10; })
+        .then ("a look at the display, then a click into the error's text", [&]
+        {
+            seen.keysStayed = terminal.hasKeys();
+            seen.keysOn = focusedWindow();
+            seen.offerMarked = DisplayQueries::hasUrgencyHint (offerId);
+            seen.errorMarked = DisplayQueries::hasUrgencyHint (errorId);
+            seen.errorOnTop = DisplayQueries::topMostOf ({ offerId, errorId, mainId }) == errorId;
+
+            auto* text = findChild (*error, [] (juce::Component& c)
+            {
+                auto* label = dynamic_cast<juce::Label*> (&c);
+                return label != nullptr && label->getText().contains ("An error occured");
+            });
+            const auto at = text != nullptr ? text->getScreenBounds().getCentre() : error->getScreenBounds().getCentre();
+            clickOnDisplay (at.x, at.y);
+        })
+        .waitUntil ("the keys on the error", [&] { return focusedWindow() == errorId; })
+        .then ("Escape", [] { pressKeysOnDisplay ("Escape"); })
+        .waitUntil ("the error answered", [&] { return error == nullptr || ! error->isShowing(); })
+        .waitUntil ("the keys on the offer, still on top and waiting for its answer", [&]
+        {
+            return focusedWindow() == offerId && offer != nullptr && offer->isCurrentlyModal (false);
+        })
+        .waitUntil ("the offer no longer marked", [&] { return ! DisplayQueries::hasUrgencyHint (offerId); })
+        .then ("Escape", [] { pressKeysOnDisplay ("Escape"); })
+        .waitUntil ("the offer answered", [&] { return offer == nullptr || ! offer->isShowing(); })
+        // The firmware's offer follows the program's: the keys stay with the program either way.
+        .waitUntil ("the keys on the program's window on top", [&]
+        {
+            auto* top = topModalWindow();
+            return focusedWindow() == (top != nullptr ? windowId (*top) : mainId);
+        });
+    user.start (60000);
+    addUnit (Model::vanta);
+    EXPECT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; the keys are on " << focusedWindow()
+                                << ", the offer is " << offerId << ", the error " << errorId << ", the main window " << mainId;
+
+    EXPECT_TRUE (seen.keysStayed) << "the keys went to " << seen.keysOn;
+    EXPECT_TRUE (seen.offerMarked);
+    EXPECT_TRUE (seen.errorMarked);
+    EXPECT_TRUE (seen.errorOnTop);
+    EXPECT_EQ (terminal.typed(), juce::String());
 }
 
 // After a Vanta's firmware update its window's "Go to the Preset Manager" opens the manager with

@@ -5,6 +5,7 @@
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
+#include "device/AppState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
 #include "files/FolderListing.h"
@@ -103,6 +104,13 @@ KRPresetManager::KRPresetManager()
 KRPresetManager::~KRPresetManager()
 {
     stopTimer();
+
+    // A queue cut short, the unit gone or the screen left, still says what the unit did: the
+    // program takes the screen away once the unit has gone, before the timer may have seen it.
+    // Nothing is said to a program that is closing.
+    if (! mQueue.isEmpty() && ! isQuitting())
+        stopQueue (ManagerScreens::linkIsUp() ? "The Preset Manager closed before its work was done."
+                                              : "The Corvane device was disconnected.");
 
     if (mWelcomeWindow != nullptr)
     {

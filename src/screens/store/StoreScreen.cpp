@@ -372,7 +372,7 @@ void StoreScreen::showPendingWelcome()
     StoreServices::welcomeShown() = true;
     window->showCentred (this);
     window->grabInitialFocus();
-    window->enterModalState (true, mPendingWelcomeCallback.release(), false);
+    window->enterModalState (! WindowFront::isWaitingForUser (*window), mPendingWelcomeCallback.release(), false);
     mWelcome = std::move (window);
 }
 

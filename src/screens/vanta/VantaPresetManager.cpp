@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "app/ShellState.h"
+#include "device/AppState.h"
 #include "device/MainTraitement.h"
 #include "screens/ManagerScreens.h"
 #include "device/TransferQueues.h"
@@ -104,6 +105,13 @@ VantaPresetManager::VantaPresetManager()
 VantaPresetManager::~VantaPresetManager()
 {
     stopTimer();
+
+    // A queue cut short, the unit gone or the screen left, still says what the unit did: the
+    // program takes the screen away once the unit has gone, before the timer may have seen it.
+    // Nothing is said to a program that is closing.
+    if (! mQueue.isEmpty() && ! isQuitting())
+        stopQueue (linkIsUp() ? "The Preset Manager closed before its work was done."
+                              : "The connection to your Corvane device was lost.");
 
     if (mWelcomeWindow != nullptr)
     {
