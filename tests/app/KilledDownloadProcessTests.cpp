@@ -5,6 +5,7 @@
 
 #include "ProgramProcess.h"
 #include "device/FileNames.h"
+#include "support/NeededTools.h"
 #include "support/StandInServer.h"
 #include "support/TestDataDir.h"
 #include "support/TestTimeScale.h"
@@ -22,35 +23,12 @@ namespace
     // Where the offer's Download button lies in the update window, whose layout is fixed.
     constexpr int downloadX = 430, downloadY = 377;
 
-    juce::String runTool (const juce::StringArray& arguments)
-    {
-        juce::ChildProcess process;
-        return process.start (arguments) ? process.readAllProcessOutput() : juce::String();
-    }
-
-    template <typename Condition>
-    bool waitUntil (int timeoutMs, Condition&& condition)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (50);
-        }
-
-        return false;
-    }
-
     class KilledDownload : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            if (runTool ({ "which", "xdotool" }).trim().isEmpty())
-                GTEST_SKIP() << "xdotool is needed";
+            ASSERT_TRUE (toolsInstalled ({ "xdotool" }));
 
             // The service offers a KR-404 firmware only: its offer is the one window at the start.
             const auto web = dataDir.getFolder().getChildFile ("web");

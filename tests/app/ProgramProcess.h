@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "support/TestTimeScale.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <optional>
@@ -95,3 +97,26 @@ private:
     std::optional<int> status;
 };
 
+/** What a tool printed, run to its end; empty when it cannot start. */
+inline juce::String runTool (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    return process.start (arguments) ? process.readAllProcessOutput() : juce::String();
+}
+
+/** Looks at condition every 50 ms until it holds (true) or the time, grown on slow builds, ends. */
+template <typename Condition>
+bool waitUntil (int timeoutMs, Condition&& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (condition())
+            return true;
+
+        juce::Thread::sleep (50);
+    }
+
+    return false;
+}

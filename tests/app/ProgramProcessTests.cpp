@@ -98,12 +98,6 @@ TEST (ProgramProcess, StartsOnceWritesItsFilesAndQuitsCleanlyOnSigterm)
 
 namespace
 {
-    juce::String runTool (const juce::StringArray& arguments)
-    {
-        juce::ChildProcess process;
-        return process.start (arguments) ? process.readAllProcessOutput() : juce::String();
-    }
-
     /** Cabinets on the computer as the store leaves them, listed by the program at start. */
     void writeComputerCabinets (const juce::File& folder, const juce::StringArray& names)
     {
@@ -306,22 +300,6 @@ namespace
                 ids.remove (i);
 
         return ids;
-    }
-
-    template <typename Condition>
-    bool waitUntil (int timeoutMs, Condition&& condition)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (50);
-        }
-
-        return false;
     }
 }
 
