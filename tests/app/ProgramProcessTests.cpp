@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "ProgramProcess.h"
+#include "support/DisplayHand.h"
 #include "device/FileNames.h"
 #include "device/MainTraitement.h"
 #include "files/CabinetTestSupport.h"
@@ -143,29 +144,7 @@ TEST (ProgramProcess, ClosedWithAMenuOpenAndCabinetsListedItExitsWithNothingLeft
     ASSERT_TRUE (waitForWindowCount (1, 15000)) << errors.loadFileAsString();
 
     // The File menu opened by a click on its name, and left open: a window of its own.
-    const auto programWindows = [&] (const juce::String& name)
-    {
-        juce::StringArray ids;
-        // Both conditions: the tool's default is either, which any window of the program meets.
-        ids.addTokens (runTool ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (program.pid), "--name", name }), true);
-        ids.removeEmptyStrings();
-        return ids;
-    };
-
-    const auto waitUntil = [] (int timeoutMs, auto&& condition)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (timeoutMs);
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (condition())
-                return true;
-
-            juce::Thread::sleep (50);
-        }
-
-        return false;
-    };
+    const auto programWindows = [&] (const juce::String& name) { return DisplayHand::windowsOf (program.pid, name); };
 
     ASSERT_TRUE (waitUntil (15000, [&] { return ! programWindows ("^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
     const auto id = programWindows ("^" + windowTitle)[0];
@@ -259,13 +238,7 @@ TEST (ProgramProcess, WithNoFontOnTheMachineItStartsAndDrawsItsMenusWithItsOwnFa
     while (juce::Time::getMillisecondCounter() < end && menuLetters < 40)
     {
         if (id.isEmpty())
-        {
-            juce::StringArray ids;
-            ids.addTokens (runTool ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (program.pid),
-                                      "--name", "^" + windowTitle }), true);
-            ids.removeEmptyStrings();
-            id = ids[0].containsOnly ("0123456789") ? ids[0] : juce::String();
-        }
+            id = DisplayHand::windowsOf (program.pid, "^" + windowTitle)[0];
 
         // The menu bar's names (File, Device, ...) along the window's top.
         if (id.isNotEmpty())
@@ -283,24 +256,6 @@ TEST (ProgramProcess, WithNoFontOnTheMachineItStartsAndDrawsItsMenusWithItsOwnFa
     const auto status = program.waitForExit (TestTimeScale::ms (15000));
     ASSERT_TRUE (status.has_value());
     EXPECT_EQ (*status, 0) << errors.loadFileAsString();
-}
-
-namespace
-{
-    /** The program's visible windows of that name (a pattern), as the display lists them. */
-    juce::StringArray windowsOf (const ProgramProcess& program, const juce::String& name)
-    {
-        juce::StringArray ids;
-        // Both conditions: the tool's default is either.
-        ids.addTokens (runTool ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (program.pid), "--name", name }), true);
-
-        // Only the ids: the tool also says what it did on the same output.
-        for (int i = ids.size(); --i >= 0;)
-            if (ids[i].isEmpty() || ! ids[i].containsOnly ("0123456789"))
-                ids.remove (i);
-
-        return ids;
-    }
 }
 
 // The main window closed while the "Log Out" question is open, with no unit and with one the
@@ -353,9 +308,9 @@ TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
             ::setenv ("CORVANE_HID_SOCKET", previousSocket.toRawUTF8(), 1);
 
         ASSERT_TRUE (program.started);
-        ASSERT_TRUE (waitUntil (15000, [&] { return ! windowsOf (program, "^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
-        const auto id = windowsOf (program, "^" + windowTitle)[0];
-        const auto questionIsOpen = [&] { return ! windowsOf (program, "^Log Out$").isEmpty(); };
+        ASSERT_TRUE (waitUntil (15000, [&] { return ! DisplayHand::windowsOf (program.pid, "^" + windowTitle).isEmpty(); })) << errors.loadFileAsString();
+        const auto id = DisplayHand::windowsOf (program.pid, "^" + windowTitle)[0];
+        const auto questionIsOpen = [&] { return ! DisplayHand::windowsOf (program.pid, "^Log Out$").isEmpty(); };
 
         // User, then its first item that can be chosen (Log In is not, with an account): Log Out.
         // A window only just mapped may not take the first click yet: try again until it does.
@@ -364,7 +319,7 @@ TEST (ProgramProcess, ClosedWhileTheLogOutQuestionIsOpenItEndsWithinASecond)
             runTool ({ "xdotool", "mousemove", "--window", id, "255", "10" });
             runTool ({ "xdotool", "click", "1" });
 
-            if (! waitUntil (1500, [&] { return ! windowsOf (program, "^menu$").isEmpty(); }))
+            if (! waitUntil (1500, [&] { return ! DisplayHand::windowsOf (program.pid, "^menu$").isEmpty(); }))
                 continue;
 
             runTool ({ "xdotool", "key", "Down" });
@@ -469,7 +424,7 @@ TEST (ProgramProcess, ClosedWithAUnitsWriterStuckItLeavesTheScreenAtOnceAndEndsA
         juce::String id;
         ASSERT_TRUE (waitUntil (30000, [&]
         {
-            const auto found = windowsOf (program, linkedTitle);
+            const auto found = DisplayHand::windowsOf (program.pid, linkedTitle);
             id = found.isEmpty() ? juce::String() : found[0];
             return id.isNotEmpty() && mapStateOf (id) == "IsViewable";
         })) << id << " " << mapStateOf (id) << errors.loadFileAsString();
