@@ -138,16 +138,22 @@ namespace juce
 
         windowCreationTime = nowMs();
         lastPolledScreenPos = Desktop::getMousePosition();
-        wasButtonDown = ModifierKeys::currentModifiers.isAnyMouseButtonDown();
 
         if (parentWindow == nullptr)
+        {
             getRootWindows().add (this);
+            releaseListener = std::make_unique<ReleaseListener> (*this);
+            Desktop::getInstance().addGlobalMouseListener (releaseListener.get());
+        }
 
         startTimer (timerIntervalMs);
     }
 
     CorvPopupMenu::Window::~Window()
     {
+        if (releaseListener != nullptr)
+            Desktop::getInstance().removeGlobalMouseListener (releaseListener.get());
+
         getRootWindows().removeFirstMatchingValue (this);
         activeSubMenu.reset();
         itemComponents.clear();
@@ -412,6 +418,13 @@ namespace juce
     void CorvPopupMenu::Window::hide (int returnValue)
     {
         stopTimer();
+
+        if (releaseListener != nullptr)
+        {
+            Desktop::getInstance().removeGlobalMouseListener (releaseListener.get());
+            releaseListener.reset();
+        }
+
         activeSubMenu.reset();
         subMenuOwner = nullptr;
         currentChild = nullptr;
@@ -553,6 +566,26 @@ namespace juce
             showSubMenuFor (currentChild);
     }
 
+    void CorvPopupMenu::Window::releasedOutsideTheMenus (const MouseEvent& e)
+    {
+        // A release over a menu window that the window itself took is its own mouse-up.
+        if (chainContains (e.eventComponent))
+            return;
+
+        // Judged where the button went up, not where the pointer is by the time this is heard:
+        // a click on the target, heard late on a busy machine, must not choose the item the
+        // pointer has moved onto since.
+        const auto screenPos = e.getScreenPosition();
+        Window* under = nullptr;
+
+        for (auto* window = this; window != nullptr; window = window->activeSubMenu.get())
+            if (window->getScreenBounds().contains (screenPos))
+                under = window;
+
+        if (under != nullptr)
+            under->mouseUp (e.getEventRelativeTo (under));
+    }
+
     void CorvPopupMenu::Window::mouseWheelMove (const MouseEvent&, const MouseWheelDetails& wheel)
     {
         alterChildYPos (roundToInt (-wheelRowsPerUnit * wheel.deltaY * (float) scrollZone));
@@ -622,17 +655,6 @@ namespace juce
                 mouseMovedSinceKey = true;
                 highlightItemAt (localPos);
             }
-        }
-
-        const auto isDown = ModifierKeys::currentModifiers.isAnyMouseButtonDown();
-        const auto released = wasButtonDown && ! isDown;
-        wasButtonDown = isDown;
-
-        if (released && now > windowCreationTime + (uint32) mouseUpDelayMs && reallyContains (localPos, true)
-             && currentChild != nullptr && currentChild->item.canBeTriggered())
-        {
-            triggerItem (*currentChild);
-            return;
         }
 
         if (mouseIsOver && mouseMovedSinceKey && currentChild != subMenuOwner

@@ -2,7 +2,8 @@
 // user clicks it: the first click the moment the window maps, with the pointer arriving or
 // already resting on the bar, on the idle view of each family and with the editor shown; clicks
 // while a unit links or is pulled; sliding along the bar with a menu open; Left and Right with the
-// pointer resting on the clicked name; a click into another program with a menu open; File, Exit.
+// pointer resting on the clicked name; a click into another program with a menu open; an item
+// chosen only where the button goes up over it; File, Exit.
 // A menu counts as opened only once its window is mapped on top where the user sees it.
 #include "support/DisplayHand.h"
 #include "support/DisplayQueries.h"
@@ -11,6 +12,8 @@
 #include "support/RunningWindowManager.h"
 
 #include "ProgramProcess.h"
+
+#include "ui/CorvPopupMenuWindow.h"
 
 #include <map>
 
@@ -143,6 +146,28 @@ namespace
         }
 
         bool idleShown() const    { return idleText().isNotEmpty(); }
+
+        /** The bar's component for a name, or null. */
+        juce::Component* nameComponent (const juce::String& menu) const
+        {
+            if (auto* bar = window().getMenuBarComponent())
+                for (auto* name : bar->getChildren())
+                    if (auto* handler = name->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == menu)
+                        return name;
+
+            return nullptr;
+        }
+
+        /** The row of the open menu showing that text, or null. */
+        static juce::CorvPopupMenu::ItemComponent* openMenuItem (const juce::String& text)
+        {
+            if (auto* menu = openMenuWindow())
+                for (auto* child : menu->getChildren())
+                    if (auto* item = dynamic_cast<juce::CorvPopupMenu::ItemComponent*> (child); item != nullptr && item->item.text == text)
+                        return item;
+
+            return nullptr;
+        }
     };
 }
 
@@ -404,6 +429,71 @@ TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesIt
         ASSERT_TRUE (pressKeysOnDisplay ("Return"));
         EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << "the other program got \"" << terminal.typed() << "\"";
         EXPECT_TRUE (terminal.hasKeys());
+        EXPECT_TRUE (noMenuOpen());
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// An item is chosen only where the button goes up over it. A click on the name that the program,
+// busy for a moment, takes in only once the hand rests on an item chooses nothing there: the
+// button went up on the name. A press on the name held and let go over the item chooses it.
+TEST_F (MenuBarUnderWindowManager, AnItemIsChosenOnlyWhereTheButtonGoesUpOverIt)
+{
+    struct Case { const char* what; bool heldOntoTheItem; };
+    const Case cases[] = {
+        { "a click on the name, the program busy as the hand goes to the item", false },
+        { "a press on the name held and let go over the item",                  true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The editor shown at its usual size: the other sizes can be chosen.
+        writeReturningUserSettings();
+        addUnit (Model::kr404);
+        startProgram();
+        ASSERT_TRUE (waitForLinkedScreen());
+        MouseDriver::deliverDisplayEvents();
+        const auto scaleBefore = shell().uiScale;
+        ASSERT_NE (scaleBefore, 0.5f);
+
+        auto* name = nameComponent ("View");
+        ASSERT_NE (name, nullptr);
+        const auto onName = MouseDriver::on (*name, name->getLocalBounds().getCentre());
+        MouseDriver::movePointer (onName);
+        mouse().press (onName);
+
+        if (! c.heldOntoTheItem)
+            mouse().release();
+
+        // Busy past the time a menu takes no release, the program hears nothing meanwhile.
+        juce::Thread::sleep (juce::CorvPopupMenu::Window::mouseUpDelayMs + 100);
+
+        juce::Component::SafePointer<juce::CorvPopupMenu::ItemComponent> item (openMenuItem ("S"));
+        ASSERT_NE (item, nullptr) << "View did not open";
+        const auto onItem = MouseDriver::on (*item, item->getLocalBounds().getCentre());
+        MouseDriver::movePointer (onItem);
+
+        if (c.heldOntoTheItem)
+        {
+            mouse().moveTo (onItem);
+            ASSERT_TRUE (waitFor ([&] { return item != nullptr && item->isHighlighted; })) << "the item did not light up";
+            mouse().release (onItem);
+        }
+        else
+        {
+            MouseDriver::letTicksPass (50, 6);
+            EXPECT_EQ (shell().uiScale, scaleBefore) << "the item the pointer rests on was chosen without a click";
+            auto* menu = openMenuWindow();
+            ASSERT_NE (menu, nullptr) << "the menu closed by itself";
+
+            MouseDriver hand (*menu);
+            hand.click (onItem);
+        }
+
+        EXPECT_TRUE (waitFor ([this] { return shell().uiScale == 0.5f; })) << "S was not chosen";
         EXPECT_TRUE (noMenuOpen());
 
         closeProgram();
