@@ -142,6 +142,10 @@ namespace juce
         if (parentWindow == nullptr)
         {
             getRootWindows().add (this);
+
+            if (targetComponent != nullptr)
+                targetScreenPosition = targetComponent->getScreenPosition();
+
             releaseListener = std::make_unique<ReleaseListener> (*this);
             Desktop::getInstance().addGlobalMouseListener (releaseListener.get());
         }
@@ -720,6 +724,15 @@ namespace juce
         return root.chainContains (component);
     }
 
+    bool CorvPopupMenu::Window::hasLeftItsTarget() const
+    {
+        if (! openedForTarget)
+            return false;
+
+        return targetComponent == nullptr || ! targetComponent->isShowing()
+                || targetComponent->getScreenPosition() != targetScreenPosition;
+    }
+
     void CorvPopupMenu::Window::inputAttemptWhenModal()
     {
         auto& root = getRootWindow();
@@ -730,12 +743,21 @@ namespace juce
         const auto overTarget = root.targetComponent != nullptr
                                  && root.targetComponent->getScreenBounds().contains (Desktop::getMousePosition());
 
-        // A target that takes its own clicks decides about the menu itself. What else comes here
-        // with the pointer on it is no click of the user: on Linux the window's every reshape,
-        // restack or activation by the window manager, which follows the click that opened the
-        // menu, is reported here too.
+        // A target that takes its own clicks decides about the menu itself.
         if (overTarget && root.options.isTargetTakingItsClicks())
             return;
+
+        // Without a button down this is no click of the user: on Linux the window manager's every
+        // reshape, restack or activation of a window the menu blocks comes here too, wherever the
+        // pointer rests. The menu goes only once its target has gone from where it hangs: the
+        // window minimised, or moved by its title bar.
+        if (! ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        {
+            if (root.hasLeftItsTarget())
+                root.dismissMenu (0);
+
+            return;
+        }
 
         // A click on the target is left to reach it first, so that it does not reopen the menu.
         if (overTarget)

@@ -94,6 +94,9 @@ namespace juce
 
         void timerCallback() override;
         void releasedOutsideTheMenus (const MouseEvent& e);
+        /** True when the target no longer shows where it was as the menu opened: hidden,
+            minimised or moved. */
+        bool hasLeftItsTarget() const;
         void layOut (Rectangle<int> targetScreenArea);
         void positionItems();
         void alterChildYPos (int delta);
@@ -112,6 +115,7 @@ namespace juce
         Options options;
         Component::SafePointer<Component> targetComponent;
         const bool openedForTarget;
+        Point<int> targetScreenPosition;
         std::unique_ptr<ReleaseListener> releaseListener;
         int depth;
         OwnedArray<ItemComponent> itemComponents;

@@ -2,8 +2,9 @@
 // user clicks it: the first click the moment the window maps, with the pointer arriving or
 // already resting on the bar, on the idle view of each family and with the editor shown; clicks
 // while a unit links or is pulled; sliding along the bar with a menu open; Left and Right with the
-// pointer resting on the clicked name; a click into another program with a menu open; an item
-// chosen only where the button goes up over it; File, Exit.
+// pointer resting on the clicked name; a click into another program with a menu open; the window
+// manager's answers with the pointer resting on the window; an item chosen only where the button
+// goes up over it; File, Exit.
 // A menu counts as opened only once its window is mapped on top where the user sees it.
 #include "support/DisplayHand.h"
 #include "support/DisplayQueries.h"
@@ -167,6 +168,12 @@ namespace
                         return item;
 
             return nullptr;
+        }
+
+        unsigned long mainWindowId() const
+        {
+            auto* peer = window().getPeer();
+            return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
         }
     };
 }
@@ -430,6 +437,68 @@ TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesIt
         EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << "the other program got \"" << terminal.typed() << "\"";
         EXPECT_TRUE (terminal.hasKeys());
         EXPECT_TRUE (noMenuOpen());
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// A menu open and the pointer resting on the window, away from the bar and the menu: what the
+// window manager does to the window meanwhile (the window taking the editor's size as a unit links,
+// raised, activated) leaves the menu open; the user taking the window away (minimised, moved by its
+// title bar) closes it, as it would otherwise hang where the window was.
+TEST_F (MenuBarUnderWindowManager, AMenuStaysThroughTheWindowManagersAnswersWithThePointerRestingOnTheWindow)
+{
+    enum class Change { unitLinks, raised, activated, minimised, moved };
+    struct Case { const char* what; Change change; bool stays; };
+    const Case cases[] = {
+        { "a unit links and the window takes the editor's size", Change::unitLinks, true },
+        { "the window manager raises the window",                Change::raised,    true },
+        { "the window manager activates the window",             Change::activated, true },
+        { "the user minimises the window",                       Change::minimised, false },
+        { "the user moves the window by its title bar",          Change::moved,     false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        startProgram();
+        ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+        ASSERT_TRUE (clickName ("Device"));
+        ASSERT_TRUE (menuSeen ("Device"));
+
+        // The pointer goes from the bar to the right half of the window, clear of the menu.
+        const auto area = DisplayHand::screenBoundsOf (window());
+        ASSERT_TRUE (DisplayHand::moveTo (area.getCentre() + juce::Point<int> (area.getWidth() / 4, 0)));
+        ASSERT_TRUE (menuSeenAndKept ("Device")) << "the menu closed as the pointer left the bar";
+
+        const auto id = mainWindowId();
+
+        switch (c.change)
+        {
+            case Change::unitLinks:
+                addUnit (Model::kr404);
+                ASSERT_TRUE (waitForLinkedScreen());
+                ASSERT_TRUE (waitFor ([&] { return DisplayHand::screenBoundsOf (window()).getWidth() != area.getWidth(); }))
+                    << "the window kept its size";
+                break;
+            case Change::raised:     ASSERT_TRUE (DisplayHand::raise (id)); break;
+            case Change::activated:  ASSERT_TRUE (DisplayHand::activate (id)); break;
+            case Change::minimised:  ASSERT_TRUE (DisplayHand::minimise (id)); break;
+            case Change::moved:      ASSERT_TRUE (DisplayHand::moveWindow (id, area.getPosition() + juce::Point<int> (80, 60))); break;
+        }
+
+        // What the window manager did reaches the program in its own time.
+        MouseDriver::deliverDisplayEvents();
+        MouseDriver::letTicksPass (50, 4);
+
+        if (c.stays)
+        {
+            EXPECT_TRUE (menuSeenAndKept ("Device")) << "the menu closed";
+            ASSERT_TRUE (DisplayHand::press ("Escape"));
+        }
+
+        EXPECT_TRUE (noMenuOpen()) << (c.stays ? "Escape left the menu open" : "the menu stayed where the window was");
 
         closeProgram();
         units.clear();
