@@ -577,17 +577,27 @@ TEST_F (MenuBarUnderWindowManager, FileExitEndsTheProgram)
     ProgramProcess program (errors);
     ASSERT_TRUE (program.started);
 
+    juce::String menuId;
+    const auto menuOpen = [&] { menuId = DisplayHand::windowsOf (program.pid, "^menu$")[0]; return menuId.isNotEmpty(); };
+
     // The first click, the moment the window shows. A window found as the program starts can be
-    // one the library replaces at once: the hand then finds the window again.
+    // one the library replaces at once: the hand then finds the window again, and clicks again
+    // only when no menu has opened meanwhile (a second click on File would close it).
     ASSERT_TRUE (waitFor ([&]
     {
+        if (menuOpen())
+            return true;
+
         const auto mainId = DisplayHand::windowsOf (program.pid, "^Corvane")[0];
-        return mainId.isNotEmpty() && DisplayHand::moveInto (mainId, { 20, 12 }, true);
+
+        if (mainId.isEmpty())
+            return false;
+
+        // A click that went through before the tool failed opens the menu a moment later.
+        return DisplayHand::moveInto (mainId, { 20, 12 }, true) || waitFor (menuOpen, 1000);
     }, 15000)) << errors.loadFileAsString();
 
-    juce::String menuId;
-    ASSERT_TRUE (waitFor ([&] { menuId = DisplayHand::windowsOf (program.pid, "^menu$")[0]; return menuId.isNotEmpty(); }))
-        << "File did not open";
+    ASSERT_TRUE (waitFor (menuOpen)) << "File did not open";
 
     // A menu takes no click in its first quarter second: the pointer rests on Exit a little longer.
     ASSERT_TRUE (DisplayHand::moveInto (menuId, { 20, 10 }, false));
