@@ -76,8 +76,11 @@ juce::StringArray DisplayHand::windowsOf (int processId, const juce::String& nam
     juce::ChildProcess search;
     juce::StringArray ids;
 
+    // Its output alone: what it says of the display's errors (a window that went during the
+    // search) goes to the other stream, and carries numbers that would pass for ids.
     if (search.start (juce::StringArray { "xdotool", "search", "--all", "--onlyvisible", "--pid", juce::String (processId),
-                                          "--name", namePattern }))
+                                          "--name", namePattern },
+                      juce::ChildProcess::wantStdOut))
         ids.addTokens (search.readAllProcessOutput(), true);
 
     // Only the ids: the tool also says what it did on the same output.
