@@ -14,9 +14,10 @@
     closes it; while a menu is open the pointer moving onto another name, or Left and Right,
     opens that one instead (a pointer resting on a name, reported again, opens nothing). Only
     the user closes a menu: the window manager's answers to the window's activation (on Linux
-    every click asks for it), a resize of the window when another screen replaces the one
-    shown, or a screen taking the keyboard leave it open. A menu also closes when another
-    program takes the keyboard, and leaves it there.
+    every click asks for it), a restack or a resize of the window when another screen replaces
+    the one shown, wherever the pointer rests, or a screen taking the keyboard leave it open.
+    A menu also closes when another program takes the keyboard, and leaves it there, and when
+    the user minimises the window or moves it away from under the menu.
 
     It is drawn as the library's bar is (the look and feel draws a MenuBarComponent), but none
     of the library bar's behaviour runs. Message thread only. */

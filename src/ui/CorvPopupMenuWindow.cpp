@@ -138,16 +138,26 @@ namespace juce
 
         windowCreationTime = nowMs();
         lastPolledScreenPos = Desktop::getMousePosition();
-        wasButtonDown = ModifierKeys::currentModifiers.isAnyMouseButtonDown();
 
         if (parentWindow == nullptr)
+        {
             getRootWindows().add (this);
+
+            if (targetComponent != nullptr)
+                targetScreenPosition = targetComponent->getScreenPosition();
+
+            releaseListener = std::make_unique<ReleaseListener> (*this);
+            Desktop::getInstance().addGlobalMouseListener (releaseListener.get());
+        }
 
         startTimer (timerIntervalMs);
     }
 
     CorvPopupMenu::Window::~Window()
     {
+        if (releaseListener != nullptr)
+            Desktop::getInstance().removeGlobalMouseListener (releaseListener.get());
+
         getRootWindows().removeFirstMatchingValue (this);
         activeSubMenu.reset();
         itemComponents.clear();
@@ -412,6 +422,13 @@ namespace juce
     void CorvPopupMenu::Window::hide (int returnValue)
     {
         stopTimer();
+
+        if (releaseListener != nullptr)
+        {
+            Desktop::getInstance().removeGlobalMouseListener (releaseListener.get());
+            releaseListener.reset();
+        }
+
         activeSubMenu.reset();
         subMenuOwner = nullptr;
         currentChild = nullptr;
@@ -553,6 +570,26 @@ namespace juce
             showSubMenuFor (currentChild);
     }
 
+    void CorvPopupMenu::Window::releasedOutsideTheMenus (const MouseEvent& e)
+    {
+        // A release over a menu window that the window itself took is its own mouse-up.
+        if (chainContains (e.eventComponent))
+            return;
+
+        // Judged where the button went up, not where the pointer is by the time this is heard:
+        // a click on the target, heard late on a busy machine, must not choose the item the
+        // pointer has moved onto since.
+        const auto screenPos = e.getScreenPosition();
+        Window* under = nullptr;
+
+        for (auto* window = this; window != nullptr; window = window->activeSubMenu.get())
+            if (window->getScreenBounds().contains (screenPos))
+                under = window;
+
+        if (under != nullptr)
+            under->mouseUp (e.getEventRelativeTo (under));
+    }
+
     void CorvPopupMenu::Window::mouseWheelMove (const MouseEvent&, const MouseWheelDetails& wheel)
     {
         alterChildYPos (roundToInt (-wheelRowsPerUnit * wheel.deltaY * (float) scrollZone));
@@ -624,17 +661,6 @@ namespace juce
             }
         }
 
-        const auto isDown = ModifierKeys::currentModifiers.isAnyMouseButtonDown();
-        const auto released = wasButtonDown && ! isDown;
-        wasButtonDown = isDown;
-
-        if (released && now > windowCreationTime + (uint32) mouseUpDelayMs && reallyContains (localPos, true)
-             && currentChild != nullptr && currentChild->item.canBeTriggered())
-        {
-            triggerItem (*currentChild);
-            return;
-        }
-
         if (mouseIsOver && mouseMovedSinceKey && currentChild != subMenuOwner
              && now > timeEnteredCurrentChild + (uint32) subMenuDelayMs)
         {
@@ -698,6 +724,15 @@ namespace juce
         return root.chainContains (component);
     }
 
+    bool CorvPopupMenu::Window::hasLeftItsTarget() const
+    {
+        if (! openedForTarget)
+            return false;
+
+        return targetComponent == nullptr || ! targetComponent->isShowing()
+                || targetComponent->getScreenPosition() != targetScreenPosition;
+    }
+
     void CorvPopupMenu::Window::inputAttemptWhenModal()
     {
         auto& root = getRootWindow();
@@ -708,12 +743,21 @@ namespace juce
         const auto overTarget = root.targetComponent != nullptr
                                  && root.targetComponent->getScreenBounds().contains (Desktop::getMousePosition());
 
-        // A target that takes its own clicks decides about the menu itself. What else comes here
-        // with the pointer on it is no click of the user: on Linux the window's every reshape,
-        // restack or activation by the window manager, which follows the click that opened the
-        // menu, is reported here too.
+        // A target that takes its own clicks decides about the menu itself.
         if (overTarget && root.options.isTargetTakingItsClicks())
             return;
+
+        // Without a button down this is no click of the user: on Linux the window manager's every
+        // reshape, restack or activation of a window the menu blocks comes here too, wherever the
+        // pointer rests. The menu goes only once its target has gone from where it hangs: the
+        // window minimised, or moved by its title bar.
+        if (! ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        {
+            if (root.hasLeftItsTarget())
+                root.dismissMenu (0);
+
+            return;
+        }
 
         // A click on the target is left to reach it first, so that it does not reopen the menu.
         if (overTarget)

@@ -83,7 +83,20 @@ namespace juce
         static constexpr int mouseUpDelayMs = 250;
 
     private:
+        /** Hears, for the root window, every button let go in the program: a press held from
+            outside the menus (on the target, say) and let go over a menu window chooses there. */
+        struct ReleaseListener : public MouseListener
+        {
+            explicit ReleaseListener (Window& rootWindow) : root (rootWindow) {}
+            void mouseUp (const MouseEvent& e) override   { root.releasedOutsideTheMenus (e); }
+            Window& root;
+        };
+
         void timerCallback() override;
+        void releasedOutsideTheMenus (const MouseEvent& e);
+        /** True when the target no longer shows where it was as the menu opened: hidden,
+            minimised or moved. */
+        bool hasLeftItsTarget() const;
         void layOut (Rectangle<int> targetScreenArea);
         void positionItems();
         void alterChildYPos (int delta);
@@ -102,6 +115,8 @@ namespace juce
         Options options;
         Component::SafePointer<Component> targetComponent;
         const bool openedForTarget;
+        Point<int> targetScreenPosition;
+        std::unique_ptr<ReleaseListener> releaseListener;
         int depth;
         OwnedArray<ItemComponent> itemComponents;
         ItemComponent* currentChild = nullptr;
@@ -110,7 +125,7 @@ namespace juce
 
         uint32 windowCreationTime = 0, timeEnteredCurrentChild = 0, lastScrollTime = 0;
         Point<int> lastMousePos { -1, -1 }, lastPolledScreenPos;
-        bool mouseIsOver = false, mouseMovedSinceKey = true, wasButtonDown = false;
+        bool mouseIsOver = false, mouseMovedSinceKey = true;
         int childYOffset = 0, contentHeight = 0;
         bool needsToScroll = false;
         double scrollAcceleration = 1.0;

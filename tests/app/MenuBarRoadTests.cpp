@@ -2,7 +2,9 @@
 // user clicks it: the first click the moment the window maps, with the pointer arriving or
 // already resting on the bar, on the idle view of each family and with the editor shown; clicks
 // while a unit links or is pulled; sliding along the bar with a menu open; Left and Right with the
-// pointer resting on the clicked name; a click into another program with a menu open; File, Exit.
+// pointer resting on the clicked name; a click into another program with a menu open; the window
+// manager's answers with the pointer resting on the window; an item chosen only where the button
+// goes up over it; File, Exit.
 // A menu counts as opened only once its window is mapped on top where the user sees it.
 #include "support/DisplayHand.h"
 #include "support/DisplayQueries.h"
@@ -11,6 +13,8 @@
 #include "support/RunningWindowManager.h"
 
 #include "ProgramProcess.h"
+
+#include "ui/CorvPopupMenuWindow.h"
 
 #include <map>
 
@@ -143,6 +147,34 @@ namespace
         }
 
         bool idleShown() const    { return idleText().isNotEmpty(); }
+
+        /** The bar's component for a name, or null. */
+        juce::Component* nameComponent (const juce::String& menu) const
+        {
+            if (auto* bar = window().getMenuBarComponent())
+                for (auto* name : bar->getChildren())
+                    if (auto* handler = name->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == menu)
+                        return name;
+
+            return nullptr;
+        }
+
+        /** The row of the open menu showing that text, or null. */
+        static juce::CorvPopupMenu::ItemComponent* openMenuItem (const juce::String& text)
+        {
+            if (auto* menu = openMenuWindow())
+                for (auto* child : menu->getChildren())
+                    if (auto* item = dynamic_cast<juce::CorvPopupMenu::ItemComponent*> (child); item != nullptr && item->item.text == text)
+                        return item;
+
+            return nullptr;
+        }
+
+        unsigned long mainWindowId() const
+        {
+            auto* peer = window().getPeer();
+            return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+        }
     };
 }
 
@@ -411,6 +443,133 @@ TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesIt
     }
 }
 
+// A menu open and the pointer resting on the window, away from the bar and the menu: what the
+// window manager does to the window meanwhile (the window taking the editor's size as a unit links,
+// raised, activated) leaves the menu open; the user taking the window away (minimised, moved by its
+// title bar) closes it, as it would otherwise hang where the window was.
+TEST_F (MenuBarUnderWindowManager, AMenuStaysThroughTheWindowManagersAnswersWithThePointerRestingOnTheWindow)
+{
+    enum class Change { unitLinks, raised, activated, minimised, moved };
+    struct Case { const char* what; Change change; bool stays; };
+    const Case cases[] = {
+        { "a unit links and the window takes the editor's size", Change::unitLinks, true },
+        { "the window manager raises the window",                Change::raised,    true },
+        { "the window manager activates the window",             Change::activated, true },
+        { "the user minimises the window",                       Change::minimised, false },
+        { "the user moves the window by its title bar",          Change::moved,     false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        startProgram();
+        ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+        ASSERT_TRUE (clickName ("Device"));
+        ASSERT_TRUE (menuSeen ("Device"));
+
+        // The pointer goes from the bar to the right half of the window, clear of the menu.
+        const auto area = DisplayHand::screenBoundsOf (window());
+        ASSERT_TRUE (DisplayHand::moveTo (area.getCentre() + juce::Point<int> (area.getWidth() / 4, 0)));
+        ASSERT_TRUE (menuSeenAndKept ("Device")) << "the menu closed as the pointer left the bar";
+
+        const auto id = mainWindowId();
+
+        switch (c.change)
+        {
+            case Change::unitLinks:
+                addUnit (Model::kr404);
+                ASSERT_TRUE (waitForLinkedScreen());
+                ASSERT_TRUE (waitFor ([&] { return DisplayHand::screenBoundsOf (window()).getWidth() != area.getWidth(); }))
+                    << "the window kept its size";
+                break;
+            case Change::raised:     ASSERT_TRUE (DisplayHand::raise (id)); break;
+            case Change::activated:  ASSERT_TRUE (DisplayHand::activate (id)); break;
+            case Change::minimised:  ASSERT_TRUE (DisplayHand::minimise (id)); break;
+            case Change::moved:      ASSERT_TRUE (DisplayHand::moveWindow (id, area.getPosition() + juce::Point<int> (80, 60))); break;
+        }
+
+        // What the window manager did reaches the program in its own time.
+        MouseDriver::deliverDisplayEvents();
+        MouseDriver::letTicksPass (50, 4);
+
+        if (c.stays)
+        {
+            EXPECT_TRUE (menuSeenAndKept ("Device")) << "the menu closed";
+            ASSERT_TRUE (DisplayHand::press ("Escape"));
+        }
+
+        EXPECT_TRUE (noMenuOpen()) << (c.stays ? "Escape left the menu open" : "the menu stayed where the window was");
+
+        closeProgram();
+        units.clear();
+    }
+}
+
+// An item is chosen only where the button goes up over it. A click on the name that the program,
+// busy for a moment, takes in only once the hand rests on an item chooses nothing there: the
+// button went up on the name. A press on the name held and let go over the item chooses it.
+TEST_F (MenuBarUnderWindowManager, AnItemIsChosenOnlyWhereTheButtonGoesUpOverIt)
+{
+    struct Case { const char* what; bool heldOntoTheItem; };
+    const Case cases[] = {
+        { "a click on the name, the program busy as the hand goes to the item", false },
+        { "a press on the name held and let go over the item",                  true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The editor shown at its usual size: the other sizes can be chosen.
+        writeReturningUserSettings();
+        addUnit (Model::kr404);
+        startProgram();
+        ASSERT_TRUE (waitForLinkedScreen());
+        MouseDriver::deliverDisplayEvents();
+        const auto scaleBefore = shell().uiScale;
+        ASSERT_NE (scaleBefore, 0.5f);
+
+        auto* name = nameComponent ("View");
+        ASSERT_NE (name, nullptr);
+        const auto onName = MouseDriver::on (*name, name->getLocalBounds().getCentre());
+        MouseDriver::movePointer (onName);
+        mouse().press (onName);
+
+        if (! c.heldOntoTheItem)
+            mouse().release();
+
+        // Busy past the time a menu takes no release, the program hears nothing meanwhile.
+        juce::Thread::sleep (juce::CorvPopupMenu::Window::mouseUpDelayMs + 100);
+
+        juce::Component::SafePointer<juce::CorvPopupMenu::ItemComponent> item (openMenuItem ("S"));
+        ASSERT_NE (item, nullptr) << "View did not open";
+        const auto onItem = MouseDriver::on (*item, item->getLocalBounds().getCentre());
+        MouseDriver::movePointer (onItem);
+
+        if (c.heldOntoTheItem)
+        {
+            mouse().moveTo (onItem);
+            ASSERT_TRUE (waitFor ([&] { return item != nullptr && item->isHighlighted; })) << "the item did not light up";
+            mouse().release (onItem);
+        }
+        else
+        {
+            MouseDriver::letTicksPass (50, 6);
+            EXPECT_EQ (shell().uiScale, scaleBefore) << "the item the pointer rests on was chosen without a click";
+            auto* menu = openMenuWindow();
+            ASSERT_NE (menu, nullptr) << "the menu closed by itself";
+
+            MouseDriver hand (*menu);
+            hand.click (onItem);
+        }
+
+        EXPECT_TRUE (waitFor ([this] { return shell().uiScale == 0.5f; })) << "S was not chosen";
+        EXPECT_TRUE (noMenuOpen());
+
+        closeProgram();
+        units.clear();
+    }
+}
+
 // The program as its own process: File, then Exit, and it ends, as the user asked.
 TEST_F (MenuBarUnderWindowManager, FileExitEndsTheProgram)
 {
@@ -418,17 +577,27 @@ TEST_F (MenuBarUnderWindowManager, FileExitEndsTheProgram)
     ProgramProcess program (errors);
     ASSERT_TRUE (program.started);
 
+    juce::String menuId;
+    const auto menuOpen = [&] { menuId = DisplayHand::windowsOf (program.pid, "^menu$")[0]; return menuId.isNotEmpty(); };
+
     // The first click, the moment the window shows. A window found as the program starts can be
-    // one the library replaces at once: the hand then finds the window again.
+    // one the library replaces at once: the hand then finds the window again, and clicks again
+    // only when no menu has opened meanwhile (a second click on File would close it).
     ASSERT_TRUE (waitFor ([&]
     {
+        if (menuOpen())
+            return true;
+
         const auto mainId = DisplayHand::windowsOf (program.pid, "^Corvane")[0];
-        return mainId.isNotEmpty() && DisplayHand::moveInto (mainId, { 20, 12 }, true);
+
+        if (mainId.isEmpty())
+            return false;
+
+        // A click that went through before the tool failed opens the menu a moment later.
+        return DisplayHand::moveInto (mainId, { 20, 12 }, true) || waitFor (menuOpen, 1000);
     }, 15000)) << errors.loadFileAsString();
 
-    juce::String menuId;
-    ASSERT_TRUE (waitFor ([&] { menuId = DisplayHand::windowsOf (program.pid, "^menu$")[0]; return menuId.isNotEmpty(); }))
-        << "File did not open";
+    ASSERT_TRUE (waitFor (menuOpen)) << "File did not open";
 
     // A menu takes no click in its first quarter second: the pointer rests on Exit a little longer.
     ASSERT_TRUE (DisplayHand::moveInto (menuId, { 20, 10 }, false));

@@ -102,6 +102,21 @@ bool DisplayHand::activate (unsigned long windowId)
     return runTool ({ "windowactivate", juce::String ((juce::int64) windowId) });
 }
 
+bool DisplayHand::raise (unsigned long windowId)
+{
+    return runTool ({ "windowraise", juce::String ((juce::int64) windowId) });
+}
+
+bool DisplayHand::minimise (unsigned long windowId)
+{
+    return runTool ({ "windowminimize", juce::String ((juce::int64) windowId) });
+}
+
+bool DisplayHand::moveWindow (unsigned long windowId, juce::Point<int> screen)
+{
+    return runTool (at ({ "windowmove", juce::String ((juce::int64) windowId) }, screen));
+}
+
 juce::Rectangle<int> DisplayHand::screenBoundsOf (const juce::Component& component)
 {
     auto* peer = component.getPeer();

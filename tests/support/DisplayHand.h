@@ -27,6 +27,13 @@ namespace DisplayHand
         click on it would. */
     bool activate (unsigned long windowId);
 
+    /** Asks the window manager to put a window above the others, without the keyboard. */
+    bool raise (unsigned long windowId);
+    /** Asks the window manager to minimise a window, as its frame's button does. */
+    bool minimise (unsigned long windowId);
+    /** Asks the window manager to move a window there on the screen, as a drag of its title bar does. */
+    bool moveWindow (unsigned long windowId, juce::Point<int> screen);
+
     /** Where a component is on the screen as the display has its window: right after the window
         maps, the window manager may have put it elsewhere than the program has heard yet. */
     juce::Rectangle<int> screenBoundsOf (const juce::Component& component);

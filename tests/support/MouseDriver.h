@@ -19,7 +19,7 @@
 class MouseDriver
 {
 public:
-    explicit MouseDriver (juce::Component& window) : top (window) {}
+    explicit MouseDriver (juce::Component& window) : top (&window) {}
 
     ~MouseDriver()
     {
@@ -219,7 +219,7 @@ public:
     {
         moveTo (screen);
 
-        if (auto* peer = top.getPeer())
+        if (auto* peer = top != nullptr ? top->getPeer() : nullptr)
         {
             juce::MouseWheelDetails details;
             details.deltaX = 0.0f;
@@ -263,10 +263,10 @@ public:
         end of the run. */
     bool drop (std::optional<juce::Point<int>> at = {})
     {
-        auto* container = dynamic_cast<juce::DragAndDropContainer*> (&top);
+        auto* container = dynamic_cast<juce::DragAndDropContainer*> (top.getComponent());
 
         if (container == nullptr)
-            container = juce::DragAndDropContainer::findParentDragContainerFor (&top);
+            container = juce::DragAndDropContainer::findParentDragContainerFor (top.getComponent());
 
         const bool dragging = container != nullptr && container->isDragAndDropActive();
         release (at);
@@ -284,7 +284,11 @@ public:
 private:
     void send (juce::Point<int> screen, int buttons)
     {
-        auto* peer = top.getPeer();
+        // A window that has gone takes nothing more: the caller finds it gone.
+        if (top == nullptr)
+            return;
+
+        auto* peer = top->getPeer();
         jassert (peer != nullptr);   // show() the window first
 
         if (peer == nullptr)
@@ -301,7 +305,7 @@ private:
                                 clock);
     }
 
-    juce::Component& top;
+    juce::Component::SafePointer<juce::Component> top;
     juce::Point<int> last;
     bool buttonDown = false;
     juce::int64 clock = juce::Time::currentTimeMillis();

@@ -384,7 +384,13 @@ bool RealWindowFixture::chooseFromList (juce::Component& box, const juce::String
 
 bool RealWindowFixture::chooseOpenMenuItem (const juce::String& item)
 {
-    auto* popup = menuWindows().getLast();
+    juce::Component::SafePointer<juce::Component> popup (menuWindows().getLast());
+
+    if (popup == nullptr)
+    {
+        ADD_FAILURE() << "no menu is open to choose \"" << item << "\" from";
+        return false;
+    }
 
     for (auto* child : popup->getChildren())
     {
@@ -404,6 +410,14 @@ bool RealWindowFixture::chooseOpenMenuItem (const juce::String& item)
         juce::Component::SafePointer<juce::Component> pointed (child);
         waitFor ([pointed] { return pointed != nullptr && isLit (*pointed) && juce::Time::getMillisecondCounter() - menuSeenAt > menuDeafMs; },
                  menuOpenTimeoutMs);
+
+        // Nobody clicked meanwhile: a menu gone now closed by itself, and there is nothing to click.
+        if (pointed == nullptr || popup == nullptr || ! popup->isShowing())
+        {
+            ADD_FAILURE() << "the menu closed by itself before \"" << item << "\" was clicked";
+            return false;
+        }
+
         hand.press (at);
         MouseDriver::pump (20);
         hand.release();
