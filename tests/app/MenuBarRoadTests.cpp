@@ -148,6 +148,17 @@ namespace
 
         bool idleShown() const    { return idleText().isNotEmpty(); }
 
+        /** Starts the program with nothing plugged in, or with a KR-404 it links; true once the
+            idle view or the editor shows. */
+        bool startIdleOrLinked (bool withEditor)
+        {
+            if (withEditor)
+                addUnit (Model::kr404);
+
+            startProgram();
+            return withEditor ? waitForLinkedScreen() : waitFor ([this] { return idleShown(); });
+        }
+
         /** The bar's component for a name, or null. */
         juce::Component* nameComponent (const juce::String& menu) const
         {
@@ -289,15 +300,7 @@ TEST_F (MenuBarUnderWindowManager, SlidingAlongTheBarWithAMenuOpenOpensEachNextM
     {
         SCOPED_TRACE (withEditor ? "the KR-404 editor" : "the idle view");
 
-        if (withEditor)
-            addUnit (Model::kr404);
-
-        startProgram();
-
-        if (withEditor)
-            ASSERT_TRUE (waitForLinkedScreen());
-        else
-            ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+        ASSERT_TRUE (startIdleOrLinked (withEditor));
 
         ASSERT_TRUE (clickName (barNames[0]));
         ASSERT_TRUE (menuSeen (barNames[0]));
@@ -348,15 +351,7 @@ TEST_F (MenuBarUnderWindowManager, LeftAndRightMoveBetweenTheMenusWhileThePointe
     {
         SCOPED_TRACE (withEditor ? "the KR-404 editor" : "the idle view");
 
-        if (withEditor)
-            addUnit (Model::kr404);
-
-        startProgram();
-
-        if (withEditor)
-            ASSERT_TRUE (waitForLinkedScreen());
-        else
-            ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+        ASSERT_TRUE (startIdleOrLinked (withEditor));
 
         const auto names = shownNames();
         ASSERT_GE (names.size(), 3);
@@ -397,15 +392,7 @@ TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesIt
     {
         SCOPED_TRACE (withEditor ? "the KR-404 editor" : "the idle view");
 
-        if (withEditor)
-            addUnit (Model::kr404);
-
-        startProgram();
-
-        if (withEditor)
-            ASSERT_TRUE (waitForLinkedScreen());
-        else
-            ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+        ASSERT_TRUE (startIdleOrLinked (withEditor));
 
         OtherProgramWindow terminal ({ 1300, 500, 400, 300 });
         ASSERT_TRUE (terminal.isOpen());
