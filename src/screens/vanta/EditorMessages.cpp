@@ -16,8 +16,14 @@ namespace
 
         void modalStateFinished (int result) override
         {
+            // Deleted before its modal state ended: the editor let it go itself (a new message
+            // replaced it, or the editor went), and is told nothing, or it would let go of the
+            // message now shown.
+            if (window == nullptr)
+                return;
+
             // -1: ended by the editor as it goes, and the message goes with it.
-            if (result != -1 && window != nullptr)
+            if (result != -1)
             {
                 window->setVisible (false);
                 window->returnFocusToOwner();
