@@ -96,18 +96,30 @@ if [ "$wants_manager" = 1 ]; then
     # The system's own settings, not those of the person running the tests.
     config=()
     [ -f /etc/xdg/openbox/rc.xml ] && config=(--config-file /etc/xdg/openbox/rc.xml)
-    DISPLAY=":$number" XAUTHORITY="$auth" XDG_CACHE_HOME="$work" XDG_CONFIG_HOME="$work" \
-        setpriv --pdeathsig KILL openbox --sm-disable "${config[@]}" >"$work/openbox.log" 2>&1 &
-    manager=$!
     managed=0
 
-    for _ in $(seq 1 600); do
-        if DISPLAY=":$number" XAUTHORITY="$auth" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-            managed=1
-            break
-        fi
-        kill -0 "$manager" 2>/dev/null || break
-        sleep 0.05
+    # On a busy machine openbox now and then fails to open a display that already takes
+    # connections ("Failed to open the display"), and ends at once: it is started again.
+    for _ in 1 2 3 4 5; do
+        DISPLAY=":$number" XAUTHORITY="$auth" XDG_CACHE_HOME="$work" XDG_CONFIG_HOME="$work" \
+            setpriv --pdeathsig KILL openbox --sm-disable "${config[@]}" >>"$work/openbox.log" 2>&1 &
+        manager=$!
+
+        for _ in $(seq 1 600); do
+            if DISPLAY=":$number" XAUTHORITY="$auth" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+                managed=1
+                break
+            fi
+            kill -0 "$manager" 2>/dev/null || break
+            sleep 0.05
+        done
+
+        [ "$managed" = 1 ] && break
+        # Still running without taking the display: not the failure above.
+        kill -0 "$manager" 2>/dev/null && break
+        wait "$manager" 2>/dev/null || true
+        manager=""
+        sleep 0.2
     done
 
     if [ "$managed" != 1 ]; then
