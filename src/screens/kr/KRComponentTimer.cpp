@@ -33,7 +33,9 @@ namespace
         if (fullText.length() <= scrollFromLength)
             return fullText;
 
-        const int at = present.isEmpty() ? -1 : fullText.indexOf (present);
+        // What shows is the text's end from some place on: found from the end, as a name that
+        // repeats itself holds it further forward too.
+        const int at = present.isEmpty() || ! fullText.endsWith (present) ? -1 : fullText.length() - present.length();
         int start = at < 0 ? 0 : at + 1;
 
         if (fullText.length() - start < 2)

@@ -540,6 +540,19 @@ TEST_F (KREditor, LongCabinetNamesScrollAndShortOnesStay)
     }
 
     EXPECT_EQ (a.getText(), thirteen.substring (4));
+
+    // A name that repeats itself moves along as any other.
+    const juce::String repeating ("ABABABABABABAB");
+    setCabinet (0, repeating.toRawUTF8(), 0);
+    setParameterFromDevice (7 + 39, 0);
+    editor = openEditor();
+    auto& again = control<juce::Label> (*editor, "Cab Label A");
+
+    for (int pass = 0; pass < 26; ++pass)
+    {
+        editor->timerCallback (KRComponent::slowTimer);
+        EXPECT_EQ (again.getText(), repeating.substring (pass % 13)) << "pass " << pass;
+    }
 }
 
 TEST_F (KREditor, PresetComboListsTheUnitsPresetsOrTheFolder)
