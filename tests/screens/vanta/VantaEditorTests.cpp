@@ -83,17 +83,25 @@ namespace
 
         void tick() { editor->timerCallback(); }
 
-        /** The parameter reports the unit received, as (number, value). */
-        std::vector<std::pair<int, int>> sentParameters()
+        /** The parameter reports the unit received, as (number, value), once at least atLeast
+            of them reached it (the writer thread sends them when it next runs) and nothing
+            more arrives for a moment. */
+        std::vector<std::pair<int, int>> sentParameters (size_t atLeast = 0)
         {
+            const auto parametersIn = [] (const std::vector<ReportCodec::Report>& log)
+            {
+                std::vector<std::pair<int, int>> sent;
+
+                for (const auto& r : log)
+                    if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
+                        sent.emplace_back (r[2], r[3]);
+
+                return sent;
+            };
+
+            eventually ([&] { pass(); return parametersIn (unit->receivedReports()).size() >= atLeast; });
             pass();
-            std::vector<std::pair<int, int>> sent;
-
-            for (const auto& r : settledLog (*unit, 0))
-                if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
-                    sent.emplace_back (r[2], r[3]);
-
-            return sent;
+            return parametersIn (settledLog (*unit, 0));
         }
 
         /** The unit changes a parameter on its own; the mirror has it before this returns. */
@@ -147,7 +155,7 @@ TEST_F (LiveVantaEditor, EveryUserEditSendsExactlyOneReport)
     {
         SCOPED_TRACE (c.name);
         c.edit (*editor);
-        const auto sent = sentParameters();
+        const auto sent = sentParameters (1);
         ASSERT_EQ (sent.size(), 1u);
         EXPECT_EQ (sent[0], std::make_pair (c.number, c.raw));
         unit->clearLog();
@@ -263,7 +271,7 @@ TEST_F (LiveVantaEditor, PresetSelectorListsTheSlotsAndLoadsThePicked)
     unit->clearLog();
 
     presets.setSelectedId (7, juce::sendNotificationSync);
-    const auto sent = sentParameters();
+    const auto sent = sentParameters (1);
     ASSERT_FALSE (sent.empty());
     EXPECT_EQ (sent.front(), std::make_pair (38, 6));
 
@@ -611,7 +619,7 @@ TEST_F (BrowserFromLists, CurrentCabinetFollowsTheSimulationMode)
     editor->mLastSimuMode = 5;
     unit->clearLog();
     editor->resolveCurrentCabinet();
-    const auto sent = sentParameters();
+    const auto sent = sentParameters (1);
     ASSERT_EQ (sent.size(), 1u);   // parameter 7 is 2 already; the slot goes out
     EXPECT_EQ (sent[0], std::make_pair (10, 0));
     EXPECT_EQ (current.source, CabinetInfo::sourceUnit);
@@ -653,7 +661,7 @@ TEST_F (BrowserFromLists, PickingAUnitEntrySendsOnlyWhatChanged)
         SCOPED_TRACE (c.id);
         unit->clearLog();
         cabBox().setSelectedId (c.id, juce::sendNotificationSync);
-        EXPECT_EQ (sentParameters(), c.sent);
+        EXPECT_EQ (sentParameters (c.sent.size()), c.sent);
         tick();
     }
 
@@ -682,7 +690,7 @@ TEST_F (LiveVantaEditor, ConvertAsksOnceWhenToldNotToAskAgain)
     EXPECT_EQ (c.mShowConvertPreset, 0);
 
     click (convert);   // no question now
-    EXPECT_EQ (sentParameters(), (std::vector<std::pair<int, int>> { { 34, 1 } }));
+    EXPECT_EQ (sentParameters (1), (std::vector<std::pair<int, int>> { { 34, 1 } }));
     EXPECT_EQ (c.mEditingMode.load(), 1);
     EXPECT_EQ (c.mPresetIsArcade.load(), 1);
 }
@@ -700,7 +708,7 @@ TEST_F (LiveVantaEditor, PickingTheMicrophoneInUseSendsNothing)
     mics.setSelectedId (inUse + 1, juce::sendNotificationSync);
     EXPECT_TRUE (sentParameters().empty());
     mics.setSelectedId (inUse == 7 ? 1 : inUse + 2, juce::sendNotificationSync);
-    EXPECT_EQ (sentParameters().size(), 1u);
+    EXPECT_EQ (sentParameters (1).size(), 1u);
 }
 
 TEST_F (TransferFromEditor, ComputerEntriesPlayFromTheUnitsTemporaryMemory)
@@ -709,7 +717,7 @@ TEST_F (TransferFromEditor, ComputerEntriesPlayFromTheUnitsTemporaryMemory)
     auto entry = MainTraitement::getInstance()->mCabinetInfos[0];
     editor->loadCabinet (entry);
     EXPECT_EQ (device.calls, juce::StringArray ("MY ROOM.wav 5 0 MY ROOM"));
-    EXPECT_EQ (sentParameters(), (std::vector<std::pair<int, int>> { { 7, 5 } }));
+    EXPECT_EQ (sentParameters (1), (std::vector<std::pair<int, int>> { { 7, 5 } }));
 
     device.calls.clear();
     unit->clearLog();
@@ -719,7 +727,7 @@ TEST_F (TransferFromEditor, ComputerEntriesPlayFromTheUnitsTemporaryMemory)
     editor->loadCabinet (entry);
     const auto mic = getParameter (13, 0).value, side = getParameter (16, 0).value;
     EXPECT_EQ (device.calls, juce::StringArray ("play MY ROOM.rmp " + juce::String (mic) + " " + juce::String (side)));
-    EXPECT_EQ (sentParameters(), (std::vector<std::pair<int, int>> { { 7, 6 } }));
+    EXPECT_EQ (sentParameters (1), (std::vector<std::pair<int, int>> { { 7, 6 } }));
 
     // Turning the cabinet round builds it again for the new side.
     device.calls.clear();
