@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /** A controller and simulated units behind sockets; the link is opened by
@@ -182,6 +183,27 @@ public:
 
             log = std::move (later);
         }
+    }
+
+    /** The parameter reports the unit received since its log was last cleared, as (number,
+        value), once at least atLeast of them reached it (the writer thread sends them when it
+        next runs) and nothing more arrives for a moment. */
+    static std::vector<std::pair<int, int>> parametersReceived (const SimUnitServer& unit, size_t atLeast)
+    {
+        const auto parametersIn = [] (const std::vector<ReportCodec::Report>& log)
+        {
+            std::vector<std::pair<int, int>> sent;
+
+            for (const auto& r : log)
+                if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
+                    sent.emplace_back (r[2], r[3]);
+
+            return sent;
+        };
+
+        eventually ([&] { pass(); return parametersIn (unit.receivedReports()).size() >= atLeast; });
+        pass();
+        return parametersIn (settledLog (unit, 0));
     }
 
     static std::string describe (const std::vector<ReportCodec::Report>& log)

@@ -111,24 +111,10 @@ namespace
         void tick() { editor->timerCallback(); }
 
         /** The parameters sent since the log was last cleared, once at least atLeast of them
-            reached the unit (the writer thread sends them when it next runs) and nothing more
-            arrives for a moment. */
+            reached the unit; the log is cleared again. */
         Sent sentParameters (size_t atLeast = 0)
         {
-            const auto parametersIn = [] (const std::vector<ReportCodec::Report>& log)
-            {
-                Sent sent;
-
-                for (const auto& r : log)
-                    if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
-                        sent.emplace_back (r[2], r[3]);
-
-                return sent;
-            };
-
-            eventually ([&] { pass(); return parametersIn (unit->receivedReports()).size() >= atLeast; });
-            pass();
-            const auto sent = parametersIn (settledLog (*unit, 0));
+            const auto sent = parametersReceived (*unit, atLeast);
             unit->clearLog();
             return sent;
         }

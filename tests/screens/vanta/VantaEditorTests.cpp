@@ -84,25 +84,8 @@ namespace
         void tick() { editor->timerCallback(); }
 
         /** The parameter reports the unit received, as (number, value), once at least atLeast
-            of them reached it (the writer thread sends them when it next runs) and nothing
-            more arrives for a moment. */
-        std::vector<std::pair<int, int>> sentParameters (size_t atLeast = 0)
-        {
-            const auto parametersIn = [] (const std::vector<ReportCodec::Report>& log)
-            {
-                std::vector<std::pair<int, int>> sent;
-
-                for (const auto& r : log)
-                    if (ReportCodec::messageType (r) == ReportCodec::Type::parameter)
-                        sent.emplace_back (r[2], r[3]);
-
-                return sent;
-            };
-
-            eventually ([&] { pass(); return parametersIn (unit->receivedReports()).size() >= atLeast; });
-            pass();
-            return parametersIn (settledLog (*unit, 0));
-        }
+            of them reached it. */
+        std::vector<std::pair<int, int>> sentParameters (size_t atLeast = 0) { return parametersReceived (*unit, atLeast); }
 
         /** The unit changes a parameter on its own; the mirror has it before this returns. */
         void changeOnUnit (int number, int value)
