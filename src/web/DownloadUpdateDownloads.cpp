@@ -103,19 +103,12 @@ void DownloadUpdateThread::downloadFirmware()
             continue;
 
         // The half of a pair an earlier download left here whole is kept: only the other comes.
-        if (isPresentAndVerified (item))
-        {
-            item.state = DownloadItem::verified;
-            mProgress = 1.0f;
-            mFirmwareResult = ! anyFailed;
-            const juce::ScopedLock sl (itemLock);
-            firmwareItems[(size_t) i] = item;
-            continue;
-        }
-
-        const auto hadStream = downloadItem (item, 0.0f, 1.0f);
+        const auto keptWhole = isPresentAndVerified (item);
+        const auto hadStream = keptWhole || downloadItem (item, 0.0f, 1.0f);
         mProgress = 1.0f;
-        mFirmwareResult = hadStream && item.state == DownloadItem::verified;
+
+        if (keptWhole)
+            item.state = DownloadItem::verified;
 
         if (hadStream)
         {
@@ -123,8 +116,11 @@ void DownloadUpdateThread::downloadFirmware()
             firmwareItems[(size_t) i] = item;
         }
 
-        anyFailed = anyFailed || ! mFirmwareResult;
+        anyFailed = anyFailed || item.state != DownloadItem::verified;
     }
+
+    // A success only when every file of it is whole: a pair with one half is none.
+    mFirmwareResult = ! anyFailed && ! threadShouldExit();
 
     // One message for the download, however many of its files failed.
     if (anyFailed && ! threadShouldExit())

@@ -653,6 +653,7 @@ TEST_F (UpdateCheckTests, AHalfPairIsOfferedUntilBothHalvesAreWholeAndOnlyTheMis
         updates.requestFirmwareDownload();
         runPass();
         ASSERT_EQ (controller().mBinariesFolder.getNumberOfChildFiles (juce::File::findFiles), 1);
+        EXPECT_FALSE (updates.mFirmwareResult.load()) << "half a pair reported as downloaded";
 
         const auto check = [this]
         {
