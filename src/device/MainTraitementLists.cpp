@@ -9,7 +9,6 @@ namespace
 {
     constexpr uint8_t incomingSizeCode = 8;
     constexpr int krUserSlotsTaken = 50;
-    constexpr int krUserBytesTaken = 58;
     constexpr uint8_t userSlotInUse = 1;
 
     bool slotHoldsCabinet (const CabinetSlotRecord& record)
@@ -133,10 +132,11 @@ void MainTraitement::refreshDeviceLists (int kind, bool refresh)
 
         if (family == ReportCodec::Family::kr404)
         {
-            for (int i = 0; i < krUserSlotsTaken; ++i)
+            // The whole record: its name runs to byte 60, into the unit's second piece.
+            for (size_t i = 0; i < (size_t) krUserSlotsTaken; ++i)
             {
-                std::copy_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, current[(size_t) i].bytes.begin());
-                std::fill_n (incoming[(size_t) i].bytes.begin(), krUserBytesTaken, 0);
+                current[i] = incoming[i];
+                incoming[i].bytes.fill (0);
             }
         }
         else

@@ -1,23 +1,13 @@
 #include "device/SlotRecords.h"
 
+#include "files/Utf8Text.h"
+
 #include <algorithm>
 
 namespace
 {
     constexpr uint8_t emptyStatus = 0;
     constexpr uint8_t erasedStatus = 255;
-
-    // The unit sends single bytes; each is taken as one character so that no byte
-    // sequence from the unit can make an invalid text.
-    juce::String nameFromBytes (const uint8_t* bytes, int length)
-    {
-        juce::String name;
-
-        for (int i = 0; i < length && bytes[i] != 0; ++i)
-            name += juce::String::charToString ((juce::juce_wchar) bytes[i]);
-
-        return name;
-    }
 }
 
 bool CabinetSlotRecord::isUsed() const noexcept
@@ -27,7 +17,7 @@ bool CabinetSlotRecord::isUsed() const noexcept
 
 juce::String CabinetSlotRecord::getName() const
 {
-    return nameFromBytes (bytes.data() + nameOffset, nameLength);
+    return Utf8Text::fromField (bytes.data() + nameOffset, nameLength);
 }
 
 int CabinetSlotRecord::getSizeCode() const noexcept
@@ -37,5 +27,5 @@ int CabinetSlotRecord::getSizeCode() const noexcept
 
 juce::String UserImpulseSlotRecord::getName() const
 {
-    return nameFromBytes (bytes.data() + nameOffset, nameLength);
+    return Utf8Text::fromField (bytes.data() + nameOffset, nameLength);
 }

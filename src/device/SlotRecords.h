@@ -20,7 +20,8 @@ struct CabinetSlotRecord
     /** A status byte of 0 or 255 marks an empty slot. */
     bool isUsed() const noexcept;
 
-    /** The 58 name bytes, up to the first zero. */
+    /** The 58 name bytes, up to the first zero: as UTF-8 (the program writes names so), else
+        each byte as one character. */
     juce::String getName() const;
 
     /** The speaker size code, limited to 0..22. */
@@ -43,7 +44,8 @@ struct UserImpulseSlotRecord
 
     bool isUsed() const noexcept { return bytes[0] == usedStatus; }
 
-    /** The 58 name bytes, up to the first zero. */
+    /** The 58 name bytes, up to the first zero: as UTF-8 (the program writes names so), else
+        each byte as one character. */
     juce::String getName() const;
 
     std::array<uint8_t, size> bytes {};

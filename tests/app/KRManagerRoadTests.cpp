@@ -613,3 +613,66 @@ TEST_F (KRManagerRoad, AClosedWarningLeavesNothingOfItselfOnTheScreen)
         broken.deleteFile();
     }
 }
+
+TEST_F (KRManagerRoad, LongImpulseNamesAreReadBackWholeFromTheUnit)
+{
+    // The unit's record holds a name in bytes 3 to 60, over the edge of its first piece: names of
+    // 56, 57 and 58 characters, plain and not. The unit is given the first 57 characters, each
+    // one outside letters, digits and "-" as a space.
+    const juce::String accent (juce::CharPointer_UTF8 ("\xc3\xa9"));
+    const juce::String wide (juce::CharPointer_UTF8 ("\xe6\x97\xa5"));
+    const auto digits = [] (const juce::String& filler, int length)
+    {
+        return juce::String::repeatedString ("12345678" + filler, 8).substring (0, length);
+    };
+    const juce::StringArray names { "A" + digits ("9", 55), "B" + digits ("9", 56), "C" + digits ("9", 57),
+                                    "D" + digits (accent, 55), "E" + digits (wide, 56), "F" + digits ("-" + accent, 57) };
+
+    const auto asTheUnitHoldsIt = [] (const juce::String& name)
+    {
+        juce::String held;
+
+        for (auto c : name.substring (0, 57))
+            held += (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c)) || c == '-' ? c : juce::juce_wchar (' ');
+
+        return held;
+    };
+
+    returningUser ("0.75");
+    juce::Array<juce::File> wavs;
+
+    for (auto& name : names)
+        wavs.add (TestImpulseFiles::writeRecording (impulseFolder().getChildFile (name + ".wav")));
+
+    auto& unit = addUnit (Model::kr404);
+    auto* manager = pickFilesBesideTheUserBank (wavs);
+    ASSERT_NE (manager, nullptr);
+    auto& list = manager->mUnitList;
+
+    const auto heldName = [&] (int slot)
+    {
+        juce::String held;
+        unit.withModel ([&] (SimUnitModel& m)
+        {
+            const auto& record = m.userSlots[0][(size_t) slot];
+            held = record[0] != 0 ? juce::String (juce::CharPointer_UTF8 ((const char*) record.data() + 3)) : juce::String();
+        });
+        return held;
+    };
+
+    UserScript user;
+    user.waitUntil ("the six files on the unit", [&] { return heldName (7).isNotEmpty(); });
+    ASSERT_NO_FATAL_FAILURE (dragPickedFiles (*manager, wavs.getFirst(), 2, user, 120000)) << warningTexts().joinIntoString ("\n");
+    ASSERT_TRUE (waitFor ([&] { return list.isEnabled() && manager->mQueue.isEmpty() && list.mRows.size() > 7
+                                       && list.mRows[7].name.isNotEmpty(); }, 20000));
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto expected = asTheUnitHoldsIt (names[i]);
+        SCOPED_TRACE (expected);
+        EXPECT_EQ (heldName (i + 2), expected);
+        EXPECT_TRUE (waitFor ([&] { return list.mRows[i + 2].name.trimEnd() == expected.trimEnd(); })) << list.mRows[i + 2].name;
+    }
+
+    EXPECT_TRUE (warnings().isEmpty()) << warningTexts().joinIntoString ("\n");
+}

@@ -76,15 +76,15 @@ TEST_F (FactoryPresetListTest, DeviceListsTakeOverTheIncomingRecords)
     EXPECT_EQ (c.mUserBankCounts[1].load(), 2);
     EXPECT_EQ (c.mUserBankReceived[1].load(), 1);
 
-    // The KR-404 family takes the 58 name bytes of the first 50 slots only.
+    // The KR-404 family takes the whole records of the first 50 slots only.
     c.mProductType = 1;
     c.mUserImpulseSlotsIncoming[0][0].bytes.fill (7);
     c.mUserImpulseSlotsIncoming[0][60].bytes.fill (7);
     c.refreshDeviceLists (1, false);
-    EXPECT_EQ (c.mUserImpulseSlots[0][0].bytes[57], 7);
-    EXPECT_NE (c.mUserImpulseSlots[0][0].bytes[58], 7);
-    EXPECT_EQ (c.mUserImpulseSlotsIncoming[0][0].bytes[57], 0);
-    EXPECT_EQ (c.mUserImpulseSlotsIncoming[0][0].bytes[58], 7);
+    std::array<uint8_t, UserImpulseSlotRecord::size> sevens;
+    sevens.fill (7);
+    EXPECT_EQ (c.mUserImpulseSlots[0][0].bytes, sevens);
+    EXPECT_EQ (c.mUserImpulseSlotsIncoming[0][0].bytes, decltype (sevens) {});
     EXPECT_NE (c.mUserImpulseSlots[0][60].bytes[0], 7);
 }
 

@@ -277,3 +277,48 @@ TEST_F (ReaderTableTest, KR404EventsSetTheirValues)
     feed (r);
     EXPECT_TRUE (reader.operationFinished);
 }
+
+TEST_F (ReaderTableTest, SlotRecordNamesAcrossThePieceEdgeAreReadWhole)
+{
+    // A record's name lies at bytes 3 to 60, and the first piece ends at byte 59: the longest
+    // names end in the second piece. The program writes up to 57 bytes of UTF-8 and a zero.
+    struct Case { const char* name; int productType; int list; };
+    const juce::String ascii56 = juce::String::repeatedString ("A123456789", 5) + "F12345";
+    const juce::String ascii57 = ascii56 + "6";
+    const juce::String accented = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 28) + "x";
+
+    for (const auto& name : { ascii56, ascii57, accented })
+    {
+        for (const auto& c : { Case { "KR-404 user bank", 1, 1 }, Case { "Vanta user bank", 3, 2 },
+                               Case { "KR-404 cabinet", 1, 0 }, Case { "Vanta cabinet", 3, 0 } })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (name.getNumBytesAsUTF8()) + " bytes");
+            MainTraitement::getInstance()->resetDeviceState();
+            auto& controller = unitOfModel (c.productType);
+
+            std::vector<uint8_t> record ((size_t) (c.list == 0 ? CabinetSlotRecord::size : UserImpulseSlotRecord::size), 0);
+            record[0] = 1;
+            std::memcpy (record.data() + 3, name.toRawUTF8(), name.getNumBytesAsUTF8());
+            Report r {};
+
+            for (int piece = 0; piece * recordPieceBytes < (int) record.size(); ++piece)
+            {
+                encodeSlotPiece (r, c.list, 4, piece, record.data(), (int) record.size());
+                feed (r);
+            }
+
+            encodeEvent (r, Event::listComplete, Command::everyList);
+            feed (r);
+
+            if (c.list == 0)
+            {
+                const auto slot = c.productType == 1 ? controller.getKRCabinetSlot (4) : controller.getVantaCabinetSlot (4);
+                EXPECT_EQ (slot.getName(), name);
+            }
+            else
+            {
+                EXPECT_EQ (controller.getUserImpulseSlot (c.list - 1, 4).getName(), name);
+            }
+        }
+    }
+}
