@@ -80,6 +80,8 @@ void CorvaneRemoteApplication::shutdown()
     // Nothing opens a window while the program closes: messages go to the log only.
     mNotifier.reset();
 
+    endWindowsLeftOpen();
+
     // The window's content is gone by now: nothing of it stays on the screen while the
     // controller stops the threads and what still runs is waited for, then freed. The loop
     // that would send the hiding to the display has ended: it is sent here.
@@ -94,6 +96,17 @@ void CorvaneRemoteApplication::shutdown()
 
     mSignalWatcher.reset();
     mQuitWaker.reset();
+}
+
+void CorvaneRemoteApplication::endWindowsLeftOpen()
+{
+    // The close has ended the windows that run a loop of their own, and the screens' windows
+    // went with the main component. A message shown without waiting for its answer belongs to
+    // the library's modal manager, which the library deletes among its own last deletions,
+    // after the fonts and caches the message draws with: it would draw again there and build
+    // them anew, never to be freed. Every window the manager still holds goes now, while the
+    // library is whole, unanswered and with nothing brought forward in its place.
+    juce::ModalComponentManager::deleteInstance();
 }
 
 void CorvaneRemoteApplication::endWithThreadStillRunning()

@@ -28,6 +28,8 @@ public:
 private:
     /** Ends the message loop, even one that a nested loop left asleep. */
     void quitNow();
+    /** Ends the program's windows that nothing of the program owns, before the library shuts down. */
+    void endWindowsLeftOpen();
     /** Ends the process at once, with the code the program returns, once the exit's wait has
         given up on a thread. */
     [[noreturn]] void endWithThreadStillRunning();

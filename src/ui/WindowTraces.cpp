@@ -1,14 +1,28 @@
 #include "ui/WindowTraces.h"
 
+#include "device/AppState.h"
+#include "device/Log.h"
 #include "ui/MessageBoxWindow.h"
 
 #include <utility>
+
+namespace
+{
+    /** The message loop has been told to end: the library shuts down next, and what a window
+        still draws then would build the font and glyph caches again after the library's own
+        were freed. The screen is left as it is. */
+    bool drawingHasEnded()
+    {
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        return messages == nullptr || messages->hasStopMessageBeenSent();
+    }
+}
 
 namespace WindowTraces
 {
 void repaintUnder (juce::Rectangle<int> screenArea)
 {
-    if (screenArea.isEmpty())
+    if (screenArea.isEmpty() || drawingHasEnded())
         return;
 
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
@@ -55,7 +69,7 @@ void endFadingPictures()
 
 void repaintUnderClosing (juce::Component& window, juce::Rectangle<int>& shownArea)
 {
-    if (! window.isOnDesktop() || std::exchange (shownArea, {}).isEmpty())
+    if (! window.isOnDesktop() || std::exchange (shownArea, {}).isEmpty() || drawingHasEnded())
         return;
 
     const auto area = window.getScreenBounds();
@@ -66,6 +80,14 @@ void repaintUnderClosing (juce::Component& window, juce::Rectangle<int>& shownAr
 void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                           juce::Component* over)
 {
+    // Nothing opens while the program closes (a stop message of a transfer that the close cut
+    // short, say): the message goes to the log only.
+    if (isQuitting())
+    {
+        debugLog ("%s: %s", title.toRawUTF8(), message.toRawUTF8());
+        return;
+    }
+
     MessageBoxWindow::show (icon, title, message, over);
 }
 }

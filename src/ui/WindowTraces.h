@@ -7,7 +7,8 @@ namespace WindowTraces
 {
     /** Draws the program's windows again, at once, where a window that has just closed covered
         them (an area in screen coordinates): the display's own request for it waits for the
-        message loop, which the work that follows a closed window may hold for seconds. */
+        message loop, which the work that follows a closed window may hold for seconds. Once the
+        message loop has been told to end (the program quits) nothing is drawn any more. */
     void repaintUnder (juce::Rectangle<int> screenArea);
 
     /** For a window going away: when shownArea says it was shown, what it covers now (the user
@@ -22,7 +23,7 @@ namespace WindowTraces
 
     /** The library's message box, shown without waiting for its answer (MessageBoxWindow): on
         top with the keys where the program has them, else aside; once it closes, what it covered
-        is drawn again. */
+        is drawn again. While the program closes it does not open: the message goes to the log. */
     void showMessageBoxAsync (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                               juce::Component* over = nullptr);
 }
