@@ -42,10 +42,10 @@ namespace
                                         "The firmware file could not be read. Check the file in the Binaries folder." };
     constexpr Notice secondImageUnreadableNotice { "The second firmware file could not be read. Check it in the Binaries folder and press FIRMWARE to send it again.",
                                                    "The second firmware file could not be read. Check it in the Binaries folder." };
-    constexpr Notice notListedNotice { "The firmware file is not the one the update service lists. Check the file in the Binaries folder and press FIRMWARE again.",
-                                       "The firmware file is not the one the update service lists. Check the file in the Binaries folder." };
-    constexpr Notice secondImageNotListedNotice { "The second firmware file is not the one the update service lists. Check it in the Binaries folder and press FIRMWARE to send it again.",
-                                                  "The second firmware file is not the one the update service lists. Check it in the Binaries folder." };
+    constexpr Notice notListedNotice { "The firmware file differs from the update service's. Check it in the Binaries folder and press FIRMWARE again.",
+                                       "The firmware file differs from the update service's. Check it in the Binaries folder." };
+    constexpr Notice secondImageNotListedNotice { "The second firmware file differs from the update service's. Check it in the Binaries folder and press FIRMWARE again.",
+                                                  "The second firmware file differs from the update service's. Check it in the Binaries folder." };
     constexpr Notice notTakenNotice { "The Corvane did not take the firmware. Press FIRMWARE to try again.",
                                       "The Corvane did not take the firmware." };
     constexpr Notice refusedNotice { "The Corvane refused the firmware. Press FIRMWARE to send it again.",

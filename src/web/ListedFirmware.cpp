@@ -145,7 +145,7 @@ namespace
 
 bool ListedFirmware::isWhole (const juce::File& file, juce::int64 size, int sum1, int sum2)
 {
-    if (size <= 0 || size > maxFileSize)
+    if (size <= 0)
         return false;
 
     const auto sums = sumsOf (file, size);

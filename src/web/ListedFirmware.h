@@ -7,12 +7,9 @@
     while it has the size and the two sums the list gave. A file no list named is taken as it is. */
 namespace ListedFirmware
 {
-    /** The largest file read for its sums: far above any firmware of the units. */
-    inline constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
-
-    /** Whether the file is a regular file of that size (above 0) with those two sums. A file
-        is read at most once for each state it is in (its identity, size and change times),
-        and never past that size. */
+    /** Whether the file is a regular file of that size (above 0) with those two sums. Nothing
+        else is opened; a file is read at most once for each state it is in (its identity, size
+        and change times), and never past that size. */
     bool isWhole (const juce::File& file, juce::int64 size, int sum1, int sum2);
 
     /** False when a list of this run named the file and the file is not what it named. */

@@ -145,74 +145,105 @@ TEST_F (UpdateCheckFlow, WithTheServiceAwayItSaysNoInternetConnection)
 //==============================================================================
 namespace
 {
-    /** What the KR-404's firmware pair on the computer is, beside the service's 3.20 pair. */
-    enum class Laid { whole, secondCut, firstChanged, firstAlone };
+    /** What was done to one of the service's firmware files laid on the computer. */
+    enum class Spoilt { nothing, cut, changed, absent };
 
-    struct PairOnComputer
+    /** What the unit is offered: the service's firmware to download, or the one on the
+        computer to install (as an update, or as the firmware it needs). */
+    enum class Offer { download, install, installRequired };
+
+    struct FirmwareOnComputer
     {
         const char* name;
-        Laid laid;
-        int minor;              // the unit's 3.x, or 2.05 with minor 5 and major 2
-        int major;
+        int model;
+        int major, minor;           // the unit's firmware
+        const char* spoiltFile;     // one of the model's files, or empty
+        Spoilt spoilt;
         bool serviceReached;
-        const char* offer;
-        const char* fetched;    // the image the download fetches; empty: nothing
+        Offer offer;
+        const char* fetched;        // what the download fetches; empty: nothing
     };
 
-    void PrintTo (const PairOnComputer& c, std::ostream* os) { *os << c.name; }
+    void PrintTo (const FirmwareOnComputer& c, std::ostream* os) { *os << c.name; }
 
-    const char* const toDownload = "The new 3.20 firmware version is available for download.";
-    const char* const onComputer = "The new 3.20 firmware version is available on your computer.";
-    const char* const required = "The new 3.20 firmware version is available on your computer and is required to run this version of the Corvane Duzude.";
     const char* const firstImage = "Corvane_KR404_v3_20.kfa";
     const char* const secondImage = "Corvane_KR404_v3_20.kfb";
+    const char* const package = "Vanta_3_25.kfu";
 
-    const PairOnComputer pairsOnComputer[] = {
-        { "SecondCutBelowMinimum",    Laid::secondCut,    5,  2, true,  toDownload, secondImage },
-        { "FirstChangedBelowMinimum", Laid::firstChanged, 5,  2, true,  toDownload, firstImage },
-        { "FirstAloneBelowMinimum",   Laid::firstAlone,   5,  2, true,  toDownload, secondImage },
-        { "SecondCutAboveMinimum",    Laid::secondCut,    10, 3, true,  toDownload, secondImage },
-        { "FirstChangedAboveMinimum", Laid::firstChanged, 10, 3, true,  toDownload, firstImage },
-        { "FirstAloneAboveMinimum",   Laid::firstAlone,   10, 3, true,  toDownload, secondImage },
-        { "WholeBelowMinimum",        Laid::whole,        5,  2, true,  required,   "" },
-        { "WholeAboveMinimum",        Laid::whole,        10, 3, true,  onComputer, "" },
-        // Without the service's word the pair is taken as it is.
-        { "SecondCutBelowMinimumServiceAway", Laid::secondCut, 5,  2, false, required,   "" },
-        { "SecondCutAboveMinimumServiceAway", Laid::secondCut, 10, 3, false, onComputer, "" },
+    // The KR-404 needs 3.04 and is at 2.05 or 3.10; the Vanta needs 3.14 and is at 3.12 or 3.20.
+    const FirmwareOnComputer firmwareOnComputer[] = {
+        { "SecondCutBelowMinimum",    1, 2, 5,  secondImage, Spoilt::cut,     true,  Offer::download,        secondImage },
+        { "FirstChangedBelowMinimum", 1, 2, 5,  firstImage,  Spoilt::changed, true,  Offer::download,        firstImage },
+        { "FirstAloneBelowMinimum",   1, 2, 5,  secondImage, Spoilt::absent,  true,  Offer::download,        secondImage },
+        { "SecondCutAboveMinimum",    1, 3, 10, secondImage, Spoilt::cut,     true,  Offer::download,        secondImage },
+        { "FirstChangedAboveMinimum", 1, 3, 10, firstImage,  Spoilt::changed, true,  Offer::download,        firstImage },
+        { "FirstAloneAboveMinimum",   1, 3, 10, secondImage, Spoilt::absent,  true,  Offer::download,        secondImage },
+        { "WholeBelowMinimum",        1, 2, 5,  "",          Spoilt::nothing, true,  Offer::installRequired, "" },
+        { "WholeAboveMinimum",        1, 3, 10, "",          Spoilt::nothing, true,  Offer::install,         "" },
+        { "PackageCutBelowMinimum",     3, 3, 12, package, Spoilt::cut,     true, Offer::download,        package },
+        { "PackageChangedAboveMinimum", 3, 3, 20, package, Spoilt::changed, true, Offer::download,        package },
+        { "PackageWholeBelowMinimum",   3, 3, 12, "",      Spoilt::nothing, true, Offer::installRequired, "" },
+        // Without the service's word the files are taken as they are.
+        { "SecondCutBelowMinimumServiceAway", 1, 2, 5,  secondImage, Spoilt::cut, false, Offer::installRequired, "" },
+        { "SecondCutAboveMinimumServiceAway", 1, 3, 10, secondImage, Spoilt::cut, false, Offer::install,         "" },
+        { "PackageCutBelowMinimumServiceAway", 3, 3, 12, package,    Spoilt::cut, false, Offer::installRequired, "" },
     };
 
-    class FirmwarePairOnComputer : public UpdateCheckFlow,
-                                   public ::testing::WithParamInterface<PairOnComputer>
+    class FirmwareOnComputerOffer : public UpdateCheckFlow,
+                                    public ::testing::WithParamInterface<FirmwareOnComputer>
     {
     protected:
-        juce::File served (const juce::String& name) const
+        static juce::File served (const juce::String& name)
         {
             return TestDataDir::fixture ("web/veldmark_data/rmp/firmware").getChildFile (name);
         }
 
-        void layPair (Laid laid)
+        static juce::StringArray filesOf (int model)
+        {
+            return model == 1 ? juce::StringArray { firstImage, secondImage } : juce::StringArray { package };
+        }
+
+        static juce::String offerText (const FirmwareOnComputer& row)
+        {
+            const juce::String version (row.model == 1 ? "3.20" : "3.25");
+
+            switch (row.offer)
+            {
+                case Offer::download: return "The new " + version + " firmware version is available for download.";
+                case Offer::install:  return "The new " + version + " firmware version is available on your computer.";
+                case Offer::installRequired:
+                    return "The new " + version + " firmware version is available on your computer and is required to run "
+                           "this version of the Corvane Duzude.";
+            }
+
+            return {};
+        }
+
+        void layFiles (const FirmwareOnComputer& row)
         {
             const auto binaries = controller().mBinariesFolder;
             ASSERT_TRUE (binaries.createDirectory());
 
-            for (const auto* name : { firstImage, secondImage })
+            for (const auto& name : filesOf (row.model))
             {
                 juce::MemoryBlock bytes;
                 ASSERT_TRUE (served (name).loadFileAsData (bytes));
-                const bool first = juce::String (name) == firstImage;
 
-                if (laid == Laid::secondCut && ! first)
-                    bytes.setSize (2000);
-                else if (laid == Laid::firstChanged && first)
-                    bytes[1234] = (char) (bytes[1234] ^ 0x5a);
-                else if (laid == Laid::firstAlone && ! first)
-                    continue;
+                if (name == row.spoiltFile)
+                {
+                    if (row.spoilt == Spoilt::absent)
+                        continue;
+
+                    if (row.spoilt == Spoilt::cut)
+                        bytes.setSize (bytes.getSize() / 2);
+                    else if (row.spoilt == Spoilt::changed)
+                        bytes[1234] = (char) (bytes[1234] ^ 0x5a);
+                }
 
                 ASSERT_TRUE (binaries.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()));
             }
         }
 
-        /** The window open now, when it is an update window. */
         UpdateWindow* updateWindow() const { return dynamic_cast<UpdateWindow*> (main->getOpenDialog()); }
 
         /** The supervisor's ticks as the checks end, the program's own offer declined, until a
@@ -245,28 +276,29 @@ namespace
     };
 }
 
-// The service's list names the pair the KR-404 needs, and the pair on the computer is not what
-// it names: whether the unit is below the firmware the program needs or above it, the pair is
-// offered for download and only the half that differs comes; a pair as the list names it is
-// offered to install with nothing fetched. Without the service, the pair is taken as it is.
-TEST_P (FirmwarePairOnComputer, IsOfferedToInstallOnlyAsTheListNamesIt)
+// The service's list names the firmware the unit is offered, and the files on the computer are
+// not what it names: whether the unit is below the firmware the program needs or above it,
+// the firmware is offered for download and only the file that differs comes; files as the list
+// names them are offered to install with nothing fetched. Without the service, the files on
+// the computer are taken as they are.
+TEST_P (FirmwareOnComputerOffer, IsOfferedToInstallOnlyAsTheListNamesIt)
 {
     const auto& row = GetParam();
-    layPair (row.laid);
+    layFiles (row);
     ASSERT_FALSE (HasFatalFailure());
     controller().mUpdateAlert = 1;
 
     if (! row.serviceReached)
         standIn.stop();
 
-    connect ({ 1, "K1", "Rig", 2, row.major, row.minor });
+    connect ({ row.model, "U1", "Rig", 2, row.major, row.minor });
     toTheFirmwareWindow();
-    ASSERT_EQ (offeredText(), row.offer);
+    ASSERT_EQ (offeredText(), offerText (row));
 
     auto* window = updateWindow();
     ASSERT_NE (window, nullptr);
 
-    if (juce::String (row.offer) == toDownload)
+    if (row.offer == Offer::download)
     {
         window->buttonClicked (&window->mActionButton);
         settle();
@@ -275,15 +307,21 @@ TEST_P (FirmwarePairOnComputer, IsOfferedToInstallOnlyAsTheListNamesIt)
 
     EXPECT_EQ (fetched().joinIntoString (", "), row.fetched);
 
-    if (row.serviceReached && juce::String (row.fetched).isNotEmpty())
-        for (const auto* name : { firstImage, secondImage })
+    if (row.offer == Offer::download)
+        for (const auto& name : filesOf (row.model))
             EXPECT_TRUE (controller().mBinariesFolder.getChildFile (name).hasIdenticalContentTo (served (name))) << name;
 
-    if (auto* open = updateWindow())
-        open->buttonClicked (&open->mLaterButton);
+    // Whatever the download went on to (a question, the wait for the unit), the window goes.
+    for (int i = 0; i < 3 && main->getOpenDialog() != nullptr; ++i)
+    {
+        if (auto* open = updateWindow())
+            open->buttonClicked (&open->mLaterButton);
+        else
+            main->getOpenDialog()->exitModalState (0);
 
-    pump();
+        pump();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (EachPair, FirmwarePairOnComputer, ::testing::ValuesIn (pairsOnComputer),
-                          [] (const ::testing::TestParamInfo<PairOnComputer>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (EachCase, FirmwareOnComputerOffer, ::testing::ValuesIn (firmwareOnComputer),
+                          [] (const ::testing::TestParamInfo<FirmwareOnComputer>& info) { return std::string (info.param.name); });

@@ -506,7 +506,7 @@ TEST_F (UpdateScreen, APairTheListNamesOtherwiseIsNeitherOfferedNorSent)
     ASSERT_TRUE (first.replaceWithData (changed.getData(), changed.getSize()));
     clickUpdate();
     runRounds (5);
-    EXPECT_TRUE (screen->getStatusText().contains ("The firmware file is not the one the update service lists.")) << screen->getStatusText();
+    EXPECT_TRUE (screen->getStatusText().contains ("The firmware file differs from the update service's.")) << screen->getStatusText();
     EXPECT_FALSE (screen->isProgressShown());
     const auto log = unit.receivedReports();
     EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }), 0);

@@ -69,7 +69,6 @@ TEST_F (ListedFirmwareFiles, AFileIsWholeOnlyAsARegularFileOfTheListsSizeAndSums
         { "a folder", [&] { ASSERT_TRUE (file.createDirectory()); }, imageSize, false },
         { "a named pipe", [&] { ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); }, imageSize, false },
         { "an empty file listed empty", [&] { ASSERT_TRUE (file.replaceWithText ({})); }, 0, false },
-        { "listed above any firmware", [&] { lay (file, imageSize); }, ListedFirmware::maxFileSize + 1, false },
     };
 
     for (const auto& c : cases)
