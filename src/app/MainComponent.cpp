@@ -15,6 +15,7 @@
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/WindowFront.h"
 #include "web/ConnectionTest.h"
+#include "web/ListedFirmware.h"
 #include "web/StoreSession.h"
 
 namespace
@@ -239,7 +240,7 @@ bool MainComponent::findNewerFirmwareFile()
         return false;
 
     const auto productType = controller->mProductType.load();
-    const auto newest = FirmwarePackages::findNewest (controller->mBinariesFolder, productType);
+    const auto newest = FirmwarePackages::findNewest (controller->mBinariesFolder, productType, ListedFirmware::fits);
 
     if (! newest.has_value())
         return false;

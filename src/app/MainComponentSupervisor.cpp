@@ -275,6 +275,15 @@ bool MainComponent::offerUpdates (MainTraitement& c)
     if (firmwareItem.state == DownloadItem::newerAvailable)
         return offer (ShellWindows::createUpdate (2, true), 14);
 
+    // A unit that cannot be used without the firmware on the computer is offered it by the
+    // window that says it is required, which waits for the list's word (the firmware check
+    // below): offered here first, the same firmware would be offered twice.
+    const bool requiredWindowToCome = ! firmwareRequiredWindowShown && c.mLinkMode.load() == 2
+                                   && ! hasOldVantaFirmware (c) && c.findFirmwarePackages() == 1;
+
+    if (requiredWindowToCome && (firmwareItem.state == DownloadItem::verified || firmwareItem.state == DownloadItem::unknown))
+        return false;
+
     if (firmwareItem.state == DownloadItem::verified)
     {
         if (findNewerFirmwareFile() && c.mLinkMode.load() == 2 && c.mFirmwareUpdateStart == 0)
@@ -388,7 +397,11 @@ bool MainComponent::checkFirmware (MainTraitement& c)
     {
         setView (View::idleView);
 
-        if (! firmwareRequiredWindowShown && c.mFirmwareUpdateStart == 0 && ! aWindowIsUp())
+        // The firmware on the computer is offered once the update service's list, when asked
+        // for, has had its say: a list that names it with other sums has it fetched again.
+        const bool listDue = getDownloadUpdateThread().isFirmwareCheckPending();
+
+        if (! firmwareRequiredWindowShown && c.mFirmwareUpdateStart == 0 && ! aWindowIsUp() && ! listDue)
         {
             setViewMouseCursor (juce::MouseCursor::NormalCursor);
             runNonBlocking (ShellWindows::createUpdate (4, false), 15);

@@ -7,9 +7,17 @@
 
 namespace
 {
-    void keepNewer (std::optional<FirmwareVersion>& kept, FirmwareVersion candidate)
+    bool passes (const FirmwarePackages::FileCheck& fits, const juce::File& first, const juce::File& second = {})
     {
-        if (! kept.has_value() || candidate.isNewerThan (*kept))
+        return ! fits || (fits (first) && (second == juce::File() || fits (second)));
+    }
+
+    /** The check is made only of a candidate that would be kept: files are not read for an
+        older version than one already found. */
+    void keepNewer (std::optional<FirmwareVersion>& kept, FirmwareVersion candidate, const FirmwarePackages::FileCheck& fits,
+                    const juce::File& first, const juce::File& second = {})
+    {
+        if ((! kept.has_value() || candidate.isNewerThan (*kept)) && passes (fits, first, second))
             kept = candidate;
     }
 
@@ -75,7 +83,7 @@ std::optional<FirmwareVersion> FirmwarePackages::versionFromPairName (const juce
     return parsePairName (baseName, getPackagePrefix (productType));
 }
 
-std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& folder, int productType)
+std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& folder, int productType, const FileCheck& fits)
 {
     std::optional<FirmwareVersion> newest;
 
@@ -83,7 +91,7 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
     {
         for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, "*.kfu"))
             if (auto version = readKfuVersion (file, productType))
-                keepNewer (newest, *version);
+                keepNewer (newest, *version, fits, file);
     }
     else if (productType == 1 || productType == 6)
     {
@@ -91,11 +99,13 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
 
         for (const auto& file : FolderListing::findChildFiles (folder, juce::File::findFiles, "*.kfa"))
         {
-            if (! file.withFileExtension ("kfb").existsAsFile())
+            const auto second = file.withFileExtension ("kfb");
+
+            if (! second.existsAsFile())
                 continue;
 
             if (auto version = parsePairName (file.getFileNameWithoutExtension(), prefix))
-                keepNewer (newest, *version);
+                keepNewer (newest, *version, fits, file, second);
         }
     }
 
@@ -125,7 +135,8 @@ namespace
     }
 }
 
-std::optional<FirmwarePackages::UpdatePackage> FirmwarePackages::chooseUpdatePackage (const juce::File& folder, int productType)
+std::optional<FirmwarePackages::UpdatePackage> FirmwarePackages::chooseUpdatePackage (const juce::File& folder, int productType,
+                                                                                       const FileCheck& fits)
 {
     std::optional<UpdatePackage> chosen;
     FirmwareVersion best;
@@ -134,7 +145,8 @@ std::optional<FirmwarePackages::UpdatePackage> FirmwarePackages::chooseUpdatePac
     {
         for (const auto& file : listByName (folder, "*.kfu"))
         {
-            if (auto version = readKfuVersion (file, productType); version.has_value() && outranks (*version, best, lowestVantaMajor))
+            if (auto version = readKfuVersion (file, productType);
+                version.has_value() && outranks (*version, best, lowestVantaMajor) && passes (fits, file))
             {
                 chosen = UpdatePackage { file, {}, *version };
                 best = *version;
@@ -148,7 +160,7 @@ std::optional<FirmwarePackages::UpdatePackage> FirmwarePackages::chooseUpdatePac
             const auto second = file.withFileExtension ("kfb");
             const auto version = versionFromPairName (file.getFileNameWithoutExtension(), productType);
 
-            if (version.has_value() && second.existsAsFile() && outranks (*version, best, lowestKRMajor))
+            if (version.has_value() && second.existsAsFile() && outranks (*version, best, lowestKRMajor) && passes (fits, file, second))
             {
                 chosen = UpdatePackage { file, second, *version };
                 best = *version;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 /** A firmware version as the unit and the package names give it. */
@@ -52,9 +53,14 @@ namespace FirmwarePackages
         nothing when the name lacks the model's prefix. */
     std::optional<FirmwareVersion> versionFromPairName (const juce::String& baseName, int productType);
 
+    /** Whether a file of a package may count: false for one known not to be the firmware its
+        name says (the update service named it with other bytes). An empty check takes every file. */
+    using FileCheck = std::function<bool (const juce::File&)>;
+
     /** The version of the newest complete package for that model in the folder
-        (not recursive); nothing for a model without packages or when none is there. */
-    std::optional<FirmwareVersion> findNewest (const juce::File& folder, int productType);
+        (not recursive) whose files all pass the check; nothing for a model without packages
+        or when none is there. */
+    std::optional<FirmwareVersion> findNewest (const juce::File& folder, int productType, const FileCheck& fits);
 
     /** The files the update screen sends to a unit: a ".kfu" package (second empty) or a
         ".kfa" image with its ".kfb", and the version they carry. */
@@ -67,9 +73,9 @@ namespace FirmwarePackages
 
     /** The package the update screen offers a unit of that model: the newest one of the
         folder (not recursive) whose header (".kfu", major 2 or more) or name (".kfa" with its
-        ".kfb", major 3 or more) fits the model; between equal versions the one later by file
-        name. Nothing when none fits. */
-    std::optional<UpdatePackage> chooseUpdatePackage (const juce::File& folder, int productType);
+        ".kfb", major 3 or more) fits the model and whose files all pass the check; between
+        equal versions the one later by file name. Nothing when none fits. */
+    std::optional<UpdatePackage> chooseUpdatePackage (const juce::File& folder, int productType, const FileCheck& fits);
 
     /** Whether the update screen would take, for a unit of that model, the files of an offer
         saved under these names: a ".kfa" and a ".kfb" named alike "<prefix><major>_<minor>"

@@ -4,6 +4,7 @@
 #include "device/FirmwareUpdateRun.h"
 #include "device/ProductType.h"
 #include "usb/USBThread.h"
+#include "web/ListedFirmware.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ bool MainTraitement::needsBackupBeforeFirmwareUpdate() const
 juce::Result MainTraitement::checkFirmwarePackage() const
 {
     const auto productType = mProductType.load();
-    const auto package = FirmwarePackages::chooseUpdatePackage (mBinariesFolder, productType);
+    const auto package = FirmwarePackages::chooseUpdatePackage (mBinariesFolder, productType, ListedFirmware::fits);
 
     if (! package.has_value())
         return juce::Result::fail ("No firmware file for this unit was found in the Binaries folder.");

@@ -5,6 +5,7 @@
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
 #include "device/ProductType.h"
+#include "web/ListedFirmware.h"
 
 #include <algorithm>
 
@@ -91,7 +92,7 @@ int MainTraitement::findFirmwarePackages()
     if (unit.major > 3 || unit.major == notReported || unit.isAtLeast (*minimum))
         return 3;
 
-    const auto newest = FirmwarePackages::findNewest (mBinariesFolder, productType);
+    const auto newest = FirmwarePackages::findNewest (mBinariesFolder, productType, ListedFirmware::fits);
 
     if (! newest.has_value())
         return 2;

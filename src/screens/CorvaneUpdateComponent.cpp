@@ -10,6 +10,7 @@
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
+#include "web/ListedFirmware.h"
 
 
 /** What went wrong, with the way on when the Update button (its caption reads FIRMWARE) is
@@ -41,6 +42,10 @@ namespace
                                         "The firmware file could not be read. Check the file in the Binaries folder." };
     constexpr Notice secondImageUnreadableNotice { "The second firmware file could not be read. Check it in the Binaries folder and press FIRMWARE to send it again.",
                                                    "The second firmware file could not be read. Check it in the Binaries folder." };
+    constexpr Notice notListedNotice { "The firmware file differs from the update service's. Check it in the Binaries folder and press FIRMWARE again.",
+                                       "The firmware file differs from the update service's. Check it in the Binaries folder." };
+    constexpr Notice secondImageNotListedNotice { "The second firmware file differs from the update service's. Check it in the Binaries folder and press FIRMWARE again.",
+                                                  "The second firmware file differs from the update service's. Check it in the Binaries folder." };
     constexpr Notice notTakenNotice { "The Corvane did not take the firmware. Press FIRMWARE to try again.",
                                       "The Corvane did not take the firmware." };
     constexpr Notice refusedNotice { "The Corvane refused the firmware. Press FIRMWARE to send it again.",
@@ -261,7 +266,7 @@ void CorvaneUpdateComponent::scanFirmwareFolder()
     writeStatus (noFirmwareText (packageKind, c.mBinariesFolder), installedReported);
     setWarningsVisible (false);
 
-    const auto package = FirmwarePackages::chooseUpdatePackage (c.mBinariesFolder, model);
+    const auto package = FirmwarePackages::chooseUpdatePackage (c.mBinariesFolder, model, ListedFirmware::fits);
 
     if (! package.has_value())
         return;
@@ -344,11 +349,20 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
 bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
 {
     const auto image = readWhole (file);
+    const bool second = kind == ReportCodec::Transfer::secondFirmwareImage;
 
     if (! image.has_value())
     {
-        const bool second = kind == ReportCodec::Transfer::secondFirmwareImage;
         stopAfterFailure (second ? &secondImageUnreadableNotice : &unreadableNotice);
+        mSecondImageOwed = second;
+        return false;
+    }
+
+    // The bytes about to go, held against the update service's list: a file it names with
+    // other bytes (cut, changed) is never written into the unit.
+    if (! ListedFirmware::bytesFit (file, *image))
+    {
+        stopAfterFailure (second ? &secondImageNotListedNotice : &notListedNotice);
         mSecondImageOwed = second;
         return false;
     }
@@ -358,7 +372,6 @@ bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
     if (writer == nullptr
         || ! writer->startBlockTransfer (kind, *image, (int) image->getSize(), 0, 0, file.getFileNameWithoutExtension()))
     {
-        const bool second = kind == ReportCodec::Transfer::secondFirmwareImage;
         stopAfterFailure (&notTakenNotice);
         mSecondImageOwed = second;
         return false;

@@ -5,6 +5,7 @@
 #include "device/MainTraitement.h"
 #include "device/ProgramVersion.h"
 #include "device/ThreadStops.h"
+#include "web/ListedFirmware.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
 #include "web/WebAddresses.h"
@@ -141,6 +142,17 @@ int DownloadUpdateThread::getNumCabinetItems() const
     return cabinetItems.size();
 }
 
+std::optional<DownloadItem> DownloadUpdateThread::findListedFirmware (const juce::File& file) const
+{
+    const juce::ScopedLock sl (itemLock);
+
+    for (const auto& item : listedFirmware)
+        if (item.file == file)
+            return item;
+
+    return std::nullopt;
+}
+
 void DownloadUpdateThread::setFirmwareVersionText (const juce::String& version)
 {
     const juce::ScopedLock sl (itemLock);
@@ -167,9 +179,7 @@ void DownloadUpdateThread::RunningSums::add (const void* data, size_t size)
 
 bool DownloadUpdateThread::isPresentAndVerified (const DownloadItem& item)
 {
-    int s1 = 0, s2 = 0;
-    return item.file.existsAsFile() && item.file.getSize() == (juce::int64) item.size
-           && computeFileSums (item.file, s1, s2) == 0 && s1 == item.sum1 && s2 == item.sum2;
+    return ListedFirmware::isWhole (item.file, (juce::int64) item.size, item.sum1, item.sum2);
 }
 
 int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int& s2)
@@ -243,7 +253,17 @@ void DownloadUpdateThread::runPasses()
     do
     {
         if (takeTask (checkSoftwareTask))    checkSoftware();
-        if (takeTask (checkFirmwareTask))    checkFirmware();
+
+        // Pending from the request to the end of the check: the shell waits for the list's word
+        // before it offers a firmware on the computer.
+        if ((tasks.load() & checkFirmwareTask) != 0)
+        {
+            firmwareCheckRunning = true;
+            takeTask (checkFirmwareTask);
+            checkFirmware();
+            firmwareCheckRunning = false;
+        }
+
         if (takeTask (checkImpulsesTask))    checkImpulses();
         if (takeTask (downloadSoftwareTask)) downloadSoftware();
         if (takeTask (downloadFirmwareTask)) downloadFirmware();
@@ -341,9 +361,6 @@ void DownloadUpdateThread::checkFirmware()
     const auto isNewer = offeredMajor > major || (offeredMajor == major && offeredMinor > minor)
                          || (names->noVersionMeansNewer && major == notReported);
 
-    if (! isNewer)
-        return;
-
     const auto version = juce::String (offeredMajor) + "."
                          + (names->twoDigitMinor ? juce::String (offeredMinor).paddedLeft ('0', 2) : juce::String (offeredMinor));
     std::array<DownloadItem, 2> items;
@@ -357,6 +374,12 @@ void DownloadUpdateThread::checkFirmware()
     if (! filled)
         return;
 
+    const auto files = names->twoFiles ? 2 : 1;
+    noteListed (items, files);
+
+    if (! isNewer)
+        return;
+
     // Only what the firmware screen can then write into the unit is offered: a download it
     // would not take leaves the user nowhere.
     if (! FirmwarePackages::screenTakes (model, { offeredMajor, offeredMinor }, items[0].file.getFileName(),
@@ -368,7 +391,6 @@ void DownloadUpdateThread::checkFirmware()
 
     // A half pair is not a pair: the firmware is here only when every file of it is, and is
     // offered until then (the download spares a half already here).
-    const auto files = names->twoFiles ? 2 : 1;
     bool whole = true;
 
     for (int i = 0; i < files; ++i)
@@ -385,6 +407,31 @@ void DownloadUpdateThread::checkFirmware()
 
     if (names->twoFiles)
         firmwareItems[1] = items[1];
+}
+
+void DownloadUpdateThread::noteListed (const std::array<DownloadItem, 2>& items, int files)
+{
+    // Kept whatever the unit runs: a file of that name on the computer is this firmware only
+    // with the list's size and sums; otherwise it is fetched again, never written as it is.
+    const juce::ScopedLock sl (itemLock);
+
+    for (int i = 0; i < files; ++i)
+    {
+        const auto& item = items[(size_t) i];
+        bool replaced = false;
+
+        for (auto& listed : listedFirmware)
+        {
+            if (listed.file == item.file)
+            {
+                listed = item;
+                replaced = true;
+            }
+        }
+
+        if (! replaced)
+            listedFirmware.add (item);
+    }
 }
 
 void DownloadUpdateThread::checkImpulses()
@@ -439,6 +486,11 @@ DownloadUpdateThread& getDownloadUpdateThread()
         globalDownloadUpdateThread = std::make_unique<DownloadUpdateThread>();
 
     return *globalDownloadUpdateThread;
+}
+
+DownloadUpdateThread* findDownloadUpdateThread()
+{
+    return globalDownloadUpdateThread.get();
 }
 
 void deleteDownloadUpdateThread()

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 /** Asks the update service for new software, firmware and impulses and downloads what its
     owner asks for, each file verified by its size and two sums before it replaces anything. */
@@ -50,13 +51,17 @@ public:
 
     bool isImpulseDownloadPending() const { return (tasks.load() & downloadImpulsesTask) != 0; }
 
+    /** True from a firmware check's request until that check has published what the list said. */
+    bool isFirmwareCheckPending() const { return (tasks.load() & checkFirmwareTask) != 0 || firmwareCheckRunning.load(); }
+
     /** 2 for the KR-404 family (two images), otherwise 1. */
     int getNumFirmwareFiles() const;
 
     /** The two running sums (mod 256) of a file: 0, or 1 when it is empty or unreadable. */
     static int computeFileSums (const juce::File& file, int& s1, int& s2);
 
-    /** Whether the item's file is on the computer with the size and sums the list announced. */
+    /** Whether the item's file is on the computer, a regular file with the size and sums the
+        list announced. */
     static bool isPresentAndVerified (const DownloadItem& item);
 
     /** Running sums carried over a block of bytes; wrapping 32-bit sums keep their value mod 256. */
@@ -89,10 +94,15 @@ public:
     std::array<DownloadItem, 2> firmwareItems;
     DownloadItemArray cabinetItems;
     juce::Array<int> installedItems;
+    /** The firmware files the lists of this run named, whether or not they were offered:
+        where each lands, its size and its sums, as the last list that named it gave them. */
+    DownloadItemArray listedFirmware;
 
     DownloadItem getProgramItem() const;
     DownloadItem getFirmwareItem (int index) const;
     int getNumCabinetItems() const;
+    /** What the lists of this run said of that firmware file, when one named it. */
+    std::optional<DownloadItem> findListedFirmware (const juce::File& file) const;
     /** The version text of the first firmware item (the shell writes the local package's). */
     void setFirmwareVersionText (const juce::String& version);
 
@@ -125,6 +135,8 @@ private:
     void checkSoftware();
     void checkFirmware();
     void checkImpulses();
+    /** Keeps the list's word on the check's first files (see listedFirmware). */
+    void noteListed (const std::array<DownloadItem, 2>& items, int files);
     void downloadSoftware();
     void downloadFirmware();
     void downloadImpulses();
@@ -136,6 +148,7 @@ private:
     void runPasses();
 
     std::atomic<int> tasks { 0 };
+    std::atomic<bool> firmwareCheckRunning { false };
     mutable juce::CriticalSection passLock; // the end of the last pass against start
     bool passActive = false;
     std::atomic<int> collectionKind { cabinetCollection };
@@ -147,6 +160,9 @@ private:
 
 /** The process-wide update thread, created on first use. */
 DownloadUpdateThread& getDownloadUpdateThread();
+
+/** The process-wide update thread if it exists, without creating it. */
+DownloadUpdateThread* findDownloadUpdateThread();
 
 /** Stops and deletes the process-wide update thread (shut-down). */
 void deleteDownloadUpdateThread();

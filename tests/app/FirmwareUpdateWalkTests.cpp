@@ -392,6 +392,120 @@ TEST_F (FirmwareUpdateWalk, AnOlderKR404IsOfferedWhatItsFirmwareScreenWritesAndT
 //==============================================================================
 namespace
 {
+    /** A pair the service lists, on the computer already but not as the service lists it. */
+    struct PairNotAsListed
+    {
+        const char* name;
+        /** The image of the pair that is not as listed, and what was done to it. */
+        const char* image;
+        std::function<void (juce::MemoryBlock&)> spoil;
+    };
+
+    void PrintTo (const PairNotAsListed& c, std::ostream* os) { *os << c.name; }
+
+    class KR404PairOnTheComputer : public FirmwareUpdateWalk,
+                                   public ::testing::WithParamInterface<PairNotAsListed>
+    {
+    };
+
+    const PairNotAsListed pairsNotAsListed[] = {
+        { "SecondImageCut", "Corvane_KR404_v3_20.kfb", [] (juce::MemoryBlock& b) { b.setSize (2000); } },
+        { "FirstImageChanged", "Corvane_KR404_v3_20.kfa", [] (juce::MemoryBlock& b) { b[1000] = (char) (b[1000] ^ 0x21); } },
+    };
+}
+
+// A KR-404 below the firmware the program needs, the service's pair on the computer with one
+// image cut or changed: the program never offers it to install as it is. It offers the
+// download, fetches the image that differs, and once the unit is restarted with "PROGRAM" held
+// both images go into it whole.
+TEST_P (KR404PairOnTheComputer, IsFetchedAgainAndWrittenWhole)
+{
+    const auto& row = GetParam();
+    ASSERT_TRUE (startWeb (TestDataDir::fixture ("web")));
+    const auto binaries = dataDir.getFolder().getChildFile (FileNames::binariesFolderName);
+    ASSERT_TRUE (binaries.createDirectory());
+
+    juce::MemoryBlock served[2];
+    const juce::String names[] = { "Corvane_KR404_v3_20.kfa", "Corvane_KR404_v3_20.kfb" };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE (web->resolve ("/veldmark_data/rmp/firmware/" + names[i]).loadFileAsData (served[i]));
+        auto bytes = served[i];
+
+        if (names[i] == row.image)
+            row.spoil (bytes);
+
+        ASSERT_TRUE (binaries.getChildFile (names[i]).replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    auto& unit = addUnit (Model::kr404, [] (SimUnitModel::Settings& s)
+    {
+        s.firmwareMajor = 2;
+        s.firmwareMinor = 5;
+    });
+    web->clearRequestLog();
+    startProgram();
+
+    juce::StringArray windowsSeen;
+    const auto noteTop = [&windowsSeen]
+    {
+        if (const auto text = topText(); text.isNotEmpty() && ! windowsSeen.contains (text))
+            windowsSeen.add (text);
+    };
+
+    std::vector<uint8_t> firstLanded;
+    UserScript user;
+    user.waitUntil ("the program's offer", [&] { noteTop(); return topShows (programOffer); })
+        .then ("Later", [] { clickOnTop ("Later"); })
+        .waitUntil ("the firmware's offer", [&] { noteTop(); return topShows ("firmware version is available for download."); })
+        .then ("Download", [] { clickOnTop ("Download"); })
+        .waitUntil ("the restart with PROGRAM held asked for", [] { return topShows (UpdateWindow::programText); })
+        .then ("restart it so", [&] { EXPECT_TRUE (unit.restartInUpdateMode()); })
+        .waitUntil ("the firmware written", [&]
+        {
+            unit.withModel ([&] (SimUnitModel& m)
+            {
+                if (m.landedCount == 1 && firstLanded.empty())
+                    firstLanded = m.landed.bytes;
+            });
+
+            auto* screen = screenAs<CorvaneUpdateComponent>();
+            return screen != nullptr && screen->getStatusText() == "Firmware updated. Please restart your Corvane";
+        });
+    user.start (walkWaitMs);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; windows: " << windowsSeen.joinIntoString (" | ");
+
+    for (const auto& text : windowsSeen)
+        EXPECT_FALSE (text.contains ("available on your computer")) << text;
+
+    juce::StringArray fetched;
+
+    for (const auto& path : web->getRequestedPaths())
+        if (path.startsWith ("/veldmark_data/"))
+            fetched.add (path);
+
+    EXPECT_EQ (fetched.joinIntoString (", "), "/veldmark_data/rmp/firmware/" + juce::String (row.image));
+
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE (binaries.getChildFile (names[i]).hasIdenticalContentTo (web->resolve ("/veldmark_data/rmp/firmware/" + names[i])))
+            << names[i];
+
+    EXPECT_TRUE (firstLanded == std::vector<uint8_t> (served[0].begin(), served[0].end())) << firstLanded.size() << " bytes";
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.landedCount, 2);
+        EXPECT_EQ (m.landed.kind, ReportCodec::Transfer::secondFirmwareImage);
+        EXPECT_TRUE (m.landed.bytes == std::vector<uint8_t> (served[1].begin(), served[1].end())) << m.landed.bytes.size() << " bytes";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P (EachImage, KR404PairOnTheComputer, ::testing::ValuesIn (pairsNotAsListed),
+                          [] (const ::testing::TestParamInfo<PairNotAsListed>& info) { return std::string (info.param.name); });
+
+//==============================================================================
+namespace
+{
     class PulledUpdate;
 
     /** The update the user asked for with Help > Check for updates, the cable pulled at one step

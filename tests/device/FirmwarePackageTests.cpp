@@ -3,6 +3,7 @@
 
 #include "device/FactoryCabinetNames.h"
 #include "device/FirmwarePackages.h"
+#include "web/DownloadUpdateThread.h"
 #include "web/InternetInfosThread.h"
 
 #include <functional>
@@ -65,13 +66,13 @@ TEST_F (FirmwareFolder, NewestCompletePackageOfTheModel)
 
     for (auto c : { Case { 1, 3, 5 }, Case { 6, 4, 2 }, Case { 3, 3, 12 }, Case { 4, 5, 0 } })
     {
-        const auto newest = FirmwarePackages::findNewest (folder, c.productType);
+        const auto newest = FirmwarePackages::findNewest (folder, c.productType, {});
         ASSERT_TRUE (newest.has_value()) << "model " << c.productType;
         EXPECT_EQ (newest->major, c.major) << "model " << c.productType;
         EXPECT_EQ (newest->minor, c.minor) << "model " << c.productType;
     }
 
-    EXPECT_FALSE (FirmwarePackages::findNewest (folder, 2).has_value());
+    EXPECT_FALSE (FirmwarePackages::findNewest (folder, 2, {}).has_value());
 }
 
 TEST_F (FirmwareFolder, ThePackageToSendIsCheckedAsTheUnitWillReadIt)
@@ -124,7 +125,7 @@ TEST_F (FirmwareFolder, ThePackageToSendIsCheckedAsTheUnitWillReadIt)
         folder.createDirectory();
         test.lay();
 
-        const auto package = FirmwarePackages::chooseUpdatePackage (folder, test.productType);
+        const auto package = FirmwarePackages::chooseUpdatePackage (folder, test.productType, {});
         EXPECT_EQ (package.has_value() ? package->first.getFileName() : juce::String(), test.chosen);
 
         c.mProductType = test.productType;
@@ -163,6 +164,105 @@ TEST_F (FirmwareFolder, ControllerCheckAgainstTheMinimum)
     EXPECT_EQ (checkUnit (3, 2, 50), 2);
     addKfu ("c.kfu", 3, 3, 14);
     EXPECT_EQ (checkUnit (3, 2, 50), 1);
+}
+
+// A package one of whose files the check refuses is left out: the newest of the others counts,
+// and is the one the update screen sends.
+TEST_F (FirmwareFolder, APackageWithAFileTheCheckRefusesIsLeftOut)
+{
+    addPair ("Corvane_KR404_v3_30");
+    addPair ("Corvane_KR404_v3_20");
+    addKfu ("b.kfu", 3, 3, 30);
+    addKfu ("a.kfu", 3, 3, 20);
+
+    struct Case
+    {
+        const char* refused;    // empty: none
+        int productType;
+        const char* chosen;
+        int minor;
+    };
+
+    const Case cases[] = {
+        { "", 1, "Corvane_KR404_v3_30.kfa", 30 },
+        { "Corvane_KR404_v3_30.kfb", 1, "Corvane_KR404_v3_20.kfa", 20 },
+        { "Corvane_KR404_v3_30.kfa", 1, "Corvane_KR404_v3_20.kfa", 20 },
+        { "", 3, "b.kfu", 30 },
+        { "b.kfu", 3, "a.kfu", 20 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.productType) + " refusing " + c.refused);
+        const auto refused = folder.getChildFile (c.refused);
+        const FirmwarePackages::FileCheck check = [&] (const juce::File& file) { return file != refused; };
+
+        const auto newest = FirmwarePackages::findNewest (folder, c.productType, check);
+        ASSERT_TRUE (newest.has_value());
+        EXPECT_EQ (newest->minor, c.minor);
+
+        const auto package = FirmwarePackages::chooseUpdatePackage (folder, c.productType, check);
+        ASSERT_TRUE (package.has_value());
+        EXPECT_EQ (package->first.getFileName(), c.chosen);
+        EXPECT_EQ (package->version.minor, c.minor);
+    }
+}
+
+// A unit below the minimum: a package the update service's list names is counted, and sent,
+// only as the list names it (its size and sums); one the list does not name, as it is.
+TEST_F (FirmwareFolder, APackageTheListNamesCountsOnlyAsTheListNamesIt)
+{
+    addPair ("Corvane_KR404_v3_20");
+    addKfu ("Vanta_3_25.kfu", 3, 3, 25);
+
+    const auto listAs = [this] (const juce::String& name, int sizeChange)
+    {
+        const auto file = folder.getChildFile (name);
+        DownloadItem item (DownloadItem::firmware);
+        item.file = file;
+        item.size = (int) file.getSize() + sizeChange;
+        DownloadUpdateThread::computeFileSums (file, item.sum1, item.sum2);
+        auto& updates = getDownloadUpdateThread();
+        const juce::ScopedLock sl (updates.itemLock);
+        updates.listedFirmware.add (item);
+    };
+
+    struct Case
+    {
+        const char* what;
+        int productType;
+        std::vector<std::pair<const char*, int>> listed;   // name, size change
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "KR-404, no list", 1, {}, 1 },
+        { "KR-404, the pair as listed", 1, { { "Corvane_KR404_v3_20.kfa", 0 }, { "Corvane_KR404_v3_20.kfb", 0 } }, 1 },
+        { "KR-404, the second image listed longer", 1, { { "Corvane_KR404_v3_20.kfa", 0 }, { "Corvane_KR404_v3_20.kfb", 5 } }, 2 },
+        { "KR-404, the first image listed shorter", 1, { { "Corvane_KR404_v3_20.kfa", -1 } }, 2 },
+        { "Vanta, no list", 3, {}, 1 },
+        { "Vanta, the package as listed", 3, { { "Vanta_3_25.kfu", 0 } }, 1 },
+        { "Vanta, the package listed longer", 3, { { "Vanta_3_25.kfu", 100 } }, 2 },
+    };
+
+    auto& c = *MainTraitement::getInstance();
+
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.what);
+        {
+            auto& updates = getDownloadUpdateThread();
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.listedFirmware.clear();
+        }
+
+        for (const auto& [name, sizeChange] : test.listed)
+            listAs (name, sizeChange);
+
+        EXPECT_EQ (checkUnit (test.productType, 2, 5), test.expected);
+        const auto sendable = c.checkFirmwarePackage();
+        EXPECT_EQ (sendable.wasOk(), test.expected == 1) << sendable.getErrorMessage();
+    }
 }
 
 //==============================================================================

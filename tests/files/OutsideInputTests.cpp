@@ -276,7 +276,7 @@ namespace
               s.writeRawName ("Corvane\xE0_KR404_v3_9.kfb", "b");
               writeFile (s.folder.getChildFile ("Corvane_KR404_v3_5.kfa"), "a");
               writeFile (s.folder.getChildFile ("Corvane_KR404_v3_5.kfb"), "b");
-              const auto newest = FirmwarePackages::findNewest (s.folder, 1);
+              const auto newest = FirmwarePackages::findNewest (s.folder, 1, {});
               return "newest " + juce::String (newest ? newest->minor : -1) + "; " + joined (s.log.lines());
           },
           "newest 5; Skipped a name that is not UTF-8" },

@@ -7,6 +7,7 @@
 #include "screens/CorvaneUpdateComponent.h"
 #include "support/TextHeights.h"
 #include "usb/ReportCodec.h"
+#include "web/DownloadUpdateThread.h"
 
 #include <random>
 
@@ -462,4 +463,63 @@ TEST_F (UpdateScreen, AVantaWhosePresetsWereNotSavedIsNotSentTheFirmwareOnItsOwn
     EXPECT_FALSE (screen->isProgressShown());
     const auto log = unit.receivedReports();
     EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }), 0);
+}
+
+// The update service's list names the pair with other bytes: the screen neither offers it nor,
+// should a file change between its look and Update, sends it; as the list names it, it goes.
+TEST_F (UpdateScreen, APairTheListNamesOtherwiseIsNeitherOfferedNorSent)
+{
+    auto& unit = linkedUpdateUnit (Model::kr404, 1, 3, 20);
+    addPair ("Corvane_KR404_v3_30", true, 60 * 20 + 13, 60 * 25);
+    const auto first = binaries().getChildFile ("Corvane_KR404_v3_30.kfa");
+    const auto second = binaries().getChildFile ("Corvane_KR404_v3_30.kfb");
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (first.loadFileAsData (a));
+    ASSERT_TRUE (second.loadFileAsData (b));
+
+    const auto list = [] (const juce::File& file, int size)
+    {
+        DownloadItem item (DownloadItem::firmware);
+        item.file = file;
+        item.size = size;
+        DownloadUpdateThread::computeFileSums (file, item.sum1, item.sum2);
+        auto& updates = getDownloadUpdateThread();
+        const juce::ScopedLock sl (updates.itemLock);
+        updates.listedFirmware.removeIf ([&file] (const DownloadItem& listed) { return listed.file == file; });
+        updates.listedFirmware.add (item);
+    };
+
+    list (first, (int) a.getSize());
+    list (second, (int) b.getSize() + 100);
+    unit.clearLog();
+    screen = std::make_unique<CorvaneUpdateComponent>();
+    runRounds (5);
+    EXPECT_EQ (screen->getChosenFile(), juce::File());
+    EXPECT_TRUE (screen->getStatusText().contains ("No new firmware found")) << screen->getStatusText();
+    EXPECT_FALSE (screen->isUpdateButtonShown());
+
+    // Named as it is, the pair is offered; its first image changed before Update is not sent.
+    list (second, (int) b.getSize());
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); })) << screen->getStatusText();
+    auto changed = a;
+    changed[7] = (char) (changed[7] ^ 0x40);
+    ASSERT_TRUE (first.replaceWithData (changed.getData(), changed.getSize()));
+    clickUpdate();
+    runRounds (5);
+    EXPECT_TRUE (screen->getStatusText().contains ("The firmware file differs from the update service's.")) << screen->getStatusText();
+    EXPECT_FALSE (screen->isProgressShown());
+    const auto log = unit.receivedReports();
+    EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }), 0);
+
+    // Put back as the list names it, the pair goes whole.
+    ASSERT_TRUE (first.replaceWithData (a.getData(), a.getSize()));
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); })) << screen->getStatusText();
+    clickUpdate();
+    ASSERT_TRUE (runUntil ([&] { return screen->getStatusText() == "Firmware updated. Please restart your Corvane"; }))
+        << screen->getStatusText();
+    unit.withModel ([&] (SimUnitModel& m)
+    {
+        EXPECT_EQ (m.landedCount, 2);
+        EXPECT_TRUE (m.landed.bytes == std::vector<uint8_t> (b.begin(), b.end()));
+    });
 }

@@ -688,3 +688,49 @@ TEST_F (UpdateCheckTests, AHalfPairIsOfferedUntilBothHalvesAreWholeAndOnlyTheMis
         EXPECT_EQ (updates.getFirmwareItem (1).state.load(), DownloadItem::verified);
     }
 }
+
+// The list's word on the model's firmware files is kept whether or not they are offered, and
+// the check is pending from its request until that word is in.
+TEST_F (UpdateCheckTests, TheListsWordOnTheFirmwareFilesIsKeptWhateverTheUnitRuns)
+{
+    const auto binaries = controller().mBinariesFolder;
+    const juce::String names[] = { "Corvane_KR404_v3_20.kfa", "Corvane_KR404_v3_20.kfb" };
+
+    for (const int minor : { 20, 5 })
+    {
+        SCOPED_TRACE ("unit at 3." + juce::String (minor));
+        {
+            const juce::ScopedLock sl (updates.itemLock);
+            updates.firmwareItems = {};
+            updates.listedFirmware.clear();
+        }
+
+        unit (1, 3, minor);
+        updates.requestFirmwareCheck();
+        EXPECT_TRUE (updates.isFirmwareCheckPending());
+        runPass();
+        EXPECT_FALSE (updates.isFirmwareCheckPending());
+        EXPECT_EQ (updates.getFirmwareItem (0).state.load(), minor == 20 ? DownloadItem::unknown : DownloadItem::newerAvailable);
+
+        for (const auto& name : names)
+        {
+            const auto listed = updates.findListedFirmware (binaries.getChildFile (name));
+            ASSERT_TRUE (listed.has_value()) << name;
+            int s1 = 0, s2 = 0;
+            ASSERT_EQ (DownloadUpdateThread::computeFileSums (dataFile ("firmware/" + name), s1, s2), 0);
+            EXPECT_EQ ((juce::int64) listed->size, dataFile ("firmware/" + name).getSize()) << name;
+            EXPECT_EQ (listed->sum1, s1) << name;
+            EXPECT_EQ (listed->sum2, s2) << name;
+        }
+    }
+
+    // A later list's word on the same file replaces the earlier one.
+    editList ("firmware/KR404V3/filechecksum_b", "1;2");
+    updates.requestFirmwareCheck();
+    runPass();
+    const auto listed = updates.findListedFirmware (binaries.getChildFile (names[1]));
+    ASSERT_TRUE (listed.has_value());
+    EXPECT_EQ (listed->sum1, 1);
+    EXPECT_EQ (listed->sum2, 2);
+    EXPECT_EQ (updates.listedFirmware.size(), 2);
+}

@@ -1,0 +1,171 @@
+#include "web/ListedFirmware.h"
+
+#include "web/DownloadUpdateThread.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace
+{
+    /** One state of a file: rewriting, replacing or renaming it over changes at least one of these. */
+    struct FileState
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified {};
+        timespec changed {};
+
+        static FileState of (const struct stat& info)
+        {
+            return { info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
+        }
+
+        bool operator== (const FileState& other) const noexcept
+        {
+            return device == other.device && inode == other.inode && size == other.size
+                && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+                && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+        }
+    };
+
+    struct Sums
+    {
+        int first = 0;
+        int second = 0;
+    };
+
+    struct ReadFile
+    {
+        juce::String path;
+        FileState state;
+        Sums sums;
+    };
+
+    // The shell asks of the same few files on each tick while a unit waits for its firmware:
+    // their sums are kept for as long as the files stay as they were read.
+    constexpr size_t keptReads = 8;
+    constexpr size_t readBlockSize = 65536;
+
+    juce::CriticalSection readLock;
+    std::vector<ReadFile> reads;
+
+    std::optional<Sums> findRead (const juce::String& path, const FileState& state)
+    {
+        const juce::ScopedLock sl (readLock);
+
+        for (const auto& read : reads)
+            if (read.path == path && read.state == state)
+                return read.sums;
+
+        return std::nullopt;
+    }
+
+    void keepRead (const juce::String& path, const FileState& state, Sums sums)
+    {
+        const juce::ScopedLock sl (readLock);
+        reads.erase (std::remove_if (reads.begin(), reads.end(), [&path] (const ReadFile& r) { return r.path == path; }), reads.end());
+
+        if (reads.size() >= keptReads)
+            reads.erase (reads.begin());
+
+        reads.push_back ({ path, state, sums });
+    }
+
+    /** The sums of the file's first size bytes, read from the open descriptor; nothing when
+        fewer came. */
+    std::optional<Sums> readSums (int fd, juce::int64 size)
+    {
+        DownloadUpdateThread::RunningSums sums;
+        juce::HeapBlock<char> buffer (readBlockSize);
+        juce::int64 left = size;
+
+        while (left > 0)
+        {
+            const auto got = ::read (fd, buffer.get(), (size_t) juce::jmin ((juce::int64) readBlockSize, left));
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+                return std::nullopt;
+
+            sums.add (buffer.get(), (size_t) got);
+            left -= got;
+        }
+
+        return Sums { sums.first(), sums.second() };
+    }
+
+    /** The sums of a regular file of that size; nothing for anything else. */
+    std::optional<Sums> sumsOf (const juce::File& file, juce::int64 size)
+    {
+        const auto path = file.getFullPathName();
+        struct stat info {};
+
+        if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode) || (juce::int64) info.st_size != size)
+            return std::nullopt;
+
+        if (auto kept = findRead (path, FileState::of (info)))
+            return kept;
+
+        // Opened without waiting for a writer, should the name have become a pipe meanwhile;
+        // what is read is the file opened, checked again.
+        const auto fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return std::nullopt;
+
+        std::optional<Sums> sums;
+
+        if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::int64) info.st_size == size)
+        {
+            sums = readSums (fd, size);
+
+            if (sums.has_value())
+                keepRead (path, FileState::of (info), *sums);
+        }
+
+        ::close (fd);
+        return sums;
+    }
+
+    std::optional<DownloadItem> listedAs (const juce::File& file)
+    {
+        auto* updates = findDownloadUpdateThread();
+        return updates != nullptr ? updates->findListedFirmware (file) : std::nullopt;
+    }
+}
+
+bool ListedFirmware::isWhole (const juce::File& file, juce::int64 size, int sum1, int sum2)
+{
+    if (size <= 0)
+        return false;
+
+    const auto sums = sumsOf (file, size);
+    return sums.has_value() && sums->first == sum1 && sums->second == sum2;
+}
+
+bool ListedFirmware::fits (const juce::File& file)
+{
+    const auto listed = listedAs (file);
+    return ! listed.has_value() || isWhole (file, (juce::int64) listed->size, listed->sum1, listed->sum2);
+}
+
+bool ListedFirmware::bytesFit (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    const auto listed = listedAs (file);
+
+    if (! listed.has_value())
+        return true;
+
+    DownloadUpdateThread::RunningSums sums;
+    sums.add (bytes.getData(), bytes.getSize());
+    return listed->size > 0 && bytes.getSize() == (size_t) listed->size && sums.first() == listed->sum1 && sums.second() == listed->sum2;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The firmware files of the "Binaries" folder held against the update service's lists: a
+    file there that a list of this run named (where its download lands) is that firmware only
+    while it has the size and the two sums the list gave. A file no list named is taken as it is. */
+namespace ListedFirmware
+{
+    /** Whether the file is a regular file of that size (above 0) with those two sums. Nothing
+        else is opened; a file is read at most once for each state it is in (its identity, size
+        and change times), and never past that size. */
+    bool isWhole (const juce::File& file, juce::int64 size, int sum1, int sum2);
+
+    /** False when a list of this run named the file and the file is not what it named. */
+    bool fits (const juce::File& file);
+
+    /** The same for the file's bytes, already read: what is sent is what was held against the list. */
+    bool bytesFit (const juce::File& file, const juce::MemoryBlock& bytes);
+}
