@@ -1,6 +1,7 @@
 #include "device/FirmwarePackages.h"
 
 #include "files/FolderListing.h"
+#include "files/RegularFile.h"
 #include "usb/ReportCodec.h"
 
 #include <algorithm>
@@ -15,10 +16,10 @@ namespace
 
     std::optional<FirmwareVersion> readKfuVersion (const juce::File& file, int productType)
     {
-        juce::FileInputStream in (file);
+        const auto in = RegularFile::open (file);
         uint8_t header[FirmwarePackages::headerSize] {};
 
-        if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
+        if (in == nullptr || in->read (header, (int) sizeof (header)) != (int) sizeof (header))
             return std::nullopt;
 
         const auto package = FirmwarePackages::readPackageHeader (header);
@@ -187,10 +188,10 @@ juce::Result FirmwarePackages::checkUpdatePackage (const UpdatePackage& package,
 
     if (vanta)
     {
-        juce::FileInputStream in (package.first);
+        const auto in = RegularFile::open (package.first);
         uint8_t header[headerSize] {};
 
-        if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
+        if (in == nullptr || in->read (header, (int) sizeof (header)) != (int) sizeof (header))
             return juce::Result::fail ("The firmware file cannot be read.");
 
         if (package.first.getSize() <= packageHeaderSize)
