@@ -1,12 +1,19 @@
 #include "device/FirmwarePackages.h"
 
 #include "files/FolderListing.h"
+#include "files/RegularFile.h"
 #include "usb/ReportCodec.h"
 
 #include <algorithm>
 
 namespace
 {
+    /** A pair's ".kfb" beside its ".kfa": a regular file, as the listing gives the ".kfa". */
+    bool hasSecondHalf (const juce::File& second)
+    {
+        return second.existsAsFile() && RegularFile::isListable (second);
+    }
+
     bool passes (const FirmwarePackages::FileCheck& fits, const juce::File& first, const juce::File& second = {})
     {
         return ! fits || (fits (first) && (second == juce::File() || fits (second)));
@@ -23,10 +30,10 @@ namespace
 
     std::optional<FirmwareVersion> readKfuVersion (const juce::File& file, int productType)
     {
-        juce::FileInputStream in (file);
+        const auto in = RegularFile::open (file);
         uint8_t header[FirmwarePackages::headerSize] {};
 
-        if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
+        if (in == nullptr || in->read (header, (int) sizeof (header)) != (int) sizeof (header))
             return std::nullopt;
 
         const auto package = FirmwarePackages::readPackageHeader (header);
@@ -101,7 +108,7 @@ std::optional<FirmwareVersion> FirmwarePackages::findNewest (const juce::File& f
         {
             const auto second = file.withFileExtension ("kfb");
 
-            if (! second.existsAsFile())
+            if (! hasSecondHalf (second))
                 continue;
 
             if (auto version = parsePairName (file.getFileNameWithoutExtension(), prefix))
@@ -160,7 +167,7 @@ std::optional<FirmwarePackages::UpdatePackage> FirmwarePackages::chooseUpdatePac
             const auto second = file.withFileExtension ("kfb");
             const auto version = versionFromPairName (file.getFileNameWithoutExtension(), productType);
 
-            if (version.has_value() && second.existsAsFile() && outranks (*version, best, lowestKRMajor) && passes (fits, file, second))
+            if (version.has_value() && hasSecondHalf (second) && outranks (*version, best, lowestKRMajor) && passes (fits, file, second))
             {
                 chosen = UpdatePackage { file, second, *version };
                 best = *version;
@@ -199,10 +206,10 @@ juce::Result FirmwarePackages::checkUpdatePackage (const UpdatePackage& package,
 
     if (vanta)
     {
-        juce::FileInputStream in (package.first);
+        const auto in = RegularFile::open (package.first);
         uint8_t header[headerSize] {};
 
-        if (! in.openedOk() || in.read (header, (int) sizeof (header)) != (int) sizeof (header))
+        if (in == nullptr || in->read (header, (int) sizeof (header)) != (int) sizeof (header))
             return juce::Result::fail ("The firmware file cannot be read.");
 
         if (package.first.getSize() <= packageHeaderSize)

@@ -31,6 +31,8 @@ namespace FirmwarePackages
     inline constexpr int headerSize = 6;
     /** The header the writer sends in a transfer's start message; the image follows. */
     inline constexpr int packageHeaderSize = 19;
+    /** Largest firmware file read whole: far above any image a unit holds. */
+    inline constexpr size_t maxFileSize = (size_t) 64 * 1024 * 1024;
 
     /** What a ".kfu" header says: the model it is for and its version. */
     struct PackageHeader

@@ -2,6 +2,7 @@
 
 #include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
+#include "files/RegularFile.h"
 #include "usb/LinkClock.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
@@ -89,7 +90,7 @@ bool MainTraitement::readCabinetFile (const CabinetRecord& record, juce::MemoryB
 {
     juce::MemoryBlock bytes;
 
-    if (! record.file.existsAsFile() || ! record.file.loadFileAsData (bytes))
+    if (! record.file.existsAsFile() || ! RegularFile::read (record.file, bytes, CabinetPackage::maxUnpackedSize))
         return false;
 
     return imageFromFileBytes (bytes, record, result);

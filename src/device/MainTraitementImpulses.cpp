@@ -7,6 +7,7 @@
 #include "files/FolderListing.h"
 #include "files/ImageSums.h"
 #include "files/ImpulseResampler.h"
+#include "files/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -95,11 +96,13 @@ namespace
     juce::Result readKur (const juce::File& file, float* buffer, int record, bool resample,
                           Fix_2048_FFT& fft, CabinetDspState& dsp, float* fftOutput)
     {
-        juce::FileInputStream in (file);
+        juce::String why;
+        const auto stream = RegularFile::open (file, &why);
 
-        if (! in.openedOk())
-            return refuse (file, "missing or unreadable");
+        if (stream == nullptr)
+            return refuse (file, why);
 
+        auto& in = *stream;
         uint8_t header[kurHeaderBytes];
 
         if (! readRange (in, 0, header, kurHeaderBytes))
@@ -169,13 +172,11 @@ juce::Result MainTraitement::readImpulseAudioFile (const juce::File& file, float
     if (! isRecordingExtension (extension))
         return refuse (file, "unsupported (extension \"" + extension + "\")");
 
-    if (! file.existsAsFile())
-        return refuse (file, "missing or unreadable");
+    juce::String why;
+    auto stream = RegularFile::open (file, &why);
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-
-    if (! stream->openedOk())
-        return refuse (file, "missing or unreadable");
+    if (stream == nullptr)
+        return refuse (file, why);
 
     std::unique_ptr<juce::AudioFormat> format;
 
@@ -205,11 +206,11 @@ juce::Result MainTraitement::readImpulseAudioFile (const juce::File& file, float
     // The reader fills samples the file lacks with silence: a file cut short is refused, not
     // sent as an impulse that ends in zeros.
     {
-        juce::FileInputStream in (file);
+        const auto in = RegularFile::open (file);
         const auto bytesPerFrame = (juce::int64) reader->numChannels * (juce::int64) (reader->bitsPerSample / 8);
-        const auto dataStart = in.openedOk() ? findSampleDataStart (in, extension != ".wav") : -1;
+        const auto dataStart = in != nullptr ? findSampleDataStart (*in, extension != ".wav") : -1;
 
-        if (dataStart < 0 || dataStart + length * bytesPerFrame > file.getSize())
+        if (dataStart < 0 || dataStart + length * bytesPerFrame > in->getTotalLength())
             return refuse (file, "truncated (the samples run past the end)");
     }
 

@@ -2,6 +2,7 @@
 
 #include "device/ImageLayouts.h"
 #include "device/Log.h"
+#include "files/RegularFile.h"
 #include "usb/USBThread.h"
 
 #include <algorithm>
@@ -34,15 +35,16 @@ namespace UserImpulseImages
 
     juce::Result readKurKind (const juce::File& file, int& kind)
     {
-        juce::FileInputStream in (file);
+        juce::String why;
+        const auto in = RegularFile::open (file, &why);
 
-        if (! in.openedOk())
-            return refuse (file, "missing or unreadable");
+        if (in == nullptr)
+            return refuse (file, why);
 
-        if (in.getTotalLength() < 1)
+        if (in->getTotalLength() < 1)
             return refuse (file, "empty (no samples)");
 
-        kind = (uint8_t) in.readByte();
+        kind = (uint8_t) in->readByte();
 
         if (kind > maxKurKind)
             return refuse (file, "unsupported (kind " + juce::String (kind) + ")");

@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "device/SafeFileWriter.h"
+#include "files/RegularFile.h"
 #include "files/Utf8Text.h"
 #include "files/XmlInput.h"
 #include "files/XmlOutput.h"
@@ -41,7 +42,7 @@ namespace
         juce::MemoryBlock bytes;
 
         if (file.existsAsFile())
-            file.loadFileAsData (bytes);
+            RegularFile::read (file, bytes, CabinetPackage::maxUnpackedSize);
 
         return bytes;
     }
@@ -145,7 +146,7 @@ namespace CabinetPackage
     {
         juce::MemoryBlock bytes;
 
-        if (! package.existsAsFile() || ! package.loadFileAsData (bytes))
+        if (! package.existsAsFile() || ! RegularFile::read (package, bytes, (size_t) maxPackageSize))
             return nullptr;
 
         ParseStatus status;
@@ -304,7 +305,7 @@ bool unpackCabinetPackage (const juce::File& package, bool infoOnly, bool& check
 
     juce::MemoryBlock packed;
 
-    if (! package.loadFileAsData (packed))
+    if (! RegularFile::read (package, packed, (size_t) CabinetPackage::maxPackageSize))
         return failure (reason, "Err 231 %s", fileName);
 
     CabinetPackage::ParseStatus status;
@@ -358,7 +359,9 @@ bool unpackCabinetPackage (const juce::File& package, bool infoOnly, bool& check
         if (expectedChecksum.isNotEmpty() && expectedChecksum != "0")
         {
             // A checksum element a package brings along proves nothing: the file is summed.
-            const auto digest = impulseFile.existsAsFile() ? juce::MD5 (impulseFile).toHexString() : juce::String();
+            juce::MemoryBlock impulse;
+            const auto digest = RegularFile::read (impulseFile, impulse, CabinetPackage::maxUnpackedSize)
+                                  ? juce::MD5 (impulse).toHexString() : juce::String();
             checksumResult = digest.isNotEmpty() && digest == expectedChecksum;
 
             if (checksumResult && root->getChildByName ("Rmpmd5") == nullptr)

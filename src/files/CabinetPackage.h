@@ -37,6 +37,9 @@ namespace CabinetPackage
     /** Largest package taken from the service: compressed, a package is smaller than the text
         it holds, and a real one comes to a few megabytes. */
     inline constexpr juce::int64 maxPackageSize = (juce::int64) maxTextSize;
+    /** Largest file a package unpacks beside it (its impulse, a picture): each came as hex in
+        the package's text, two characters a byte. */
+    inline constexpr size_t maxUnpackedSize = maxTextSize / 2;
 
     enum class ParseStatus
     {
@@ -48,7 +51,8 @@ namespace CabinetPackage
     /** Inflates a whole zlib stream (RFC 1950) and parses the XML it holds. */
     std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, ParseStatus& status);
 
-    /** Reads, inflates and parses a package file; null when any step fails. */
+    /** Reads, inflates and parses a package file; null when any step fails (a file that is
+        not a regular file is not opened). */
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& package);
 
     /** The document as packages store it: UTF-8 with declaration, lines wrapped at 60,

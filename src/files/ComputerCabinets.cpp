@@ -6,6 +6,7 @@
 #include "files/CabinetPackage.h"
 #include "files/FolderListing.h"
 #include "files/NameRules.h"
+#include "files/RegularFile.h"
 
 namespace
 {
@@ -16,13 +17,13 @@ namespace
         length-prefixed form when that block starts with a valid header. */
     bool readCabinetFileHeader (const juce::File& file, std::array<uint8_t, CabinetRecord::headerSize>& header)
     {
-        juce::FileInputStream in (file);
+        const auto in = RegularFile::open (file);
 
-        if (! in.openedOk())
+        if (in == nullptr)
             return false;
 
         uint8_t start[4 + CabinetRecord::headerSize] {};
-        const auto got = in.read (start, (int) sizeof (start));
+        const auto got = in->read (start, (int) sizeof (start));
 
         if (got >= CabinetRecord::headerSize && isValidImpulseHeader (start))
         {

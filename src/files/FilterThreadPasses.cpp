@@ -6,6 +6,7 @@
 #include "files/FilterThreadData.h"
 #include "files/FolderListing.h"
 #include "files/NameRules.h"
+#include "files/RegularFile.h"
 
 #include <unordered_map>
 
@@ -344,7 +345,7 @@ void FilterThread::buildList (const Sources& source, const juce::File& folder,
                 const auto thumbnail = CabinetPackage::getPictureFile (gCabinetFolder, entry.name, 'C');
 
                 if (thumbnail.existsAsFile())
-                    thumbnail.loadFileAsData (entry.picture);
+                    RegularFile::read (thumbnail, entry.picture, CabinetPackage::maxUnpackedSize);
             }
 
             if (entry.picture.isEmpty())

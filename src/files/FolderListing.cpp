@@ -2,6 +2,7 @@
 
 #include "device/Log.h"
 #include "files/DirectoryEntries.h"
+#include "files/RegularFile.h"
 #include "files/Utf8Text.h"
 
 #include <dirent.h>
@@ -99,10 +100,17 @@ namespace FolderListing
             // Joined as it stands: a name such as "~x" is a file here, not a path from the home folder.
             auto file = juce::File::createFileWithoutCheckingPath (path + name);
             struct stat info {};
-            const bool isFolder = stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+            const bool known = stat (file.getFullPathName().toRawUTF8(), &info) == 0;
+            const bool isFolder = known && S_ISDIR (info.st_mode);
 
-            if ((isFolder ? wantFolders : wantFiles) && matcher.matches (rawName, name))
-                entries.push_back ({ std::move (file), isFolder, hidden });
+            if (! (isFolder ? wantFolders : wantFiles) || ! matcher.matches (rawName, name))
+                continue;
+
+            // A pipe or a device where a file is looked for would block or never end its reader.
+            if (known && ! RegularFile::isListable (file, info))
+                continue;
+
+            entries.push_back ({ std::move (file), isFolder, hidden });
         }
 
         return entries;

@@ -6,7 +6,9 @@
 
 /** Every folder the program lists goes through here. The names are read as the system
     gives them: one that is not valid UTF-8 would overflow the library's own directory
-    iterator, so it is left out and logged instead. */
+    iterator, so it is left out and logged instead. So is an entry that is neither a regular
+    file nor a folder (a named pipe, a device, a socket): nothing the program lists is read
+    only to block. */
 namespace FolderListing
 {
     struct Entry

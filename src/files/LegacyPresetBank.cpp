@@ -2,6 +2,7 @@
 
 #include "device/NameTables.h"
 #include "device/Notifier.h"
+#include "files/RegularFile.h"
 
 namespace
 {
@@ -123,9 +124,9 @@ namespace
         fill (bank, base + 311, base + 1334, 0);
     }
 
-    std::unique_ptr<juce::FileInputStream> openIntegerFile (const juce::File& file)
+    std::unique_ptr<juce::InputStream> openIntegerFile (const juce::File& file)
     {
-        auto stream = file.createInputStream();
+        auto stream = RegularFile::open (file);
 
         if (stream == nullptr || stream->getTotalLength() < minimumIntegerFileSize)
         {
@@ -220,7 +221,7 @@ void convertLegacyValues (LegacyPresetBank& bank)
 
 bool readBinaryCvnFile (LegacyPresetBank& bank, const juce::File& file)
 {
-    auto stream = file.createInputStream();
+    auto stream = RegularFile::open (file);
 
     if (stream == nullptr)
     {

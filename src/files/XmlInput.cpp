@@ -1,5 +1,6 @@
 #include "files/XmlInput.h"
 
+#include "files/RegularFile.h"
 #include "files/Utf8Text.h"
 #include "files/XmlEscapes.h"
 
@@ -467,10 +468,11 @@ namespace XmlInput
         return guardedRead (reason, [&]() -> std::unique_ptr<juce::XmlElement>
         {
             juce::MemoryBlock bytes;
+            juce::String why;
 
-            if (! file.loadFileAsData (bytes))
+            if (! RegularFile::read (file, bytes, maxBytes (kind) + sizeof (byteOrderMark), &why))
             {
-                refuse (reason, "unreadable");
+                refuse (reason, why);
                 return nullptr;
             }
 

@@ -73,6 +73,7 @@ namespace XmlInput
     std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes, Kind kind, juce::String* reason = nullptr);
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text, Kind kind, juce::String* reason = nullptr);
 
-    /** Null also when the file is missing, unreadable or larger than its kind. */
+    /** Null also when the file is missing, unreadable, larger than its kind or not a regular
+        file (read through RegularFile). */
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, Kind kind, juce::String* reason = nullptr);
 }

@@ -3,6 +3,7 @@
 #include "device/FirmwarePackages.h"
 #include "device/FirmwareUpdateRun.h"
 #include "device/MainTraitement.h"
+#include "files/RegularFile.h"
 #include "ui/RemainingTimeText.h"
 #include "ui/UiResources.h"
 #include "usb/LinkClock.h"
@@ -105,7 +106,7 @@ namespace
     {
         juce::MemoryBlock block;
 
-        if (! file.existsAsFile() || ! file.loadFileAsData (block) || (juce::int64) block.getSize() != file.getSize() || block.getSize() == 0)
+        if (! RegularFile::read (file, block, FirmwarePackages::maxFileSize) || block.getSize() == 0)
             return std::nullopt;
 
         return block;

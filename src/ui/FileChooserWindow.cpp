@@ -1,5 +1,7 @@
 #include "ui/FileChooserWindow.h"
 
+#include "files/RegularFile.h"
+
 namespace
 {
     bool isAltF4 (const juce::KeyPress& key)
@@ -26,6 +28,11 @@ namespace
     private:
         juce::Component::SafePointer<juce::Component> box;
     };
+}
+
+bool FileChooserBrowserParts::Filter::isFileSuitable (const juce::File& file) const
+{
+    return juce::WildcardFileFilter::isFileSuitable (file) && RegularFile::isListable (file);
 }
 
 FileChooserBrowserParts::FileChooserBrowserParts (const juce::File& start, const juce::String& filters, int flags)

@@ -10,7 +10,16 @@ struct FileChooserBrowserParts
 {
     FileChooserBrowserParts (const juce::File& start, const juce::String& filters, int flags);
 
-    juce::WildcardFileFilter filter;
+    /** The wildcards' files that are regular files: a pipe or a device chosen would block or
+        never end the read that follows. */
+    class Filter : public juce::WildcardFileFilter
+    {
+    public:
+        using juce::WildcardFileFilter::WildcardFileFilter;
+        bool isFileSuitable (const juce::File& file) const override;
+    };
+
+    Filter filter;
     juce::FileBrowserComponent browser;
 };
 

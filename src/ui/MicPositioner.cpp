@@ -4,6 +4,7 @@
 #include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
 #include "files/NameRules.h"
+#include "files/RegularFile.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/EmbeddedArt.h"
 
@@ -20,7 +21,7 @@ namespace
     {
         juce::MemoryBlock bytes;
 
-        if (file.existsAsFile() && file.loadFileAsData (bytes) && bytes.getSize() > 0)
+        if (file.existsAsFile() && RegularFile::read (file, bytes, CabinetPackage::maxUnpackedSize) && bytes.getSize() > 0)
             return bytes;
 
         return getEmbeddedResourceBytes (fallback);
@@ -317,7 +318,10 @@ void MicPositioner::loadViewPicture()
 
     const auto back = mBackView != 0;
     const auto file = cabinetFolderFile (mShownName, back ? "B" : "F");
-    mViewPicture = file.existsAsFile() ? juce::ImageFileFormat::loadFrom (file) : juce::Image();
+    juce::MemoryBlock bytes;
+    mViewPicture = file.existsAsFile() && RegularFile::read (file, bytes, CabinetPackage::maxUnpackedSize)
+                     ? juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize())
+                     : juce::Image();
 
     if (! mViewPicture.isValid())
         mViewPicture = EmbeddedArt::findImage (back ? "cabimgdefault_b_png" : "cabimgdefault_png");

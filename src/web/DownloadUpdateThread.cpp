@@ -5,6 +5,7 @@
 #include "device/MainTraitement.h"
 #include "device/ProgramVersion.h"
 #include "device/ThreadStops.h"
+#include "files/RegularFile.h"
 #include "web/ListedFirmware.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
@@ -184,9 +185,9 @@ bool DownloadUpdateThread::isPresentAndVerified (const DownloadItem& item)
 
 int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int& s2)
 {
-    juce::FileInputStream in (file);
+    const auto in = RegularFile::open (file);
 
-    if (! in.openedOk() || in.getTotalLength() <= 0)
+    if (in == nullptr || in->getTotalLength() <= 0)
         return 1;
 
     RunningSums sums;
@@ -194,7 +195,7 @@ int DownloadUpdateThread::computeFileSums (const juce::File& file, int& s1, int&
 
     for (;;)
     {
-        const auto got = in.read (buffer.get(), 65536);
+        const auto got = in->read (buffer.get(), 65536);
 
         if (got <= 0)
             break;

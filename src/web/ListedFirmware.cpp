@@ -1,11 +1,9 @@
 #include "web/ListedFirmware.h"
 
+#include "files/RegularFile.h"
 #include "web/DownloadUpdateThread.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -78,9 +76,8 @@ namespace
         reads.push_back ({ path, state, sums });
     }
 
-    /** The sums of the file's first size bytes, read from the open descriptor; nothing when
-        fewer came. */
-    std::optional<Sums> readSums (int fd, juce::int64 size)
+    /** The sums of the stream's first size bytes; nothing when fewer came. */
+    std::optional<Sums> readSums (juce::InputStream& in, juce::int64 size)
     {
         DownloadUpdateThread::RunningSums sums;
         juce::HeapBlock<char> buffer (readBlockSize);
@@ -88,10 +85,7 @@ namespace
 
         while (left > 0)
         {
-            const auto got = ::read (fd, buffer.get(), (size_t) juce::jmin ((juce::int64) readBlockSize, left));
-
-            if (got < 0 && errno == EINTR)
-                continue;
+            const auto got = in.read (buffer.get(), (int) juce::jmin ((juce::int64) readBlockSize, left));
 
             if (got <= 0)
                 return std::nullopt;
@@ -115,24 +109,16 @@ namespace
         if (auto kept = findRead (path, FileState::of (info)))
             return kept;
 
-        // Opened without waiting for a writer, should the name have become a pipe meanwhile;
-        // what is read is the file opened, checked again.
-        const auto fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const auto in = RegularFile::open (file);
 
-        if (fd < 0)
+        if (in == nullptr || in->getTotalLength() != size)
             return std::nullopt;
 
-        std::optional<Sums> sums;
+        auto sums = readSums (*in, size);
 
-        if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::int64) info.st_size == size)
-        {
-            sums = readSums (fd, size);
+        if (sums.has_value())
+            keepRead (path, FileState::of (info), *sums);
 
-            if (sums.has_value())
-                keepRead (path, FileState::of (info), *sums);
-        }
-
-        ::close (fd);
         return sums;
     }
 

@@ -3,6 +3,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "files/CabinetPackage.h"
+#include "files/RegularFile.h"
 #include "files/XmlInput.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
@@ -21,7 +22,7 @@ namespace StoreCatalogue
             const auto file = UrlEncoding::fileInFolder (gCabinetFolder, name + letter);
 
             if (file.existsAsFile())
-                file.loadFileAsData (bytes);
+                RegularFile::read (file, bytes, CabinetPackage::maxUnpackedSize);
 
             return bytes;
         }
@@ -50,7 +51,7 @@ namespace StoreCatalogue
 
         juce::MemoryBlock bytes;
 
-        if (! file.loadFileAsData (bytes))
+        if (! RegularFile::read (file, bytes, (size_t) CabinetPackage::maxPackageSize))
         {
             failure = PackageFailure::cannotOpen;
             return nullptr;

@@ -1,5 +1,6 @@
 #include "web/WebAddresses.h"
 
+#include "files/RegularFile.h"
 #include "files/Utf8Text.h"
 
 juce::String gStoreBaseUrl;
@@ -14,7 +15,7 @@ namespace WebAddresses
         juce::MemoryBlock bytes;
 
         // Text only when it is UTF-8: anything else names no address.
-        if (localConfigFile.existsAsFile() && localConfigFile.loadFileAsData (bytes))
+        if (localConfigFile.existsAsFile() && RegularFile::read (localConfigFile, bytes, maxLocalConfigBytes))
         {
             // Editors leave a line break at the end; it must not end up in every address.
             const auto text = Utf8Text::toString (bytes.getData(), bytes.getSize()).value_or (juce::String()).trim();

@@ -1,10 +1,12 @@
 // Saving the KR-404 editor's preset to a file in the real window, by mouse and keys against a
 // simulated unit: the name typed into the file chooser, the question before a file is replaced,
-// and the unit pulled at each step of the save.
+// the unit pulled at each step of the save, and what the chooser leaves out of its listing.
 #include "KREditorRoadFixture.h"
 
 #include "files/TwoInstancePreset.h"
 #include "ui/DialogRunner.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -158,6 +160,49 @@ TEST_F (KREditorFileSave, APresetSavedToAFileTakesTheTypedNameAndIsListedInOrder
     EXPECT_TRUE (waitFor ([&] { return itemsOf (presets) == juce::StringArray { "alpha", "WALK TEST", "Zed" }; }))
         << itemsOf (presets).joinIntoString (",");
     EXPECT_EQ (presets.getText(), "WALK TEST");
+}
+
+// A named pipe in the folder the save window lists: left out (a pipe chosen would hold its
+// reader for good) and named in the log; the preset file beside it is listed.
+TEST_F (KREditorFileSave, TheSaveWindowLeavesANamedPipeOutOfItsListing)
+{
+    returningUser ("0.5");
+    addUnit (Model::kr404);
+    auto* editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (savePresetToFile (presetFolder().getChildFile ("alpha.cvn"), false));
+    const auto pipe = presetFolder().getChildFile ("Pipe.cvn");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    listUnitPresets (*editor, false);
+    auto* panel = openSavePanel (*editor, false);
+    ASSERT_NE (panel, nullptr);
+
+    juce::StringArray listed;
+    UserScript user;
+    user.waitUntil ("the save window's listing ended", []
+        {
+            auto* listing = chooserListing();
+            return listing != nullptr && ! listing->isStillLoading();
+        })
+        .then ("its names read", [&]
+        {
+            auto* listing = chooserListing();
+
+            for (int i = 0; i < listing->getNumFiles(); ++i)
+                listed.add (listing->getFile (i).getFileName());
+        })
+        .then ("Escape", [] { press (juce::KeyPress (juce::KeyPress::escapeKey)); })
+        .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
+    user.start();
+
+    click (panel->mOkButton);
+    ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+    EXPECT_TRUE (listed.contains ("alpha.cvn")) << listed.joinIntoString (",");
+    EXPECT_FALSE (listed.contains ("Pipe.cvn")) << listed.joinIntoString (",");
+
+    const auto log = programFolder().getChildFile (FileNames::logFileName).loadFileAsString();
+    EXPECT_TRUE (log.contains ("Skipped " + pipe.getFullPathName() + ": not a regular file (a named pipe)")) << log;
 }
 
 namespace

@@ -1,5 +1,5 @@
 // Names from outside in the real window: the managers' file trees over folders that hold a
-// name which is not UTF-8 (an archive from another system), and a KR-404 whose cabinet name
+// name which is not UTF-8 (an archive from another system) or a named pipe, and a KR-404 whose cabinet name
 // fills its field without an ending zero. The other files are listed and can be picked, the
 // name is read within its field, and the program lives on.
 #include "KRRoadFixture.h"
@@ -10,6 +10,8 @@
 #include "screens/vanta/VantaComponent.h"
 #include "screens/vanta/VantaImpulseManager.h"
 #include "support/TestImpulseFiles.h"
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -123,6 +125,61 @@ TEST_F (OutsideNamesRoad, TheVantaMemoryManagerListsAFolderHoldingNamesThatAreNo
         << manager->mSelectedLabel.getText();
     const auto log = logText();
     EXPECT_TRUE (log.contains ("Skipped a name that is not UTF-8 in " + impulseFolder().getFullPathName() + "/: \\xE0AAAA")) << log;
+}
+
+// A named pipe among the files a manager's tree would show: left out, and named in the log (a
+// pipe picked would hold its reader for good); the files beside it are listed and picked.
+TEST_F (OutsideNamesRoad, TheKRPresetManagerLeavesANamedPipeOutOfItsTree)
+{
+    returningUser ("0.75");
+    addUnit (Model::kr404);
+    ASSERT_TRUE (presetFolder().createDirectory());
+    const auto pipe = presetFolder().getChildFile ("Pipe.cvn");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    startProgram();
+    ASSERT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
+    const auto alpha = presetFolder().getChildFile ("alpha.cvn");
+    ASSERT_TRUE (savePresetToFile (alpha, false));
+
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Preset manager"));
+    auto* manager = waitForScreen<KRPresetManager>();
+    ASSERT_NE (manager, nullptr);
+    auto& tree = treeOf (*manager->mBrowser);
+    const auto at = MouseDriver::treeRow (tree, alpha);
+    ASSERT_NE (at, juce::Point<int>()) << rowNames (tree);
+    EXPECT_FALSE (rowNames (tree).contains ("Pipe")) << rowNames (tree);
+
+    mouse().click (at);
+    EXPECT_TRUE (waitFor ([&] { return manager->mFileCount.getText() == "Selected files: 1"; })) << manager->mFileCount.getText();
+    EXPECT_TRUE (logText().contains ("Skipped " + pipe.getFullPathName() + ": not a regular file (a named pipe)")) << logText();
+}
+
+TEST_F (OutsideNamesRoad, TheVantaMemoryManagerLeavesANamedPipeOutOfItsTree)
+{
+    writeReturningUserSettings();
+    auto& unit = addUnit (Model::vanta);
+    unit.withModel ([] (SimUnitModel& m) { m.fillFactoryCabinets (0, -1); });
+    const auto amber = TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Amber.wav"));
+    const auto pipe = impulseFolder().getChildFile ("Pipe.wav");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    startProgram();
+    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+    ASSERT_TRUE (chooseMenuItem ("Managers", "Memory manager"));
+    auto* manager = waitForScreen<VantaImpulseManager>();
+    ASSERT_NE (manager, nullptr);
+    click (*findButton (*manager, "KurWav button 0"));
+    ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
+    auto& tree = treeOf (*manager->mBrowser);
+    const auto at = MouseDriver::treeRow (tree, amber);
+    ASSERT_NE (at, juce::Point<int>()) << rowNames (tree);
+    EXPECT_EQ (rowNames (tree), "Amber.wav");
+
+    ASSERT_TRUE (waitFor ([&] { return ! manager->mTreeRestorePending; })) << "the tree is never put back";
+    mouse().click (at);
+    EXPECT_TRUE (waitFor ([&] { return manager->mSelectedLabel.getText() == "Selected files: 1"; }))
+        << manager->mSelectedLabel.getText();
+    EXPECT_TRUE (logText().contains ("Skipped " + pipe.getFullPathName() + ": not a regular file (a named pipe)")) << logText();
 }
 
 TEST_F (OutsideNamesRoad, AKRCabinetNameWithoutItsEndingZeroIsReadWithinItsField)

@@ -16,6 +16,7 @@
 #include "support/TestTimeScale.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace
 {
@@ -455,4 +456,52 @@ TEST (ProgramProcess, ClosedWithAUnitsWriterStuckItLeavesTheScreenAtOnceAndEndsA
         for (auto* text : { "Leaked objects", "JUCE Assertion", "LeakSanitizer", "AddressSanitizer" })
             EXPECT_FALSE (said.contains (text)) << said;
     }
+}
+
+// Named pipes where the program reads files: as its local configuration, which it reads before
+// its window shows, and among the cabinets its scan reads as it starts. The window shows, the
+// pipes are named in the log, and the quit signal ends the program at once, nothing of it left
+// waiting on a pipe.
+TEST (ProgramProcess, WithPipesWhereItReadsFilesItShowsItsWindowAndQuitsAtOnce)
+{
+    TestDataDir dataDir;
+    const auto home = dataDir.getFolder().getChildFile ("home");
+    home.createDirectory();
+    const auto programFolder = dataDir.getProgramFolder();
+    const auto cabinets = dataDir.getFolder().getChildFile (FileNames::cabinetsFolderName);
+    ASSERT_TRUE (programFolder.createDirectory());
+    ASSERT_TRUE (cabinets.createDirectory());
+    writeComputerCabinets (cabinets, { "Blue 1x12" });
+
+    const juce::File pipes[] = { programFolder.getChildFile (FileNames::localConfigFileName),
+                                 cabinets.getChildFile (juce::String ("Pipe") + FileNames::cabinetFileExtension),
+                                 CabinetPackage::getPictureFile (cabinets, "Blue 1x12", 'T') };
+
+    for (const auto& pipe : pipes)
+        ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0) << pipe.getFullPathName();
+
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto errors = dataDir.getFolder().getChildFile ("stderr.txt");
+    ProgramProcess program (errors);
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    ASSERT_TRUE (program.started);
+    ASSERT_TRUE (waitForWindowCount (1, TestTimeScale::ms (15000))) << errors.loadFileAsString();
+
+    const auto logFile = programFolder.getChildFile (FileNames::logFileName);
+    const auto logged = [&] (const juce::File& pipe)
+    {
+        return logFile.loadFileAsString().contains ("Skipped " + pipe.getFullPathName() + ": not a regular file (a named pipe)");
+    };
+
+    for (const auto& pipe : pipes)
+        EXPECT_TRUE (waitUntil (15000, [&] { return logged (pipe); })) << pipe.getFullPathName() << "\n"
+                                                                        << logFile.loadFileAsString();
+
+    // A quit takes a fraction of a second; a scan waiting on a pipe held it for many seconds.
+    program.signal (SIGTERM);
+    const auto status = program.waitForExit (TestTimeScale::ms (5000));
+    ASSERT_TRUE (status.has_value()) << "still running after the quit signal";
+    EXPECT_EQ (*status, 0) << errors.loadFileAsString();
 }

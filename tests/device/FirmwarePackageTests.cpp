@@ -7,6 +7,7 @@
 #include "web/InternetInfosThread.h"
 
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -73,6 +74,24 @@ TEST_F (FirmwareFolder, NewestCompletePackageOfTheModel)
     }
 
     EXPECT_FALSE (FirmwarePackages::findNewest (folder, 2, {}).has_value());
+}
+
+TEST_F (FirmwareFolder, AHalfThatIsNotARegularFileMakesNoPair)
+{
+    // A pipe would block whoever reads it: a pair with one is not there at all.
+    addPair ("Corvane_KR404_v3_5");
+    folder.getChildFile ("Corvane_KR404_v3_9.kfa").replaceWithText ("first image");
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Corvane_KR404_v3_9.kfb").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("Corvane_KR404_v3_8.kfa").getFullPathName().toRawUTF8(), 0600), 0);
+    folder.getChildFile ("Corvane_KR404_v3_8.kfb").replaceWithText ("second image");
+
+    const auto newest = FirmwarePackages::findNewest (folder, 1, {});
+    ASSERT_TRUE (newest.has_value());
+    EXPECT_EQ (newest->minor, 5);
+
+    const auto chosen = FirmwarePackages::chooseUpdatePackage (folder, 1, {});
+    ASSERT_TRUE (chosen.has_value());
+    EXPECT_EQ (chosen->first.getFileName(), "Corvane_KR404_v3_5.kfa");
 }
 
 TEST_F (FirmwareFolder, ThePackageToSendIsCheckedAsTheUnitWillReadIt)

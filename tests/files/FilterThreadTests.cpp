@@ -3,15 +3,14 @@
 #include "device/MainTraitement.h"
 #include "files/CabinetTestSupport.h"
 #include "files/FilterThread.h"
+#include "resources/EmbeddedResources.h"
 #include "support/TestDataDir.h"
 
 #include <atomic>
 #include <functional>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace CabinetTestFiles;
 
@@ -332,66 +331,32 @@ TEST_F (FilterThreadTest, FavouritesAreMarkedFilteredAndToggled)
 
 namespace
 {
-    /** Writes to a named pipe until stopped: a pass reading it waits until it is fed. */
-    struct PipeFeeder
+    /** Holds the pass that writes a log line about a file that is not a regular file, at that
+        line, until let go (or ten seconds at most). */
+    struct HeldAtSkippedFile : public juce::Logger
     {
-        explicit PipeFeeder (const juce::File& pipe)
-            : worker ([this, path = pipe.getFullPathName().toStdString()]
-              {
-                  while (! stop.load())
-                  {
-                      const auto fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
+        HeldAtSkippedFile() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
 
-                      if (fd >= 0)
-                      {
-                          [[maybe_unused]] const auto written = ::write (fd, "png", 3);
-                          ::close (fd);
-                      }
-
-                      juce::Thread::sleep (1);
-                  }
-              })
+        ~HeldAtSkippedFile() override
         {
+            letGo();
+            juce::Logger::setCurrentLogger (previous);
         }
 
-        ~PipeFeeder()
+        void logMessage (const juce::String& line) override
         {
-            stop = true;
-            worker.join();
+            if (! line.contains (": not a regular file"))
+                return;
+
+            reached.signal();
+            go.wait (10000);
         }
 
-        std::atomic<bool> stop { false };
-        std::thread worker;
-    };
+        void letGo() { go.signal(); }
 
-    // Opens the pipe for writing once its reader is there, so the reader's
-    // read waits for data while the writer is held.
-    struct HeldWriter
-    {
-        explicit HeldWriter (const juce::File& pipe)
-        {
-            const auto path = pipe.getFullPathName().toStdString();
-
-            for (int i = 0; i < 20000 && fd < 0; ++i)
-            {
-                fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
-
-                if (fd < 0)
-                    juce::Thread::sleep (1);
-            }
-        }
-
-        ~HeldWriter() { release(); }
-
-        void release()
-        {
-            if (fd >= 0)
-                ::close (fd);
-
-            fd = -1;
-        }
-
-        int fd = -1;
+        juce::WaitableEvent reached;
+        juce::WaitableEvent go { true };
+        juce::Logger* previous;
     };
 
     bool waitFor (std::function<bool()> condition)
@@ -401,47 +366,57 @@ namespace
 
         return condition();
     }
+
+    bool makePipe (const juce::File& file)
+    {
+        file.deleteFile();
+        return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0;
+    }
 }
 
 TEST_F (FilterThreadTest, StartingDuringAPass)
 {
-    // The unit-only cabinet's thumbnail is a pipe: the rebuild waits there until it is fed.
-    const auto thumbnail = gCabinetFolder.getChildFile ("ZetaC");
-    thumbnail.deleteFile();
-    ASSERT_EQ (::mkfifo (thumbnail.getFullPathName().toRawUTF8(), 0600), 0);
+    // The unit-only cabinet's thumbnail is a pipe: the rebuild takes the built-in picture in its
+    // place and says so in the log, where it is held.
+    ASSERT_TRUE (makePipe (gCabinetFolder.getChildFile ("ZetaC")));
 
     FilterThread thread;
     handOver (thread, true);
     PassListener told;
     thread.addListener (&told);
 
-    // A filter request while the rebuild works lets it run.
-    thread.startFiltering (0);
-    thread.startFiltering (1);
-    EXPECT_EQ (thread.getMode(), 0);
-    EXPECT_FALSE (thread.threadShouldExit());
-
     {
-        PipeFeeder feeder (thumbnail);
+        HeldAtSkippedFile held;
+        thread.startFiltering (0);
+        ASSERT_TRUE (held.reached.wait (10000));
+
+        // A filter request while the rebuild works lets it run.
+        thread.startFiltering (1);
+        EXPECT_EQ (thread.getMode(), 0);
+        EXPECT_FALSE (thread.threadShouldExit());
+        held.letGo();
         ASSERT_TRUE (told.ended.wait (10000));
     }
 
-    EXPECT_TRUE (thread.getMergedList()[1].picture.toString().startsWith ("png"));
+    EXPECT_EQ (thread.getMergedList()[1].name, "Zeta");
+    EXPECT_EQ (thread.getMergedList()[1].picture, getEmbeddedResourceBytes ("cabimgdefault_t_png"));
     ASSERT_TRUE (waitFor ([&] { return ! thread.isThreadRunning(); }));
     EXPECT_EQ (told.calls.load(), 1);
 
-    // A rebuild request during a pass stops it untold and starts again. The
-    // request comes once the pass waits on the pipe: before that it could end
-    // so quickly that its stop is never seen.
-    thread.startFiltering (0);
-    HeldWriter held (thumbnail);
-    ASSERT_GE (held.fd, 0);
-    std::jthread restart ([&] { thread.startFiltering (0); });
-    ASSERT_TRUE (waitFor ([&] { return thread.threadShouldExit(); }));
+    // A rebuild request during a pass stops it untold and starts again. The request comes
+    // once the pass is held: before that it could end so quickly that its stop is never seen.
+    // A pipe is logged once, so the held pass meets another one.
+    ASSERT_TRUE (makePipe (gCabinetFolder.getChildFile ("ThetaC")));
+    unitSlots.push_back (slot (1, "Theta", 6, 0));
+    ASSERT_TRUE (thread.setDeviceCabinets (unitSlots.data(), (int) unitSlots.size()));
 
     {
-        PipeFeeder feeder (thumbnail);
-        held.release();
+        HeldAtSkippedFile held;
+        thread.startFiltering (0);
+        ASSERT_TRUE (held.reached.wait (10000));
+        std::jthread restart ([&] { thread.startFiltering (0); });
+        ASSERT_TRUE (waitFor ([&] { return thread.threadShouldExit(); }));
+        held.letGo();
         restart.join();
         ASSERT_TRUE (told.ended.wait (10000));
     }

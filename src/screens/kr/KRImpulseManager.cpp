@@ -7,6 +7,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "files/RegularFile.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/DialogRunner.h"
@@ -49,7 +50,8 @@ namespace
 bool KRImpulseManager::UserIRFileFilter::isFileSuitable (const juce::File& file) const
 {
     const auto extension = file.getFileExtension();
-    return extension == ".wav" || extension == ".aif" || extension == ".aiff" || extension == ".kur";
+    return (extension == ".wav" || extension == ".aif" || extension == ".aiff" || extension == ".kur")
+        && RegularFile::isListable (file);
 }
 
 void KRImpulseManager::EditorModalComponentManager::modalStateFinished (int result)

@@ -6,6 +6,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
+#include "files/RegularFile.h"
 #include "usb/ReportCodec.h"
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
@@ -346,9 +347,8 @@ bool KRImpulseManager::sendFile (TransferOperation& op)
 
     if (op.file.getFileExtension() == ".kur")
     {
-        juce::MemoryBlock data;
-
-        if (! op.file.loadFileAsData (data) || (juce::int64) data.getSize() != op.file.getSize())
+        // Its records are read as it is written; a pipe or a device under its name is not.
+        if (RegularFile::open (op.file) == nullptr)
             return fail (quotedName + " could not be read.");
 
         if (auto* reader = findUsbReadThread())

@@ -9,6 +9,7 @@
 #include "device/MainTraitement.h"
 #include "device/TransferQueues.h"
 #include "files/FolderListing.h"
+#include "files/RegularFile.h"
 #include "files/TwoInstancePreset.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/CorvaneLookAndFeel.h"
@@ -28,7 +29,7 @@ namespace
 bool KRPresetManager::PresetFileFilter::isFileSuitable (const juce::File& file) const
 {
     const auto extension = file.getFileExtension();
-    return extension == ".cvn" || extension == ".pzr" || extension == ".preset";
+    return (extension == ".cvn" || extension == ".pzr" || extension == ".preset") && RegularFile::isListable (file);
 }
 
 void KRPresetManager::EditorModalComponentManager::modalStateFinished (int result)

@@ -4,6 +4,7 @@
 #include "files/CabinetPackage.h"
 #include "files/ComputerCabinets.h"
 #include "files/NameRules.h"
+#include "files/RegularFile.h"
 #include "files/Utf8Text.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/MicPositioner.h"
@@ -89,7 +90,8 @@ namespace CabinetPictures
                     return;
 
                 if (NameRules::isUsableFileName (record.name))
-                    CabinetPackage::getPictureFile (gCabinetFolder, record.name, letter).loadFileAsData (picture);
+                    RegularFile::read (CabinetPackage::getPictureFile (gCabinetFolder, record.name, letter), picture,
+                                       CabinetPackage::maxUnpackedSize);
 
                 if (picture.isEmpty())
                     picture = getEmbeddedResourceBytes (fallback);

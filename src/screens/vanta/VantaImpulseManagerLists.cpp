@@ -4,6 +4,7 @@
 #include "device/NameTables.h"
 #include "files/ComputerCabinets.h"
 #include "files/FolderListing.h"
+#include "files/RegularFile.h"
 #include "ui/UiResources.h"
 #include "usb/LinkClock.h"
 
@@ -35,7 +36,7 @@ bool VantaImpulseManager::UserIRFileFilter::isFileSuitable (const juce::File& fi
         return false;
 
     const auto search = screen.mSearchField.getText();
-    return search.isEmpty() || file.getFullPathName().containsIgnoreCase (search);
+    return (search.isEmpty() || file.getFullPathName().containsIgnoreCase (search)) && RegularFile::isListable (file);
 }
 
 //==============================================================================

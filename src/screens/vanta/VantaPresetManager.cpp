@@ -8,6 +8,7 @@
 #include "device/TransferQueues.h"
 #include "files/FolderListing.h"
 #include "files/LoadedPreset.h"
+#include "files/RegularFile.h"
 #include "ui/CorvaneAlertWindow.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/DialogRunner.h"
@@ -18,7 +19,7 @@
 bool VantaPresetManager::PresetFileFilter::isFileSuitable (const juce::File& file) const
 {
     const auto extension = file.getFileExtension();
-    return extension == ".cvn" || extension == ".pzr" || extension == ".preset";
+    return (extension == ".cvn" || extension == ".pzr" || extension == ".preset") && RegularFile::isListable (file);
 }
 
 void VantaPresetManager::EditorModalComponentManager::modalStateFinished (int result)
