@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/ControllerAccess.h"
+#include "app/KeptMessages.h"
 #include "app/UnitWatch.h"
 #include "device/MainTraitement.h"
 #include "ui/DialogRunner.h"
@@ -84,6 +85,8 @@ public:
     int runDialogSequence (int code);
 
     juce::Component* getOpenDialog() const noexcept      { return openDialog.get(); }
+    /** Messages of screens that went while they were up. */
+    KeptMessages& getKeptMessages() noexcept             { return keptMessages; }
     int getLastDialogCode() const noexcept               { return lastDialogCode; }
     bool isConnectWindowShown() const noexcept           { return connectWindowShown; }
     int getConnectResult() const noexcept                { return connectResult; }
@@ -191,6 +194,7 @@ private:
     IdleComponent* idleScreen = nullptr;
     std::unique_ptr<juce::Component> openDialog;
     std::unique_ptr<UnitWatch> openDialogWatch;   // the unit the open non-blocking dialog is about
+    KeptMessages keptMessages;
     std::unique_ptr<juce::Component> currentView;
     std::unique_ptr<juce::Component> overlayComponent;
     HoverTooltips tooltips;
