@@ -4,6 +4,7 @@
 
 #include "app/ControllerAccess.h"
 #include "app/KeptMessages.h"
+#include "app/PageOpening.h"
 #include "app/UnitWatch.h"
 #include "device/MainTraitement.h"
 #include "ui/DialogRunner.h"
@@ -179,6 +180,8 @@ private:
     void followUnitStep();
     void setUiScale (float scale);
     void refreshWindowTitle();
+    /** Where a page of the menus is, when no browser showed it. */
+    void sayWhereThePageIs (const juce::String& message);
 
     // The view asked for while a screen's loop was being ended.
     int deferredView = -1;
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<juce::Component> openDialog;
     std::unique_ptr<UnitWatch> openDialogWatch;   // the unit the open non-blocking dialog is about
     KeptMessages keptMessages;
+    PageOpening pageOpening { [this] (const juce::String& message) { sayWhereThePageIs (message); } };
     std::unique_ptr<juce::Component> currentView;
     std::unique_ptr<juce::Component> overlayComponent;
     HoverTooltips tooltips;
