@@ -21,7 +21,6 @@ namespace PathText
     juce::StringArray pieces (const juce::String& line)
     {
         juce::StringArray result;
-        const juce::juce_wchar breakAfter = '/';
         const bool path = isPath (line);
         juce::String piece;
 
@@ -30,7 +29,7 @@ namespace PathText
             const auto c = p.getAndAdvance();
             piece += c;
 
-            const bool ends = path ? c == breakAfter
+            const bool ends = path ? c == '/'
                                    : c == ' ' && *p != ' ';
 
             if (ends)

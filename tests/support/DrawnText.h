@@ -2,8 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 /** What a component draws of a text, as a reader sees it: every glyph drawn is recorded with
     its place and read back as its character; glyphs on one baseline make a line, left to right.
