@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/ControllerAccess.h"
+#include "app/KeptMessages.h"
+#include "app/PageOpening.h"
 #include "app/UnitWatch.h"
 #include "device/MainTraitement.h"
 #include "ui/DialogRunner.h"
@@ -84,6 +86,8 @@ public:
     int runDialogSequence (int code);
 
     juce::Component* getOpenDialog() const noexcept      { return openDialog.get(); }
+    /** Messages of screens that went while they were up. */
+    KeptMessages& getKeptMessages() noexcept             { return keptMessages; }
     int getLastDialogCode() const noexcept               { return lastDialogCode; }
     bool isConnectWindowShown() const noexcept           { return connectWindowShown; }
     int getConnectResult() const noexcept                { return connectResult; }
@@ -176,6 +180,8 @@ private:
     void followUnitStep();
     void setUiScale (float scale);
     void refreshWindowTitle();
+    /** Where a page of the menus is, when no browser showed it. */
+    void sayWhereThePageIs (const juce::String& message);
 
     // The view asked for while a screen's loop was being ended.
     int deferredView = -1;
@@ -191,6 +197,8 @@ private:
     IdleComponent* idleScreen = nullptr;
     std::unique_ptr<juce::Component> openDialog;
     std::unique_ptr<UnitWatch> openDialogWatch;   // the unit the open non-blocking dialog is about
+    KeptMessages keptMessages;
+    PageOpening pageOpening { [this] (const juce::String& message) { sayWhereThePageIs (message); } };
     std::unique_ptr<juce::Component> currentView;
     std::unique_ptr<juce::Component> overlayComponent;
     HoverTooltips tooltips;

@@ -234,7 +234,7 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             }
             else if (menuItemID == 3)
             {
-                ShellWindows::openPage (juce::URL (gStoreBaseUrl + "index.php?controller=my-account"));
+                pageOpening.open (juce::URL (gStoreBaseUrl + "index.php?controller=my-account"));
             }
             else if (menuItemID == 8)
             {
@@ -256,7 +256,7 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
             switch (menuItemID)
             {
                 case 1: getManualFile().startAsProcess(); break;
-                case 2: if (showInternetError()) ShellWindows::openPage (juce::URL (webSiteUrl)); break;
+                case 2: if (showInternetError()) pageOpening.open (juce::URL (webSiteUrl)); break;
                 case 3:
                     // Asked for by the user: an update declined earlier is offered again.
                     if (controller->mMigrationStep.load() == 1)
@@ -291,6 +291,13 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
         default:
             break;
     }
+}
+
+void MainComponent::sayWhereThePageIs (const juce::String& message)
+{
+    ShellWindows::MessageLayout layout;
+    layout.keepPathsWhole = true;
+    runBlocking (ShellWindows::createMessage ("Web Page", "Web page", message, { "OK" }, layout), true, false);
 }
 
 void MainComponent::setUiScale (float scale)

@@ -52,6 +52,9 @@ std::unique_ptr<juce::Component> createMessage (const juce::String& name, const 
     if (layout.hideHelpPanel)
         window->hideHelpPanel();
 
+    if (layout.keepPathsWhole)
+        window->keepPathsWhole();
+
     return window;
 }
 

@@ -24,6 +24,8 @@ namespace ShellWindows
         int labelInset = -1;
         int labelY = 0;
         int labelHeight = 0;
+        /** The message names a path or a web address, kept whole (VeldmarkMessageWindow::keepPathsWhole). */
+        bool keepPathsWhole = false;
     };
 
     /** A message window; buttons holds one text or two (left, right). */

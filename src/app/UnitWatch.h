@@ -18,6 +18,9 @@ public:
     explicit UnitWatch (Callback callback);
     ~UnitWatch() override;
 
+    /** True while the unit it follows is linked: from its start, or since it came back. */
+    bool isUnitPresent() const noexcept     { return present; }
+
     static constexpr int periodMs = 100;
     /** Another unit counts once it has reported for this long: one just linked may not have
         said yet which model it is, nor in which mode it runs. */

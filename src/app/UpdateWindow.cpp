@@ -445,16 +445,23 @@ void UpdateWindow::sayWhereTheInstallerIs()
     writeLogLine ("The installer's folder could not be opened: " + installer.getFullPathName());
     showError ("The folder could not be opened. The installer is in " + folder.getFullPathName());
 
-    VeldmarkMessageWindow message ("Installer Folder", "Corvane Duzude update",
-                                   juce::String (folderNotOpenedText) + "\n" + installer.getFullPathName(),
-                                   juce::Justification::centred);
-    message.setOneButton ("OK");
-    ShellWindows::showCentred (message, *this);
-    ShellWindows::runModal (message, DialogRunner::Owner::shell);
+    const auto message = createInstallerFolderMessage (installer);
+    ShellWindows::showCentred (*message, *this);
+    ShellWindows::runModal (*message, DialogRunner::Owner::shell);
 
     // However it was answered, the offer under it has the keys again.
-    message.setVisible (false);
-    message.returnFocusToOwner();
+    message->setVisible (false);
+    message->returnFocusToOwner();
+}
+
+std::unique_ptr<VeldmarkMessageWindow> UpdateWindow::createInstallerFolderMessage (const juce::File& installer)
+{
+    auto message = std::make_unique<VeldmarkMessageWindow> ("Installer Folder", "Corvane Duzude update",
+                                                            juce::String (folderNotOpenedText) + "\n" + installer.getFullPathName(),
+                                                            juce::Justification::centred);
+    message->setOneButton ("OK");
+    message->keepPathsWhole();
+    return message;
 }
 
 void UpdateWindow::showError (const juce::String& text)

@@ -2,6 +2,7 @@
 
 #include "app/UnitWatch.h"
 #include "ui/VeldmarkDialogWindow.h"
+#include "ui/VeldmarkMessageWindow.h"
 
 #include <functional>
 
@@ -31,6 +32,10 @@ public:
 
     /** Runs instead of command 3 when the unit must have its presets saved first. */
     static void setBackupRunner (std::function<void()> runner);
+
+    /** The message that names the installer when its folder could not be opened: the path
+        breaks only between its folders, every name whole. */
+    static std::unique_ptr<VeldmarkMessageWindow> createInstallerFolderMessage (const juce::File& installer);
 
     /** Once a firmware download has completed the window asks "Firmware update : Do you
         want to proceed ?" itself, with Cancel (left) and OK (right). */

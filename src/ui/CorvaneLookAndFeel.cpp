@@ -3,6 +3,7 @@
 #include "ui/CorvaneSlider.h"
 #include "ui/CorvaneSliderLabel.h"
 #include "ui/FallbackGlyphs.h"
+#include "ui/PathText.h"
 #include "ui/UiResources.h"
 #include "ui/UiScale.h"
 
@@ -25,6 +26,7 @@ namespace
     const juce::String searchFieldName ("Search Field");
     const juce::String cabLabelPrefix ("Cab Label");
     const juce::Identifier singleLineProperty ("singleLine");
+    const juce::Identifier pathsKeptWholeProperty ("pathsKeptWhole");
     const juce::String devicePresetListName ("device preset list");
     const juce::String setupComponentName ("Setup Component");
     const juce::String dontShowAgainName ("Don't Show again");
@@ -60,6 +62,38 @@ namespace
         }
 
         return juce::String (juce::CharPointer_UTF32 (drawn.c_str()));
+    }
+
+    /** Lines whose paths break only after a "/" (PathText), in the area as justified. */
+    void drawPathText (juce::Graphics& g, const juce::String& text, const juce::Font& labelFont,
+                       juce::Rectangle<float> area, juce::Justification justification)
+    {
+        const auto font = PathText::fit (text, labelFont, area);
+        const auto lines = PathText::layOut (text, font, area.getWidth());
+        const auto lineHeight = font.getHeight();
+        const auto total = lineHeight * (float) lines.size();
+
+        auto y = area.getY() + (area.getHeight() - total) * 0.5f;
+
+        if (justification.testFlags (juce::Justification::top))
+            y = area.getY();
+        else if (justification.testFlags (juce::Justification::bottom))
+            y = area.getBottom() - total;
+
+        // A justified line would spread a path's parts apart: it reads from the left.
+        auto horizontal = justification.getOnlyHorizontalFlags();
+
+        if (horizontal == juce::Justification::horizontallyJustified)
+            horizontal = juce::Justification::left;
+
+        g.setFont (font);
+
+        for (const auto& line : lines)
+        {
+            g.drawText (line, area.withY (y).withHeight (lineHeight),
+                        juce::Justification (horizontal | juce::Justification::verticallyCentred), false);
+            y += lineHeight;
+        }
     }
 }
 
@@ -614,6 +648,15 @@ void CorvaneLookAndFeel::setSingleLine (juce::Label& label, bool singleLine)
     label.repaint();
 }
 
+void CorvaneLookAndFeel::setPathsKeptWhole (juce::Label& label, bool keptWhole)
+{
+    if ((bool) label.getProperties()[pathsKeptWholeProperty] == keptWhole)
+        return;
+
+    label.getProperties().set (pathsKeptWholeProperty, keptWhole);
+    label.repaint();
+}
+
 void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
@@ -644,6 +687,10 @@ void CorvaneLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         line.justifyGlyphs (0, line.getNumGlyphs(), (float) area.getX(), (float) area.getY(),
                             (float) area.getWidth(), (float) area.getHeight(), label.getJustificationType());
         line.draw (g);
+    }
+    else if ((bool) label.getProperties()[pathsKeptWholeProperty])
+    {
+        drawPathText (g, text, label.getFont(), area.toFloat(), label.getJustificationType());
     }
     else
     {

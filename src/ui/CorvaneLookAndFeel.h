@@ -75,6 +75,9 @@ public:
     /** A label that keeps its text on one line however tall it is: a long text is squeezed,
         then shortened, rather than wrapped into the rows laid out below it. */
     static void setSingleLine (juce::Label& label, bool singleLine);
+    /** A label whose paths and web addresses break only after a "/" and never lose a part: its
+        font gets smaller as far as it must (PathText). */
+    static void setPathsKeptWhole (juce::Label& label, bool keptWhole);
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;

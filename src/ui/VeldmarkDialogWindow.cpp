@@ -129,6 +129,21 @@ void VeldmarkDialogWindow::buildFrame()
     mBottomPicture.addAndMakeVisible (mVersionLabel);
 }
 
+void VeldmarkDialogWindow::widenFrame (int extra)
+{
+    if (extra <= 0)
+        return;
+
+    // The banner and the strip are stretched: their pictures are plain across.
+    const int width = mContent.getWidth() + extra;
+    mTopPicture.setImagePlacement (juce::RectanglePlacement::stretchToFit);
+    mBottomPicture.setImagePlacement (juce::RectanglePlacement::stretchToFit);
+    mTopPicture.setSize (width, mTopPicture.getHeight());
+    mBottomPicture.setSize (width, mBottomPicture.getHeight());
+    mBody.setSize (width, mBody.getHeight());
+    mContent.setSize (width, mContent.getHeight());
+}
+
 void VeldmarkDialogWindow::setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y)
 {
     button.setImages (false, false, true,

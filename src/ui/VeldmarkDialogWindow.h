@@ -66,6 +66,10 @@ public:
     static constexpr const char* youTubeUrl = "https://www.youtube.com/user/VeldmarkAudio";
 
 protected:
+    /** Widens the frame (banner, body and help strip) by extra pixels, the window with it;
+        the body's children stay where they are. */
+    void widenFrame (int extra);
+
     /** A black, not editable label in the body. */
     void addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
                        juce::Justification justification, juce::Rectangle<int> bounds);

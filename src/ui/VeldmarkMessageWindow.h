@@ -15,6 +15,12 @@ public:
     void setTitle (const juce::String& text);
     void setMessage (const juce::String& text);
 
+    /** The message names a path or a web address (a line that starts with "/" or holds "://"):
+        it breaks only after a "/" and every name in it stays whole, in a smaller font where it
+        must, and in a wider window where even the smallest readable font would cut a name.
+        Called once the message and the buttons are set. */
+    void keepPathsWhole();
+
     /** Each builder replaces the part it made before. */
     void setOneButton (const juce::String& text);
     void setTwoButtons (const juce::String& leftText, const juce::String& rightText);

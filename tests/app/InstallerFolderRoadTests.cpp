@@ -2,6 +2,7 @@
 // window under a window manager: a folder that cannot be opened, at once or once the program
 // that took it gives up, is followed by a message naming the installer, which the window
 // manager's close answers; a folder that opens closes the window.
+#include "support/DrawnText.h"
 #include "support/RealWindowFixture.h"
 #include "support/RecordingBrowser.h"
 #include "support/RunningWindowManager.h"
@@ -10,6 +11,7 @@
 #include "app/UpdateWindow.h"
 #include "device/FileNames.h"
 #include "device/MainTraitement.h"
+#include "ui/VeldmarkMessageWindow.h"
 
 using Model = SimUnitModel::Model;
 
@@ -110,6 +112,7 @@ TEST_P (InstallerFolderUnderWindowManager, AFolderThatCannotBeOpenedIsFollowedBy
     // manager's close answers it are steps of the script.
     juce::Component::SafePointer<juce::Component> message, offer;
     juce::String said, offerSays;
+    juce::StringArray drawnLines;
     bool closeAsked = false;
     UserScript user;
     user.waitUntil ("the offer", [] { return updateWindow() != nullptr && findButton (*updateWindow(), "Download") != nullptr; })
@@ -124,6 +127,10 @@ TEST_P (InstallerFolderUnderWindowManager, AFolderThatCannotBeOpenedIsFollowedBy
         .then ("read it, then the window manager's close", [&]
         {
             said = visibleText (*message);
+
+            if (auto* shown = dynamic_cast<VeldmarkMessageWindow*> (message.getComponent()))
+                drawnLines = DrawnText::of (shown->mMessageLabel, shown->mMessageLabel.getText()).lines;
+
             closeAsked = askWindowToClose ((unsigned long) (juce::pointer_sized_uint) message->getWindowHandle());
         })
         .waitUntil ("the message gone, the keys on the offer", [&]
@@ -140,6 +147,13 @@ TEST_P (InstallerFolderUnderWindowManager, AFolderThatCannotBeOpenedIsFollowedBy
     const auto installer = MainTraitement::getInstance()->mBinariesFolder.getChildFile (installerName);
     EXPECT_TRUE (installer.existsAsFile()) << installer.getFullPathName();
     EXPECT_TRUE (said.contains (juce::String (UpdateWindow::folderNotOpenedText) + "\n" + installer.getFullPathName())) << said;
+
+    // As drawn, the path breaks only between its folders: the installer's name is whole.
+    const auto nameWhole = std::any_of (drawnLines.begin(), drawnLines.end(), [] (const juce::String& line)
+    {
+        return line == installerName || line.endsWith ("/" + installerName);
+    });
+    EXPECT_TRUE (nameWhole) << drawnLines.joinIntoString ("|");
     EXPECT_TRUE (closeAsked);
     EXPECT_TRUE (offerSays.contains ("The folder could not be opened. The installer is in "
                                      + installer.getParentDirectory().getFullPathName()))

@@ -1,5 +1,8 @@
 #include "screens/vanta/EditorMessages.h"
 
+#include "app/MainComponent.h"
+#include "app/ShellState.h"
+#include "device/AppState.h"
 #include "ui/VeldmarkMessageWindow.h"
 
 namespace
@@ -12,6 +15,30 @@ namespace
         MessageClosed (VeldmarkDialogWindow& windowToUse, juce::ModalComponentManager::Callback* editorCallback)
             : window (&windowToUse), editor (editorCallback)
         {
+            live().add (this);
+        }
+
+        ~MessageClosed() override
+        {
+            live().removeFirstMatchingValue (this);
+        }
+
+        /** The one that hears the message's end, or null. */
+        static MessageClosed* of (juce::Component& message)
+        {
+            for (auto* closed : live())
+                if (closed->window == &message)
+                    return closed;
+
+            return nullptr;
+        }
+
+        /** The editor goes: it hears nothing more, and whoever keeps the message now is told
+            of its end instead. */
+        void handOver (std::function<void()> ended)
+        {
+            editor.reset();
+            whenEnded = std::move (ended);
         }
 
         void modalStateFinished (int result) override
@@ -31,11 +58,20 @@ namespace
 
             if (editor != nullptr)
                 editor->modalStateFinished (result);
+            else if (whenEnded)
+                whenEnded();
         }
 
     private:
+        static juce::Array<MessageClosed*>& live()
+        {
+            static juce::Array<MessageClosed*> closings;
+            return closings;
+        }
+
         juce::Component::SafePointer<VeldmarkDialogWindow> window;
         std::unique_ptr<juce::ModalComponentManager::Callback> editor;
+        std::function<void()> whenEnded;
     };
 }
 
@@ -63,5 +99,29 @@ namespace EditorMessages
         window->showCentred (&editor);
         window->enterModalState (! WindowFront::isWaitingForUser (*window), new MessageClosed (*window, callback), false);
         return window;
+    }
+
+    void outlive (juce::Component& editor, std::unique_ptr<juce::Component> message)
+    {
+        if (message == nullptr || ! message->isCurrentlyModal (false))
+            return;
+
+        auto* closed = MessageClosed::of (*message);
+        auto* main = findMainComponent (&editor);
+
+        // The program closing, or the unit gone (the idle view follows): it goes with the editor.
+        if (closed == nullptr || main == nullptr || isQuitting() || ShellState::currentViewIndex == MainComponent::idleView)
+        {
+            message->exitModalState (-1);
+            return;
+        }
+
+        closed->handOver ([safeMain = juce::Component::SafePointer<MainComponent> (main), window = message.get()]
+        {
+            if (safeMain != nullptr)
+                safeMain->getKeptMessages().forget (window);
+        });
+
+        main->getKeptMessages().keep (std::move (message), *main);
     }
 }

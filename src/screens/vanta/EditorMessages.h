@@ -18,4 +18,10 @@ namespace EditorMessages
         ends its modal state with -1 before it lets it go. */
     std::unique_ptr<juce::Component> showModal (juce::Component& editor, const juce::String& name, const juce::String& title,
                                                 const juce::String& message, juce::ModalComponentManager::Callback* callback);
+
+    /** For an editor that goes while its message (of showModal) is still up: a preset it loaded
+        has turned the unit, and the program, to the other editor. The message stays for the user
+        (the shell keeps it) until it is answered or its unit goes; the editor hears nothing more
+        of it. As the program closes, or with the unit gone, it ends (-1) as the editor's own. */
+    void outlive (juce::Component& editor, std::unique_ptr<juce::Component> message);
 }

@@ -7,6 +7,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
+#include "screens/vanta/EditorMessages.h"
 #include "ui/CorvaneEditorComponent.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/UiResources.h"
@@ -128,10 +129,9 @@ VantaArcadeComponent::~VantaArcadeComponent()
     mAnimator.cancelAllAnimations (false);
     removeKeyListener (this);
 
-    if (mModalDialog != nullptr && mModalDialog->isCurrentlyModal())
-        mModalDialog->exitModalState (-1);
-
-    mModalDialog.reset();
+    // A message still up outlives the editor while its unit stays (a preset it loaded turned the
+    // unit to the other editor); otherwise it ends with it.
+    EditorMessages::outlive (*this, std::move (mModalDialog));
     mTransfer.reset();
 
     for (auto& control : mParameterControls)

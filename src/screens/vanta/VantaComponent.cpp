@@ -4,6 +4,7 @@
 #include "app/ShellState.h"
 #include "device/MainTraitement.h"
 #include "device/ParameterMirror.h"
+#include "screens/vanta/EditorMessages.h"
 #include "ui/CorvaneLookAndFeel.h"
 #include "ui/EditorParameterLink.h"
 #include "ui/EmbeddedArt.h"
@@ -117,11 +118,9 @@ VantaComponent::~VantaComponent()
 
     removeKeyListener (this);
 
-    // A dialog still open leaves its modal state before it goes.
-    if (mModalDialog != nullptr && mModalDialog->isCurrentlyModal())
-        mModalDialog->exitModalState (-1);
-
-    mModalDialog.reset();
+    // A message still up outlives the editor while its unit stays (a preset it loaded turned the
+    // unit to the other editor); otherwise it ends with it.
+    EditorMessages::outlive (*this, std::move (mModalDialog));
     mSavePanel.reset();
     mTransfer.reset();
 

@@ -277,3 +277,87 @@ TEST_F (VantaMessagesUnderWindowManager, AMessageOpenWhenTheUnitIsPulledGoesWith
     ASSERT_NE (back, nullptr) << idleText();
     theEditorAnswers (back);
 }
+
+// A preset file of the editor's mode chosen in the arcade, its cabinet nowhere: the unit turns to
+// the editor's mode and the program to the editor, and the Warning stays up over the editor, with
+// the keys, until the user answers it, by OK or by the window manager's close; or until the unit
+// goes, as the arcade's own messages do.
+namespace
+{
+    struct AcrossTheViewChange
+    {
+        const char* name;
+        Close close;
+        bool unitPulled;
+    };
+
+    void PrintTo (const AcrossTheViewChange& a, std::ostream* os) { *os << a.name; }
+
+    class ArcadeWarningUnderWindowManager : public VantaMessagesUnderWindowManager,
+                                            public ::testing::WithParamInterface<AcrossTheViewChange>
+    {
+    };
+}
+
+TEST_P (ArcadeWarningUnderWindowManager, AMissingCabinetIsStillSaidOnceTheEditorHasTakenTheArcadesPlace)
+{
+    ASSERT_TRUE (presetsFolder().createDirectory());
+    juce::Component::SafePointer<juce::Component> arcade (startOn (Model::vanta, Screen::arcade));
+    ASSERT_NE (arcade, nullptr) << idleText();
+
+    // The arcade's own preset turned into one of the editor's mode whose cabinet is nowhere.
+    auto data = currentPresetData (false);
+    data.setCabinetName ("NOWHERE 4x12");
+    data.setValue (7, 0);
+    data.setValue (PresetData::arcadeFlagIndex, 0);
+    data.setArcadeFlag (0);
+    ASSERT_TRUE (data.writeXml (presetsFolder().getChildFile ("Far Away.cvn")));
+
+    auto* box = dynamic_cast<juce::ComboBox*> (findChildNamed (*arcade, "Preset Combo Box"));
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (clickWhereShown (*box));
+    ASSERT_TRUE (waitFor ([] { return topTreeMenu() != nullptr; }));
+    ASSERT_TRUE (chooseInTreeMenu ({ "Computer", "Far Away" })) << treeMenuRows().joinIntoString (", ");
+
+    ASSERT_TRUE (waitFor ([] { return shownMessage() != nullptr; }, 5000)) << "no message";
+    juce::Component::SafePointer<VeldmarkMessageWindow> message (shownMessage());
+    juce::Component::SafePointer<juce::Component> editor (waitForScreen<VantaComponent>());
+    ASSERT_NE (editor, nullptr) << "the arcade stayed";
+    EXPECT_EQ (arcade, nullptr);
+
+    // The supervisor has ticked over the editor: the message is still there, on top with the
+    // keys, centred on the editor now.
+    ASSERT_TRUE (MouseDriver::letTicksPass (VantaComponent::timerPeriodMs, 5));
+    ASSERT_NE (message, nullptr) << "the message went with the arcade";
+    EXPECT_TRUE (message->isShowing());
+    EXPECT_EQ (shownMessage(), message.getComponent());
+    EXPECT_TRUE (visibleText (*message).contains (missingText)) << visibleText (*message);
+    isAWindowOfItsOwnOnTopWithTheKeys (*message, *editor);
+    ASSERT_FALSE (HasFatalFailure());
+
+    if (GetParam().unitPulled)
+    {
+        auto& unit = *units.back();
+        ASSERT_TRUE (pullAndWait (unit)) << idleText();
+        EXPECT_TRUE (waitFor ([&] { return message == nullptr && juce::Component::getCurrentlyModalComponent() == nullptr; }))
+            << "the message stayed without its unit";
+        ASSERT_TRUE (plugBack (unit));
+        editor = waitForScreen<VantaComponent>();
+        ASSERT_NE (editor, nullptr) << idleText();
+        theEditorAnswers (editor);
+        return;
+    }
+
+    close (*message, GetParam().close);
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_TRUE (waitFor ([&] { return message == nullptr && juce::Component::getCurrentlyModalComponent() == nullptr; }))
+        << "the message stayed";
+
+    theEditorAnswers (editor);
+}
+
+INSTANTIATE_TEST_SUITE_P (EachWay, ArcadeWarningUnderWindowManager,
+                          ::testing::Values (AcrossTheViewChange { "ByOK", Close::ok, false },
+                                             AcrossTheViewChange { "ByTheWindowManagersClose", Close::windowManager, false },
+                                             AcrossTheViewChange { "UntilTheUnitGoes", Close::ok, true }),
+                          [] (const ::testing::TestParamInfo<AcrossTheViewChange>& info) { return std::string (info.param.name); });
