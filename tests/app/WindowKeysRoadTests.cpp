@@ -12,7 +12,6 @@
 
 #include "app/BackupAndMigrateStep1Window.h"
 #include "device/FileNames.h"
-#include "device/FirmwarePackages.h"
 #include "device/Notifier.h"
 #include "screens/kr/KRComponent.h"
 #include "screens/kr/KRPresetManager.h"
@@ -546,12 +545,12 @@ TEST_F (WindowKeysUnderWindowManager, AfterAFirmwareUpdateTheWindowOnTopIsTheOne
     });
     startProgram();
 
-    // The firmware the update writes, on the computer already.
+    // The firmware the update writes, on the computer already: the service's own, as the
+    // program writes only a package equal to the one the service's list names.
     auto& c = *MainTraitement::getInstance();
-    const uint8_t image[64] {};
-    const auto package = FirmwarePackages::makePackage (3, { 3, 25 }, image, sizeof (image));
     ASSERT_TRUE (c.mBinariesFolder.createDirectory());
-    ASSERT_TRUE (c.mBinariesFolder.getChildFile ("Vanta_3_25.kfu").replaceWithData (package.getData(), package.getSize()));
+    ASSERT_TRUE (TestDataDir::fixture ("web").getChildFile ("veldmark_data/rmp/firmware/Vanta_3_25.kfu")
+                     .copyFileTo (c.mBinariesFolder.getChildFile ("Vanta_3_25.kfu")));
 
     const auto backupAt = [&c] (int step)
     {
