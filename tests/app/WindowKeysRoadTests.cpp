@@ -4,6 +4,7 @@
 // window the user answers leaves the keys to the program's window then on top, and nothing the
 // program opens after the user has gone to another program takes them; with two windows opening
 // at once after a firmware update, the one on top is the one the keys answer.
+#include "support/DisplayHand.h"
 #include "support/DisplayQueries.h"
 #include "support/OtherProgramWindow.h"
 #include "support/RealWindowFixture.h"
@@ -363,6 +364,12 @@ TEST_P (AnsweredWindowsUnderWindowManager, WhatFollowsAfterTheUserTurnedToAnothe
     ASSERT_TRUE (waitForLinkedScreen()) << idleText();
     OtherProgramWindow terminal (besideTheProgram);
     ASSERT_TRUE (terminal.isOpen());
+
+    // The user works in the program, beside the other program's window, which took the keys as
+    // it came up: the program's window is brought back through the window manager.
+    ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
+    ASSERT_TRUE (DisplayHand::activate (mainId));
+    ASSERT_TRUE (waitFor ([&] { return focusedWindow() == mainId; })) << "the keys are on " << focusedWindow();
 
     ASSERT_TRUE (chooseMenuItem (w.menu, w.item));
     juce::Component::SafePointer<juce::Component> opened;
