@@ -208,6 +208,7 @@ namespace
     decltype (juce::X11Symbols::xSetInputFocus) librarySetInputFocus = nullptr;
     decltype (juce::X11Symbols::xSendEvent) librarySendEvent = nullptr;
     decltype (juce::X11Symbols::xNextEvent) libraryNextEvent = nullptr;
+    decltype (juce::X11Symbols::xRestackWindows) libraryRestackWindows = nullptr;
 
     // The event the library is handling bids the program take the keys. Events are read one at a
     // time and handled before the next is read; a bid lasts no longer than the turn of the
@@ -272,6 +273,22 @@ namespace
 
         return librarySendEvent (display, destination, propagate, mask, event);
     }
+
+    void restackAsMeant (::Display* display, ::Window windows[], int count)
+    {
+        // The library restacks only to put one window just behind another (a modal window's
+        // others behind it as it comes forward), and names them front one last, where the
+        // display takes the first named as the one to keep in front: the window the keys answer
+        // would go under the one it blocks.
+        if (count == 2)
+        {
+            ::Window inDisplayOrder[] = { windows[1], windows[0] };
+            libraryRestackWindows (display, inDisplayOrder, 2);
+            return;
+        }
+
+        libraryRestackWindows (display, windows, count);
+    }
 }
 
 namespace ProgramKeys
@@ -290,8 +307,10 @@ namespace ProgramKeys
         librarySetInputFocus = x11.xSetInputFocus;
         librarySendEvent = x11.xSendEvent;
         libraryNextEvent = x11.xNextEvent;
+        libraryRestackWindows = x11.xRestackWindows;
         x11.xSetInputFocus = &setInputFocusWhereAllowed;
         x11.xSendEvent = &sendEventWhereAllowed;
         x11.xNextEvent = &nextEventNotingBids;
+        x11.xRestackWindows = &restackAsMeant;
     }
 }
