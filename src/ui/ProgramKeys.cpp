@@ -217,10 +217,11 @@ namespace
 
     bool bidsForTheKeys (const XEvent& event)
     {
-        // The user's press in one of the program's windows (the display sends the program no
-        // other), or the window manager's word that the window is to take the keys.
+        // The user's press of a button in one of the program's windows (the display sends the
+        // program no other; a wheel's turn is no press), or the window manager's word that the
+        // window is to take the keys.
         if (event.type == ButtonPress)
-            return true;
+            return event.xbutton.button >= Button1 && event.xbutton.button <= Button3;
 
         auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
 

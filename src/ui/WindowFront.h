@@ -17,8 +17,8 @@ class DisplayEventPump;
     that closes with the keys hands them to the program's window then on top, before it leaves
     the screen, so that no window manager puts them on another program's window meanwhile.
     What the library itself asks of the keys as windows and modal states come and go passes
-    the guard of ProgramKeys, set up as a window shows. While the window shows, the display's events left in the display library's queue are
-    handed on (DisplayEventPump). */
+    the guard of ProgramKeys, set up as a window shows. While the window shows, the display's
+    events left in the display library's queue are handed on (DisplayEventPump). */
 class WindowFront : private juce::Timer,
                     private juce::FocusChangeListener
 {
