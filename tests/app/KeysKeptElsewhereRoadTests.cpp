@@ -193,8 +193,17 @@ TEST_P (KeysAcrossAUnitChangeUnderWindowManager, TheOtherProgramKeepsTheKeysAndT
         unsigned long keysLeftFor = 0;
     } seen;
 
+    // Where the keys are is looked at from the change on.
+    const auto lookAtTheKeys = [&]
+    {
+        if (seen.keysLeftFor == 0 && ! terminal->hasKeys())
+            seen.keysLeftFor = DisplayQueries::focusedWindow();
+    };
+
     const auto changeSeen = [&]
     {
+        lookAtTheKeys();
+
         if (! w.stays)
             return opened == nullptr || ! opened->isShowing();
 
@@ -233,12 +242,10 @@ TEST_P (KeysAcrossAUnitChangeUnderWindowManager, TheOtherProgramKeepsTheKeysAndT
         })
         .waitUntil (w.stays ? "the controller to have seen it" : "the window ended", changeSeen)
         .then ("the program's ticks counted", [&] { ticks = std::make_unique<MouseDriver::TickCounter> (100); })
-        // A link change ended Log In up to four seconds after it; the keys are looked at all along.
+        // A link change ended Log In up to four seconds after it.
         .waitUntil ("the program's ticks", [&]
         {
-            if (seen.keysLeftFor == 0 && ! terminal->hasKeys())
-                seen.keysLeftFor = DisplayQueries::focusedWindow();
-
+            lookAtTheKeys();
             return ticks->fired >= 45;
         })
         .then ("a line typed", []
