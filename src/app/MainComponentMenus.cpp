@@ -350,10 +350,9 @@ void MainComponent::openSignInDialog (const juce::String& errorText, const juce:
     auto& signIn = static_cast<SignInWindow&> (*openDialog);
     ShellWindows::showCentred (signIn, *this);
     signIn.grabInitialFocus();
-    // The supervisor waits, but a pull or a plug ends the window as its Cancel does.
-    auto unitWatch = watchUnitFor (signIn, 0);
+    // The supervisor waits. The window is about the account, not the unit: it stays through a
+    // pull or a plug with what the user typed, and what they changed shows once it is answered.
     const auto result = ShellWindows::runModal (signIn, DialogRunner::Owner::shell);
-    unitWatch.reset();
 
     if (isQuitting())
         return;

@@ -5,6 +5,7 @@
 #include "ui/CorvPopupMenu.h"
 #include "ui/DialogRunner.h"
 #include "ui/DisplayEventPump.h"
+#include "ui/ProgramKeys.h"
 
 namespace
 {
@@ -30,6 +31,9 @@ RemoteWindow::RemoteWindow (std::function<void()> closed)
     setUsingNativeTitleBar (true);
     pump = std::make_unique<DisplayEventPump> (*this);
     setVisible (true);
+    // From the first window on, nothing the library does as windows come and go takes the keys
+    // from another program.
+    ProgramKeys::guardRequests();
 }
 
 RemoteWindow::~RemoteWindow()

@@ -201,3 +201,117 @@ namespace ProgramKeys
         }
     }
 }
+
+namespace
+{
+    // The library's own calls, which the program's guards stand in front of.
+    decltype (juce::X11Symbols::xSetInputFocus) librarySetInputFocus = nullptr;
+    decltype (juce::X11Symbols::xSendEvent) librarySendEvent = nullptr;
+    decltype (juce::X11Symbols::xNextEvent) libraryNextEvent = nullptr;
+    decltype (juce::X11Symbols::xRestackWindows) libraryRestackWindows = nullptr;
+
+    // The event the library is handling bids the program take the keys. Events are read one at a
+    // time and handled before the next is read; a bid lasts no longer than the turn of the
+    // message loop that read it.
+    bool bidden = false;
+
+    bool bidsForTheKeys (const XEvent& event)
+    {
+        // The user's press of a button in one of the program's windows (the display sends the
+        // program no other; a wheel's turn is no press), or the window manager's word that the
+        // window is to take the keys.
+        if (event.type == ButtonPress)
+            return event.xbutton.button >= Button1 && event.xbutton.button <= Button3;
+
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+
+        if (event.type != ClientMessage || event.xclient.format != 32 || windowSystem == nullptr)
+            return false;
+
+        const auto& atoms = windowSystem->getAtoms();
+        const auto takeFocus = atoms.protocolList[juce::XWindowSystemUtilities::Atoms::TAKE_FOCUS];
+        return event.xclient.message_type == atoms.protocols && takeFocus != None && (Atom) event.xclient.data.l[0] == takeFocus;
+    }
+
+    bool mayAskForTheKeys()
+    {
+        if (bidden)
+            return true;
+
+        const auto theirs = keysAreTheProgramsOrNobodys();
+        DisplayEventPump::handOnWhatWaits();
+        return theirs;
+    }
+
+    int nextEventNotingBids (::Display* display, XEvent* event)
+    {
+        const auto result = libraryNextEvent (display, event);
+        bidden = event != nullptr && bidsForTheKeys (*event);
+
+        if (bidden)
+            juce::MessageManager::callAsync ([] { bidden = false; });
+
+        return result;
+    }
+
+    void setInputFocusWhereAllowed (::Display* display, ::Window window, int revertTo, ::Time time)
+    {
+        // Another program has the keys and nothing bids the program take them: the request would
+        // take them from under the user's hands.
+        if (mayAskForTheKeys())
+            librarySetInputFocus (display, window, revertTo, time);
+    }
+
+    Status sendEventWhereAllowed (::Display* display, ::Window destination, Bool propagate, long mask, XEvent* event)
+    {
+        // Asking the window manager to activate a window of the program is asking it for the keys.
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        const auto activation = event != nullptr && event->type == ClientMessage && windowSystem != nullptr
+                             && event->xclient.message_type == windowSystem->getAtoms().activeWin;
+
+        if (activation && ! mayAskForTheKeys())
+            return True;
+
+        return librarySendEvent (display, destination, propagate, mask, event);
+    }
+
+    void restackAsMeant (::Display* display, ::Window windows[], int count)
+    {
+        // The library restacks only to put one window just behind another (a modal window's
+        // others behind it as it comes forward), and names them front one last, where the
+        // display takes the first named as the one to keep in front: the window the keys answer
+        // would go under the one it blocks.
+        if (count == 2)
+        {
+            ::Window inDisplayOrder[] = { windows[1], windows[0] };
+            libraryRestackWindows (display, inDisplayOrder, 2);
+            return;
+        }
+
+        libraryRestackWindows (display, windows, count);
+    }
+}
+
+namespace ProgramKeys
+{
+    void guardRequests()
+    {
+        // The library loads its calls as it opens the display, over whatever stood there before.
+        if (getDisplay() == nullptr)
+            return;
+
+        auto& x11 = *juce::X11Symbols::getInstance();
+
+        if (x11.xSetInputFocus == &setInputFocusWhereAllowed)
+            return;
+
+        librarySetInputFocus = x11.xSetInputFocus;
+        librarySendEvent = x11.xSendEvent;
+        libraryNextEvent = x11.xNextEvent;
+        libraryRestackWindows = x11.xRestackWindows;
+        x11.xSetInputFocus = &setInputFocusWhereAllowed;
+        x11.xSendEvent = &sendEventWhereAllowed;
+        x11.xNextEvent = &nextEventNotingBids;
+        x11.xRestackWindows = &restackAsMeant;
+    }
+}

@@ -30,4 +30,15 @@ namespace ProgramKeys
 
     /** The window manager has mapped the window: it is on the screen. */
     bool isMapped (juce::ComponentPeer& peer);
+
+    /** From now on every request of the program for the display's keyboard, the library's own
+        among them (a modal loop's end putting back the focus it began with, the next modal
+        window brought forward with the keys as one ends, a window brought to the front with
+        them), reaches the display only while the keys are the program's or nobody's, or while
+        the library answers the user's press in one of the program's windows or the window
+        manager's word to take them. The library's restacking of one window behind another (the
+        other modal windows behind the one on top) is made in the display's order, which the
+        library has the other way round. Does nothing until the library has opened the display,
+        and nothing more when called again. */
+    void guardRequests();
 }

@@ -66,6 +66,7 @@ void WindowFront::shown (const std::function<void()>& libraryShown)
     // A drop that asks shows its question while the dragged picture still fades on top.
     WindowTraces::endFadingPictures();
     pump = std::make_unique<DisplayEventPump> (window);
+    ProgramKeys::guardRequests();
 
     setWaiting (window.getPeer() != nullptr && ! ProgramKeys::mayTake());
 
@@ -270,10 +271,10 @@ void WindowFront::timerCallback()
 
 bool WindowFront::keysStillTheProgramsOrNobodys()
 {
-    // The library hears the keys arrive in and leave the program's windows: while it says they
-    // are in one, nothing needs asking. It says nothing of keys on no window, nor of those of
-    // a window that is going: the display is asked then.
-    return juce::Process::isForegroundProcess() || ProgramKeys::areTheProgramsOrNobodys();
+    // The display is asked each time: the library's own word (Process::isForegroundProcess) is
+    // set as it sends its request for the keys, and by focus events it does not check, so it
+    // still says the keys are the program's once the user has taken them to another program.
+    return ProgramKeys::areTheProgramsOrNobodys();
 }
 
 bool WindowFront::takeKeys()

@@ -16,8 +16,9 @@ class DisplayEventPump;
     window has them: the requests stop where the keys are no longer the program's. A window
     that closes with the keys hands them to the program's window then on top, before it leaves
     the screen, so that no window manager puts them on another program's window meanwhile.
-    While the window shows, the display's events left in the display library's queue are
-    handed on (DisplayEventPump). */
+    What the library itself asks of the keys as windows and modal states come and go passes
+    the guard of ProgramKeys, set up as a window shows. While the window shows, the display's
+    events left in the display library's queue are handed on (DisplayEventPump). */
 class WindowFront : private juce::Timer,
                     private juce::FocusChangeListener
 {
@@ -51,8 +52,7 @@ private:
     void globalFocusChanged (juce::Component* focused) override;
     void bringForward();
     void setWaiting (bool shouldWait);
-    /** The keys are the program's (or nobody's) still: the library's word for it where it has
-        one, else the display's. */
+    /** The keys are the program's (or nobody's) still, as the display says. */
     static bool keysStillTheProgramsOrNobodys();
     /** Gives the keys a closing window holds to the program's window then on top. */
     static void handOverKeys (juce::Component& closing);

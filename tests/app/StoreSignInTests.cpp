@@ -138,36 +138,70 @@ TEST_F (StoreSignIn, TheStoresLogInWindowClosesWhenTheUnitIsPulledAndTheUnitLink
     EXPECT_NE (waitForScreen<KRComponent>(), nullptr) << idleText();
 }
 
-TEST_F (StoreSignIn, UserLogInEndsAtOnceWhenAUnitIsPulledOrPlugged)
+// User > Log In is about the account, not the unit: a unit pulled or plugged in while it is open
+// leaves it open with the e-mail typed; once answered, the main window shows what the pull or the
+// plug brought.
+TEST_F (StoreSignIn, UserLogInStaysWithWhatWasTypedWhenAUnitIsPulledOrPlugged)
 {
     auto& vanta = addUnit (Model::vanta);
     startProgram();
     ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
 
-    // The supervisor waits while the window is open; the pull ends it as its Cancel does, and
-    // the window then shows what a pull shows.
-    UserScript pulled;
-    pulled.waitUntil ("the log-in window", [] { return dynamic_cast<SignInWindow*> (topModalWindow()) != nullptr; })
-        .then ("type, then pull the unit", [&vanta]
-        {
-            fill (dynamic_cast<SignInWindow&> (*topModalWindow()).mLoginEditor, "user@example.com");
-            pull (vanta);
-        })
-        .waitUntil ("what a pull shows", [this] { return topModalWindow() == nullptr && idleText() == waitingText; });
-    pulled.start();
-    ASSERT_TRUE (chooseMenuItem ("User", "Log In"));
-    ASSERT_TRUE (pulled.finish()) << "waiting for " << pulled.getWaitingFor();
-    EXPECT_EQ (gStoreLoggedIn.load(), 0);
+    struct Seen
+    {
+        bool stayed = false;
+        juce::String login;
+    };
 
-    // No unit at all now; one plugged in while the window is open ends it, and is named.
-    ASSERT_TRUE (waitFor ([this] { return window().getName() == "Corvane Duzude KR404"; }, 15000)) << window().getName();
-    UserScript plugged;
-    plugged.waitUntil ("the log-in window", [] { return dynamic_cast<SignInWindow*> (topModalWindow()) != nullptr; })
-        .then ("plug a KR-404 in", [this] { addUnit (Model::kr404); })
-        .waitUntil ("the KR-404 named", [this] { return topModalWindow() == nullptr && window().getName().startsWith ("Corvane KR-404"); });
-    plugged.start();
-    ASSERT_TRUE (chooseMenuItem ("User", "Log In"));
-    ASSERT_TRUE (plugged.finish()) << "waiting for " << plugged.getWaitingFor();
+    // Log In opened and an e-mail typed, then the change; once the controller has seen it, the
+    // window is given the time a link change took to end it (a new unit counts after a second).
+    const auto logInThrough = [this] (const char* change, const std::function<void()>& act,
+                                      const std::function<bool()>& seenByTheController)
+    {
+        Seen seen;
+        juce::Component::SafePointer<juce::Component> opened;
+        std::unique_ptr<MouseDriver::TickCounter> ticks;
+        UserScript user;
+        user.waitUntil ("the log-in window", [&] { return (opened = dynamic_cast<SignInWindow*> (topModalWindow())) != nullptr; })
+            .then (juce::String ("type, then ") + change, [&]
+            {
+                fill (dynamic_cast<SignInWindow&> (*opened).mLoginEditor, "user@example.com");
+                act();
+            })
+            .waitUntil ("the controller to see it", seenByTheController)
+            .then ("the program's ticks counted", [&] { ticks = std::make_unique<MouseDriver::TickCounter> (100); })
+            .waitUntil ("the program's ticks", [&] { return ticks->fired >= 25; })
+            .then ("a look, then Cancel", [&]
+            {
+                seen.stayed = opened != nullptr && opened->isShowing() && topModalWindow() == opened.getComponent();
+
+                if (auto* signIn = dynamic_cast<SignInWindow*> (opened.getComponent()))
+                {
+                    seen.login = signIn->getLogin();
+                    clickButton (*signIn, "Cancel");
+                }
+            })
+            .waitUntil ("the window closed", [] { return topModalWindow() == nullptr; });
+        user.start (60000);
+        EXPECT_TRUE (chooseMenuItem ("User", "Log In"));
+        EXPECT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor();
+        return seen;
+    };
+
+    auto& c = *MainTraitement::getInstance();
+    const auto pulled = logInThrough ("pull the unit", [&vanta] { pull (vanta); }, [&c] { return c.mProductType.load() == 0; });
+    EXPECT_TRUE (pulled.stayed) << "the pull ended the window";
+    EXPECT_EQ (pulled.login, "user@example.com");
+    EXPECT_TRUE (waitFor ([this] { return idleText() == waitingText && window().getName() == "Corvane Duzude KR404"; }, 15000))
+        << idleText() << " / " << window().getName();
+
+    // No unit at all now; one plugged in while the window is open.
+    const auto plugged = logInThrough ("plug a KR-404 in", [this] { addUnit (Model::kr404); },
+                                       [&c] { return c.mProductType.load() == 1 && c.mDeviceInfoReceived.load() != 0; });
+    EXPECT_TRUE (plugged.stayed) << "the plug ended the window";
+    EXPECT_EQ (plugged.login, "user@example.com");
+    EXPECT_TRUE (waitFor ([this] { return window().getName().startsWith ("Corvane KR-404"); }, 15000)) << window().getName();
+    EXPECT_EQ (gStoreLoggedIn.load(), 0);
 }
 
 // A refused password brings the window back with the e-mail the user typed, so only the

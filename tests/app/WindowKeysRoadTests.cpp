@@ -4,6 +4,7 @@
 // window the user answers leaves the keys to the program's window then on top, and nothing the
 // program opens after the user has gone to another program takes them; with two windows opening
 // at once after a firmware update, the one on top is the one the keys answer.
+#include "support/DisplayHand.h"
 #include "support/DisplayQueries.h"
 #include "support/OtherProgramWindow.h"
 #include "support/RealWindowFixture.h"
@@ -363,6 +364,12 @@ TEST_P (AnsweredWindowsUnderWindowManager, WhatFollowsAfterTheUserTurnedToAnothe
     OtherProgramWindow terminal (besideTheProgram);
     ASSERT_TRUE (terminal.isOpen());
 
+    // The user works in the program, beside the other program's window, which took the keys as
+    // it came up: the program's window is brought back through the window manager.
+    ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
+    ASSERT_TRUE (DisplayHand::activate (mainId));
+    ASSERT_TRUE (waitFor ([&] { return focusedWindow() == mainId; })) << "the keys are on " << focusedWindow();
+
     ASSERT_TRUE (chooseMenuItem (w.menu, w.item));
     juce::Component::SafePointer<juce::Component> opened;
     ASSERT_TRUE (waitFor ([&]
@@ -634,4 +641,38 @@ TEST_F (WindowKeysUnderWindowManager, AWindowOpenedWhileAnotherIsUpComesAboveItW
         ASSERT_TRUE (pressKeysOnDisplay ("Escape"));
         EXPECT_TRUE (waitFor ([&] { return ! expected->isCurrentlyModal (false); })) << "Escape did not answer the window on top";
     }
+}
+
+// Two windows up, one above the other; the user clicks the main window beside them: the one on top
+// comes back above the other with the keys, and the one beneath stays beneath.
+TEST_F (WindowKeysUnderWindowManager, AClickOnTheMainWindowUnderTwoWindowsBringsTheTopOneBackAboveWithTheKeys)
+{
+    writeReturningUserSettings();
+    startProgram();
+    const auto mainId = windowId (window());
+
+    const auto open = [this] (const juce::String& name)
+    {
+        auto shown = std::make_unique<VeldmarkMessageWindow> (name, name, "A message.", juce::Justification::centred);
+        shown->setOneButton ("OK");
+        shown->showCentred (&window());
+        shown->enterModalState (true);
+        return shown;
+    };
+
+    auto first = open ("First");
+    ASSERT_TRUE (waitFor ([&] { return DisplayQueries::focusedWindow() == windowId (*first); }));
+    auto second = open ("Second");
+    const auto firstId = windowId (*first), secondId = windowId (*second);
+    const std::vector<unsigned long> ids { firstId, secondId, mainId };
+    ASSERT_TRUE (waitFor ([&] { return DisplayQueries::focusedWindow() == secondId && DisplayQueries::topMostOf (ids) == secondId; }))
+        << "the keys are on " << DisplayQueries::focusedWindow() << ", on top is " << DisplayQueries::topMostOf (ids);
+
+    const auto mainArea = window().getScreenBounds();
+    ASSERT_TRUE (clickOnDisplay (mainArea.getX() + 20, mainArea.getCentreY()));
+    EXPECT_TRUE (waitFor ([&] { return DisplayQueries::focusedWindow() == secondId; })) << "the keys are on " << DisplayQueries::focusedWindow();
+    EXPECT_TRUE (waitFor ([&] { return DisplayQueries::topMostOf (ids) == secondId; }))
+        << "on top is " << DisplayQueries::topMostOf (ids) << "; the first is " << firstId << ", the main window " << mainId;
+    EXPECT_TRUE (MouseDriver::letTicksPass (100, 5));
+    EXPECT_EQ (DisplayQueries::topMostOf (ids), secondId);
 }
