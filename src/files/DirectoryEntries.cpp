@@ -13,6 +13,7 @@
 #include "files/DirectoryEntries.h"
 
 #include "device/Log.h"
+#include "files/LogOncePerName.h"
 #include "files/Utf8Text.h"
 
 #include <dlfcn.h>
@@ -21,22 +22,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <mutex>
 #include <string>
-#include <unordered_set>
 
 namespace
 {
     using ReadFunction = dirent* (*) (DIR*);
     using Read64Function = dirent64* (*) (DIR*);
 
-    /** Names logged once each, up to this many; the rest are skipped without a line. */
-    constexpr size_t maxLoggedNames = 1000;
-
-    std::mutex loggedLock;
-    std::unordered_set<size_t> loggedNames;
-    bool quietNoted = false;
+    LogOncePerName skippedNames (1000);
     thread_local bool inReport = false;
 
     ReadFunction systemReaddir()
@@ -70,25 +63,19 @@ namespace
         const auto savedError = errno;
         const auto folder = folderOf (dir) + "/";
         const auto path = folder + name;
-        const auto key = std::hash<std::string>() (path);
-        bool logIt = false, noteQuiet = false;
 
+        switch (skippedNames.lineFor (path))
         {
-            const std::lock_guard<std::mutex> lock (loggedLock);
-
-            if (loggedNames.count (key) != 0)
-                logIt = false;
-            else if (loggedNames.size() < maxLoggedNames)
-                logIt = loggedNames.insert (key).second;
-            else if (! quietNoted)
-                quietNoted = noteQuiet = true;
+            case LogOncePerName::Line::name:
+                debugLog ("Skipped a name that is not UTF-8 in %s: %s", Utf8Text::escaped (folder.data(), folder.size()).toRawUTF8(),
+                          Utf8Text::escaped (name, std::strlen (name)).toRawUTF8());
+                break;
+            case LogOncePerName::Line::quietFromNowOn:
+                debugLog ("Further names that are not UTF-8 are skipped without a log line");
+                break;
+            case LogOncePerName::Line::none:
+                break;
         }
-
-        if (logIt)
-            debugLog ("Skipped a name that is not UTF-8 in %s: %s", Utf8Text::escaped (folder.data(), folder.size()).toRawUTF8(),
-                      Utf8Text::escaped (name, std::strlen (name)).toRawUTF8());
-        else if (noteQuiet)
-            debugLog ("Further names that are not UTF-8 are skipped without a log line");
 
         errno = savedError;
         inReport = false;

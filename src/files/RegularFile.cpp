@@ -1,29 +1,22 @@
 #include "files/RegularFile.h"
 
 #include "device/Log.h"
+#include "files/LogOncePerName.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
-#include <mutex>
-#include <unordered_set>
 #include <utility>
 
 namespace RegularFile
 {
     namespace
     {
-        /** Names logged once each, up to this many; the rest are skipped without a line. */
-        constexpr size_t maxLoggedNames = 1000;
-
         /** What a file read whole grows by when it turns out longer than it said. */
         constexpr size_t growthStep = 65536;
 
-        std::mutex loggedLock;
-        std::unordered_set<size_t> loggedNames;
-        bool quietNoted = false;
+        LogOncePerName skippedNames (1000);
 
         const char* kindOf (mode_t mode)
         {
@@ -40,29 +33,22 @@ namespace RegularFile
             return juce::String ("not a regular file (") + kindOf (mode) + ")";
         }
 
-        /** One line per name (a listing and a read of the same name included), for the first
-            maxLoggedNames names: a folder of pipes, or a timer reading one, cannot fill the log. */
+        /** One line per name (a listing and a read of the same name included). */
         void logSkipped (const juce::File& file, mode_t mode)
         {
             const auto path = file.getFullPathName();
-            const auto key = std::hash<std::string>() (path.toStdString());
-            bool logIt = false, noteQuiet = false;
 
+            switch (skippedNames.lineFor (path.toStdString()))
             {
-                const std::lock_guard<std::mutex> lock (loggedLock);
-
-                if (loggedNames.count (key) != 0)
-                    logIt = false;
-                else if (loggedNames.size() < maxLoggedNames)
-                    logIt = loggedNames.insert (key).second;
-                else if (! quietNoted)
-                    quietNoted = noteQuiet = true;
+                case LogOncePerName::Line::name:
+                    debugLog ("Skipped %s: %s", path.toRawUTF8(), notRegular (mode).toRawUTF8());
+                    break;
+                case LogOncePerName::Line::quietFromNowOn:
+                    debugLog ("Further files that are not regular files are skipped without a log line");
+                    break;
+                case LogOncePerName::Line::none:
+                    break;
             }
-
-            if (logIt)
-                debugLog ("Skipped %s: %s", path.toRawUTF8(), notRegular (mode).toRawUTF8());
-            else if (noteQuiet)
-                debugLog ("Further files that are not regular files are skipped without a log line");
         }
 
         void refuse (juce::String* reason, const juce::String& text)

@@ -42,6 +42,29 @@ namespace
             std::ofstream (rawPaths.back(), std::ios::binary) << "x";
         }
 
+        /** Starts the program on a Vanta, opens the memory manager's user bank (files picked
+            beside it are counted) and picks `amber`, the only file its tree may list. */
+        void pickTheOnlyImpulseInTheVantaMemoryManager (const juce::File& amber)
+        {
+            startProgram();
+            ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
+
+            ASSERT_TRUE (chooseMenuItem ("Managers", "Memory manager"));
+            auto* manager = waitForScreen<VantaImpulseManager>();
+            ASSERT_NE (manager, nullptr);
+            click (*findButton (*manager, "KurWav button 0"));
+            ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
+            auto& tree = treeOf (*manager->mBrowser);
+            const auto at = MouseDriver::treeRow (tree, amber);
+            ASSERT_NE (at, juce::Point<int>()) << rowNames (tree);
+            EXPECT_EQ (rowNames (tree), "Amber.wav");
+
+            ASSERT_TRUE (waitFor ([&] { return ! manager->mTreeRestorePending; })) << "the tree is never put back";
+            mouse().click (at);
+            EXPECT_TRUE (waitFor ([&] { return manager->mSelectedLabel.getText() == "Selected files: 1"; }))
+                << manager->mSelectedLabel.getText();
+        }
+
         static juce::FileTreeComponent& treeOf (juce::FileBrowserComponent& browser)
         {
             return *dynamic_cast<juce::FileTreeComponent*> (browser.getDisplayComponent());
@@ -105,24 +128,8 @@ TEST_F (OutsideNamesRoad, TheVantaMemoryManagerListsAFolderHoldingNamesThatAreNo
     const auto amber = TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Amber.wav"));
     writeRawName (impulseFolder(), overflowingName (".wav"));
     writeRawName (impulseFolder(), latin1Name (".wav"));
-    startProgram();
-    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
-
-    ASSERT_TRUE (chooseMenuItem ("Managers", "Memory manager"));
-    auto* manager = waitForScreen<VantaImpulseManager>();
-    ASSERT_NE (manager, nullptr);
-    // The user bank beside the tree: files picked there are counted.
-    click (*findButton (*manager, "KurWav button 0"));
-    ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
-    auto& tree = treeOf (*manager->mBrowser);
-    const auto at = MouseDriver::treeRow (tree, amber);
-    ASSERT_NE (at, juce::Point<int>()) << rowNames (tree);
-    EXPECT_EQ (rowNames (tree), "Amber.wav");
-
-    ASSERT_TRUE (waitFor ([&] { return ! manager->mTreeRestorePending; })) << "the tree is never put back";
-    mouse().click (at);
-    EXPECT_TRUE (waitFor ([&] { return manager->mSelectedLabel.getText() == "Selected files: 1"; }))
-        << manager->mSelectedLabel.getText();
+    pickTheOnlyImpulseInTheVantaMemoryManager (amber);
+    ASSERT_FALSE (HasFatalFailure());
     const auto log = logText();
     EXPECT_TRUE (log.contains ("Skipped a name that is not UTF-8 in " + impulseFolder().getFullPathName() + "/: \\xE0AAAA")) << log;
 }
@@ -162,23 +169,8 @@ TEST_F (OutsideNamesRoad, TheVantaMemoryManagerLeavesANamedPipeOutOfItsTree)
     const auto amber = TestImpulseFiles::writeRecording (impulseFolder().getChildFile ("Amber.wav"));
     const auto pipe = impulseFolder().getChildFile ("Pipe.wav");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    startProgram();
-    ASSERT_NE (waitForScreen<VantaComponent>(), nullptr) << idleText();
-
-    ASSERT_TRUE (chooseMenuItem ("Managers", "Memory manager"));
-    auto* manager = waitForScreen<VantaImpulseManager>();
-    ASSERT_NE (manager, nullptr);
-    click (*findButton (*manager, "KurWav button 0"));
-    ASSERT_TRUE (waitFor ([&] { return manager->mDeviceList.mRows.size() > 1 && manager->mDeviceList.mRows[0].name == "USER 0-0"; }));
-    auto& tree = treeOf (*manager->mBrowser);
-    const auto at = MouseDriver::treeRow (tree, amber);
-    ASSERT_NE (at, juce::Point<int>()) << rowNames (tree);
-    EXPECT_EQ (rowNames (tree), "Amber.wav");
-
-    ASSERT_TRUE (waitFor ([&] { return ! manager->mTreeRestorePending; })) << "the tree is never put back";
-    mouse().click (at);
-    EXPECT_TRUE (waitFor ([&] { return manager->mSelectedLabel.getText() == "Selected files: 1"; }))
-        << manager->mSelectedLabel.getText();
+    pickTheOnlyImpulseInTheVantaMemoryManager (amber);
+    ASSERT_FALSE (HasFatalFailure());
     EXPECT_TRUE (logText().contains ("Skipped " + pipe.getFullPathName() + ": not a regular file (a named pipe)")) << logText();
 }
 

@@ -88,6 +88,16 @@ namespace
             ASSERT_TRUE (windowManagerRuns()) << "run through scripts/with-display.sh (ctest does)";
         }
 
+        /** A one-button message of the program's, shown over the main window and waiting. */
+        std::unique_ptr<VeldmarkMessageWindow> openMessage (const juce::String& name)
+        {
+            auto shown = std::make_unique<VeldmarkMessageWindow> (name, name, "A message.", juce::Justification::centred);
+            shown->setOneButton ("OK");
+            shown->showCentred (&window());
+            shown->enterModalState (true);
+            return shown;
+        }
+
         /** A returning user who has the program look for updates at its start. */
         void writeSettingsLookingForUpdates (bool welcomesSeen)
         {
@@ -618,18 +628,9 @@ TEST_F (WindowKeysUnderWindowManager, AWindowOpenedWhileAnotherIsUpComesAboveItW
     writeReturningUserSettings();
     startProgram();
 
-    const auto open = [this] (const juce::String& name)
-    {
-        auto shown = std::make_unique<VeldmarkMessageWindow> (name, name, "A message.", juce::Justification::centred);
-        shown->setOneButton ("OK");
-        shown->showCentred (&window());
-        shown->enterModalState (true);
-        return shown;
-    };
-
     // The second opens while the first is still on its way to the front.
-    auto first = open ("First");
-    auto second = open ("Second");
+    auto first = openMessage ("First");
+    auto second = openMessage ("Second");
     const std::vector<unsigned long> ids { windowId (*first), windowId (*second), windowId (window()) };
 
     for (auto* expected : { second.get(), first.get() })
@@ -651,18 +652,9 @@ TEST_F (WindowKeysUnderWindowManager, AClickOnTheMainWindowUnderTwoWindowsBrings
     startProgram();
     const auto mainId = windowId (window());
 
-    const auto open = [this] (const juce::String& name)
-    {
-        auto shown = std::make_unique<VeldmarkMessageWindow> (name, name, "A message.", juce::Justification::centred);
-        shown->setOneButton ("OK");
-        shown->showCentred (&window());
-        shown->enterModalState (true);
-        return shown;
-    };
-
-    auto first = open ("First");
+    auto first = openMessage ("First");
     ASSERT_TRUE (waitFor ([&] { return DisplayQueries::focusedWindow() == windowId (*first); }));
-    auto second = open ("Second");
+    auto second = openMessage ("Second");
     const auto firstId = windowId (*first), secondId = windowId (*second);
     const std::vector<unsigned long> ids { firstId, secondId, mainId };
     ASSERT_TRUE (waitFor ([&] { return DisplayQueries::focusedWindow() == secondId && DisplayQueries::topMostOf (ids) == secondId; }))
