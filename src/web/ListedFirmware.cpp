@@ -1,5 +1,6 @@
 #include "web/ListedFirmware.h"
 
+#include "device/FirmwarePackages.h"
 #include "files/RegularFile.h"
 #include "web/DownloadUpdateThread.h"
 
@@ -131,7 +132,8 @@ namespace
 
 bool ListedFirmware::isWhole (const juce::File& file, juce::int64 size, int sum1, int sum2)
 {
-    if (size <= 0)
+    // The size is the list's word: a file larger than any firmware the program sends is not read.
+    if (size <= 0 || size > (juce::int64) FirmwarePackages::maxFileSize)
         return false;
 
     const auto sums = sumsOf (file, size);

@@ -7,7 +7,8 @@
     while it has the size and the two sums the list gave. A file no list named is taken as it is. */
 namespace ListedFirmware
 {
-    /** Whether the file is a regular file of that size (above 0) with those two sums. Nothing
+    /** Whether the file is a regular file of that size (above 0, at most
+        FirmwarePackages::maxFileSize) with those two sums. Nothing
         else is opened; a file is read at most once for each state it is in (its identity, size
         and change times), and never past that size. */
     bool isWhole (const juce::File& file, juce::int64 size, int sum1, int sum2);

@@ -1,11 +1,13 @@
 // A firmware file on the computer held against what the update service's list says of it.
 #include "support/ControllerFixture.h"
 
+#include "device/FirmwarePackages.h"
 #include "web/DownloadUpdateThread.h"
 #include "web/ListedFirmware.h"
 
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -83,6 +85,20 @@ TEST_F (ListedFirmwareFiles, AFileIsWholeOnlyAsARegularFileOfTheListsSizeAndSums
     file.deleteRecursively();
     lay (file, imageSize);
     EXPECT_FALSE (ListedFirmware::isWhole (file, imageSize, sum1, (sum2 + 1) & 255));
+}
+
+// The list's size is outside data: a file larger than any firmware the program sends is never
+// read for its sums, even where the list names its very size and sums.
+TEST_F (ListedFirmwareFiles, AFileLargerThanAnyFirmwareIsNotReadWhateverTheListSays)
+{
+    const auto file = folder.getChildFile ("Corvane_KR404_v3_20.kfa");
+    const auto size = (juce::int64) FirmwarePackages::maxFileSize + 1;
+    ASSERT_TRUE (file.replaceWithText ({}));
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) size), 0);
+
+    int s1 = 0, s2 = 0;
+    ASSERT_EQ (DownloadUpdateThread::computeFileSums (file, s1, s2), 0);
+    EXPECT_FALSE (ListedFirmware::isWhole (file, size, s1, s2));
 }
 
 // What is remembered of a read is forgotten as soon as the file changes, even in place.
