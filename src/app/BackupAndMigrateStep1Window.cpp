@@ -1,10 +1,11 @@
 #include "app/BackupAndMigrateStep1Window.h"
 
-#include "device/FirmwareUpdateRun.h"
+#include "device/FirmwarePackages.h"
 #include "device/MainTraitement.h"
 #include "device/PresetBackupJob.h"
 #include "ui/RemainingTimeText.h"
 #include "usb/USBThread.h"
+#include "web/DownloadUpdateThread.h"
 
 namespace
 {
@@ -39,6 +40,23 @@ namespace
     void setText (juce::Label& label, const juce::String& text)
     {
         label.setText (text, juce::dontSendNotification);
+    }
+
+    constexpr int firmwareTimerPeriodMs = 50;
+    const juce::String savedText ("Your presets are saved and checked.");
+
+    /** The update service's firmware for a unit of that model, when its last list named one
+        the update screen takes. */
+    bool isListedFirmwareFor (const DownloadItem& item, int model)
+    {
+        if (item.kind != DownloadItem::firmware || item.url.isEmpty() || item.file == juce::File())
+            return false;
+
+        const FirmwareVersion version { item.version.upToFirstOccurrenceOf (".", false, false).getIntValue(),
+                                        item.version.fromFirstOccurrenceOf (".", false, false).getIntValue() };
+        const auto second = getDownloadUpdateThread().getNumFirmwareFiles() > 1 ? getDownloadUpdateThread().getFirmwareItem (1).file
+                                                                                  : juce::File();
+        return FirmwarePackages::screenTakes (model, version, item.file.getFileName(), second.getFileName());
     }
 }
 
@@ -86,6 +104,12 @@ void BackupAndMigrateStep1Window::showStep()
     switch (migrationStep())
     {
         case 0: case 2: case 3: case 5: case 6:
+            if (mFirmwareStage != FirmwareStage::none)
+            {
+                showFirmwareStage();
+                break;
+            }
+
             setText (mTitleLabel, "Critical firmware update");
             setText (mMessageLabel, mNote.isNotEmpty() ? mNote : "To enjoy the exciting new features of this update (including the new Arcade mode), you need to update the firmware of your "
                                     + product + ". Please note that this new firmware is a critical update. Your presets will be saved before your device is updated.\n\n"
@@ -191,6 +215,15 @@ void BackupAndMigrateStep1Window::buttonClicked (juce::Button* button)
             // Every offer saves and checks the presets first: an update without a verified
             // backup is the loss this window exists to prevent.
             case 0: case 2: case 3: case 4: case 5: case 6:
+                // Saved and checked by this window already: Update goes on to the firmware.
+                if (mBackupVerified && mRunningTask == 0)
+                {
+                    mListAsked = false;
+                    mDownloaded = false;
+                    requestUpdate();
+                    return;
+                }
+
                 startBackup();
                 break;
 
@@ -266,6 +299,12 @@ void BackupAndMigrateStep1Window::runControllerTask (MainTraitement& c, int task
 
 void BackupAndMigrateStep1Window::timerCallback()
 {
+    if (mFirmwareStage == FirmwareStage::asking || mFirmwareStage == FirmwareStage::downloading)
+    {
+        followFirmware();
+        return;
+    }
+
     auto* c = controller();
 
     if (c == nullptr || mRunningTask == 0)
@@ -300,9 +339,9 @@ void BackupAndMigrateStep1Window::timerCallback()
     // Saved and checked against the unit: the update may go ahead.
     stopTimer();
     mRunningTask = 0;
+    mBackupVerified = true;
     c->noteMigrationBackupVerified();
     requestUpdate();
-    showStep();
 }
 
 bool BackupAndMigrateStep1Window::isUnitLinked() const
@@ -402,21 +441,174 @@ void BackupAndMigrateStep1Window::backupFailed()
 void BackupAndMigrateStep1Window::requestUpdate()
 {
     auto* c = controller();
-    setMigrationStep (7);
 
-    if (c != nullptr)
+    // In its update mode already, the unit is sent no command 3: the update screen takes over.
+    if (c != nullptr && c->requestFirmwareUpdateMode() == MainTraitement::FirmwareRestart::noPackage)
     {
-        // In its update mode already, the unit needs no command 3: the update screen takes over.
-        if (c->mLinkMode.load() == 2)
-        {
-            c->requestFirmwareUpdateMode();
-        }
-        else
-        {
-            FirmwareUpdateRun::noteRequested (*c);
-            c->mFirmwareUpdateStart = 1;
-        }
+        // Nothing to write into it: it is not restarted, and the window goes on to find a firmware.
+        findFirmware();
+        return;
     }
 
+    mFirmwareStage = FirmwareStage::none;
+    setMigrationStep (7);
     close (1);
+    showStep();
+}
+
+void BackupAndMigrateStep1Window::findFirmware()
+{
+    auto* c = controller();
+
+    if (c == nullptr || mAnswered)
+        return;
+
+    auto& updates = getDownloadUpdateThread();
+    stopTimer();
+
+    if (! mDownloaded && isListedFirmwareFor (updates.getFirmwareItem (0), c->mProductType.load()))
+    {
+        {
+            // Fetched again whatever the last word on it was (declined, failed, or no longer here).
+            const juce::ScopedLock sl (updates.itemLock);
+
+            for (auto& item : updates.firmwareItems)
+                if (item.kind == DownloadItem::firmware)
+                    item.state = DownloadItem::newerAvailable;
+        }
+
+        updates.requestFirmwareDownload();
+        updates.start();
+        mFirmwareStage = FirmwareStage::downloading;
+        mProgress = 0.0;
+    }
+    else if (updates.isFirmwareListAwaited() || ! mListAsked)
+    {
+        // The service's list names the firmware to fetch: asked for once more at each Update.
+        if (! mListAsked && ! updates.isFirmwareListAwaited())
+        {
+            updates.requestFirmwareCheck();
+            c->mFirmwareCheckRequested = 1;
+            updates.start();
+        }
+
+        mListAsked = true;
+        mFirmwareStage = FirmwareStage::asking;
+    }
+    else
+    {
+        mFirmwareStage = FirmwareStage::notFound;
+    }
+
+    if (mFirmwareStage == FirmwareStage::asking || mFirmwareStage == FirmwareStage::downloading)
+        startTimer (firmwareTimerPeriodMs);
+
+    showStep();
+}
+
+void BackupAndMigrateStep1Window::followFirmware()
+{
+    auto& updates = getDownloadUpdateThread();
+
+    if (mFirmwareStage == FirmwareStage::asking)
+    {
+        if (! updates.isFirmwareListAwaited())
+            findFirmware();
+
+        return;
+    }
+
+    mProgress = juce::jlimit (0.0, 1.0, (double) updates.mProgress.load());
+    const auto seconds = updates.mSecondsRemaining.load();
+    setText (mProgressLabel, seconds >= 0.0 ? RemainingTimeText::format ((juce::int64) std::ceil (seconds)) : juce::String());
+
+    bool whole = true, failed = false;
+
+    for (int i = 0; i < updates.getNumFirmwareFiles(); ++i)
+    {
+        const auto state = updates.firmwareItems[(size_t) i].state.load();
+        whole = whole && state == DownloadItem::verified;
+        failed = failed || state == DownloadItem::failed;
+    }
+
+    if (whole)
+    {
+        stopTimer();
+        mDownloaded = true;
+        setText (mProgressLabel, {});
+        requestUpdate();
+        return;
+    }
+
+    // The passes ended without the whole firmware: the service refused it or went.
+    if (failed || ! updates.isPassActive())
+    {
+        stopTimer();
+        mFirmwareStage = FirmwareStage::downloadFailed;
+        setText (mProgressLabel, {});
+        showStep();
+    }
+}
+
+juce::String BackupAndMigrateStep1Window::noFirmwareText() const
+{
+    auto* c = controller();
+
+    // Downloaded whole, yet not a firmware the update screen can send: the reason is said.
+    if (mDownloaded && c != nullptr)
+        return c->checkFirmwarePackage().getErrorMessage() + "\nPlease contact support at " + supportUrl;
+
+    const auto folder = c != nullptr ? c->mBinariesFolder.getFullPathName() : juce::String();
+    return "No firmware for your " + productName() + " was found on this computer, and none could be downloaded from the update service.\n\n"
+           "Connect your computer to the Internet and press Update, or put the firmware's .kfu package in:\n" + folder;
+}
+
+void BackupAndMigrateStep1Window::showFirmwareStage()
+{
+    const int w = mBody.getWidth();
+    const bool downloading = mFirmwareStage == FirmwareStage::downloading;
+    const bool working = downloading || mFirmwareStage == FirmwareStage::asking;
+
+    setText (mTitleLabel, "Critical firmware update");
+    mMessageLabel.setFont (mTextFont);
+    mMessageLabel.setJustificationType (juce::Justification::centred);
+    mMessageLabel.setBounds (50, 60, w - 100, mFirmwareStage == FirmwareStage::notFound ? 200 : 100);
+    mMessageLabel.setVisible (! downloading);
+    mMessageLabel2.setVisible (true);
+
+    switch (mFirmwareStage)
+    {
+        case FirmwareStage::asking:
+            setText (mMessageLabel, savedText);
+            setText (mMessageLabel2, askingText);
+            break;
+
+        case FirmwareStage::downloading:
+            setText (mMessageLabel2, downloadingText);
+            break;
+
+        case FirmwareStage::downloadFailed:
+            setText (mMessageLabel, savedText);
+            setText (mMessageLabel2, downloadErrorText + juce::String (supportUrl));
+            break;
+
+        case FirmwareStage::notFound:
+            setText (mMessageLabel, noFirmwareText());
+            setText (mMessageLabel2, {});
+            break;
+
+        case FirmwareStage::none:
+        default:
+            break;
+    }
+
+    mProgressBar->setVisible (downloading);
+    mCancelButton.setButtonText ("Cancel");
+    mCancelButton.setBounds (130, 270, 100, 24);
+    mCancelButton.setVisible (true);
+    mStartButton.setButtonText ("Update");
+    mStartButton.setVisible (true);
+    mStartButton.setEnabled (! working);
+    mIgnoreButton.setVisible (false);
+    setBusyCursor (this, working);
 }

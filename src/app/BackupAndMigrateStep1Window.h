@@ -33,6 +33,9 @@ public:
     static constexpr const char* unitGoneText = "Your Corvane was disconnected during the presets backup. Nothing was written to it.\n\n"
                                                 "Connect it again and press Update: its presets are saved again before its firmware is updated.";
     static constexpr const char* notConnectedText = "Your Corvane is not connected. Connect it and press Update again.";
+    static constexpr const char* askingText = "Asking the update service for the firmware...";
+    static constexpr const char* downloadingText = "Downloading the firmware...";
+    static constexpr const char* downloadErrorText = "Firmware download error. Press Update to try again or contact support at ";
     /** The controller's asynchronous tasks this window asks for: save the presets, check them. */
     static constexpr int backupTask = 1;
     static constexpr int checkTask = 2;
@@ -48,6 +51,13 @@ private:
     void startBackup();
     void runControllerTask (MainTraitement& controller, int task);
     void requestUpdate();
+    /** The presets are saved and checked but the computer holds no firmware for the unit: the
+        firmware the update service lists is fetched, or the window says how to get one. */
+    void findFirmware();
+    void followFirmware();
+    void showFirmwareStage();
+    /** No firmware on the computer and none to download: what the window says instead. */
+    juce::String noFirmwareText() const;
     void backupFailed();
     void close (int exitCode);
     /** Gives up the backup or check under way; nothing more is asked of the unit. */
@@ -63,6 +73,15 @@ private:
     /** Set once the window has given its answer: what the unit does afterwards (the restart
         an update asks for) is no longer the window's to answer. */
     bool mAnswered = false;
+    /** Where the search for a firmware stands once the backup is done and none was on the computer. */
+    enum class FirmwareStage { none, asking, downloading, downloadFailed, notFound };
+    FirmwareStage mFirmwareStage = FirmwareStage::none;
+    /** This window saved and checked the unit's presets: Update goes on to the firmware. */
+    bool mBackupVerified = false;
+    /** The firmware check this window asked for itself, once for each Update. */
+    bool mListAsked = false;
+    /** A download of this window ended whole: the firmware found missing after it is not fetched again. */
+    bool mDownloaded = false;
     int mUnitLossesAtStart = 0;
     int mLinkRestartsAtStart = 0;
 

@@ -137,6 +137,8 @@ private:
     bool showWaitingUntilReady (MainTraitement& controller);
     void offerConnectResult();
     bool offerUpdates (MainTraitement& controller);
+    /** A unit in its update mode: the firmware check, and the download of the firmware it names. */
+    bool offerFirmwareInUpdateMode (MainTraitement& controller);
     bool offerProgramUpdate();
     void endManualCheckWithoutUnit (MainTraitement& controller);
     bool offer (std::unique_ptr<juce::Component> window, int code);

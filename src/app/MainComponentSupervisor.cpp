@@ -135,11 +135,15 @@ void MainComponent::timerCallback()
         return;
     }
 
+    const bool inUpdateMode = c.mLinkMode.load() == 1;
     const bool skipOffers = c.mLaunchedForUnit != 0
                          || (c.mLinkMode.load() != 2 && manualUpdateCheck == 0)
                          || isMigrating (c.mMigrationStep.load());
 
     if (! skipOffers && offerUpdates (c))
+        return;
+
+    if (skipOffers && inUpdateMode && c.mLaunchedForUnit == 0 && offerFirmwareInUpdateMode (c))
         return;
 
     followConnectWindow();
@@ -316,6 +320,34 @@ bool MainComponent::offerUpdates (MainTraitement& c)
     return false;
 }
 
+bool MainComponent::offerFirmwareInUpdateMode (MainTraitement& c)
+{
+    auto& updates = getDownloadUpdateThread();
+
+    // The firmware on the computer is held against the service's list before it is written,
+    // in the update mode too: the list is asked for as at a normal start.
+    if (c.mUpdateAlert != 0 && c.mProductType.load() != 0 && c.mFirmwareCheckRequested == 0)
+    {
+        updates.requestFirmwareCheck();
+        c.mFirmwareCheckRequested = 1;
+        updates.start();
+    }
+
+    // What the list names and the computer lacks (or holds with other bytes) is offered for
+    // download; the update screen under it writes it once it has come.
+    const auto firmware = updates.getFirmwareItem (0);
+
+    if (firmware.kind != DownloadItem::firmware || firmware.state.load() != DownloadItem::newerAvailable || aWindowIsUp())
+        return false;
+
+    // Not over a firmware on its way to the unit: the screen holds each file against the list
+    // before it sends it, and says what it refused.
+    if (auto* update = dynamic_cast<CorvaneUpdateComponent*> (currentView.get()); update != nullptr && (update->isWriting() || update->hasWritten()))
+        return false;
+
+    return offer (ShellWindows::createUpdate (2, true), 14);
+}
+
 bool MainComponent::offerProgramUpdate()
 {
     const auto programState = getDownloadUpdateThread().programItem.state.load();
@@ -399,7 +431,7 @@ bool MainComponent::checkFirmware (MainTraitement& c)
 
         // The firmware on the computer is offered once the update service's list, when asked
         // for, has had its say: a list that names it with other sums has it fetched again.
-        const bool listDue = getDownloadUpdateThread().isFirmwareCheckPending();
+        const bool listDue = getDownloadUpdateThread().isFirmwareListAwaited();
 
         if (! firmwareRequiredWindowShown && c.mFirmwareUpdateStart == 0 && ! aWindowIsUp() && ! listDue)
         {

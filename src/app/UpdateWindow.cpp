@@ -12,6 +12,7 @@
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
 #include "web/DownloadUpdateThread.h"
+#include "web/ListedFirmware.h"
 
 namespace
 {
@@ -249,16 +250,18 @@ void UpdateWindow::buttonClicked (juce::Button* button)
         case 3:
             // The unit the window is about: with none linked the model reads 0, and a Vanta
             // must never be told to restart by hand into its update mode.
+            // The files are read and held against the service's list before the unit is asked
+            // to restart, by the window or by the user's hand.
+            mProgressBar->setVisible (false);
+
             if (restartsItself (mUnitModel))
             {
-                mProgressBar->setVisible (false);
-
                 if (! isUnitLinked())
                     showError (mUnitGone ? unitGoneText : notConnectedText);
                 else if (packageReady() && restartUnit())
                     close (0);
             }
-            else
+            else if (packageReady())
             {
                 showProgramWait();
                 startTimer (timerPeriodMs);
@@ -479,38 +482,68 @@ bool UpdateWindow::packageReady()
     if (c == nullptr)
         return false;
 
+    // The package the update screen would send, read as the unit will take it and held against
+    // the service's list: a file just downloaded too, which may have changed since.
+    mOfferedAgain = false;
     const int model = c->mProductType.load();
     auto& updates = getDownloadUpdateThread();
     const auto first = updates.getFirmwareItem (0);
     auto result = juce::Result::ok();
 
-    // A file just downloaded is read as the unit will take it, and must still be as verified.
+    // A file just downloaded is read as the unit will take it: one it cannot take is named so.
     if (first.state.load() == DownloadItem::verified && first.file.existsAsFile())
     {
         const auto second = updates.getNumFirmwareFiles() > 1 ? updates.getFirmwareItem (1) : DownloadItem();
         result = FirmwarePackages::checkUpdatePackage ({ first.file, second.file, {} }, model);
-
-        for (const auto* item : { &first, &second })
-        {
-            int s1 = 0, s2 = 0;
-
-            if (result.wasOk() && item->file.existsAsFile()
-                && (item->file.getSize() != item->size || DownloadUpdateThread::computeFileSums (item->file, s1, s2) != 0
-                    || s1 != item->sum1 || s2 != item->sum2))
-                result = juce::Result::fail ("The firmware file has changed since it was downloaded.");
-        }
     }
 
-    // And the update screen must find a package to send in the folder.
     if (result.wasOk())
         result = c->checkFirmwarePackage();
 
     if (result.wasOk())
         return true;
 
+    // A file the list names with other bytes: its download is offered, as at start.
+    if (const auto notListed = ListedFirmware::findPackageNotAsListed (c->mBinariesFolder, model))
+        if (offerDownloadAgain (*notListed))
+            return false;
+
     // Nothing reaches the unit: restarted into its update mode, it could not leave it.
     showError (result.getErrorMessage() + " Please try again or contact support at " + supportUrl);
     return false;
+}
+
+bool UpdateWindow::offerDownloadAgain (const FirmwarePackages::UpdatePackage& package)
+{
+    auto& updates = getDownloadUpdateThread();
+
+    if (! updates.offerFirmwareAgain (package.first, package.second))
+        return false;
+
+    const auto firmware = updates.getFirmwareItem (0);
+    stopTimer();
+    mMode = 2;
+    mPastOffer = false;
+    mAskingToProceed = false;
+    mWaitingForUpdateMode = false;
+    mRebootImage.setVisible (false);
+    mTitleLabel.setText ("Corvane firmware update", juce::dontSendNotification);
+    mMessageLabel.setText ("The new " + firmware.version + " firmware version is available for download.", juce::dontSendNotification);
+    mMessageLabel.setJustificationType (juce::Justification::centredTop);
+    mChangeLogEditor.setText (firmware.description, false);
+    mChangeLogEditor.setVisible (true);
+    mLaterButton.setButtonText ("Later");
+    mLaterButton.setBounds (130, 270, 100, 24);
+    mLaterButton.setEnabled (true);
+    mActionButton.setButtonText ("Download");
+    mActionButton.setVisible (true);
+    mActionButton.setEnabled (true);
+    mProgressBar->setVisible (false);
+    mProgressLabel.setText ({}, juce::dontSendNotification);
+    setBusyCursor (this, false);
+    showError (juce::String (ListedFirmware::notAsListedText) + " Download it again.");
+    mOfferedAgain = true;
+    return true;
 }
 
 bool UpdateWindow::restartUnit()
@@ -765,11 +798,16 @@ void UpdateWindow::followFirmwareDownload()
             return;
         }
 
-        // A file the unit could not take never gets as far as the question.
+        // A file the unit could not take never gets as far as the question; one that differs
+        // from the list already is offered for download again.
         if (! packageReady())
         {
-            updates.firmwareItems[0].state = DownloadItem::failed;
-            failDownload ({});
+            if (! mOfferedAgain)
+            {
+                updates.firmwareItems[0].state = DownloadItem::failed;
+                failDownload ({});
+            }
+
             return;
         }
 

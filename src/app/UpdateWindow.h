@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UnitWatch.h"
+#include "device/FirmwarePackages.h"
 #include "ui/VeldmarkDialogWindow.h"
 #include "ui/VeldmarkMessageWindow.h"
 
@@ -63,6 +64,9 @@ private:
     void saveStartupSwitch();
     void close (int exitCode);
     bool packageReady();
+    /** Turns the window into the download of the package's files as the service lists them
+        (only what differs is fetched); false when no list named them. */
+    bool offerDownloadAgain (const FirmwarePackages::UpdatePackage& package);
     bool restartUnit();
     void askToProceed();
     void proceedAnswered (bool proceed);
@@ -85,6 +89,7 @@ private:
 
     bool mClosed = false;
     bool mAskingToProceed = false;
+    bool mOfferedAgain = false;           // the last package check turned the window into a download
 
     // The unit the window is about, as it was when the window opened.
     const bool mAboutUnit;

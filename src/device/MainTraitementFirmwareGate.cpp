@@ -12,6 +12,7 @@ namespace
     constexpr FirmwareVersion presetMovingVersion { 3, 14 };
     constexpr uint8_t restartIntoUpdateMode = 3;
     constexpr int notReported = 255;
+    constexpr int updateLinkMode = 1;
     constexpr int migrationUpdateRequested = 7;
 
     bool updateMovesPresets (const MainTraitement& c)
@@ -33,7 +34,9 @@ juce::Result MainTraitement::checkFirmwarePackage() const
     const auto package = FirmwarePackages::chooseUpdatePackage (mBinariesFolder, productType, ListedFirmware::fits);
 
     if (! package.has_value())
-        return juce::Result::fail ("No firmware file for this unit was found in the Binaries folder.");
+        return juce::Result::fail (ListedFirmware::findPackageNotAsListed (mBinariesFolder, productType).has_value()
+                                       ? juce::String (ListedFirmware::notAsListedText)
+                                       : juce::String ("No firmware file for this unit was found in the Binaries folder."));
 
     return FirmwarePackages::checkUpdatePackage (*package, productType);
 }
@@ -54,8 +57,13 @@ MainTraitement::FirmwareRestart MainTraitement::requestFirmwareUpdateMode()
     if (updateMovesPresets (*this))
         mMigrationStep = migrationUpdateRequested;
 
-    const uint8_t message[] = { restartIntoUpdateMode };
-    getUsbWriteThread (false)->sendMessage (1, message);
+    // In its update mode already, the unit needs no command 3: the update screen takes over.
+    if (mLinkMode.load() != updateLinkMode)
+    {
+        const uint8_t message[] = { restartIntoUpdateMode };
+        getUsbWriteThread (false)->sendMessage (1, message);
+    }
+
     mFirmwareUpdateStart = 1;
     return FirmwareRestart::requested;
 }

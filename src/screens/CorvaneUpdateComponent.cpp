@@ -11,6 +11,7 @@
 #include "usb/TransferEvents.h"
 #include "usb/USBThread.h"
 #include "usb/USBThreadR.h"
+#include "web/DownloadUpdateThread.h"
 #include "web/ListedFirmware.h"
 
 
@@ -39,6 +40,7 @@ namespace
     constexpr uint8_t secondImageCommand = 100;
     const juce::String labelName ("mUpdateLabel");
     const juce::String finishedText ("Firmware updated. Please restart your Corvane");
+    const juce::String listAwaitedText ("Asking the update service about the firmware...");
     constexpr Notice unreadableNotice { "The firmware file could not be read. Check the file in the Binaries folder and press FIRMWARE again.",
                                         "The firmware file could not be read. Check the file in the Binaries folder." };
     constexpr Notice secondImageUnreadableNotice { "The second firmware file could not be read. Check it in the Binaries folder and press FIRMWARE to send it again.",
@@ -47,6 +49,8 @@ namespace
                                        "The firmware file differs from the update service's. Check it in the Binaries folder." };
     constexpr Notice secondImageNotListedNotice { "The second firmware file differs from the update service's. Check it in the Binaries folder and press FIRMWARE again.",
                                                   "The second firmware file differs from the update service's. Check it in the Binaries folder." };
+    constexpr Notice notListedAtScanNotice { "The firmware file differs from the update service's and is not written. Help > Check for updates downloads it again.",
+                                             "The firmware file differs from the update service's and is not written. Help > Check for updates downloads it again." };
     constexpr Notice notTakenNotice { "The Corvane did not take the firmware. Press FIRMWARE to try again.",
                                       "The Corvane did not take the firmware." };
     constexpr Notice refusedNotice { "The Corvane refused the firmware. Press FIRMWARE to send it again.",
@@ -174,11 +178,38 @@ CorvaneUpdateComponent::CorvaneUpdateComponent()
 
     interruptedUnit().clear();
 
+    followStartRequest();
+}
+
+void CorvaneUpdateComponent::followStartRequest()
+{
+    auto& c = controller();
+
+    if (c.mFirmwareUpdateStart.load() == 0 || mTransferStarted || mStage != Stage::idle)
+        return;
+
     // Asked for elsewhere, the firmware goes at once; never to a unit whose presets must be
     // saved first and are not (its Update button stays for the manual procedure).
     // Nor to another unit than the one it was asked for: that one waits for the user's Update.
-    if (c.mFirmwareUpdateStart.exchange (0) != 0 && ! c.needsBackupBeforeFirmwareUpdate() && FirmwareUpdateRun::isFor (c, c.getSerial()))
-        mUpdateButton->triggerClick();
+    if (c.needsBackupBeforeFirmwareUpdate() || ! FirmwareUpdateRun::isFor (c, c.getSerial()))
+    {
+        c.mFirmwareUpdateStart = 0;
+        return;
+    }
+
+    // It goes once the update service has had its word on the files (the scan waits for it).
+    if (auto* updates = findDownloadUpdateThread(); updates != nullptr && updates->isFirmwareListAwaited())
+        return;
+
+    if (mFirstImageFile == nullptr && ! mSecondImageOwed)
+    {
+        // Nothing to send: the status says why, and the user's Update is the way on.
+        c.mFirmwareUpdateStart = 0;
+        return;
+    }
+
+    c.mFirmwareUpdateStart = 0;
+    mUpdateButton->triggerClick();
 }
 
 CorvaneUpdateComponent::~CorvaneUpdateComponent()
@@ -267,10 +298,32 @@ void CorvaneUpdateComponent::scanFirmwareFolder()
     writeStatus (noFirmwareText (packageKind, c.mBinariesFolder), installedReported);
     setWarningsVisible (false);
 
+    // The update service's word on the files comes first: nothing is offered or sent before it,
+    // for a few seconds at most.
+    if (auto* updates = findDownloadUpdateThread(); updates != nullptr && updates->isFirmwareListAwaited())
+    {
+        writeStatus (listAwaitedText, installedReported);
+        return;
+    }
+
     const auto package = FirmwarePackages::chooseUpdatePackage (c.mBinariesFolder, model, ListedFirmware::fits);
 
     if (! package.has_value())
+    {
+        // A file the list names with other bytes is said so, rather than not found.
+        const bool notListed = ListedFirmware::findPackageNotAsListed (c.mBinariesFolder, model).has_value();
+
+        if (notListed && mNotice == nullptr)
+            mNotice = &notListedAtScanNotice;
+        else if (! notListed && mNotice == &notListedAtScanNotice)
+            mNotice = nullptr;
+
+        setStatus (mLastStatusLines);
         return;
+    }
+
+    if (mNotice == &notListedAtScanNotice)
+        mNotice = nullptr;
 
     mFirstImageFile = std::make_unique<juce::File> (package->first);
 
@@ -320,7 +373,9 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
 
     if (mFirstImageFile == nullptr || ! mFirstImageFile->existsAsFile())
     {
-        stopAfterFailure (&unreadableNotice);
+        const bool notListed = ListedFirmware::findPackageNotAsListed (controller().mBinariesFolder,
+                                                                       controller().mProductType.load()).has_value();
+        stopAfterFailure (notListed ? &notListedAtScanNotice : &unreadableNotice);
         return;
     }
 
@@ -333,8 +388,32 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
         return;
     }
 
-    // The pair chosen now is the pair sent, whatever the folder holds by the second image.
+    // The pair chosen now is the pair sent, whatever the folder holds by the second image: both
+    // images are read and held against the update service's list before the first goes.
+    mSentFirstImage = *mFirstImageFile;
     mSentSecondImage = mSecondImageFile != nullptr ? *mSecondImageFile : juce::File();
+    mSecondImageBytes.reset();
+
+    if (isKRModel (model))
+    {
+        auto second = readWhole (mSentSecondImage);
+
+        if (! second.has_value())
+        {
+            stopAfterFailure (&secondImageUnreadableNotice);
+            return;
+        }
+
+        if (! ListedFirmware::bytesFit (mSentSecondImage, *second))
+        {
+            offerDownloadAgain();
+            stopAfterFailure (&secondImageNotListedNotice);
+            return;
+        }
+
+        mSecondImageBytes = std::make_unique<juce::MemoryBlock> (std::move (*second));
+    }
+
     mSendStartMs = nowMs();
     mProgress = 0.0;
 
@@ -347,10 +426,20 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
     mFirstImageFile.reset();
 }
 
+void CorvaneUpdateComponent::offerDownloadAgain()
+{
+    // The firmware as the service has it is offered for download; the shell shows the offer.
+    if (auto* updates = findDownloadUpdateThread())
+        updates->offerFirmwareAgain (mSentFirstImage, mSentSecondImage);
+}
+
 bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
 {
-    const auto image = readWhole (file);
     const bool second = kind == ReportCodec::Transfer::secondFirmwareImage;
+    // The second image was read with the first, before anything went: those bytes are sent.
+    // Sent again later (the unit did not take it), it is read again.
+    auto image = second && mSecondImageBytes != nullptr ? std::optional<juce::MemoryBlock> (std::move (*mSecondImageBytes)) : readWhole (file);
+    mSecondImageBytes.reset();
 
     if (! image.has_value())
     {
@@ -363,6 +452,8 @@ bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
     // other bytes (cut, changed) is never written into the unit.
     if (! ListedFirmware::bytesFit (file, *image))
     {
+        offerDownloadAgain();
+
         stopAfterFailure (second ? &secondImageNotListedNotice : &notListedNotice);
         mSecondImageOwed = second;
         return false;
@@ -506,6 +597,7 @@ void CorvaneUpdateComponent::timerCallback()
         {
             // Only the second image of a pair, already chosen, can be sent without a package.
             mUpdateButton->setVisible (mSecondImageOwed);
+            followStartRequest();
             return;
         }
     }
@@ -515,10 +607,10 @@ void CorvaneUpdateComponent::timerCallback()
         mUpdateButton->setVisible (true);
 
         // After "could not be read" the folder is looked at again until a package reads.
-        if (c.mProductType.load() == mScannedModel && c.getSerial() == mScannedSerial && mNotice != &unreadableNotice)
-            return;
+        if (c.mProductType.load() != mScannedModel || c.getSerial() != mScannedSerial || mNotice == &unreadableNotice)
+            scanFirmwareFolder();
 
-        scanFirmwareFolder();
+        followStartRequest();
         return;
     }
 

@@ -63,6 +63,11 @@ private:
     void followVantaFamily();
     void handleTransferEnd (int end);
     void stopAfterFailure (const Notice* notice);
+    /** Sends the firmware at once when it was asked for elsewhere and the screen is ready. */
+    void followStartRequest();
+    /** The package last chosen for sending is not as the update service lists it: its download
+        is offered again. */
+    void offerDownloadAgain();
     void showRemainingTime (juce::int64 now);
 
     juce::Image mBackground;
@@ -87,7 +92,10 @@ private:
     juce::int64 mSendStartMs = 0;
     /** The first image is in the unit and command 100 went: Update sends the second again. */
     bool mSecondImageOwed = false;
+    juce::File mSentFirstImage;
     juce::File mSentSecondImage;
+    /** The second image as it was read and checked with the first, until it is sent. */
+    std::unique_ptr<juce::MemoryBlock> mSecondImageBytes;
     /** The last failure, said under the status text until the next Update. */
     const Notice* mNotice = nullptr;
     bool mCutOff = false;

@@ -6,6 +6,7 @@
 #include "device/ProgramVersion.h"
 #include "device/ThreadStops.h"
 #include "files/RegularFile.h"
+#include "usb/LinkClock.h"
 #include "web/ListedFirmware.h"
 #include "web/StoreSession.h"
 #include "web/UrlEncoding.h"
@@ -154,6 +155,51 @@ std::optional<DownloadItem> DownloadUpdateThread::findListedFirmware (const juce
     return std::nullopt;
 }
 
+void DownloadUpdateThread::requestFirmwareCheck()
+{
+    // The time first, so that the check is never seen pending without it.
+    firmwareCheckAskedMs = LinkClock::nowMs();
+    request (checkFirmwareTask);
+}
+
+bool DownloadUpdateThread::isFirmwareListAwaited() const
+{
+    return isFirmwareCheckPending() && LinkClock::nowMs() - firmwareCheckAskedMs.load() < firmwareListWaitMs;
+}
+
+bool DownloadUpdateThread::offerFirmwareAgain (const juce::File& first, const juce::File& second)
+{
+    std::array<DownloadItem, 2> items;
+    const juce::File files[] = { first, second };
+    bool anyToFetch = false;
+
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (files[i] == juce::File())
+            continue;
+
+        auto listed = findListedFirmware (files[i]);
+
+        if (! listed.has_value())
+            return false;
+
+        items[i] = *listed;
+        items[i].state = isPresentAndVerified (items[i]) ? DownloadItem::verified : DownloadItem::newerAvailable;
+        anyToFetch = anyToFetch || items[i].state == DownloadItem::newerAvailable;
+    }
+
+    if (! anyToFetch)
+        return false;
+
+    const juce::ScopedLock sl (itemLock);
+    firmwareItems[0] = items[0];
+
+    if (second != juce::File())
+        firmwareItems[1] = items[1];
+
+    return true;
+}
+
 void DownloadUpdateThread::setFirmwareVersionText (const juce::String& version)
 {
     const juce::ScopedLock sl (itemLock);
@@ -253,10 +299,8 @@ void DownloadUpdateThread::runPasses()
     // A task requested while a pass runs, after its place in the pass, gets a pass of its own.
     do
     {
-        if (takeTask (checkSoftwareTask))    checkSoftware();
-
         // Pending from the request to the end of the check: the shell waits for the list's word
-        // before it offers a firmware on the computer.
+        // before it offers a firmware on the computer, so this check goes first.
         if ((tasks.load() & checkFirmwareTask) != 0)
         {
             firmwareCheckRunning = true;
@@ -264,6 +308,8 @@ void DownloadUpdateThread::runPasses()
             checkFirmware();
             firmwareCheckRunning = false;
         }
+
+        if (takeTask (checkSoftwareTask))    checkSoftware();
 
         if (takeTask (checkImpulsesTask))    checkImpulses();
         if (takeTask (downloadSoftwareTask)) downloadSoftware();
@@ -376,9 +422,24 @@ void DownloadUpdateThread::checkFirmware()
         return;
 
     const auto files = names->twoFiles ? 2 : 1;
+
+    for (int i = 0; i < files; ++i)
+        items[(size_t) i].version = version;
+
     noteListed (items, files);
 
-    if (! isNewer)
+    // A unit in its update mode waits for a firmware, whichever version it reports: the listed
+    // one is offered unless the computer holds a newer package its update screen writes.
+    const auto awaitsFirmware = [&]
+    {
+        if (controller->mLinkMode.load() != 1)
+            return false;
+
+        const auto onComputer = FirmwarePackages::chooseUpdatePackage (folder, model, ListedFirmware::fits);
+        return ! (onComputer.has_value() && onComputer->version.isNewerThan ({ offeredMajor, offeredMinor }));
+    };
+
+    if (! isNewer && ! awaitsFirmware())
         return;
 
     // Only what the firmware screen can then write into the unit is offered: a download it
@@ -398,10 +459,7 @@ void DownloadUpdateThread::checkFirmware()
         whole = whole && isPresentAndVerified (items[(size_t) i]);
 
     for (int i = 0; i < files; ++i)
-    {
-        items[(size_t) i].version = version;
         items[(size_t) i].state = whole ? DownloadItem::verified : DownloadItem::newerAvailable;
-    }
 
     const juce::ScopedLock sl (itemLock);
     firmwareItems[0] = items[0];

@@ -43,7 +43,7 @@ public:
     // Each request makes a pass run that task: the next one, or the running one if it has
     // not reached the task yet. A request is never cleared unrun.
     void requestSoftwareCheck()       { request (checkSoftwareTask); }
-    void requestFirmwareCheck()       { request (checkFirmwareTask); }
+    void requestFirmwareCheck();
     void requestFactoryImpulseCheck() { request (checkImpulsesTask); }
     void requestSoftwareDownload()    { request (downloadSoftwareTask); }
     void requestFirmwareDownload()    { request (downloadFirmwareTask); }
@@ -53,6 +53,21 @@ public:
 
     /** True from a firmware check's request until that check has published what the list said. */
     bool isFirmwareCheckPending() const { return (tasks.load() & checkFirmwareTask) != 0 || firmwareCheckRunning.load(); }
+
+    /** How long a firmware on the computer waits for the list's word: a service that answers
+        slowly, or not at all, never keeps the firmware from the unit longer than this. Files
+        are then taken as they are, and held against a list that comes meanwhile when they are sent. */
+    static constexpr juce::int64 firmwareListWaitMs = 5000;
+
+    /** True while a firmware check is pending and was asked for less than firmwareListWaitMs ago
+        (on the link's clock). */
+    bool isFirmwareListAwaited() const;
+
+    /** Offers the firmware of these files again, as the lists of this run named them: each file
+        becomes the firmware item of its place (the second empty for a single package), offered
+        for download unless it is on the computer as listed. False, leaving the items as they
+        were, when a list did not name every file or every file is as listed. */
+    bool offerFirmwareAgain (const juce::File& first, const juce::File& second);
 
     /** 2 for the KR-404 family (two images), otherwise 1. */
     int getNumFirmwareFiles() const;
@@ -149,6 +164,7 @@ private:
 
     std::atomic<int> tasks { 0 };
     std::atomic<bool> firmwareCheckRunning { false };
+    std::atomic<juce::int64> firmwareCheckAskedMs { 0 };
     mutable juce::CriticalSection passLock; // the end of the last pass against start
     bool passActive = false;
     std::atomic<int> collectionKind { cabinetCollection };

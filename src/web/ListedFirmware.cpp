@@ -157,3 +157,13 @@ bool ListedFirmware::bytesFit (const juce::File& file, const juce::MemoryBlock& 
     sums.add (bytes.getData(), bytes.getSize());
     return listed->size > 0 && bytes.getSize() == (size_t) listed->size && sums.first() == listed->sum1 && sums.second() == listed->sum2;
 }
+
+std::optional<FirmwarePackages::UpdatePackage> ListedFirmware::findPackageNotAsListed (const juce::File& folder, int productType)
+{
+    auto newest = FirmwarePackages::chooseUpdatePackage (folder, productType, {});
+
+    if (! newest.has_value() || (fits (newest->first) && (newest->second == juce::File() || fits (newest->second))))
+        return std::nullopt;
+
+    return newest;
+}

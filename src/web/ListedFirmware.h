@@ -1,6 +1,10 @@
 #pragma once
 
+#include "device/FirmwarePackages.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 /** The firmware files of the "Binaries" folder held against the update service's lists: a
     file there that a list of this run named (where its download lands) is that firmware only
@@ -18,4 +22,12 @@ namespace ListedFirmware
 
     /** The same for the file's bytes, already read: what is sent is what was held against the list. */
     bool bytesFit (const juce::File& file, const juce::MemoryBlock& bytes);
+
+    /** The package the update screen would send to a unit of that model but for the lists: the
+        newest of the folder, when a list of this run names a file of it with other bytes (it is
+        then never sent, and its download is what the user is offered). Nothing otherwise. */
+    std::optional<FirmwarePackages::UpdatePackage> findPackageNotAsListed (const juce::File& folder, int productType);
+
+    /** What a user is told of such a package. */
+    inline constexpr const char* notAsListedText = "The firmware file differs from the update service's.";
 }

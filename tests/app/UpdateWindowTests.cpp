@@ -350,6 +350,13 @@ TEST_F (UpdateWindowTest, AFirmwareTheUnitCouldNotTakeIsRefusedBeforeAnyQuestion
 TEST_F (UpdateWindowTest, KRFamilyInstallWaitsForTheUnitInItsUpdateMode)
 {
     connect ({ 1, "K1", "Rig", 2, 3, 20 });
+
+    // The pair the screen will write is on the computer: it is read before the user is asked to restart.
+    const auto binaries = controller().mBinariesFolder;
+    ASSERT_TRUE (binaries.createDirectory());
+    ASSERT_TRUE (binaries.getChildFile ("Corvane_KR404_v3_25.kfa").replaceWithText ("first image"));
+    ASSERT_TRUE (binaries.getChildFile ("Corvane_KR404_v3_25.kfb").replaceWithText ("second image"));
+
     auto& w = open (3);
     press (w.mActionButton);
 

@@ -407,20 +407,22 @@ TEST_F (UpdateScreen, TheScreenAsksForUpdateOnlyWhileItShowsTheButton)
     linkedUpdateUnit (Model::vanta, 3, 3, 12);
 
     // Sent into its update mode with nothing fitting in the folder: a file for another model.
+    // Nothing is sent; the screen says where a package goes.
     addPackage ("Vanta_3_25.kfu", 171, { 3, 25 });
     askedToUpdate();
     screen = std::make_unique<CorvaneUpdateComponent>();
-    ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("could not be read"); })) << screen->getStatusText();
+    ASSERT_TRUE (runUntil ([&] { return screen->getStatusText().contains ("No new firmware found"); })) << screen->getStatusText();
 
     runRounds (5);
 
     EXPECT_FALSE (screen->getStatusText().containsIgnoreCase ("press FIRMWARE")) << screen->getStatusText();
     EXPECT_FALSE (screen->isUpdateButtonShown());
+    EXPECT_EQ (MainTraitement::getInstance()->mFirmwareUpdateStart.load(), 0);
 
     // A fitting package in the folder: the button comes, and the reason, stale now, goes.
     addPackage ("Corvane_Vanta_3_25.kfu", 3, { 3, 25 });
     ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); }));
-    EXPECT_FALSE (screen->getStatusText().contains ("could not be read")) << screen->getStatusText();
+    EXPECT_FALSE (screen->getStatusText().contains ("No new firmware found")) << screen->getStatusText();
     EXPECT_TRUE (screen->getStatusText().contains ("Firmware to be installed : 3.25")) << screen->getStatusText();
 }
 
