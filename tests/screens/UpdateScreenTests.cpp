@@ -513,8 +513,26 @@ TEST_F (UpdateScreen, APairTheListNamesOtherwiseIsNeitherOfferedNorSent)
     const auto log = unit.receivedReports();
     EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }), 0);
 
-    // Put back as the list names it, the pair goes whole.
+    // Both images are held against the list before the first goes: a second image changed
+    // (same size) keeps the first from the unit too, and its download is offered again.
     ASSERT_TRUE (first.replaceWithData (a.getData(), a.getSize()));
+    ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); })) << screen->getStatusText();
+    auto changedSecond = b;
+    changedSecond[100] = (char) (changedSecond[100] ^ 0x11);
+    ASSERT_TRUE (second.replaceWithData (changedSecond.getData(), changedSecond.getSize()));
+    clickUpdate();
+    runRounds (5);
+    EXPECT_TRUE (screen->getStatusText().contains ("The second firmware file differs from the update service's."))
+        << screen->getStatusText();
+    const auto logAfterSecond = unit.receivedReports();
+    EXPECT_EQ (std::count_if (logAfterSecond.begin(), logAfterSecond.end(),
+                              [] (const auto& r) { return r[1] == ReportCodec::Type::transferHeader; }), 0);
+    EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (0).state.load(), DownloadItem::verified);
+    EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (1).state.load(), DownloadItem::newerAvailable);
+    EXPECT_EQ (getDownloadUpdateThread().getFirmwareItem (1).file, second);
+
+    // Put back as the list names it, the pair goes whole.
+    ASSERT_TRUE (second.replaceWithData (b.getData(), b.getSize()));
     ASSERT_TRUE (runUntil ([&] { return screen->isUpdateButtonShown(); })) << screen->getStatusText();
     clickUpdate();
     ASSERT_TRUE (runUntil ([&] { return screen->getStatusText() == "Firmware updated. Please restart your Corvane"; }))
