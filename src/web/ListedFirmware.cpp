@@ -110,15 +110,18 @@ namespace
         if (auto kept = findRead (path, FileState::of (info)))
             return kept;
 
-        const auto in = RegularFile::open (file);
+        // Kept under what the open file says of itself: the name may have moved on since
+        // the look above.
+        struct stat opened {};
+        const auto in = RegularFile::open (file, opened);
 
-        if (in == nullptr || in->getTotalLength() != size)
+        if (in == nullptr || (juce::int64) opened.st_size != size)
             return std::nullopt;
 
         auto sums = readSums (*in, size);
 
         if (sums.has_value())
-            keepRead (path, FileState::of (info), *sums);
+            keepRead (path, FileState::of (opened), *sums);
 
         return sums;
     }
