@@ -190,6 +190,11 @@ namespace RegularFile
     std::unique_ptr<juce::InputStream> open (const juce::File& file, juce::String* reason)
     {
         struct stat info {};
+        return open (file, info, reason);
+    }
+
+    std::unique_ptr<juce::InputStream> open (const juce::File& file, struct stat& info, juce::String* reason)
+    {
         const auto fd = openRegular (file, info, reason);
         return fd < 0 ? nullptr : std::make_unique<DescriptorStream> (fd);
     }

@@ -17,6 +17,10 @@ namespace RegularFile
         regular file; reason, when given, says which. */
     std::unique_ptr<juce::InputStream> open (const juce::File& file, juce::String* reason = nullptr);
 
+    /** As above; when the file opens, info is what the open file said of itself: it describes
+        the very file the stream reads, not whatever had the name a moment before. */
+    std::unique_ptr<juce::InputStream> open (const juce::File& file, struct stat& info, juce::String* reason = nullptr);
+
     /** The whole file into bytes, when it is a regular file of at most maxBytes. Otherwise
         false, bytes empty and reason (when given) set, as open() gives it or "larger than
         maxBytes bytes". */

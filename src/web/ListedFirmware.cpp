@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -34,6 +36,11 @@ namespace
         }
     };
 
+    std::chrono::nanoseconds sinceEpoch (const timespec& time)
+    {
+        return std::chrono::seconds (time.tv_sec) + std::chrono::nanoseconds (time.tv_nsec);
+    }
+
     struct Sums
     {
         int first = 0;
@@ -54,6 +61,37 @@ namespace
 
     juce::CriticalSection readLock;
     std::vector<ReadFile> reads;
+    std::chrono::nanoseconds fileTimeStep = ListedFirmware::defaultFileTimeStep;
+    std::function<std::chrono::nanoseconds()> forgedClock;
+
+    std::chrono::nanoseconds systemClock()
+    {
+        timespec now {};
+        ::clock_gettime (CLOCK_REALTIME, &now);
+        return sinceEpoch (now);
+    }
+
+    /** When a read starts, and how coarse the file times are that it will be held against. */
+    std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds> startRead()
+    {
+        std::function<std::chrono::nanoseconds()> clock;
+        std::chrono::nanoseconds step {};
+        {
+            const juce::ScopedLock sl (readLock);
+            clock = forgedClock;
+            step = fileTimeStep;
+        }
+
+        return { clock ? clock() : systemClock(), step };
+    }
+
+    /** Whether the file had kept still for more than a step when the read started: a write
+        after it then moves a time the next look sees. One within the step may be stamped
+        with the very times the read saw. */
+    bool timesVouchFor (const struct stat& info, std::chrono::nanoseconds start, std::chrono::nanoseconds step)
+    {
+        return start - sinceEpoch (info.st_mtim) > step && start - sinceEpoch (info.st_ctim) > step;
+    }
 
     std::optional<Sums> findRead (const juce::String& path, const FileState& state)
     {
@@ -66,10 +104,15 @@ namespace
         return std::nullopt;
     }
 
-    void keepRead (const juce::String& path, const FileState& state, Sums sums)
+    /** The read takes the place of what was kept for the path; it is kept only where the
+        file's times vouch for it. */
+    void keepRead (const juce::String& path, const FileState& state, Sums sums, bool vouched)
     {
         const juce::ScopedLock sl (readLock);
         reads.erase (std::remove_if (reads.begin(), reads.end(), [&path] (const ReadFile& r) { return r.path == path; }), reads.end());
+
+        if (! vouched)
+            return;
 
         if (reads.size() >= keptReads)
             reads.erase (reads.begin());
@@ -110,15 +153,19 @@ namespace
         if (auto kept = findRead (path, FileState::of (info)))
             return kept;
 
-        const auto in = RegularFile::open (file);
+        // Kept under what the open file says of itself: the name may have moved on since
+        // the look above.
+        const auto [start, step] = startRead();
+        struct stat opened {};
+        const auto in = RegularFile::open (file, opened);
 
-        if (in == nullptr || in->getTotalLength() != size)
+        if (in == nullptr || (juce::int64) opened.st_size != size)
             return std::nullopt;
 
         auto sums = readSums (*in, size);
 
         if (sums.has_value())
-            keepRead (path, FileState::of (info), *sums);
+            keepRead (path, FileState::of (opened), *sums, timesVouchFor (opened, start, step));
 
         return sums;
     }
@@ -166,4 +213,16 @@ std::optional<FirmwarePackages::UpdatePackage> ListedFirmware::findPackageNotAsL
         return std::nullopt;
 
     return newest;
+}
+
+void ListedFirmware::setFileTimeStep (std::chrono::nanoseconds step)
+{
+    const juce::ScopedLock sl (readLock);
+    fileTimeStep = step;
+}
+
+void ListedFirmware::setClock (std::function<std::chrono::nanoseconds()> now)
+{
+    const juce::ScopedLock sl (readLock);
+    forgedClock = std::move (now);
 }
