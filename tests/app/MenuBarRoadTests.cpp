@@ -453,11 +453,13 @@ TEST_F (MenuBarUnderWindowManager, APressOnAGreyedItemHeardOnlyAfterAClickIntoAn
     ASSERT_FALSE (greyed->item.isActive);
     const auto onGreyed = DisplayHand::screenBoundsOf (*greyed).getCentre();
 
-    // Both clicks go through the display with the program's loop held: it reads neither yet.
+    // Both clicks go through the display with the program's loop held: it reads neither yet,
+    // until the window manager has given the other program the keys.
     ASSERT_TRUE (clickOnDisplay (onGreyed.x, onGreyed.y));
     ASSERT_TRUE (clickOnDisplay (terminal.getArea().getCentreX(), terminal.getArea().getCentreY()));
+    const auto heldUntil = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (10000);
 
-    for (int i = 0; i < 2000 && ! terminal.hasKeys(); ++i)
+    while (! terminal.hasKeys() && juce::Time::getMillisecondCounter() < heldUntil)
         juce::Thread::sleep (5);
 
     ASSERT_TRUE (terminal.hasKeys()) << "the click did not give the other program the keys";
