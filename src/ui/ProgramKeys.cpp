@@ -214,6 +214,11 @@ namespace
     // time and handled before the next is read; a bid lasts no longer than the turn of the
     // message loop that read it.
     bool bidden = false;
+    // The display's time of the bidding event. A request made on a bid carries it, so that the
+    // display itself refuses it once the keys have moved since (to another program the user
+    // clicked into while the program was still to hear of the press): it takes the keys only
+    // for a request no older than their last move.
+    ::Time bidTime = CurrentTime;
 
     bool bidsForTheKeys (const XEvent& event)
     {
@@ -233,6 +238,13 @@ namespace
         return event.xclient.message_type == atoms.protocols && takeFocus != None && (Atom) event.xclient.data.l[0] == takeFocus;
     }
 
+    /** The display's time of a bidding event: the press's, or the one the window manager's word
+        carries. */
+    ::Time timeOf (const XEvent& event)
+    {
+        return event.type == ButtonPress ? event.xbutton.time : (::Time) event.xclient.data.l[1];
+    }
+
     bool mayAskForTheKeys()
     {
         if (bidden)
@@ -247,9 +259,14 @@ namespace
     {
         const auto result = libraryNextEvent (display, event);
         bidden = event != nullptr && bidsForTheKeys (*event);
+        bidTime = bidden ? timeOf (*event) : CurrentTime;
 
         if (bidden)
-            juce::MessageManager::callAsync ([] { bidden = false; });
+            juce::MessageManager::callAsync ([]
+            {
+                bidden = false;
+                bidTime = CurrentTime;
+            });
 
         return result;
     }
@@ -258,8 +275,15 @@ namespace
     {
         // Another program has the keys and nothing bids the program take them: the request would
         // take them from under the user's hands.
-        if (mayAskForTheKeys())
-            librarySetInputFocus (display, window, revertTo, time);
+        if (! mayAskForTheKeys())
+            return;
+
+        // The library leaves the time to the display's own (CurrentTime), which grants the
+        // request however late it comes.
+        if (bidden && time == CurrentTime)
+            time = bidTime;
+
+        librarySetInputFocus (display, window, revertTo, time);
     }
 
     Status sendEventWhereAllowed (::Display* display, ::Window destination, Bool propagate, long mask, XEvent* event)
@@ -269,10 +293,25 @@ namespace
         const auto activation = event != nullptr && event->type == ClientMessage && windowSystem != nullptr
                              && event->xclient.message_type == windowSystem->getAtoms().activeWin;
 
-        if (activation && ! mayAskForTheKeys())
+        if (! activation)
+            return librarySendEvent (display, destination, propagate, mask, event);
+
+        if (! mayAskForTheKeys())
             return True;
 
-        return librarySendEvent (display, destination, propagate, mask, event);
+        if (! bidden)
+            return librarySendEvent (display, destination, propagate, mask, event);
+
+        // On a bid: an application's request (source 1) at the time of the user's action that
+        // made it, which the window manager may weigh against what the user did since, in place
+        // of a pager's (2), which it obeys whatever the time.
+        auto activate = *event;
+        activate.xclient.data.l[0] = 1;
+
+        if (activate.xclient.data.l[1] == CurrentTime)
+            activate.xclient.data.l[1] = (long) bidTime;
+
+        return librarySendEvent (display, destination, propagate, mask, &activate);
     }
 
     void restackAsMeant (::Display* display, ::Window windows[], int count)

@@ -36,9 +36,10 @@ namespace ProgramKeys
         window brought forward with the keys as one ends, a window brought to the front with
         them), reaches the display only while the keys are the program's or nobody's, or while
         the library answers the user's press in one of the program's windows or the window
-        manager's word to take them. The library's restacking of one window behind another (the
-        other modal windows behind the one on top) is made in the display's order, which the
-        library has the other way round. Does nothing until the library has opened the display,
+        manager's word to take them; such a request carries the time of that press or word, so
+        that the display refuses it where the keys have moved since. The library's restacking
+        of one window behind another (the other modal windows behind the one on top) is made in
+        the display's order, which the library has the other way round. Does nothing until the library has opened the display,
         and nothing more when called again. */
     void guardRequests();
 }

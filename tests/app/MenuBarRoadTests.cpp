@@ -2,7 +2,8 @@
 // user clicks it: the first click the moment the window maps, with the pointer arriving or
 // already resting on the bar, on the idle view of each family and with the editor shown; clicks
 // while a unit links or is pulled; sliding along the bar with a menu open; Left and Right with the
-// pointer resting on the clicked name; a click into another program with a menu open; the window
+// pointer resting on the clicked name; a click into another program with a menu open, and one
+// that the program hears of only after a click on a greyed item before it; the window
 // manager's answers with the pointer resting on the window; an item chosen only where the button
 // goes up over it; File, Exit.
 // A menu counts as opened only once its window is mapped on top where the user sees it.
@@ -428,6 +429,57 @@ TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesIt
         closeProgram();
         units.clear();
     }
+}
+
+// The user clicks a greyed item of an open menu, then into another program, while the program,
+// busy, has yet to hear of the first click: it hears of the press on the item only once the other
+// program has the keys. What the program asks for on that press comes later than the user's turn
+// to the other program: the keys stay there, the line typed reaches it, and the menu goes.
+TEST_F (MenuBarUnderWindowManager, APressOnAGreyedItemHeardOnlyAfterAClickIntoAnotherProgramLeavesItTheKeys)
+{
+    // The idle view: the managers are greyed.
+    startProgram();
+    ASSERT_TRUE (waitFor ([this] { return idleShown(); }));
+
+    OtherProgramWindow terminal ({ 1300, 500, 400, 300 });
+    ASSERT_TRUE (terminal.isOpen());
+    ASSERT_TRUE (waitFor ([&] { return terminal.isViewable(); }));
+
+    ASSERT_TRUE (clickName ("Managers"));
+    ASSERT_TRUE (menuSeen ("Managers"));
+    ASSERT_TRUE (waitFor ([] { return juce::Process::isForegroundProcess(); }));
+    auto* greyed = openMenuItem ("Memory manager");
+    ASSERT_NE (greyed, nullptr);
+    ASSERT_FALSE (greyed->item.isActive);
+    const auto onGreyed = DisplayHand::screenBoundsOf (*greyed).getCentre();
+
+    // Both clicks go through the display with the program's loop held: it reads neither yet,
+    // until the window manager has given the other program the keys.
+    ASSERT_TRUE (clickOnDisplay (onGreyed.x, onGreyed.y));
+    ASSERT_TRUE (clickOnDisplay (terminal.getArea().getCentreX(), terminal.getArea().getCentreY()));
+    const auto heldUntil = juce::Time::getMillisecondCounter() + (juce::uint32) TestTimeScale::ms (10000);
+
+    while (! terminal.hasKeys() && juce::Time::getMillisecondCounter() < heldUntil)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (terminal.hasKeys()) << "the click did not give the other program the keys";
+
+    // The program hears both now; the keys are looked at all along.
+    unsigned long keysLeftFor = 0;
+    MouseDriver::TickCounter ticks (50);
+    waitFor ([&]
+    {
+        if (! terminal.hasKeys() && keysLeftFor == 0)
+            keysLeftFor = DisplayQueries::focusedWindow();
+
+        return ticks.fired >= 30;
+    }, 20000);
+    EXPECT_EQ (keysLeftFor, 0ul) << "the keys left the other program";
+
+    ASSERT_TRUE (typeOnDisplay ("echo hi"));
+    ASSERT_TRUE (pressKeysOnDisplay ("Return"));
+    EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << "the other program got \"" << terminal.typed() << "\"";
+    EXPECT_TRUE (noMenuOpen()) << "the menu stayed open over the other program";
 }
 
 // A menu open and the pointer resting on the window, away from the bar and the menu: what the
