@@ -4,6 +4,7 @@
 #include "device/Log.h"
 #include "ui/DialogRunner.h"
 #include "ui/FileChooserWindow.h"
+#include "ui/VeldmarkYesNoMessageWindow.h"
 #include "ui/WindowTraces.h"
 
 namespace
@@ -52,10 +53,11 @@ namespace
     {
         constexpr int overwriteAnswer = 1;
         const juce::String title ("File already exists");
-        auto window = ShellWindows::createYesNo (title, title,
-                                                 "There's already a file called: " + file.getFullPathName()
-                                                     + "\n\nAre you sure you want to overwrite it?",
-                                                 "Cancel", "Overwrite");
+        auto window = std::make_unique<VeldmarkYesNoMessageWindow> (title, title,
+                                                                    "There's already a file called: " + file.getFullPathName()
+                                                                        + "\n\nAre you sure you want to overwrite it?",
+                                                                    "Cancel", "Overwrite");
+        window->keepPathsWhole();
         return runCentred (*window) == overwriteAnswer;
     }
 }

@@ -5,6 +5,7 @@
 #include "device/Log.h"
 #include "device/MainTraitement.h"
 #include "ui/BrowserLauncher.h"
+#include "ui/CorvaneLookAndFeel.h"
 #include "ui/EmbeddedArt.h"
 #include "ui/RemainingTimeText.h"
 #include "ui/VeldmarkMessageWindow.h"
@@ -80,9 +81,9 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
     // second line has one, over the start-up switch, which an error hides.
     addBodyLabel (mErrorLabel, "Error label", {}, mSmallFont, juce::Justification::centred, { 20, 224, w - 40, 40 });
     mErrorLabel.setColour (juce::Label::textColourId, juce::Colour (0xFFFF0000));
-    // A long reason takes the second line before it is squeezed, and never loses its end
-    // (the support address).
-    mErrorLabel.setMinimumHorizontalScale (0.9f);
+    // A long reason takes the second line, in a smaller font where it must, and never loses
+    // its end: the support address, or the folder named whole.
+    CorvaneLookAndFeel::setPathsKeptWhole (mErrorLabel, true);
 
     auto* c = controller();
 
@@ -146,8 +147,9 @@ UpdateWindow::UpdateWindow (int mode, bool showStartupSwitch)
                       program.description, program.description.isNotEmpty(), "Open Folder");
             // The sentence and the installer's path above the notes, not under them.
             mMessageLabel.setBounds (40, 52, w - 80, 70);
-            mMessageLabel.setMinimumHorizontalScale (0.7f);
             mChangeLogEditor.setBounds (70, 126, w - 140, 100);
+            // The error line names the installer's folder: it takes a wider window's width too.
+            keepPathsWholeIn (mMessageLabel, { &mTitleLabel, &mMessageLabel, &mErrorLabel });
             break;
 
         case 2:

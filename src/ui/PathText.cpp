@@ -15,22 +15,50 @@ namespace PathText
 {
     bool isPath (const juce::String& line)
     {
-        return line.startsWithChar ('/') || line.contains ("://");
+        return pathStart (line) >= 0;
+    }
+
+    int pathStart (const juce::String& line)
+    {
+        juce::String word;
+        int index = 0, wordStart = 0;
+
+        for (auto p = line.getCharPointer();; ++index)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c != 0 && c != ' ')
+            {
+                word += c;
+                continue;
+            }
+
+            if (word.startsWithChar ('/') || word.contains ("://"))
+                return wordStart;
+
+            if (c == 0)
+                return -1;
+
+            word.clear();
+            wordStart = index + 1;
+        }
     }
 
     juce::StringArray pieces (const juce::String& line)
     {
         juce::StringArray result;
-        const bool path = isPath (line);
+        const int start = pathStart (line);
         juce::String piece;
+        int index = 0;
 
-        for (auto p = line.getCharPointer(); ! p.isEmpty();)
+        for (auto p = line.getCharPointer(); ! p.isEmpty(); ++index)
         {
             const auto c = p.getAndAdvance();
             piece += c;
 
-            const bool ends = path ? c == '/'
-                                   : c == ' ' && *p != ' ';
+            // An address's scheme stays with its host: "https://" ends no piece.
+            const bool ends = start >= 0 && index >= start ? c == '/' && ! piece.endsWith (":/") && ! piece.endsWith ("://")
+                                                           : c == ' ' && *p != ' ';
 
             if (ends)
             {

@@ -3,19 +3,25 @@
 #include <juce_graphics/juce_graphics.h>
 
 /** The layout of a text that names a file's path or a web page's address, so that the user can
-    read it whole: such a line breaks only after one of its "/", never inside a name, whatever
-    blanks its folder names hold; the text's other lines break between words. A line is a path
-    when it starts with "/" or holds "://". */
+    read it whole: a path breaks only after one of its "/", never inside a name, whatever blanks
+    its folder names hold; the text's other words break between words. A path starts at a word
+    that starts with "/" or holds "://" and runs to its line's end: a name may hold blanks, so
+    the words after a path on its line cannot be told from its names. */
 namespace PathText
 {
     /** Below this a text is no longer comfortably read: a part that still does not fit asks
         for more room rather than a smaller font. */
     constexpr float minimumFontHeight = 11.0f;
 
+    /** Whether the line holds a path. */
     bool isPath (const juce::String& line);
 
-    /** The pieces a line may break between: a path's parts, each up to and with its "/";
-        another line's words, each with the blank after it. */
+    /** Where the line's path starts; -1 when it holds none. */
+    int pathStart (const juce::String& line);
+
+    /** The pieces a line may break between: the words before its path, each with the blank
+        after it, then the path's parts, each up to and with its "/" (an address's scheme, as
+        "https://", is one with the name after it). */
     juce::StringArray pieces (const juce::String& line);
 
     /** The text's lines as drawn width wide in font: each piece whole, on one line. */

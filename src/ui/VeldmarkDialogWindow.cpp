@@ -2,10 +2,14 @@
 
 #include "device/ProgramVersion.h"
 #include "ui/BrowserLauncher.h"
+#include "ui/CorvaneLookAndFeel.h"
 #include "ui/EmbeddedArt.h"
+#include "ui/PathText.h"
 #include "ui/UiResources.h"
 #include "ui/WindowTraces.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -17,6 +21,8 @@ namespace
     constexpr int bottomHeight = 48;
     constexpr int socialSize = 32;
     constexpr int whitePixelSize = 1000;
+    /** Kept free between a widened window and the screen's edges. */
+    constexpr int widenedScreenMargin = 24;
 }
 
 bool VeldmarkDialogWindow::prepareNextPicture()
@@ -142,6 +148,36 @@ void VeldmarkDialogWindow::widenFrame (int extra)
     mBottomPicture.setSize (width, mBottomPicture.getHeight());
     mBody.setSize (width, mBody.getHeight());
     mContent.setSize (width, mContent.getHeight());
+}
+
+void VeldmarkDialogWindow::keepPathsWholeIn (juce::Label& message, std::initializer_list<juce::Label*> widened)
+{
+    CorvaneLookAndFeel::setPathsKeptWhole (message, true);
+
+    const auto& text = message.getText();
+    const auto smallest = message.getFont().withHeight (PathText::minimumFontHeight);
+    const auto room = message.getBorderSize().subtractedFrom (message.getLocalBounds()).getWidth();
+    auto extra = (int) std::ceil (PathText::widestPiece (text, smallest)) - room;
+
+    if (extra <= 0)
+        return;
+
+    // As wide as the screen lets it be; past that the font gets smaller still.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        extra = juce::jmin (extra, display->userArea.getWidth() - 2 * widenedScreenMargin - getWidth());
+
+    if (extra <= 0)
+        return;
+
+    widenFrame (extra);
+
+    for (auto* child : mBody.getChildren())
+    {
+        if (std::find (widened.begin(), widened.end(), child) != widened.end())
+            child->setSize (child->getWidth() + extra, child->getHeight());
+        else
+            child->setTopLeftPosition (child->getX() + extra / 2, child->getY());
+    }
 }
 
 void VeldmarkDialogWindow::setUpImageButton (juce::ImageButton& button, const juce::Image& image, int x, int y)

@@ -70,6 +70,12 @@ protected:
         the body's children stay where they are. */
     void widenFrame (int extra);
 
+    /** The message names a path or a web address (PathText): it breaks only after a "/" and
+        every name in it stays whole, in a smaller font where it must, and in a wider window
+        where even the smallest readable font would cut a name. The labels listed take the new
+        width; the body's other parts stay centred. Called once the body's parts are placed. */
+    void keepPathsWholeIn (juce::Label& message, std::initializer_list<juce::Label*> widened);
+
     /** A black, not editable label in the body. */
     void addBodyLabel (juce::Label& label, const juce::String& name, const juce::String& text, const juce::Font& font,
                        juce::Justification justification, juce::Rectangle<int> bounds);

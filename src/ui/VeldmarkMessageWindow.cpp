@@ -1,10 +1,5 @@
 #include "ui/VeldmarkMessageWindow.h"
 
-#include "ui/CorvaneLookAndFeel.h"
-#include "ui/PathText.h"
-
-#include <cmath>
-
 namespace
 {
     constexpr int buttonY = 270;
@@ -12,8 +7,6 @@ namespace
     constexpr int buttonHeight = 24;
     constexpr int toggleHeight = 24, toggleGap = 6;
     constexpr int leftX = 130, middleX = 255, rightX = 380;
-    /** Kept free between a widened window and the screen's edges. */
-    constexpr int screenMargin = 24;
 }
 
 VeldmarkMessageWindow::VeldmarkMessageWindow (const juce::String& name, const juce::String& title,
@@ -44,33 +37,7 @@ void VeldmarkMessageWindow::setMessage (const juce::String& text)
 
 void VeldmarkMessageWindow::keepPathsWhole()
 {
-    CorvaneLookAndFeel::setPathsKeptWhole (mMessageLabel, true);
-
-    const auto& text = mMessageLabel.getText();
-    const auto smallest = mMessageLabel.getFont().withHeight (PathText::minimumFontHeight);
-    const auto room = mMessageLabel.getBorderSize().subtractedFrom (mMessageLabel.getLocalBounds()).getWidth();
-    auto extra = (int) std::ceil (PathText::widestPiece (text, smallest)) - room;
-
-    if (extra <= 0)
-        return;
-
-    // As wide as the screen lets it be; past that the font gets smaller still.
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        extra = juce::jmin (extra, display->userArea.getWidth() - 2 * screenMargin - getWidth());
-
-    if (extra <= 0)
-        return;
-
-    // The title and the message take the new width; the other parts stay centred.
-    widenFrame (extra);
-
-    for (auto* child : mBody.getChildren())
-    {
-        if (child == &mTitleLabel || child == &mMessageLabel)
-            child->setSize (child->getWidth() + extra, child->getHeight());
-        else
-            child->setTopLeftPosition (child->getX() + extra / 2, child->getY());
-    }
+    keepPathsWholeIn (mMessageLabel, { &mTitleLabel, &mMessageLabel });
 }
 
 std::unique_ptr<juce::TextButton> VeldmarkMessageWindow::makeButton (const juce::String& text,

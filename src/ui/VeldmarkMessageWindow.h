@@ -15,10 +15,8 @@ public:
     void setTitle (const juce::String& text);
     void setMessage (const juce::String& text);
 
-    /** The message names a path or a web address (a line that starts with "/" or holds "://"):
-        it breaks only after a "/" and every name in it stays whole, in a smaller font where it
-        must, and in a wider window where even the smallest readable font would cut a name.
-        Called once the message and the buttons are set. */
+    /** The message names a path or a web address (keepPathsWholeIn: the title and the message
+        take a wider window's width). Called once the message and the buttons are set. */
     void keepPathsWhole();
 
     /** Each builder replaces the part it made before. */

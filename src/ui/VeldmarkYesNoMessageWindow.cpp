@@ -18,6 +18,11 @@ VeldmarkYesNoMessageWindow::VeldmarkYesNoMessageWindow (const juce::String& name
 
 VeldmarkYesNoMessageWindow::~VeldmarkYesNoMessageWindow() = default;
 
+void VeldmarkYesNoMessageWindow::keepPathsWhole()
+{
+    keepPathsWholeIn (mMessageLabel, { &mTitleLabel, &mMessageLabel });
+}
+
 void VeldmarkYesNoMessageWindow::buttonClicked (juce::Button* button)
 {
     if (button == &mLeftButton)

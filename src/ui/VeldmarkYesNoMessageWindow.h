@@ -12,6 +12,10 @@ public:
 
     void buttonClicked (juce::Button* button) override;
 
+    /** The message names a path (keepPathsWholeIn: the title and the message take a wider
+        window's width). */
+    void keepPathsWhole();
+
     juce::Label mTitleLabel, mMessageLabel;
     juce::TextButton mLeftButton, mRightButton;
 

@@ -37,7 +37,18 @@ namespace
             add (std::make_unique<CheckInternetWindow> (1));
             add (std::make_unique<FactoryResetConfirmationWindow> ("Corvane KR-404 - Stage unit"));
 
-            setSize (3 * (cellWidth + gap) + gap, 2 * (cellHeight + gap) + gap);
+            // A file already there, deep in folders with long names and blanks.
+            auto overwrite = std::make_unique<VeldmarkYesNoMessageWindow> (
+                "File already exists", "File already exists",
+                "There's already a file called: /home/someone/Veldmark Audio Engineering/Presets/"
+                "Live sets for the December studio sessions/CorvaneDuzudeReleaseCandidatesOfTheDecemberSessions/Lead 5.cvn"
+                "\n\nAre you sure you want to overwrite it?",
+                "Cancel", "Overwrite");
+            overwrite->keepPathsWhole();
+            add (std::move (overwrite));
+
+            const int rows = ((int) windows.size() + 2) / 3;
+            setSize (3 * (cellWidth + gap) + gap, rows * (cellHeight + gap) + gap);
         }
 
         void paint (juce::Graphics& g) override

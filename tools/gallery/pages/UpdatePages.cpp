@@ -124,6 +124,26 @@ namespace
         // The program's installer on the computer, with its path above the notes.
         page->add (updateWindow (1));
 
+        // The installer deep in folders with long names and blanks: its path breaks only after a
+        // "/" in the offer, in the error line once its folder could not be opened, and in the
+        // message that follows.
+        const auto deep = c.mBinariesFolder.getChildFile ("Veldmark Audio Engineering/Installers kept for the December sessions/"
+                                                          "CorvaneDuzudeReleaseCandidatesOfTheDecemberStudioSessions/"
+                                                          "CorvaneDuzude-3.3.0.run");
+        updates.programItem.file = deep;
+        page->add (updateWindow (1));
+
+        auto notOpened = updateWindow (1);
+        notOpened->mErrorLabel.setText ("The folder could not be opened. The installer is in "
+                                            + deep.getParentDirectory().getFullPathName(),
+                                        juce::dontSendNotification);
+        notOpened->mStartupToggle->setVisible (false);
+        page->add (std::move (notOpened));
+
+        auto whereItIs = UpdateWindow::createInstallerFolderMessage (deep);
+        whereItIs->removeFromDesktop();
+        page->add (std::move (whereItIs));
+
         page->add (updateWindow (4));
         page->add (updateWindow (5));
         updates.firmwareItems = {};
