@@ -3,6 +3,7 @@
 #include "device/FirmwarePackages.h"
 #include "device/MainTraitement.h"
 #include "device/PresetBackupJob.h"
+#include "ui/CorvaneLookAndFeel.h"
 #include "ui/RemainingTimeText.h"
 #include "usb/USBThread.h"
 #include "web/DownloadUpdateThread.h"
@@ -575,6 +576,8 @@ void BackupAndMigrateStep1Window::showFirmwareStage()
     mMessageLabel.setBounds (50, 60, w - 100, mFirmwareStage == FirmwareStage::notFound ? 200 : 100);
     mMessageLabel.setVisible (! downloading);
     mMessageLabel2.setVisible (true);
+    // Where a package goes is named by its path: it breaks only between its folders.
+    CorvaneLookAndFeel::setPathsKeptWhole (mMessageLabel, mFirmwareStage == FirmwareStage::notFound);
 
     switch (mFirmwareStage)
     {
