@@ -393,31 +393,28 @@ void CorvaneUpdateComponent::buttonClicked (juce::Button* button)
     mSentFirstImage = *mFirstImageFile;
     mSentSecondImage = mSecondImageFile != nullptr ? *mSecondImageFile : juce::File();
     mSecondImageBytes.reset();
+    auto firstBytes = readWhole (mSentFirstImage);
+    auto secondBytes = isKRModel (model) ? readWhole (mSentSecondImage) : std::optional<juce::MemoryBlock>();
 
-    if (isKRModel (model))
+    // Nothing has gone yet: either image unread is the pair unread.
+    if (! firstBytes.has_value() || (isKRModel (model) && ! secondBytes.has_value()))
+        return stopAfterFailure (&unreadableNotice);
+
+    const bool firstFits = ListedFirmware::bytesFit (mSentFirstImage, *firstBytes);
+
+    if (! firstFits || (isKRModel (model) && ! ListedFirmware::bytesFit (mSentSecondImage, *secondBytes)))
     {
-        auto second = readWhole (mSentSecondImage);
-
-        if (! second.has_value())
-        {
-            stopAfterFailure (&secondImageUnreadableNotice);
-            return;
-        }
-
-        if (! ListedFirmware::bytesFit (mSentSecondImage, *second))
-        {
-            offerDownloadAgain();
-            stopAfterFailure (&secondImageNotListedNotice);
-            return;
-        }
-
-        mSecondImageBytes = std::make_unique<juce::MemoryBlock> (std::move (*second));
+        offerDownloadAgain();
+        return stopAfterFailure (firstFits ? &secondImageNotListedNotice : &notListedNotice);
     }
+
+    if (secondBytes.has_value())
+        mSecondImageBytes = std::make_unique<juce::MemoryBlock> (std::move (*secondBytes));
 
     mSendStartMs = nowMs();
     mProgress = 0.0;
 
-    if (! startImage (*mFirstImageFile, kind))
+    if (! startImage (mSentFirstImage, kind, std::move (firstBytes)))
         return;
 
     mStage = Stage::firstImage;
@@ -433,13 +430,19 @@ void CorvaneUpdateComponent::offerDownloadAgain()
         updates->offerFirmwareAgain (mSentFirstImage, mSentSecondImage);
 }
 
-bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind)
+bool CorvaneUpdateComponent::startImage (const juce::File& file, int kind, std::optional<juce::MemoryBlock> image)
 {
     const bool second = kind == ReportCodec::Transfer::secondFirmwareImage;
+
     // The second image was read with the first, before anything went: those bytes are sent.
     // Sent again later (the unit did not take it), it is read again.
-    auto image = second && mSecondImageBytes != nullptr ? std::optional<juce::MemoryBlock> (std::move (*mSecondImageBytes)) : readWhole (file);
+    if (second && mSecondImageBytes != nullptr)
+        image = std::move (*mSecondImageBytes);
+
     mSecondImageBytes.reset();
+
+    if (! image.has_value())
+        image = readWhole (file);
 
     if (! image.has_value())
     {

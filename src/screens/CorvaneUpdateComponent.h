@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 /** View 5: writes the newest firmware package of the "Binaries" folder that fits the
     connected unit into it, and follows the transfer. The Vanta family takes one ".kfu"
@@ -58,7 +59,8 @@ private:
     void writeStatus (const juce::String& firmwareLine, bool withInstalledLine);
     void setWarningsVisible (bool visible);
     void layoutStatus();
-    bool startImage (const juce::File& file, int kind);
+    /** Sends the image: the bytes given, or the file's as read now. */
+    bool startImage (const juce::File& file, int kind, std::optional<juce::MemoryBlock> image = std::nullopt);
     void followKRFamily (float p, juce::int64 now);
     void followVantaFamily();
     void handleTransferEnd (int end);
