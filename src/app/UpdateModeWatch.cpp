@@ -42,6 +42,10 @@ void UpdateModeWatch::follow (const MainTraitement& c, juce::Component* view)
     {
         if (! unit.has_value() || unit->serial != serial || (linked && unit->losses != losses))
             unit = Unit { serial, c.mProductType.load(), losses };
+        else if (linked)
+            // Seen first as the link opened, the unit may have been taken for the model every
+            // unit found is taken for until it says its own.
+            unit->model = c.mProductType.load();
     }
     else if (serial.isNotEmpty() && linked && linkMode == normalLinkMode)
     {

@@ -6,6 +6,7 @@
 #include "support/RealWindowFixture.h"
 
 #include "app/BackupAndMigrateStep1Window.h"
+#include "app/UpdateModeWatch.h"
 #include "app/UpdateWindow.h"
 #include "device/FileNames.h"
 #include "screens/CorvaneUpdateComponent.h"
@@ -492,3 +493,33 @@ TEST_F (FirmwareListRoad, ASlowListKeepsTheRequiredFirmwareWaitingOnlyAFewSecond
     EXPECT_TRUE (firstLanded == servedBytes (krPair[0])) << firstLanded.size() << " bytes";
     unit.withModel ([&] (SimUnitModel& m) { EXPECT_TRUE (m.landed.bytes == servedBytes (krPair[1])) << m.landed.bytes.size() << " bytes"; });
 }
+
+//==============================================================================
+namespace
+{
+    class PulledInUpdateModeAtStart : public FirmwareListRoad,
+                                      public ::testing::WithParamInterface<std::pair<Model, int>>
+    {
+    };
+}
+
+// Linked in its update mode from the start, the unit is first taken for the model every unit
+// found is taken for until it names its own: pulled, it is named as it named itself.
+TEST_P (PulledInUpdateModeAtStart, IsNamedByItsOwnModel)
+{
+    const auto [model, productType] = GetParam();
+    auto& unit = addUnit (model, [] (SimUnitModel::Settings& s) { s.linkMode = 1; });
+    // Still starting up, it is slow to say what it is: the link is open a while before.
+    unit.ignoreRequests (2);
+    startProgram();
+    ASSERT_NE (waitForScreen<CorvaneUpdateComponent>(), nullptr) << idleText();
+
+    pull (unit);
+    const auto said = UpdateModeWatch::leftText (productType, false);
+    EXPECT_TRUE (waitFor ([&] { return idleText() == said; }, 15000)) << idleText();
+}
+
+INSTANTIATE_TEST_SUITE_P (EachModel, PulledInUpdateModeAtStart,
+                          ::testing::Values (std::make_pair (Model::kr404, 1), std::make_pair (Model::orrel, 6),
+                                             std::make_pair (Model::vanta, 3), std::make_pair (Model::dxr, 4)),
+                          [] (const auto& info) { return std::to_string (info.param.second); });
