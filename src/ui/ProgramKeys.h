@@ -39,7 +39,7 @@ namespace ProgramKeys
         manager's word to take them; such a request carries the time of that press or word, so
         that the display refuses it where the keys have moved since. The library's restacking
         of one window behind another (the other modal windows behind the one on top) is made in
-        the display's order, which the library has the other way round. Does nothing until the library has opened the display,
-        and nothing more when called again. */
+        the display's order, which the library has the other way round. Does nothing until the
+        library has opened the display, and nothing more when called again. */
     void guardRequests();
 }
