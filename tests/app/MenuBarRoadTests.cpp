@@ -35,6 +35,26 @@ namespace
             writeReturningUserSettings();
         }
 
+        /** The other program keeps the keys while the program's timers tick thirty times (they
+            are looked at all along), and a line typed then reaches it. */
+        static void expectTheKeysKeptBy (OtherProgramWindow& other)
+        {
+            unsigned long keysLeftFor = 0;
+            MouseDriver::TickCounter ticks (50);
+            waitFor ([&]
+            {
+                if (! other.hasKeys() && keysLeftFor == 0)
+                    keysLeftFor = DisplayQueries::focusedWindow();
+
+                return ticks.fired >= 30;
+            }, 20000);
+            EXPECT_EQ (keysLeftFor, 0ul) << "the keys left the other program";
+
+            ASSERT_TRUE (typeOnDisplay ("echo hi"));
+            ASSERT_TRUE (pressKeysOnDisplay ("Return"));
+            EXPECT_TRUE (waitFor ([&] { return other.typed() == "echo hi\n"; })) << "the other program got \"" << other.typed() << "\"";
+        }
+
         /** Where a name of the bar shows on the screen; empty when the bar has no such name. */
         juce::Rectangle<int> nameOnScreen (const juce::String& menu) const
         {
@@ -408,21 +428,8 @@ TEST_F (MenuBarUnderWindowManager, AClickIntoAnotherProgramWithAMenuOpenLeavesIt
         ASSERT_TRUE (waitFor ([&] { return terminal.hasKeys(); })) << "the click did not give the other program the keys";
         EXPECT_TRUE (noMenuOpen()) << "the menu stayed open over the other program";
 
-        // Whatever the program does as its menu goes has its time; the keys are looked at all along.
-        unsigned long keysLeftFor = 0;
-        MouseDriver::TickCounter ticks (50);
-        waitFor ([&]
-        {
-            if (! terminal.hasKeys() && keysLeftFor == 0)
-                keysLeftFor = DisplayQueries::focusedWindow();
-
-            return ticks.fired >= 30;
-        }, 20000);
-        EXPECT_EQ (keysLeftFor, 0ul) << "the keys left the other program";
-
-        ASSERT_TRUE (typeOnDisplay ("echo hi"));
-        ASSERT_TRUE (pressKeysOnDisplay ("Return"));
-        EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << "the other program got \"" << terminal.typed() << "\"";
+        // Whatever the program does as its menu goes has its time.
+        expectTheKeysKeptBy (terminal);
         EXPECT_TRUE (terminal.hasKeys());
         EXPECT_TRUE (noMenuOpen());
 
@@ -464,21 +471,8 @@ TEST_F (MenuBarUnderWindowManager, APressOnAGreyedItemHeardOnlyAfterAClickIntoAn
 
     ASSERT_TRUE (terminal.hasKeys()) << "the click did not give the other program the keys";
 
-    // The program hears both now; the keys are looked at all along.
-    unsigned long keysLeftFor = 0;
-    MouseDriver::TickCounter ticks (50);
-    waitFor ([&]
-    {
-        if (! terminal.hasKeys() && keysLeftFor == 0)
-            keysLeftFor = DisplayQueries::focusedWindow();
-
-        return ticks.fired >= 30;
-    }, 20000);
-    EXPECT_EQ (keysLeftFor, 0ul) << "the keys left the other program";
-
-    ASSERT_TRUE (typeOnDisplay ("echo hi"));
-    ASSERT_TRUE (pressKeysOnDisplay ("Return"));
-    EXPECT_TRUE (waitFor ([&] { return terminal.typed() == "echo hi\n"; })) << "the other program got \"" << terminal.typed() << "\"";
+    // The program hears both now.
+    expectTheKeysKeptBy (terminal);
     EXPECT_TRUE (noMenuOpen()) << "the menu stayed open over the other program";
 }
 
