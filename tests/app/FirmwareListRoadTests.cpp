@@ -11,6 +11,7 @@
 #include "device/FileNames.h"
 #include "screens/CorvaneUpdateComponent.h"
 #include "usb/ReportCodec.h"
+#include "web/DownloadUpdateThread.h"
 
 using Model = SimUnitModel::Model;
 
@@ -18,7 +19,7 @@ namespace
 {
     /** A road that downloads and writes a firmware takes seconds; on a machine busy with other
         work, minutes. The wait ends as soon as the road does. */
-    constexpr int roadWaitMs = 540000;
+    constexpr int roadWaitMs = 420000;
 
     const juce::String programOffer ("Corvane Duzude is available for download.");
     const juce::String downloadOffer ("firmware version is available for download.");
@@ -298,9 +299,17 @@ TEST_P (FirmwareChangedUnderTheOffer, IsSaidToDifferAndFetchedBeforeTheUnitResta
     int restartsOnInstall = -1;
     std::vector<uint8_t> firstLanded;
     UserScript user;
-    user.waitUntil ("the program's offer", [] { return topShows (programOffer); })
-        .then ("Later", [] { clickOnTop ("Later"); })
-        .waitUntil ("the offer to install", [&row] { return topShows (row.offerText); })
+    // The program's own offer comes first, unless the list was slow enough for the firmware's
+    // to come before it: it is declined on the way, whenever it comes.
+    user.waitUntil ("the offer to install", [&row]
+        {
+            if (topShows (programOffer))
+                clickOnTop ("Later");
+
+            return topShows (row.offerText);
+        })
+        // The files were as the list names them when it was heard.
+        .waitUntil ("the list heard", [] { return ! getDownloadUpdateThread().isFirmwareCheckPending(); })
         .then ("change the file, then Install", [&]
         {
             juce::MemoryBlock bytes;
