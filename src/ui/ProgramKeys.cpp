@@ -219,6 +219,8 @@ namespace
     // clicked into while the program was still to hear of the press): it takes the keys only
     // for a request no older than their last move.
     ::Time bidTime = CurrentTime;
+    // Told, from the message loop, of keys coming into a window of the program.
+    void (*keysArrived)() = nullptr;
 
     bool bidsForTheKeys (const XEvent& event)
     {
@@ -267,6 +269,11 @@ namespace
                 bidden = false;
                 bidTime = CurrentTime;
             });
+
+        // Heard after the library has handled the event: it asks the display where the keys are
+        // then, not where they were as the event was sent.
+        if (event != nullptr && event->type == FocusIn && keysArrived != nullptr)
+            juce::MessageManager::callAsync ([] { if (keysArrived != nullptr) keysArrived(); });
 
         return result;
     }
@@ -352,5 +359,10 @@ namespace ProgramKeys
         x11.xSendEvent = &sendEventWhereAllowed;
         x11.xNextEvent = &nextEventNotingBids;
         x11.xRestackWindows = &restackAsMeant;
+    }
+
+    void setKeysArrivedHandler (void (*handler)())
+    {
+        keysArrived = handler;
     }
 }

@@ -42,4 +42,11 @@ namespace ProgramKeys
         the display's order, which the library has the other way round. Does nothing until the
         library has opened the display, and nothing more when called again. */
     void guardRequests();
+
+    /** Called on the message loop each time the display says the keys came into one of the
+        program's windows, whatever the library made of it: the library takes no note of keys
+        that arrive in a window it still holds for focused, as it does when the window manager
+        bounces them between two windows faster than the program hears of it. Set once the
+        requests are guarded. */
+    void setKeysArrivedHandler (void (*handler)());
 }

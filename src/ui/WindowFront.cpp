@@ -67,6 +67,7 @@ void WindowFront::shown (const std::function<void()>& libraryShown)
     WindowTraces::endFadingPictures();
     pump = std::make_unique<DisplayEventPump> (window);
     ProgramKeys::guardRequests();
+    ProgramKeys::setKeysArrivedHandler (&WindowFront::keysArrivedInTheProgram);
 
     setWaiting (window.getPeer() != nullptr && ! ProgramKeys::mayTake());
 
@@ -210,13 +211,29 @@ void WindowFront::globalFocusChanged (juce::Component* focused)
     // window itself. A window above this one keeps them: this one waits until it is on top.
     // The display says whose the keys are: the library's own focus may still be on the window
     // that had them before the user went to another program.
-    if (! waiting || focused == nullptr || ! window.isShowing() || window.isCurrentlyBlockedByAnotherModalComponent()
+    if (focused != nullptr)
+        userCameBack();
+}
+
+void WindowFront::keysArrivedInTheProgram()
+{
+    // The library's focus can miss them: its window took them and lost them again before it
+    // read the events, and it still holds the window for focused as they come back.
+    for (auto* front : juce::Array<WindowFront*> (liveFronts()))
+        if (liveFronts().contains (front) && front->waiting)
+            front->userCameBack();
+}
+
+void WindowFront::userCameBack()
+{
+    if (! waiting || ! window.isShowing() || window.isCurrentlyBlockedByAnotherModalComponent()
         || ! ProgramKeys::areTheProgramsOrNobodys())
         return;
 
     setWaiting (false);
 
-    if (! holdsKeyboard())
+    // Nothing of the window focused yet: the keys it has reach none of its controls.
+    if (! holdsKeyboard() || juce::Component::getCurrentlyFocusedComponent() == nullptr)
         bringForward();
 }
 

@@ -50,6 +50,11 @@ public:
 private:
     void timerCallback() override;
     void globalFocusChanged (juce::Component* focused) override;
+    /** The display's keys came into one of the program's windows: each window waiting aside
+        that is now on top takes them. */
+    static void keysArrivedInTheProgram();
+    /** The user came back to the program: a window waiting aside that is on top takes the keys. */
+    void userCameBack();
     void bringForward();
     void setWaiting (bool shouldWait);
     /** The keys are the program's (or nobody's) still, as the display says. */
