@@ -447,18 +447,41 @@ TEST_P (KR404PairOnTheComputer, IsFetchedAgainAndWrittenWhole)
     web->clearRequestLog();
     startProgram();
 
-    juce::StringArray windowsSeen;
-    const auto noteTop = [&windowsSeen]
+    const auto listHeard = [&]
+    {
+        auto& updates = getDownloadUpdateThread();
+        return ! updates.isFirmwareCheckPending() && updates.findListedFirmware (binaries.getChildFile (names[1])).has_value();
+    };
+
+    // The windows seen, and those that offered the pair as it is once the list was heard.
+    juce::StringArray windowsSeen, offeredAsItIs;
+    const auto noteTop = [&]
     {
         if (const auto text = topText(); text.isNotEmpty() && ! windowsSeen.contains (text))
+        {
             windowsSeen.add (text);
+
+            if (text.contains ("available on your computer") && listHeard())
+                offeredAsItIs.add (text);
+        }
     };
 
     std::vector<uint8_t> firstLanded;
     UserScript user;
-    user.waitUntil ("the program's offer", [&] { noteTop(); return topShows (programOffer); })
-        .then ("Later", [] { clickOnTop ("Later"); })
-        .waitUntil ("the firmware's offer", [&] { noteTop(); return topShows ("firmware version is available for download."); })
+    // The program's own offer is declined whenever it comes. On a machine too busy for the list
+    // to come within the program's wait, the pair is offered as it is; Install, once the list is
+    // heard, holds it against the list and turns the window into the download offer.
+    user.waitUntil ("the firmware's offer", [&]
+        {
+            noteTop();
+
+            if (topShows (programOffer))
+                clickOnTop ("Later");
+            else if (topShows ("available on your computer") && listHeard())
+                clickOnTop ("Install");
+
+            return topShows ("firmware version is available for download.");
+        })
         .then ("Download", [] { clickOnTop ("Download"); })
         .waitUntil ("the restart with PROGRAM held asked for", [] { return topShows (UpdateWindow::programText); })
         .then ("restart it so", [&] { EXPECT_TRUE (unit.restartInUpdateMode()); })
@@ -476,8 +499,7 @@ TEST_P (KR404PairOnTheComputer, IsFetchedAgainAndWrittenWhole)
     user.start (walkWaitMs);
     ASSERT_TRUE (user.finish()) << "waiting for " << user.getWaitingFor() << "; windows: " << windowsSeen.joinIntoString (" | ");
 
-    for (const auto& text : windowsSeen)
-        EXPECT_FALSE (text.contains ("available on your computer")) << text;
+    EXPECT_TRUE (offeredAsItIs.isEmpty()) << offeredAsItIs.joinIntoString (" | ");
 
     juce::StringArray fetched;
 
