@@ -4,6 +4,7 @@
 // computer, and a list that is slow to come. Only the service's bytes ever reach the unit, and
 // no window rests where nothing happens.
 #include "support/RealWindowFixture.h"
+#include "support/UpdateListHeard.h"
 
 #include "app/BackupAndMigrateStep1Window.h"
 #include "app/UpdateModeWatch.h"
@@ -309,7 +310,7 @@ TEST_P (FirmwareChangedUnderTheOffer, IsSaidToDifferAndFetchedBeforeTheUnitResta
             return topShows (row.offerText);
         })
         // The files were as the list names them when it was heard.
-        .waitUntil ("the list heard", [] { return ! getDownloadUpdateThread().isFirmwareCheckPending(); })
+        .waitUntil ("the list heard", [this, &row] { return listNamed (binaries().getChildFile (row.changedFile)); })
         .then ("change the file, then Install", [&]
         {
             juce::MemoryBlock bytes;

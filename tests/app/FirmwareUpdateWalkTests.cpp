@@ -4,6 +4,7 @@
 // refused before the unit is restarted; the unit pulled at each step of the way.
 #include "support/HomeFolder.h"
 #include "support/RealWindowFixture.h"
+#include "support/UpdateListHeard.h"
 
 #include "app/UpdateModeWatch.h"
 #include "app/UpdateWindow.h"
@@ -447,11 +448,7 @@ TEST_P (KR404PairOnTheComputer, IsFetchedAgainAndWrittenWhole)
     web->clearRequestLog();
     startProgram();
 
-    const auto listHeard = [&]
-    {
-        auto& updates = getDownloadUpdateThread();
-        return ! updates.isFirmwareCheckPending() && updates.findListedFirmware (binaries.getChildFile (names[1])).has_value();
-    };
+    const auto listHeard = [&] { return listNamed (binaries.getChildFile (names[1])); };
 
     // The windows seen, and those that offered the pair as it is once the list was heard.
     juce::StringArray windowsSeen, offeredAsItIs;
