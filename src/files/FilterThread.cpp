@@ -412,6 +412,7 @@ void FilterThread::setMergedInput (const juce::Array<CabinetInfo>& merged, const
     retired = results->merged;
     results->merged = std::move (next);
     results->mergedFavourites = mergedFavourites;
+    ++inputGeneration;
 }
 
 void FilterThread::clearLists()
@@ -421,6 +422,7 @@ void FilterThread::clearLists()
     rebuildCategories();
     results = std::make_unique<Results>();
     ++favouriteGeneration;
+    ++inputGeneration;
 }
 
 bool FilterThread::toggleFavourite (const CabinetInfo& entry)

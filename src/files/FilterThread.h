@@ -140,6 +140,9 @@ private:
     juce::String searchText;
     juce::File userImpulseFolder;
     int favouriteGeneration = 0;
+    // Raised by each merged list handed over or cleared: a pass that began before it must
+    // not publish over it.
+    int inputGeneration = 0;
 
     WorkerListeners<Listener> listeners;
 

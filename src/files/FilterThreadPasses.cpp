@@ -172,13 +172,14 @@ void FilterThread::run()
             InfoList previousMerged;
             juce::Array<CabinetInfo> mergedFavourites;
             Settings settings;
-            int generation = 0;
+            int generation = 0, input = 0;
 
             {
                 const juce::ScopedLock sl (dataLock);
                 snapshot = sources;
                 previousMerged = results->merged;
                 generation = favouriteGeneration;
+                input = inputGeneration;
                 settings.searchText = searchText;
                 settings.userImpulseFolder = userImpulseFolder;
 
@@ -222,6 +223,16 @@ void FilterThread::run()
 
             Results retiredResults; // freed after the lock
             const juce::ScopedLock sl (dataLock);
+
+            // A merged list handed over meanwhile is newer than this pass's: the pass runs
+            // again on it, and never publishes over it.
+            if (input != inputGeneration)
+            {
+                if (attempt + 1 < publishAttempts)
+                    continue;
+
+                break;
+            }
 
             // A favourite toggled meanwhile would be lost: the pass runs again on the new list.
             if (generation != favouriteGeneration && attempt + 1 < publishAttempts)

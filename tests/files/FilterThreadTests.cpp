@@ -426,6 +426,48 @@ TEST_F (FilterThreadTest, StartingDuringAPass)
     thread.removeListener (&told);
 }
 
+TEST_F (FilterThreadTest, AMergedListHandedOverDuringAPassIsTheOneFiltered)
+{
+    // A screen's builder has no list of its own yet, so its first pass rebuilds from its
+    // sources; the catalogue's list is handed over while that pass works (held at the pipe).
+    ASSERT_TRUE (makePipe (gCabinetFolder.getChildFile ("ZetaC")));
+    FilterThread thread;
+    handOver (thread, true);
+    PassListener told;
+    thread.addListener (&told);
+
+    juce::Array<CabinetInfo> catalogue;
+
+    for (auto* name : { "Handed A", "Handed B" })
+    {
+        CabinetInfo info;
+        info.name = name;
+        info.type = 0;
+        info.source = CabinetInfo::sourceUnit;
+        catalogue.add (info);
+    }
+
+    {
+        HeldAtSkippedFile held;
+        thread.startFiltering (1);
+        ASSERT_TRUE (held.reached.wait (10000));
+        thread.setMergedInput (catalogue);
+        held.letGo();
+        ASSERT_TRUE (told.ended.wait (10000));
+    }
+
+    // The pass that began before the hand-over left the list handed over in place, and the
+    // filter pass that follows it filters that list.
+    EXPECT_EQ (namesOf (thread.getMergedList()).joinIntoString ("|"), "Handed A|Handed B");
+    ASSERT_TRUE (waitFor ([&] { return ! thread.isThreadRunning(); }));
+    thread.startFiltering (1);
+    ASSERT_TRUE (told.ended.wait (10000));
+    EXPECT_EQ (namesOf (thread.getMergedList()).joinIntoString ("|"), "Handed A|Handed B");
+    EXPECT_EQ (namesOf (thread.getFilteredList()).joinIntoString ("|"), "Handed A|Handed B");
+    thread.stopThread (5000);
+    thread.removeListener (&told);
+}
+
 TEST_F (FilterThreadTest, FilterRequestAfterARebuildEndedRunsAPass)
 {
     FilterThread thread;
