@@ -79,7 +79,9 @@ bool SimUnitServer::listen()
         return false;
 
     ::unlink (socketPath.c_str());
-    const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Never blocks an accept: the service loop accepts under the model's lock, and a listener
+    // replaced during its poll can take the old one's descriptor number with nobody waiting.
+    const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 
     if (fd < 0)
         return false;
